@@ -1,0 +1,18 @@
+# Every subsystem folder is one static library made of the units in it;
+# main.cpp, when present, is left out and belongs to the folder's executable.
+function(calvor_add_library name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  # A folder whose units are still to come yields an empty library, so that
+  # the targets depending on it already link.
+  set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp)
+  if(NOT EXISTS ${placeholder})
+    file(WRITE ${placeholder} "// no units yet\n")
+  endif()
+  add_library(${name} STATIC ${sources} ${placeholder})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  target_compile_definitions(${name} PUBLIC CALVOR_VERSION="${PROJECT_VERSION}")
+endfunction()
