@@ -87,6 +87,16 @@ QStringList ActiveNames(quint32 Mask, const TAlarmNames &Names)
     return list;
 }
 
+// Apparent power from active and reactive power (both signed tenths),
+// rounded to the nearest integer with halves to even. Computed in double:
+// single precision cannot tell n + 0.5 from its neighbours at these sizes.
+float ApparentPower(float Active, float Reactive)
+{
+    const double p = Active;
+    const double q = Reactive;
+    return float(std::nearbyint(std::sqrt(p * p + q * q)));
+}
+
 } // namespace
 
 bool TControllerStatus::GetBit(int Bit) const
@@ -138,20 +148,6 @@ float TControllerRegisters::GetRegisterValueByIndex(int Index) const
     const quint16 word = Word(Index);
     return IsSignedRegister(Index) ? float(qint16(word)) : float(word);
 }
-
-namespace {
-
-// Apparent power from active and reactive power (both signed tenths),
-// rounded to the nearest integer with halves to even. Computed in double:
-// single precision cannot tell n + 0.5 from its neighbours at these sizes.
-float ApparentPower(float Active, float Reactive)
-{
-    const double p = Active;
-    const double q = Reactive;
-    return float(std::nearbyint(std::sqrt(p * p + q * q)));
-}
-
-} // namespace
 
 float TControllerRegisters::GetGMG_kVA_U() const
 {
