@@ -8,6 +8,11 @@
 // The owner supplies base URL and token in its handlers; the component knows
 // nothing of sessions or server settings. Destroying the component while a
 // request is in flight is safe: the late answer is dropped.
+//
+// The unit also carries the controller's version block that the genset
+// card's answers hold.
+
+#include "Calvor.Controller.Version.h"
 
 #include <QByteArray>
 #include <QJsonValue>
