@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <curl/curl.h>
+
 namespace {
 
 const QByteArray Api = "/api/v1/TServerMethods1";
@@ -461,6 +463,49 @@ private slots:
             QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             QCOMPARE(reply->readAll(), R"({"ok":true})");
         }
+        QCOMPARE(server->connectionsAccepted(), 1);
+    }
+
+    // The client's own request layer is libcurl: one easy handle keeps its
+    // connection, and a large body goes through "Expect: 100-continue".
+    void libcurlReusesItsConnection()
+    {
+        server->routeApi("PUT", {"Parameters"}, FakeResponse::json(200, "{}"));
+        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, R"({"NAME":"G1"})"));
+        const QByteArray big(2 * 1024 * 1024, 'x');
+        const QByteArray caFile = server->caFile().toLocal8Bit();
+        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+        QVERIFY(curl);
+        QByteArray received;
+        auto collect = +[](char *data, size_t size, size_t count, void *sink) {
+            static_cast<QByteArray *>(sink)->append(data, qsizetype(size * count));
+            return size * count;
+        };
+        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
+        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 10000L);
+
+        const QByteArray getUrl = (server->baseUrl() + Api + "/CalvorInfo/S%2F1").toUtf8();
+        curl_easy_setopt(curl.get(), CURLOPT_URL, getUrl.constData());
+        QCOMPARE(curl_easy_perform(curl.get()), CURLE_OK);
+        QCOMPARE(received, R"({"NAME":"G1"})");
+
+        const QByteArray putUrl = (server->baseUrl() + Api + "/Parameters").toUtf8();
+        curl_easy_setopt(curl.get(), CURLOPT_URL, putUrl.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, big.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(big.size()));
+        QCOMPARE(curl_easy_perform(curl.get()), CURLE_OK);
+        long status = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+        QCOMPARE(status, 200L);
+
+        const QList<FakeRequest> log = server->requests();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(FakeVendorServer::apiSegments(log[0]), QStringList({"CalvorInfo", "S/1"}));
+        QCOMPARE(log[1].header("Expect"), "100-continue");
+        QCOMPARE(log[1].body, big);
         QCOMPARE(server->connectionsAccepted(), 1);
     }
 
