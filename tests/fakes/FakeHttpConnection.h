@@ -14,6 +14,8 @@
 
 class FakeHttpConnection : public QObject
 {
+    Q_OBJECT // for findChildren<FakeHttpConnection *>
+
 public:
     using Dispatch = std::function<FakeResponse(const FakeRequest &)>;
 
