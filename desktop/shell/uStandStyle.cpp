@@ -243,6 +243,7 @@ QWidget *BuildStandStyle(const TStandStyle *style)
         SetStartingOpacity(root, style->Opacity);
         break;
     case TStandKind::Veiled: {
+        root->SetTrapFocus(true);
         QGridLayout *grid = StackingLayout(root);
         auto *veil = new TStandVeil(root);
         veil->setObjectName("background");
@@ -253,6 +254,7 @@ QWidget *BuildStandStyle(const TStandStyle *style)
         break;
     }
     case TStandKind::LightBox: {
+        root->SetTrapFocus(true);
         QGridLayout *grid = StackingLayout(root);
         auto *veil = new TStandVeil(root);
         veil->setObjectName("background");

@@ -1,5 +1,6 @@
 #include "uStandWidgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,25 @@ void TStandRoot::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TStandRoot::focusNextPrevChild(bool next)
+{
+    if (!FTrapFocus)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *current = QApplication::focusWidget();
+    QWidget *candidate = current && isAncestorOf(current) ? current : this;
+    // The focus chain is a ring; once round it is enough.
+    for (QWidget *start = candidate;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            return true;
+        if (isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus)
+            && candidate->isVisible() && candidate->isEnabled() && !candidate->focusProxy()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
 }
 
 void TStandRoot::SetClickThrough(bool on)

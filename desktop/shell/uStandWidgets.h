@@ -23,8 +23,13 @@ public:
     void SetClickThrough(bool on);
     bool ClickThrough() const { return FClickThrough; }
 
+    // Tab and Backtab cycle through the root's own widgets only (a veiled
+    // stand keeps the keyboard from what it covers).
+    void SetTrapFocus(bool on) { FTrapFocus = on; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -33,6 +38,7 @@ private:
 
     QPointer<QPushButton> FDefaultButton;
     bool FClickThrough = false;
+    bool FTrapFocus = false;
 };
 
 // A filled rectangle with rounded corners and no stroke.

@@ -267,6 +267,27 @@ private slots:
         QCOMPARE(saves, 1);
     }
 
+    void tabStaysInsideTheLightBox()
+    {
+        QWidget *below = parent->findChild<QWidget *>("btnBelow");
+        below->setFocusPolicy(Qt::StrongFocus);
+        parent->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(parent.get()));
+        TFrameInfo *info = container->FrameStandDialogs->NewFrame<TTestFrame>(parent.get(), "lightBoxEditUser");
+        auto *frame = info->FrameAs<TTestFrame>();
+        auto *second = new QLineEdit(frame);
+        second->setObjectName("edtEmail");
+        frame->layout()->addWidget(second);
+        info->Show();
+        QCOMPARE(QApplication::focusWidget(), frame->edit);
+        QTest::keyClick(frame->edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), frame->edit);
+        QTest::keyClick(frame->edit, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), second);
+    }
+
     void framesKeepTheActionsTheyWereMadeWith()
     {
         // A second box that re-binds the stand leaves the first box's
