@@ -527,6 +527,28 @@ private slots:
         QVERIFY(info->IsVisible());
     }
 
+    void hideRunsTheHideAnimationsFirst()
+    {
+        TStandStyle style = TStandStyle::FadeInLayout("row", TStandAlign::Top, {400, 40});
+        style.Animations.append({"OnHideFadeOut", 1, 0, 1000, QEasingCurve::InCubic});
+        TFrameStand stand;
+        stand.SetStyleBook(std::make_shared<const TStyleBook>("book", QList<TStandStyle>{style}));
+        TFrameStand::SetAnimationDurationScale(0.05);
+        TFrameInfo *info = stand.NewFrame<TTestFrame>(parent.get(), "row");
+        info->Show();
+        QTRY_VERIFY(info->Stand()->graphicsEffect() == nullptr); // faded in
+        bool then = false;
+        info->Hide([&] { then = true; });
+        QVERIFY(info->IsVisible());
+        QVERIFY(!then);
+        QTRY_VERIFY(then);
+        QVERIFY(!info->IsVisible());
+        // Shown again, it fades in from transparent.
+        info->Show();
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(info->Stand()->graphicsEffect());
+        QVERIFY(effect && effect->opacity() < 1);
+    }
+
     void containerNeverShows()
     {
         container->show();
@@ -559,6 +581,11 @@ private slots:
         QCOMPARE(title->mapTo(bar, QPoint()).x(), 20);
         QCOMPARE(header.findChild<QWidget *>("lytHeaderLeft")->width(), 569);
         QCOMPARE(header.findChild<QWidget *>("lytHeaderRight")->geometry(), QRect(569, 0, 255, 58));
+        // A derived screen's body goes below the header.
+        auto *body = new QWidget(&header);
+        header.ContentLayout()->addWidget(body, 1);
+        QTRY_COMPARE(body->geometry(), QRect(0, 58, 824, 623 - 58));
+        QCOMPARE(bar->geometry(), QRect(0, 0, 824, 58));
     }
 
     void loginEditKeepsItsHeight_data()
