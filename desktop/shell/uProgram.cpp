@@ -3,14 +3,40 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.FrameStand.h"
 #include "uAppSettings.h"
+#include "uFrameStand.h"
+#include "uMessageNotifier.h"
 #include "uPlatform.h"
 #include "udmRest.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <exception>
+
+namespace {
+
+// The last guard of the event loop: an exception that no handler caught is
+// shown by the application's default error display instead of ending the
+// program.
+class TCalvorApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void CreateProgramModules(const TProgramHooks &hooks)
 {
@@ -35,19 +61,20 @@ void DestroyProgramModules()
 
 int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
 {
-    QApplication app(argc, argv);
+    TCalvorApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("CalvorDesktop"));
     QApplication::setApplicationVersion(Platform::FileVersion());
     Platform::Init();
     SetAppSettings(TAppSettings::Load(TAppSettings::DefaultPath()));
+    // Errors no screen handles reach the application's default error display.
+    TFrameStand::SetErrorDisplay([](const QString &message) { MessageNotifier::ShowError(message); });
 
     // The modules are created once the loop runs, before it handles anything else.
     QTimer::singleShot(0, &app, [&hooks] {
         try {
             CreateProgramModules(hooks);
         } catch (const std::exception &error) {
-            QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
-                                  QString::fromUtf8(error.what()));
+            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
             QApplication::exit(1);
         }
     });

@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(error.isEmpty(), valid);
     }
 
-    void systemTrustStaysWhenAnExtraFileIsGiven()
+    void unknownAuthorityIsRefused()
     {
-        // The extra file adds to the trust store: with no file at all the
-        // test authority is unknown, and the server is refused.
+        // Without the extra file the test authority is unknown to the
+        // system's store, and its server is refused.
         SetAppSettings(TAppSettings());
         server->route("GET", "/**", FakeResponse::json(200, "{}"));
         HttpClient client;
