@@ -5,6 +5,7 @@
 #include "uPlatform.h"
 #include "uTcpProbe.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimer>
@@ -28,6 +29,9 @@ const QString kServerDevicePort = QStringLiteral("SERVER_DEVICE_PORT");
 // one device probe and the connects of a previous internet probe that are
 // still giving up.
 constexpr int kProbeThreads = 8;
+
+// How often a waiting probe looks whether the module is closing.
+constexpr int kCloseCheckMs = 50;
 
 // A port as the file has always held it: a 32-bit integer kept modulo 65536
 // (70000 reads as 4464); a missing key, a non-number or a number beyond 32
@@ -285,18 +289,27 @@ bool TdmCheckInternet::Try_Check_Internet()
     int started = 0;
     for (const Target &target : targets) {
         FPool.start([this, state, target, connectTimeout] {
-            if (TryTcpConnect(target.host, target.port, connectTimeout, &FClosing))
-                state->Counter.fetch_add(target.weight);
-            std::lock_guard<std::mutex> lock(state->Mutex);
-            ++state->Finished;
-            state->Changed.notify_all();
+            try {
+                if (TryTcpConnect(target.host, target.port, connectTimeout, &FClosing))
+                    state->Counter.fetch_add(target.weight);
+                std::lock_guard<std::mutex> lock(state->Mutex);
+                ++state->Finished;
+                state->Changed.notify_all();
+            } catch (...) {
+                // Counts as a target that did not answer.
+            }
         });
         ++started;
     }
 
+    // Woken by each finished connect; also looks at FClosing now and then, as
+    // connects still queued when the module closes never run.
+    const QDeadlineTimer deadline(FConfig.InternetProbeWaitMs);
     std::unique_lock<std::mutex> lock(state->Mutex);
-    state->Changed.wait_for(lock, std::chrono::milliseconds(FConfig.InternetProbeWaitMs),
-                            [&] { return state->Finished == started; });
+    while (state->Finished < started && !deadline.hasExpired() && !FClosing.load()) {
+        const qint64 slice = qMin<qint64>(deadline.remainingTime(), kCloseCheckMs);
+        state->Changed.wait_for(lock, std::chrono::milliseconds(slice));
+    }
     return state->Counter.load() > 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,4 +37,21 @@ SilentTcpListener::~SilentTcpListener()
         ::close(m_filler);
     if (m_listener >= 0)
         ::close(m_listener);
+}
+
+void SilentTcpListener::release()
+{
+    if (m_listener < 0)
+        return;
+    const int accepted = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted >= 0)
+        ::close(accepted);
+}
+
+bool SilentTcpListener::waitForConnection(int timeoutMs)
+{
+    if (m_listener < 0)
+        return false;
+    pollfd p{m_listener, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0;
 }

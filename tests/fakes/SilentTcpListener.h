@@ -18,6 +18,13 @@ public:
     bool isListening() const { return m_listener >= 0 && m_filler >= 0; }
     quint16 port() const { return m_port; }
 
+    // Frees the accept queue: a client still trying gets through on its next
+    // connection request (the system retries after about a second).
+    void release();
+    // After release(): waits up to timeoutMs for a client's connection to
+    // arrive; true when one did.
+    bool waitForConnection(int timeoutMs);
+
 private:
     int m_listener = -1;
     int m_filler = -1; // the one connection that fills the accept queue

@@ -506,23 +506,62 @@ private slots:
         QTRY_VERIFY(!module.Has_Vesk_Access());
     }
 
+    // A device probe still running when the address changes reports on an
+    // address no longer in use: its late answer is dropped.
+    void aProbeOfTheOldAddressIsDropped_data()
+    {
+        QTest::addColumn<bool>("changeAddress");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("address unchanged: the late answer counts") << false << true;
+        QTest::newRow("address changed meanwhile: dropped") << true << false;
+    }
+    void aProbeOfTheOldAddressIsDropped()
+    {
+        QFETCH(bool, changeAddress);
+        QFETCH(bool, expected);
+
+        SilentTcpListener slow("127.73.7.1");
+        QVERIFY(slow.isListening());
+        writeIni(localIni("127.73.7.1", 6000, slow.port()));
+        TCheckConnectionConfig config = QuietConfig();
+        config.FirstProbeDelayMs = 10; // one device probe, then quiet
+        config.DeviceConnectTimeoutMs = 10000;
+
+        TdmCheckInternet module(config);
+        QTest::qWait(100); // the probe now waits on the old address
+        if (changeAddress)
+            module.setServerAddress("127.73.7.2");
+        slow.release();
+        QVERIFY(slow.waitForConnection(5000)); // the probe got through
+        QTest::qWait(100);
+        QCOMPARE(module.Has_Vesk_Access(), expected);
+    }
+
+    // Both probes wait on ports that never answer, with time-outs far
+    // longer than the test: the module still goes away at once.
     void destroyingTheModuleWhileProbesRun()
     {
-        SilentTcpListener silent("127.73.6.1");
-        QVERIFY(silent.isListening());
-        writeIni(localIni("127.73.6.1", 6000, silent.port()));
+        SilentTcpListener device("127.73.6.1");
+        SilentTcpListener dns(kDns1);
+        SilentTcpListener tenant(kTenant);
+        QVERIFY(device.isListening() && dns.isListening() && tenant.isListening());
+        writeIni(localIni("127.73.6.1", 6000, device.port()));
         TCheckConnectionConfig config = QuietConfig();
         config.FirstProbeDelayMs = 10;
         config.DeviceConnectTimeoutMs = 60000;
+        config.InternetConnectTimeoutMs = 60000;
+        config.InternetProbeWaitMs = 60000;
+        config.DnsPort = dns.port();
+        config.TenantPort = tenant.port();
 
         QElapsedTimer elapsed;
         {
             TdmCheckInternet module(config);
-            QTest::qWait(100); // the device probe now waits on the silent port
+            QTest::qWait(100); // both probes are now waiting
             elapsed.start();
         }
         QVERIFY(elapsed.elapsed() < 20000);
-        // The re-arm request of the ended probe went with the module.
+        // The re-arm requests of the ended probes went with the module.
         QTest::qWait(50);
     }
 };
