@@ -1,10 +1,12 @@
 #include "vesk_utils.h"
 
 #include "uExceptions.h"
+#include "uHttpClient.h"
 
 #include <QOperatingSystemVersion>
 #include <QTime>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace {
 
@@ -83,6 +85,40 @@ QString TrimBlanksAndControls(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// Splits an absolute URL into the parts of a request. The request layer
+// encodes each path segment and query item itself, so they are handed over
+// decoded; characters that need no encoding may go out encoded, which
+// servers read the same. False for a URL that is not absolute.
+bool RequestForUrl(const QString &url, HttpRequest &request)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
+        return false;
+    QUrl origin;
+    origin.setScheme(parsed.scheme());
+    origin.setHost(parsed.host());
+    origin.setPort(parsed.port());
+    if (!parsed.userInfo().isEmpty())
+        return false; // credentials in a URL are never sent
+    request.baseUrl = origin.toString(QUrl::FullyEncoded);
+    const QByteArray path = parsed.path(QUrl::FullyEncoded).toUtf8();
+    for (const QByteArray &segment : path.split('/')) {
+        if (!segment.isEmpty())
+            request.segments << QUrl::fromPercentEncoding(segment);
+    }
+    if (parsed.hasQuery()) {
+        for (const QByteArray &item : parsed.query(QUrl::FullyEncoded).toUtf8().split('&')) {
+            if (item.isEmpty())
+                continue;
+            const qsizetype equals = item.indexOf('=');
+            const QByteArray name = equals < 0 ? item : item.left(equals);
+            const QByteArray value = equals < 0 ? QByteArray() : item.mid(equals + 1);
+            request.query.append({QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value)});
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString TimeAgoText(const QString &IsoDate)
@@ -115,10 +151,22 @@ bool IsWindows10()
     return os.type() == QOperatingSystemVersion::Windows && os.majorVersion() == 10;
 }
 
-void DownloadToStream(const QString &URL, QIODevice &Stream)
+void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs)
 {
-    // TEMPORARY until the request layer is merged.
-    Q_UNUSED(Stream);
-    const QString url = TrimBlanksAndControls(URL);
-    Q_UNUSED(url);
+    if (URL.isEmpty())
+        return;
+    try {
+        HttpRequest request;
+        if (!RequestForUrl(TrimBlanksAndControls(URL), request))
+            return;
+        request.timeoutMs = ReadTimeoutMs;
+        request.maxRedirects = 3;
+        HttpClient client;
+        const HttpReply reply = client.execute(request);
+        // An error status's body is the server's message, not the picture.
+        if (reply.isSuccess())
+            Stream.write(reply.body);
+    } catch (...) {
+        // Nothing of a failed download reaches the caller.
+    }
 }

@@ -1,3 +1,5 @@
+#include "FakeHttpsServer.h"
+#include "TestCertificates.h"
 #include "uAppSettings.h"
 #include "uJWTSession.h"
 
@@ -148,6 +150,16 @@ class tst_JWTSession : public QObject
 {
     Q_OBJECT
 
+    TestCertificates certificates;
+    std::unique_ptr<FakeHttpsServer> server; // serves the pictures
+
+    QJsonObject ClaimsWithPicture(const QString &path) const
+    {
+        QJsonObject claims = FullClaims();
+        claims["picture"] = server->baseUrl() + path;
+        return claims;
+    }
+
 private slots:
     void initTestCase() { gSigner = std::make_unique<PythonSigner>(); }
     void cleanupTestCase() { gSigner.reset(); }
@@ -156,8 +168,13 @@ private slots:
     {
         TAppSettings settings;
         settings.SessionKey = kSessionKey;
+        settings.ExtraCaFile = certificates.caFile();
         SetAppSettings(settings);
+        server = std::make_unique<FakeHttpsServer>(certificates);
+        QVERIFY(server->listen());
     }
+
+    void cleanup() { server.reset(); }
 
     void verifiedTokenGivesItsClaims_data()
     {
@@ -471,6 +488,48 @@ private slots:
         }
         qunsetenv("TZ");
         tzset();
+    }
+
+    // --- The picture ---------------------------------------------------------
+
+    void pictureIsDownloadedOnce()
+    {
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(300, '\x7f');
+        server->route("GET", "/avatars/jd.png", FakeResponse::text(200, png).withHeader("Content-Type", "image/png"));
+        const TJWTSession session(Sign(ClaimsWithPicture("/avatars/jd.png"), kSessionKey, "HS256"), kNow);
+        QCOMPARE(session.PictureStream(), png);
+        QCOMPARE(session.PictureStream(), png);
+        QCOMPARE(server->requestCount(), 1);
+    }
+
+    void failedPictureDownloadLeavesAnEmptyPicture()
+    {
+        server->route("GET", "/avatars/gone.png", FakeResponse::text(404, "not found"));
+        const TJWTSession session(Sign(ClaimsWithPicture("/avatars/gone.png"), kSessionKey, "HS256"), kNow);
+        QVERIFY(session.Is_Verified());
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(session.PictureStream(), QByteArray());
+    }
+
+    void emptyPictureClaimFetchesNothing()
+    {
+        QJsonObject claims = FullClaims();
+        claims["picture"] = "";
+        const TJWTSession session(Sign(claims, kSessionKey, "HS256"), kNow);
+        QVERIFY(session.Is_Verified());
+        QCOMPARE(session.PictureStream(), QByteArray());
+    }
+
+    // Tokens that are not trusted, or that fail, fetch no picture.
+    void untrustedOrFailingTokenFetchesNoPicture()
+    {
+        server->route("GET", "/**", FakeResponse::text(200, "img"));
+        const QByteArray forged = Sign(ClaimsWithPicture("/p.png"), kOtherKey, "HS256");
+        ExpectEmpty(TJWTSession(forged, kNow), forged);
+        QJsonObject withoutSub = ClaimsWithPicture("/p.png");
+        withoutSub.remove("sub");
+        QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(Sign(withoutSub, kSessionKey, "HS256"), kNow));
+        QCOMPARE(server->requestCount(), 0);
     }
 
     void expiredTokenStillCarriesItsClaims()
