@@ -93,11 +93,17 @@ QByteArray Sign(const QJsonObject &payload, const QString &key, const QString &a
 
 // A token with a header of our choice, signed with Python's own HMAC under
 // the given hash ("sha256", "sha384", "sha512"), whatever the header says.
-QByteArray SignWithHeader(const QJsonObject &header, const QJsonObject &payload, const QString &key,
+QByteArray SignWithHeader(const QJsonObject &header, const QString &payloadText, const QString &key,
                           const QString &hash)
 {
     return Signer().Request(
-        {{"mode", "raw"}, {"header", Compact(header)}, {"payload", Compact(payload)}, {"key", key}, {"hash", hash}});
+        {{"mode", "raw"}, {"header", Compact(header)}, {"payload", payloadText}, {"key", key}, {"hash", hash}});
+}
+
+QByteArray SignWithHeader(const QJsonObject &header, const QJsonObject &payload, const QString &key,
+                          const QString &hash)
+{
+    return SignWithHeader(header, Compact(payload), key, hash);
 }
 
 QJsonObject Claims(const QJsonObject &appMetadata)
@@ -350,6 +356,20 @@ private slots:
             claims[path[0]] = app;
         }
         const QByteArray token = Sign(claims, kSessionKey, "HS256");
+        QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(token, kNow));
+    }
+
+    void verifiedClaimsThatAreNotAnObjectRaise_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("not JSON") << "not json";
+        QTest::newRow("an array") << "[1,2]";
+        QTest::newRow("empty") << "";
+    }
+    void verifiedClaimsThatAreNotAnObjectRaise()
+    {
+        QFETCH(QString, payload);
+        const QByteArray token = SignWithHeader({{"alg", "HS256"}}, payload, kSessionKey, "sha256");
         QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(token, kNow));
     }
 
