@@ -85,40 +85,6 @@ QString TrimBlanksAndControls(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Splits an absolute URL into the parts of a request. The request layer
-// encodes each path segment and query item itself, so they are handed over
-// decoded; characters that need no encoding may go out encoded, which
-// servers read the same. False for a URL that is not absolute.
-bool RequestForUrl(const QString &url, HttpRequest &request)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
-        return false;
-    QUrl origin;
-    origin.setScheme(parsed.scheme());
-    origin.setHost(parsed.host());
-    origin.setPort(parsed.port());
-    if (!parsed.userInfo().isEmpty())
-        return false; // credentials in a URL are never sent
-    request.baseUrl = origin.toString(QUrl::FullyEncoded);
-    const QByteArray path = parsed.path(QUrl::FullyEncoded).toUtf8();
-    for (const QByteArray &segment : path.split('/')) {
-        if (!segment.isEmpty())
-            request.segments << QUrl::fromPercentEncoding(segment);
-    }
-    if (parsed.hasQuery()) {
-        for (const QByteArray &item : parsed.query(QUrl::FullyEncoded).toUtf8().split('&')) {
-            if (item.isEmpty())
-                continue;
-            const qsizetype equals = item.indexOf('=');
-            const QByteArray name = equals < 0 ? item : item.left(equals);
-            const QByteArray value = equals < 0 ? QByteArray() : item.mid(equals + 1);
-            request.query.append({QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value)});
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QString TimeAgoText(const QString &IsoDate)
@@ -157,8 +123,7 @@ void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs)
         return;
     try {
         HttpRequest request;
-        if (!RequestForUrl(TrimBlanksAndControls(URL), request))
-            return;
+        request.url = TrimBlanksAndControls(URL);
         request.timeoutMs = ReadTimeoutMs;
         request.maxRedirects = 3;
         HttpClient client;
