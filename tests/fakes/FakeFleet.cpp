@@ -351,12 +351,15 @@ void FakeFleet::useFixedTime(const QDateTime &time)
 {
     QMutexLocker lock(&m_mutex);
     const qint64 ms = time.toMSecsSinceEpoch();
-    // The installations are taken to have been in their state until now.
+    const qint64 shift = ms - nowMsLocked();
+    // The whole fleet moves to that time as it stands: nothing is simulated
+    // for the jump, and the history and registrations keep their age.
     for (auto &[id, unit] : m_units) {
-        if (ms >= unit.lastMs)
-            advanceLocked(unit, ms);
-        else
-            unit.lastMs = unit.phaseStartMs = ms;
+        unit.lastMs = ms;
+        unit.phaseStartMs += shift;
+        unit.genset.CreatedAt = unit.genset.CreatedAt.addMSecs(shift);
+        for (FakeFleetEvent &event : unit.events)
+            event.CreatedAt = event.CreatedAt.addMSecs(shift);
     }
     m_fixedMs = ms;
 }
@@ -491,6 +494,7 @@ bool FakeFleet::applyCommandLocked(Unit &unit, int code, qint64 atMs)
     FakeGenset &g = unit.genset;
     const bool manual = g.Mode == FakeGensetMode::Manual;
     const bool nimbra = IsNimbra(g.Product);
+    const qsizetype eventsBefore = unit.events.size();
     bool applied = false;
     switch (code) {
     case 1: g.Mode = FakeGensetMode::Automatic; applied = true; break;
@@ -537,8 +541,10 @@ bool FakeFleet::applyCommandLocked(Unit &unit, int code, qint64 atMs)
         break;
     }
     if (applied) {
-        addEventLocked(unit, QStringLiteral("Comando: ") + CommandName(code), atMs);
         settleLocked(unit, atMs);
+        // The command goes before the events it caused.
+        unit.events.insert(unit.events.size() - eventsBefore,
+                           {QStringLiteral("Comando: ") + CommandName(code), QDateTime::fromMSecsSinceEpoch(atMs)});
     }
     return applied;
 }

@@ -77,7 +77,8 @@ struct FakeGenset
     qint64 ClockOffsetMs = 0;       // controller clock minus the simulation clock
 };
 
-// A command as it arrived.
+// A command the server handled (one refused by an injected failure never
+// reached it).
 struct FakeFleetCommand
 {
     qint32 Id = 0;
@@ -159,7 +160,9 @@ public:
     // --- simulation clock
     // The system clock (the default) or a clock of the test's own.
     void setClock(std::function<QDateTime()> clock);
-    // A clock that stands still at time until advanced.
+    // A clock that stands still at time until advanced. The fleet moves to
+    // that time as it stands (the jump is not simulated); advanceTime()
+    // simulates what happens meanwhile.
     void useFixedTime(const QDateTime &time);
     void advanceTime(qint64 ms);
     QDateTime now() const;
