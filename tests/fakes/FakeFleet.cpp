@@ -343,25 +343,33 @@ void FakeFleet::addDemoFleet()
 void FakeFleet::setClock(std::function<QDateTime()> clock)
 {
     QMutexLocker lock(&m_mutex);
+    const qint64 before = nowMsLocked();
     m_clock = std::move(clock);
     m_fixedMs.reset();
+    moveLocked(before, nowMsLocked());
 }
 
 void FakeFleet::useFixedTime(const QDateTime &time)
 {
     QMutexLocker lock(&m_mutex);
     const qint64 ms = time.toMSecsSinceEpoch();
-    const qint64 shift = ms - nowMsLocked();
-    // The whole fleet moves to that time as it stands: nothing is simulated
-    // for the jump, and the history and registrations keep their age.
+    moveLocked(nowMsLocked(), ms);
+    m_fixedMs = ms;
+}
+
+// The whole fleet moves to that time as it stands: nothing is simulated for
+// the jump, and the history and registrations keep their age.
+void FakeFleet::moveLocked(qint64 fromMs, qint64 toMs)
+{
+    const qint64 shift = toMs - fromMs;
     for (auto &[id, unit] : m_units) {
-        unit.lastMs = ms;
+        AdvanceLocked(unit, fromMs);
+        unit.lastMs = toMs;
         unit.phaseStartMs += shift;
         unit.genset.CreatedAt = unit.genset.CreatedAt.addMSecs(shift);
         for (FakeFleetEvent &event : unit.events)
             event.CreatedAt = event.CreatedAt.addMSecs(shift);
     }
-    m_fixedMs = ms;
 }
 
 void FakeFleet::advanceTime(qint64 ms)
@@ -385,16 +393,16 @@ qint64 FakeFleet::nowMsLocked() const
 
 // ---------------------------------------------------------------- simulation
 
-FakeFleet::Unit *FakeFleet::findLocked(qint32 id)
+FakeFleet::Unit *FakeFleet::findLocked(qint32 id) const
 {
     const auto it = m_units.find(id);
     if (it == m_units.end())
         return nullptr;
-    advanceLocked(it->second, nowMsLocked());
+    AdvanceLocked(it->second, nowMsLocked());
     return &it->second;
 }
 
-void FakeFleet::setEngineLocked(Unit &unit, FakeEngineState state, qint64 atMs)
+void FakeFleet::SetEngineLocked(Unit &unit, FakeEngineState state, qint64 atMs)
 {
     if (unit.genset.Engine == state)
         return;
@@ -402,17 +410,17 @@ void FakeFleet::setEngineLocked(Unit &unit, FakeEngineState state, qint64 atMs)
     unit.phaseStartMs = atMs;
     if (state != FakeEngineState::Running)
         unit.genset.GensetBreakerClosed = false;
-    addEventLocked(unit, EngineEvent(state), atMs);
+    AddEventLocked(unit, EngineEvent(state), atMs);
 }
 
 // What the controller does of itself in its mode, at one instant.
-void FakeFleet::settleLocked(Unit &unit, qint64 atMs)
+void FakeFleet::SettleLocked(Unit &unit, qint64 atMs)
 {
     FakeGenset &g = unit.genset;
     if (!HasControllerData(g))
         return;
     if (g.FaultMask != 0) // a fault shuts the engine down
-        setEngineLocked(unit, FakeEngineState::Stopped, atMs);
+        SetEngineLocked(unit, FakeEngineState::Stopped, atMs);
 
     switch (g.Mode) {
     case FakeGensetMode::Automatic:
@@ -420,13 +428,13 @@ void FakeFleet::settleLocked(Unit &unit, qint64 atMs)
         const bool needed = !g.MainsPresent || g.Mode == FakeGensetMode::Test;
         if (needed) {
             if (g.Engine == FakeEngineState::Stopped && g.FaultMask == 0)
-                setEngineLocked(unit, FakeEngineState::Starting, atMs);
+                SetEngineLocked(unit, FakeEngineState::Starting, atMs);
             else if (g.Engine == FakeEngineState::CoolingDown)
-                setEngineLocked(unit, FakeEngineState::Running, atMs);
+                SetEngineLocked(unit, FakeEngineState::Running, atMs);
         } else if (g.Engine == FakeEngineState::Running) {
-            setEngineLocked(unit, FakeEngineState::CoolingDown, atMs);
+            SetEngineLocked(unit, FakeEngineState::CoolingDown, atMs);
         } else if (g.Engine == FakeEngineState::Starting) {
-            setEngineLocked(unit, FakeEngineState::Stopped, atMs);
+            SetEngineLocked(unit, FakeEngineState::Stopped, atMs);
         }
         if (g.MainsPresent) {
             g.GensetBreakerClosed = false;
@@ -438,7 +446,7 @@ void FakeFleet::settleLocked(Unit &unit, qint64 atMs)
         break;
     }
     case FakeGensetMode::Inhibited:
-        setEngineLocked(unit, FakeEngineState::Stopped, atMs);
+        SetEngineLocked(unit, FakeEngineState::Stopped, atMs);
         g.MainsBreakerClosed = g.MainsPresent;
         break;
     case FakeGensetMode::Manual:
@@ -450,10 +458,10 @@ void FakeFleet::settleLocked(Unit &unit, qint64 atMs)
 
 // Brings the unit's state from its last instant up to toMs, taking each
 // engine transition at its own instant.
-void FakeFleet::advanceLocked(Unit &unit, qint64 toMs)
+void FakeFleet::AdvanceLocked(Unit &unit, qint64 toMs)
 {
     FakeGenset &g = unit.genset;
-    settleLocked(unit, unit.lastMs);
+    SettleLocked(unit, unit.lastMs);
     while (unit.lastMs < toMs) {
         qint64 next = toMs;
         if (g.Engine == FakeEngineState::Starting)
@@ -475,21 +483,21 @@ void FakeFleet::advanceLocked(Unit &unit, qint64 toMs)
 
         unit.lastMs = next;
         if (g.Engine == FakeEngineState::Starting && next >= unit.phaseStartMs + EngineStartMs)
-            setEngineLocked(unit, FakeEngineState::Running, next);
+            SetEngineLocked(unit, FakeEngineState::Running, next);
         else if (g.Engine == FakeEngineState::CoolingDown && next >= unit.phaseStartMs + CoolingDownMs)
-            setEngineLocked(unit, FakeEngineState::Stopped, next);
-        settleLocked(unit, next);
+            SetEngineLocked(unit, FakeEngineState::Stopped, next);
+        SettleLocked(unit, next);
     }
 }
 
-void FakeFleet::addEventLocked(Unit &unit, const QString &description, qint64 atMs)
+void FakeFleet::AddEventLocked(Unit &unit, const QString &description, qint64 atMs)
 {
     unit.events.prepend({description, QDateTime::fromMSecsSinceEpoch(atMs)});
 }
 
 // The controller's answer to a command: false when it refuses it in its
 // present state (the interlocks of the command buttons).
-bool FakeFleet::applyCommandLocked(Unit &unit, int code, qint64 atMs)
+bool FakeFleet::ApplyCommandLocked(Unit &unit, int code, qint64 atMs)
 {
     FakeGenset &g = unit.genset;
     const bool manual = g.Mode == FakeGensetMode::Manual;
@@ -504,12 +512,12 @@ bool FakeFleet::applyCommandLocked(Unit &unit, int code, qint64 atMs)
     case 5:
         applied = manual && g.Engine == FakeEngineState::Stopped && g.FaultMask == 0;
         if (applied)
-            setEngineLocked(unit, FakeEngineState::Starting, atMs);
+            SetEngineLocked(unit, FakeEngineState::Starting, atMs);
         break;
     case 6:
         applied = manual && g.Engine != FakeEngineState::Stopped && !g.GensetBreakerClosed;
         if (applied)
-            setEngineLocked(unit, FakeEngineState::Stopped, atMs);
+            SetEngineLocked(unit, FakeEngineState::Stopped, atMs);
         break;
     case 7:
         applied = manual && g.Engine == FakeEngineState::Running && !g.GensetBreakerClosed
@@ -541,7 +549,7 @@ bool FakeFleet::applyCommandLocked(Unit &unit, int code, qint64 atMs)
         break;
     }
     if (applied) {
-        settleLocked(unit, atMs);
+        SettleLocked(unit, atMs);
         // The command goes before the events it caused.
         unit.events.insert(unit.events.size() - eventsBefore,
                            {QStringLiteral("Comando: ") + CommandName(code), QDateTime::fromMSecsSinceEpoch(atMs)});
@@ -719,7 +727,7 @@ qint32 FakeFleet::addGenset(const FakeGenset &genset)
     Unit unit;
     unit.genset = g;
     unit.lastMs = unit.phaseStartMs = nowMs;
-    settleLocked(unit, nowMs);
+    SettleLocked(unit, nowMs);
     m_units[g.Id] = unit;
     return g.Id;
 }
@@ -741,17 +749,16 @@ bool FakeFleet::changeGenset(qint32 id, const std::function<void(FakeGenset &)> 
     unit->genset.Id = id;
     if (unit->genset.Engine != engine)
         unit->phaseStartMs = unit->lastMs;
-    settleLocked(*unit, unit->lastMs);
+    SettleLocked(*unit, unit->lastMs);
     return true;
 }
 
 QList<FakeGenset> FakeFleet::gensets() const
 {
     QMutexLocker lock(&m_mutex);
-    auto *self = const_cast<FakeFleet *>(this); // brings the simulation up to now
     QList<FakeGenset> list;
-    for (auto &[id, unit] : self->m_units) {
-        self->advanceLocked(unit, nowMsLocked());
+    for (auto &[id, unit] : m_units) {
+        AdvanceLocked(unit, nowMsLocked());
         list.append(unit.genset);
     }
     return list;
@@ -760,7 +767,7 @@ QList<FakeGenset> FakeFleet::gensets() const
 std::optional<FakeGenset> FakeFleet::genset(qint32 id) const
 {
     QMutexLocker lock(&m_mutex);
-    const Unit *unit = const_cast<FakeFleet *>(this)->findLocked(id);
+    const Unit *unit = findLocked(id);
     if (!unit)
         return std::nullopt;
     return unit->genset;
@@ -769,7 +776,7 @@ std::optional<FakeGenset> FakeFleet::genset(qint32 id) const
 QVector<quint16> FakeFleet::registers(qint32 id) const
 {
     QMutexLocker lock(&m_mutex);
-    const Unit *unit = const_cast<FakeFleet *>(this)->findLocked(id);
+    const Unit *unit = findLocked(id);
     return unit ? registersLocked(*unit) : QVector<quint16>();
 }
 
@@ -823,7 +830,7 @@ void FakeFleet::clearReceived()
 QList<FakeFleetEvent> FakeFleet::events(qint32 id) const
 {
     QMutexLocker lock(&m_mutex);
-    const Unit *unit = const_cast<FakeFleet *>(this)->findLocked(id);
+    const Unit *unit = findLocked(id);
     return unit ? unit->events : QList<FakeFleetEvent>();
 }
 
@@ -976,7 +983,7 @@ FakeResponse FakeFleet::command(const QString &idText, const QString &codeText)
         response = Error(404, QStringLiteral("Dispositivo desconectado"));
     } else {
         // The server relays the command; the controller may still refuse it.
-        received.Applied = HasControllerData(unit->genset) && applyCommandLocked(*unit, code, nowMs);
+        received.Applied = HasControllerData(unit->genset) && ApplyCommandLocked(*unit, code, nowMs);
         response = FakeResponse::json(200, Json(QJsonObject {{"ID_Modem", QString::number(id)}, {"Command", code}}));
     }
     m_commands.append(received);
@@ -1018,7 +1025,7 @@ FakeResponse FakeFleet::dateTime(const FakeRequest &request)
         // Seconds are what the controller keeps: it runs on from the whole second.
         unit->genset.ClockOffsetMs = QDateTime(date, time).toMSecsSinceEpoch() - nowMs;
         received.Applied = true;
-        addEventLocked(*unit, QStringLiteral("Data e hora do controlador atualizadas"), nowMs);
+        AddEventLocked(*unit, QStringLiteral("Data e hora do controlador atualizadas"), nowMs);
         response = FakeResponse::json(200, Json(QJsonObject {{"ID_Modem", received.IdModem}}));
     }
     m_clockSettings.append(received);
@@ -1078,8 +1085,8 @@ FakeResponse FakeFleet::putDevice(const FakeRequest &request)
         Unit unit;
         unit.genset = g;
         unit.lastMs = unit.phaseStartMs = nowMs;
-        addEventLocked(unit, QStringLiteral("Dispositivo cadastrado"), nowMs);
-        settleLocked(unit, nowMs);
+        AddEventLocked(unit, QStringLiteral("Dispositivo cadastrado"), nowMs);
+        SettleLocked(unit, nowMs);
         m_units[g.Id] = unit;
         return FakeResponse::json(201, Json(QJsonObject {{"ID", g.Id}, {"Serial", serial}, {"Name", name}}));
     }

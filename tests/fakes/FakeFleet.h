@@ -158,7 +158,9 @@ public:
     static quint16 FirmwareDate(int year, int month, int day);
 
     // --- simulation clock
-    // The system clock (the default) or a clock of the test's own.
+    // The system clock (the default) or a clock of the caller's own, called
+    // on any thread under the fleet's lock. The fleet moves to the new
+    // clock's present as it stands.
     void setClock(std::function<QDateTime()> clock);
     // A clock that stands still at time until advanced. The fleet moves to
     // that time as it stands (the jump is not simulated); advanceTime()
@@ -212,13 +214,16 @@ private:
         QList<FakeFleetEvent> events; // newest first
     };
 
+    // The simulation is brought up to the present on every read, so the
+    // readers change the units: m_units is mutable.
     qint64 nowMsLocked() const;
-    Unit *findLocked(qint32 id);
-    void advanceLocked(Unit &unit, qint64 toMs);
-    void settleLocked(Unit &unit, qint64 atMs);
-    void setEngineLocked(Unit &unit, FakeEngineState state, qint64 atMs);
-    void addEventLocked(Unit &unit, const QString &description, qint64 atMs);
-    bool applyCommandLocked(Unit &unit, int code, qint64 atMs);
+    void moveLocked(qint64 fromMs, qint64 toMs);
+    Unit *findLocked(qint32 id) const;
+    static void AdvanceLocked(Unit &unit, qint64 toMs);
+    static void SettleLocked(Unit &unit, qint64 atMs);
+    static void SetEngineLocked(Unit &unit, FakeEngineState state, qint64 atMs);
+    static void AddEventLocked(Unit &unit, const QString &description, qint64 atMs);
+    static bool ApplyCommandLocked(Unit &unit, int code, qint64 atMs);
     QVector<quint16> registersLocked(const Unit &unit) const;
     QString entryLocked(const Unit &unit) const;
     void addDemoFleet();
@@ -237,7 +242,7 @@ private:
     mutable QMutex m_mutex;
     std::function<QDateTime()> m_clock;
     std::optional<qint64> m_fixedMs;
-    std::map<qint32, Unit> m_units; // by id: the list is in id order
+    mutable std::map<qint32, Unit> m_units; // by id: the list is in id order
     QList<FakeGenset> m_unowned;
     QStringList m_foreign;
     QList<FakeFleetCommand> m_commands;
