@@ -1,5 +1,6 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
+#include "FakeDemoLoginPersonality.h"
 #include "FakeIdentityProvider.h"
 #include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
@@ -619,6 +620,30 @@ private slots:
         Start(Config(QString()));
         QCOMPARE(provider->requestCount(), 0);
         QCOMPARE(mainWindows, 0);
+    }
+
+    // What scripts/run sets up: the provider's routes and the local token on
+    // the one fake vendor server, with the demo's settings.
+    void demoAccountsSignIn()
+    {
+        vendor->install(std::make_shared<FakeDemoLoginPersonality>());
+        TAppSettings settings = AppSettings();
+        settings.TenantUrl = vendor->baseUrl();
+        settings.ClientId = QString::fromLatin1(kDemoClientId);
+        settings.DeviceCredentialsToken = QString::fromLatin1(kDemoDeviceCredentialsToken);
+        settings.SessionKey = QString::fromLatin1(kDemoSessionKey);
+        SetAppSettings(settings);
+        UseLocalServer();
+        Create();
+        const QString password = QString::fromLatin1(kDemoPassword);
+        QString error;
+        QVERIFY(login->Try_LoginLocal(QStringLiteral("tecnico"), password, error));
+        QVERIFY(login->ClientSession()->Is_Technician());
+        QVERIFY(login->Try_Login(QStringLiteral("admin@example.com"), password, true, error));
+        QVERIFY(login->ClientSession()->Is_Admin());
+        QVERIFY(login->Try_Logout());
+        QVERIFY(!login->Try_LoginLocal(QStringLiteral("admin"), QStringLiteral("wrong"), error));
+        QVERIFY(error.contains(QStringLiteral("Invalid User or Password")));
     }
 
     void restModuleSendsTheSessionToken()
