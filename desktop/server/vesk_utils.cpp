@@ -1,10 +1,12 @@
 #include "vesk_utils.h"
 
 #include "uExceptions.h"
+#include "uHttpClient.h"
 
 #include <QOperatingSystemVersion>
 #include <QTime>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace {
 
@@ -115,10 +117,21 @@ bool IsWindows10()
     return os.type() == QOperatingSystemVersion::Windows && os.majorVersion() == 10;
 }
 
-void DownloadToStream(const QString &URL, QIODevice &Stream)
+void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs)
 {
-    // TEMPORARY until the request layer is merged.
-    Q_UNUSED(Stream);
-    const QString url = TrimBlanksAndControls(URL);
-    Q_UNUSED(url);
+    if (URL.isEmpty())
+        return;
+    try {
+        HttpRequest request;
+        request.url = TrimBlanksAndControls(URL);
+        request.timeoutMs = ReadTimeoutMs;
+        request.maxRedirects = 3;
+        HttpClient client;
+        const HttpReply reply = client.execute(request);
+        // An error status's body is the server's message, not the picture.
+        if (reply.isSuccess())
+            Stream.write(reply.body);
+    } catch (...) {
+        // Nothing of a failed download reaches the caller.
+    }
 }

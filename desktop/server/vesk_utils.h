@@ -27,11 +27,11 @@ QString IsoToLocalDateTimeText(const QString &IsoDate);
 
 // Fetches URL with an HTTP GET into Stream, from its current position.
 // An empty URL does nothing; blanks and control characters around it are
-// dropped. Only http and https are fetched; the server's certificate is
-// verified, the read time-out is 30 s and at most 3 redirects are followed.
-// Every error is swallowed: Stream then holds whatever arrived, often
-// nothing. Blocks the caller for the whole transfer.
-void DownloadToStream(const QString &URL, QIODevice &Stream);
+// dropped. Only https is fetched (redirects included, at most 3), with the
+// server's certificate verified; the whole transfer may take ReadTimeoutMs.
+// The body is written only for a 2xx answer. Every error is swallowed: the
+// stream is then left as it was. Blocks the caller for the whole transfer.
+void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs = 30000);
 
 // True when the operating system is Windows and reports major version 10
 // (Windows 11 reports 10 as well). On Linux and every other system it is

@@ -1,3 +1,5 @@
+#include "FakeHttpsServer.h"
+#include "TestCertificates.h"
 #include "uAppSettings.h"
 #include "uJWTSession.h"
 
@@ -91,11 +93,17 @@ QByteArray Sign(const QJsonObject &payload, const QString &key, const QString &a
 
 // A token with a header of our choice, signed with Python's own HMAC under
 // the given hash ("sha256", "sha384", "sha512"), whatever the header says.
-QByteArray SignWithHeader(const QJsonObject &header, const QJsonObject &payload, const QString &key,
+QByteArray SignWithHeader(const QJsonObject &header, const QString &payloadText, const QString &key,
                           const QString &hash)
 {
     return Signer().Request(
-        {{"mode", "raw"}, {"header", Compact(header)}, {"payload", Compact(payload)}, {"key", key}, {"hash", hash}});
+        {{"mode", "raw"}, {"header", Compact(header)}, {"payload", payloadText}, {"key", key}, {"hash", hash}});
+}
+
+QByteArray SignWithHeader(const QJsonObject &header, const QJsonObject &payload, const QString &key,
+                          const QString &hash)
+{
+    return SignWithHeader(header, Compact(payload), key, hash);
 }
 
 QJsonObject Claims(const QJsonObject &appMetadata)
@@ -148,6 +156,16 @@ class tst_JWTSession : public QObject
 {
     Q_OBJECT
 
+    TestCertificates certificates;
+    std::unique_ptr<FakeHttpsServer> server; // serves the pictures
+
+    QJsonObject ClaimsWithPicture(const QString &path) const
+    {
+        QJsonObject claims = FullClaims();
+        claims["picture"] = server->baseUrl() + path;
+        return claims;
+    }
+
 private slots:
     void initTestCase() { gSigner = std::make_unique<PythonSigner>(); }
     void cleanupTestCase() { gSigner.reset(); }
@@ -156,8 +174,13 @@ private slots:
     {
         TAppSettings settings;
         settings.SessionKey = kSessionKey;
+        settings.ExtraCaFile = certificates.caFile();
         SetAppSettings(settings);
+        server = std::make_unique<FakeHttpsServer>(certificates);
+        QVERIFY(server->listen());
     }
+
+    void cleanup() { server.reset(); }
 
     void verifiedTokenGivesItsClaims_data()
     {
@@ -336,6 +359,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(token, kNow));
     }
 
+    void verifiedClaimsThatAreNotAnObjectRaise_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("not JSON") << "not json";
+        QTest::newRow("an array") << "[1,2]";
+        QTest::newRow("empty") << "";
+    }
+    void verifiedClaimsThatAreNotAnObjectRaise()
+    {
+        QFETCH(QString, payload);
+        const QByteArray token = SignWithHeader({{"alg", "HS256"}}, payload, kSessionKey, "sha256");
+        QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(token, kNow));
+    }
+
     void claimsReadAsText_data()
     {
         QTest::addColumn<QJsonValue>("companyName");
@@ -471,6 +508,48 @@ private slots:
         }
         qunsetenv("TZ");
         tzset();
+    }
+
+    // --- The picture ---------------------------------------------------------
+
+    void pictureIsDownloadedOnce()
+    {
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") + QByteArray(300, '\x7f');
+        server->route("GET", "/avatars/jd.png", FakeResponse::text(200, png).withHeader("Content-Type", "image/png"));
+        const TJWTSession session(Sign(ClaimsWithPicture("/avatars/jd.png"), kSessionKey, "HS256"), kNow);
+        QCOMPARE(session.PictureStream(), png);
+        QCOMPARE(session.PictureStream(), png);
+        QCOMPARE(server->requestCount(), 1);
+    }
+
+    void failedPictureDownloadLeavesAnEmptyPicture()
+    {
+        server->route("GET", "/avatars/gone.png", FakeResponse::text(404, "not found"));
+        const TJWTSession session(Sign(ClaimsWithPicture("/avatars/gone.png"), kSessionKey, "HS256"), kNow);
+        QVERIFY(session.Is_Verified());
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(session.PictureStream(), QByteArray());
+    }
+
+    void emptyPictureClaimFetchesNothing()
+    {
+        QJsonObject claims = FullClaims();
+        claims["picture"] = "";
+        const TJWTSession session(Sign(claims, kSessionKey, "HS256"), kNow);
+        QVERIFY(session.Is_Verified());
+        QCOMPARE(session.PictureStream(), QByteArray());
+    }
+
+    // Tokens that are not trusted, or that fail, fetch no picture.
+    void untrustedOrFailingTokenFetchesNoPicture()
+    {
+        server->route("GET", "/**", FakeResponse::text(200, "img"));
+        const QByteArray forged = Sign(ClaimsWithPicture("/p.png"), kOtherKey, "HS256");
+        ExpectEmpty(TJWTSession(forged, kNow), forged);
+        QJsonObject withoutSub = ClaimsWithPicture("/p.png");
+        withoutSub.remove("sub");
+        QVERIFY_THROWS_EXCEPTION(EJWTError, TJWTSession(Sign(withoutSub, kSessionKey, "HS256"), kNow));
+        QCOMPARE(server->requestCount(), 0);
     }
 
     void expiredTokenStillCarriesItsClaims()

@@ -1,7 +1,11 @@
+#include "FakeHttpsServer.h"
+#include "TestCertificates.h"
+#include "uAppSettings.h"
 #include "uEmailValidation.h"
 #include "uExceptions.h"
 #include "vesk_utils.h"
 
+#include <QBuffer>
 #include <QLocale>
 #include <QTimeZone>
 #include <QTest>
@@ -48,11 +52,38 @@ class tst_Utils : public QObject
 {
     Q_OBJECT
 
+    TestCertificates certificates;
+    std::unique_ptr<FakeHttpsServer> server;
+
+    // A buffer that already holds "ABCDEF" with its position at 2, so a test
+    // sees where a download writes and whether it wrote at all.
+    struct Target
+    {
+        QByteArray data = "ABCDEF";
+        QBuffer buffer{&data};
+        Target()
+        {
+            buffer.open(QIODevice::ReadWrite);
+            buffer.seek(2);
+        }
+    };
+
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
+
+    void init()
+    {
+        TAppSettings settings;
+        settings.ExtraCaFile = certificates.caFile();
+        SetAppSettings(settings);
+        server = std::make_unique<FakeHttpsServer>(certificates);
+        QVERIFY(server->listen());
+    }
+
+    void cleanup() { server.reset(); }
 
     // --- IsValidEmail -------------------------------------------------------
 
@@ -292,6 +323,121 @@ private slots:
         const QString text = IsoToLocalDateTimeText("2024-03-10T15:04:05Z");
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         QCOMPARE(text, QStringLiteral("3/10/24 3:04:05 PM"));
+    }
+
+    // --- DownloadToStream ---------------------------------------------------
+
+    void downloadWritesTheBodyFromTheStreamPosition()
+    {
+        server->route("GET", "/avatar/u1.png", FakeResponse::text(200, "xy"));
+        Target target;
+        DownloadToStream(server->baseUrl() + "/avatar/u1.png", target.buffer);
+        QCOMPARE(target.data, QByteArray("ABxyEF"));
+        QCOMPARE(target.buffer.pos(), qint64(4));
+        QCOMPARE(server->requests().value(0).method, QByteArray("GET"));
+    }
+
+    void downloadTrimsBlanksAndControlsAndKeepsPathAndQuery()
+    {
+        server->route("GET", "/**", FakeResponse::text(200, "img"));
+        Target target;
+        const QString url = server->baseUrl()
+                            + "/avatar/a%20b%2Fc.png?s=480&d=https%3A%2F%2Fcdn.example%2Fx.png&r=pg";
+        DownloadToStream(QStringLiteral(" \t\r\n") + url + QStringLiteral("\x01 \n"), target.buffer);
+        QCOMPARE(target.data, QByteArray("ABimgF"));
+        const FakeRequest got = server->requests().value(0);
+        QCOMPARE(got.segments, (QStringList{"avatar", "a b/c.png"}));
+        QCOMPARE(got.query, (QList<QPair<QString, QString>>{
+                                {"s", "480"}, {"d", "https://cdn.example/x.png"}, {"r", "pg"}}));
+    }
+
+    void downloadFollowsAtMostThreeRedirects_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one") << 1 << QByteArray("ABokEF");
+        QTest::newRow("three") << 3 << QByteArray("ABokEF");
+        QTest::newRow("four") << 4 << QByteArray("ABCDEF");
+    }
+    void downloadFollowsAtMostThreeRedirects()
+    {
+        QFETCH(int, redirects);
+        QFETCH(QByteArray, expected);
+        const QByteArray base = server->baseUrl().toUtf8();
+        for (int i = 0; i < redirects; ++i) {
+            const QByteArray next = i + 1 < redirects ? "/r" + QByteArray::number(i + 1) : QByteArray("/end");
+            server->route("GET", "/r" + QString::number(i), FakeResponse::text(302).withHeader("Location", base + next));
+        }
+        server->route("GET", "/end", FakeResponse::text(200, "ok"));
+        Target target;
+        DownloadToStream(server->baseUrl() + "/r0", target.buffer);
+        QCOMPARE(target.data, expected);
+    }
+
+    // Failures of every kind are swallowed and leave the stream as it was.
+    void failedDownloadLeavesTheStream_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not found") << "/missing" << 404;
+        QTest::newRow("refused") << "/secret" << 403;
+        QTest::newRow("server error") << "/broken" << 500;
+        QTest::newRow("connection dropped") << "/drop" << 0;
+    }
+    void failedDownloadLeavesTheStream()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        server->route("GET", path, status ? FakeResponse::text(status, "erro do servidor") : FakeResponse::drop());
+        Target target;
+        DownloadToStream(server->baseUrl() + path, target.buffer);
+        QCOMPARE(target.data, QByteArray("ABCDEF"));
+        QCOMPARE(target.buffer.pos(), qint64(2));
+    }
+
+    void downloadsThatAreNotTriedLeaveTheStream_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << " \t ";
+        QTest::newRow("not a URL") << "imagem.png";
+        QTest::newRow("plain http") << "http://127.0.0.1:1/a.png";
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("credentials in the URL") << "https://u:p@127.0.0.1:1/a.png";
+    }
+    void downloadsThatAreNotTriedLeaveTheStream()
+    {
+        QFETCH(QString, url);
+        Target target;
+        DownloadToStream(url, target.buffer);
+        QCOMPARE(target.data, QByteArray("ABCDEF"));
+        QCOMPARE(target.buffer.pos(), qint64(2));
+    }
+
+    void downloadFromUnreachableHostReturns()
+    {
+        const QString url = server->baseUrl() + "/a.png";
+        server->close(); // nothing listens on that port any more
+        Target target;
+        DownloadToStream(url, target.buffer);
+        QCOMPARE(target.data, QByteArray("ABCDEF"));
+    }
+
+    void downloadRefusesAnUntrustedCertificate()
+    {
+        SetAppSettings(TAppSettings()); // the test authority is not trusted now
+        server->route("GET", "/a.png", FakeResponse::text(200, "img"));
+        Target target;
+        DownloadToStream(server->baseUrl() + "/a.png", target.buffer);
+        QCOMPARE(target.data, QByteArray("ABCDEF"));
+    }
+
+    void downloadGivesUpAfterTheTimeOut()
+    {
+        server->route("GET", "/slow.png", FakeResponse::text(200, "img").withDelay(3000));
+        Target target;
+        DownloadToStream(server->baseUrl() + "/slow.png", target.buffer, 300);
+        QCOMPARE(target.data, QByteArray("ABCDEF"));
     }
 
     // --- IsWindows10 --------------------------------------------------------
