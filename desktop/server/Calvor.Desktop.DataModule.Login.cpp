@@ -86,6 +86,8 @@ void TdmLogin::DataModuleCreate()
         // No network, an unreadable file: the login host takes over.
         qCInfo(lcLogin, "remembered sign-in not restored: %s", error.what());
         signedIn = false;
+    } catch (...) {
+        signedIn = false;
     }
 
     if (!signedIn) {
@@ -197,6 +199,7 @@ bool TdmLogin::Try_LoginLocal(const QString &User, const QString &Password, QStr
 bool TdmLogin::ApplyRenewal(bool accepted, const QByteArray &token, QString &LoginError)
 {
     auto session = VerifiedSession(token);
+    const bool renewed = accepted && session;
     if (accepted && !session)
         LoginError = UnverifiedTokenError;
     {
@@ -207,7 +210,7 @@ bool TdmLogin::ApplyRenewal(bool accepted, const QByteArray &token, QString &Log
             FClientSession = std::move(session);
     }
     SaveLoginConfig();
-    return accepted && !Token_Session().isEmpty();
+    return renewed;
 }
 
 bool TdmLogin::Try_Login_Refresh_Token(QString &LoginError)
