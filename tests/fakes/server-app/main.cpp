@@ -5,6 +5,7 @@
 // line per request (method, path, status; never a header value or query) and
 // runs until SIGTERM or SIGINT.
 
+#include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.install(std::make_shared<FakeDemoPersonality>());
+    server.install(std::make_shared<FakeDemoLoginPersonality>());
     server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
     server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
         LogLine(request.method + ' ' + LoggedPath(request) + ' '
