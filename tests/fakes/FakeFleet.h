@@ -169,6 +169,8 @@ public:
     // that time as it stands (the jump is not simulated); advanceTime()
     // simulates what happens meanwhile.
     void useFixedTime(const QDateTime &time);
+    // Moves the fixed clock on (fixing it at the present first when the
+    // fleet runs on a clock), simulating every engine transition on the way.
     void advanceTime(qint64 ms);
     QDateTime now() const;
 
@@ -177,7 +179,9 @@ public:
     // 0 when the id or the serial number is already in the fleet.
     qint32 addGenset(const FakeGenset &genset);
     bool removeGenset(qint32 id);
-    // Changes a genset under the lock; false when there is none of that id.
+    // Changes a genset under the fleet's lock (change must not call the
+    // fleet); the controller then reacts in its mode. False when there is
+    // no genset of that id.
     bool changeGenset(qint32 id, const std::function<void(FakeGenset &)> &change);
     // Snapshots at the current simulation time.
     QList<FakeGenset> gensets() const;
