@@ -21,6 +21,7 @@ QGroupBox { color: #FFFFFF; font-size: 14px; }
 QGroupBox:disabled { color: #7A7A7A; }
 QLabel { color: #FFFFFF; font-size: 14px; background: transparent; }
 QLabel:disabled { color: #7A7A7A; }
+QLineEdit, QSpinBox { font-size: 14px; }
 )";
 
 } // namespace
@@ -45,6 +46,9 @@ TfraConfig::TfraConfig(TdmCheckInternet *module, QWidget *parent)
 {
     setObjectName("fraConfig");
     setFixedSize(DesignWidth, DesignHeight);
+    // Centred in the lightbox: a fixed width is centred across, a height the
+    // layout may not stretch is centred down.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setStyleSheet(kConfigStyle);
 
     auto *column = new QVBoxLayout(this);

@@ -273,6 +273,7 @@ private slots:
         auto *wait = new TVeskksLoadingIndicator(main.get());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        SaveScreenshot(main.get(), "dark-theme");
         wait->LoadingText()->setText("Aguarde enquanto o software é encerrado");
         wait->setIsModal(true);
         wait->setFadeBackground(true);
