@@ -103,13 +103,16 @@ void TfraDialog::BtnOkClick()
             return;
         const std::function<void()> onClose = self->FOnClose;
         QPointer<TFrameInfo> info = self->FInfo;
-        if (onClose)
-            RunGuarded(onClose);
+        RunGuarded(onClose);
         if (info)
             info->Close();
+        else if (self)
+            self->deleteLater();
     };
-    if (FInfo)
+    if (FInfo) {
         FInfo->Hide(finish);
-    else
+    } else {
+        hide();
         finish();
+    }
 }

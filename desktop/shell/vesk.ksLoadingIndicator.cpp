@@ -139,7 +139,6 @@ void TVeskksLoadingIndicatorVeil::SetModal(bool modal)
 {
     FModal = modal;
     setAttribute(Qt::WA_TransparentForMouseEvents, !modal);
-    setFocusPolicy(modal ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TVeskksLoadingIndicatorVeil::SetFade(bool fade)
@@ -158,29 +157,21 @@ void TVeskksLoadingIndicatorVeil::paintEvent(QPaintEvent *)
 
 bool TVeskksLoadingIndicatorVeil::event(QEvent *event)
 {
-    if (!FModal)
-        return QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride: // keeps the form's shortcuts from firing
-    case QEvent::ContextMenu:
-        event->accept();
-        return true;
-    default:
-        return QWidget::event(event);
+    if (FModal) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
     }
-}
-
-bool TVeskksLoadingIndicatorVeil::focusNextPrevChild(bool)
-{
-    // Tab must not walk back into the form beneath.
-    return true;
+    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,6 +192,8 @@ TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
     // the form, so a form that outlives its overlay is not left covered.
     if (FForm)
         FForm->removeEventFilter(this);
+    if (FBlockingKeys)
+        qApp->removeEventFilter(this);
     delete FIndicator.data();
     delete FModalBackground.data();
 }
@@ -228,11 +221,14 @@ void TVeskksLoadingIndicator::ShowLoading()
     FIndicator->raise();
     FIndicator->StartAnimation();
 
-    if (FShowModal) {
-        QWidget *focus = QApplication::focusWidget();
-        if (focus && focus != FModalBackground && form->isAncestorOf(focus))
-            FFocusBefore = focus;
-        FModalBackground->setFocus(Qt::OtherFocusReason);
+    // The keyboard focus stays where it is (an edit losing it would report
+    // an edit as finished); its keys are taken away while the veil is up.
+    if (FShowModal != FBlockingKeys) {
+        if (FShowModal)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+        FBlockingKeys = FShowModal;
     }
 }
 
@@ -243,7 +239,6 @@ void TVeskksLoadingIndicator::HideLoading()
         FIndicator->hide();
         FIndicator->setParent(nullptr);
     }
-    const bool hadFocus = FModalBackground && FModalBackground->hasFocus();
     if (FModalBackground) {
         FModalBackground->hide();
         FModalBackground->setParent(nullptr);
@@ -251,11 +246,11 @@ void TVeskksLoadingIndicator::HideLoading()
     if (FForm)
         FForm->removeEventFilter(this);
     FForm = nullptr;
+    if (FBlockingKeys) {
+        qApp->removeEventFilter(this);
+        FBlockingKeys = false;
+    }
     FVisible = false;
-
-    if (hadFocus && FFocusBefore && FFocusBefore->isVisible() && FFocusBefore->isEnabled())
-        FFocusBefore->setFocus(Qt::OtherFocusReason);
-    FFocusBefore = nullptr;
 }
 
 void TVeskksLoadingIndicator::PlaceOn(QWidget *form)
@@ -266,8 +261,28 @@ void TVeskksLoadingIndicator::PlaceOn(QWidget *form)
     FIndicator->setGeometry(box);
 }
 
+bool TVeskksLoadingIndicator::IsKeyboardEvent(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: // accepted, it keeps the form's shortcuts from firing
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TVeskksLoadingIndicator::eventFilter(QObject *watched, QEvent *event)
 {
+    if (FBlockingKeys && FForm && IsKeyboardEvent(event) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == FForm || FForm->isAncestorOf(widget)) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == FForm && event->type() == QEvent::Resize && FVisible && FIndicator
         && FModalBackground)
         PlaceOn(FForm);

@@ -83,9 +83,9 @@ private:
     void Tick();
 };
 
-// The veil over the form. Modal, it takes every mouse and key event meant for
-// the form (and the keyboard focus); otherwise it lets everything through.
-// Darkening paints it black at half opacity.
+// The veil over the form. Modal, it takes every mouse event meant for the
+// form; otherwise it lets everything through. Darkening paints it black at
+// half opacity.
 class TVeskksLoadingIndicatorVeil : public QWidget
 {
     Q_OBJECT
@@ -100,7 +100,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     bool FModal = false;
@@ -133,6 +132,7 @@ class TVeskksLoadingIndicator : public TVeskksComponent
 public:
     // The overlay works on the form (top-level window) of its owner.
     explicit TVeskksLoadingIndicator(QWidget *AOwner);
+    // Modal, it also takes away the keys meant for the form while shown.
     // Takes the overlay off the form when it is still shown.
     ~TVeskksLoadingIndicator() override;
 
@@ -156,6 +156,7 @@ protected:
 
 private:
     void PlaceOn(QWidget *form);
+    static bool IsKeyboardEvent(const QEvent *event);
 
     QPointer<TVeskksLoadingIndicatorObject> FIndicator;
     TVeskksLoadingIndicatorLabel *FLoadingText;
@@ -166,6 +167,6 @@ private:
 
     QPointer<QWidget> FOwnerWidget;
     QPointer<QWidget> FForm;
-    // Where the keyboard focus was before a modal veil took it.
-    QPointer<QWidget> FFocusBefore;
+    // Modal and shown: the keys meant for the form are taken away.
+    bool FBlockingKeys = false;
 };

@@ -190,30 +190,44 @@ private slots:
         ClickAt(form.get(), button);
         QCOMPARE(clicked.count(), modal ? 0 : 1);
         edit->setFocus();
-        if (modal)
-            overlay->ShowLoading(); // a modal veil takes the focus it is shown with
         TypeIntoFocus("ab");
         QCOMPARE(edit->text(), modal ? QString() : QString("ab"));
-        // Tab does not lead back into the form either.
+        // Tab does not move the focus either, and Enter reaches nobody.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        TypeIntoFocus("c");
-        QCOMPARE(edit->text().contains('c'), !modal && QApplication::focusWidget() == edit);
+        QCOMPARE(QApplication::focusWidget() == edit, modal);
+        QSignalSpy returned(edit, &QLineEdit::returnPressed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(returned.count(), modal ? 0 : 1);
 
         overlay->HideLoading();
         ClickAt(form.get(), button);
         QCOMPARE(clicked.count(), modal ? 1 : 2);
     }
 
-    void modalOverlayGivesTheFocusBack()
+    void modalOverlayLeavesTheFocusInPlace()
     {
         edit->setFocus();
+        QSignalSpy finished(edit, &QLineEdit::editingFinished);
         overlay->setIsModal(true);
         overlay->ShowLoading();
-        QVERIFY(!edit->hasFocus());
+        QVERIFY(edit->hasFocus());
         overlay->HideLoading();
         QVERIFY(edit->hasFocus());
+        QCOMPARE(finished.count(), 0);
         TypeIntoFocus("ok");
         QCOMPARE(edit->text(), QString("ok"));
+    }
+
+    void modalOverlayLeavesOtherWindowsTheirKeys()
+    {
+        QLineEdit other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        overlay->setIsModal(true);
+        overlay->ShowLoading();
+        QTest::keyClicks(&other, "free");
+        QCOMPARE(other.text(), QString("free"));
+        overlay->HideLoading();
     }
 
     void fadeDarkensTheForm_data()
