@@ -132,8 +132,22 @@ QByteArray HttpReply::header(const QByteArray &name) const
     return QByteArray();
 }
 
+static QByteArray CompleteUrl(const QString &text, QString *error)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !IsValidHost(url.host())
+        || !url.userInfo().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("invalid URL: %1").arg(text);
+        return QByteArray();
+    }
+    return url.toEncoded(QUrl::FullyEncoded);
+}
+
 QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
 {
+    if (!request.url.isEmpty())
+        return CompleteUrl(request.url, error);
     const QUrl base(request.baseUrl, QUrl::StrictMode);
     const QString path = base.path();
     if (!base.isValid() || base.scheme() != QLatin1String("https") || !IsValidHost(base.host())

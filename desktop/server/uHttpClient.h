@@ -21,6 +21,9 @@
 struct HttpRequest
 {
     QByteArray method = "GET";
+    // A complete https URL handed over by a peer (a picture link), sent as it
+    // stands; when set, baseUrl, resource, segments and query are not used.
+    QString url;
     QString baseUrl;                 // "https://host:port"
     QString resource;                // e.g. "api/v1/TServerMethods1"; split at "/"
     QStringList segments;            // each becomes exactly one path segment
@@ -57,7 +60,9 @@ public:
     HttpReply execute(const HttpRequest &request);
 
     // The URL execute() would call, or an empty text with *error set when the
-    // base URL is not "https://host[:port]" with a valid host name or address.
+    // base URL is not "https://host[:port]" with a valid host name or address
+    // (or the complete URL is not https, names no valid host or holds
+    // credentials).
     static QByteArray BuildUrl(const HttpRequest &request, QString *error = nullptr);
 
 private:

@@ -67,6 +67,20 @@ private slots:
         QCOMPARE(got.queryValue("q"), QStringLiteral("email:\"a&b@x.com\""));
     }
 
+    void completeUrlGoesOutAsItStands()
+    {
+        server->route("GET", "/**", FakeResponse::text(200, "img"));
+        HttpRequest r;
+        r.url = server->baseUrl() + QStringLiteral("/avatar/ab%2Fc.png?s=480&d=a+b&flag");
+        HttpClient client;
+        QCOMPARE(client.execute(r).body, QByteArray("img"));
+        QCOMPARE(server->requests().value(0).target, QByteArray("/avatar/ab%2Fc.png?s=480&d=a+b&flag"));
+        for (const char *refused : {"http://127.0.0.1/x", "https://u:p@127.0.0.1/x", "/relative", "https:///x"}) {
+            r.url = QString::fromLatin1(refused);
+            QVERIFY2(HttpClient::BuildUrl(r).isEmpty(), refused);
+        }
+    }
+
     void basicAuthenticationAndHeaders()
     {
         server->route("POST", "/**", FakeResponse::json(200, "{}"));
