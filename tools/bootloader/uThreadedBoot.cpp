@@ -1,6 +1,7 @@
 #include "uThreadedBoot.h"
 
-#include <QMetaObject>
+#include "uMainThreadCall.h"
+
 #include <QMutexLocker>
 #include <QPointer>
 
@@ -35,6 +36,7 @@ void TThreadedBoot::Terminate()
 {
     QMutexLocker locker(&FLock);
     FTerminated = true;
+    requestInterruption(); // also ends a hand-over that is waiting
     FEventSet = true;
     FEvent.wakeOne();
 }
@@ -58,34 +60,24 @@ bool TThreadedBoot::HandOverOne()
     // The step runs on the context's thread, where this object is deleted,
     // so the guard is checked there.
     QPointer<TThreadedBoot> self(this);
-    const bool posted = QMetaObject::invokeMethod(FContext, [self, this] {
+    return CallOnContextThreadAndWait(FContext, [self] {
         if (!self)
             return;
         QByteArray reply;
-        bool have = false;
         {
-            QMutexLocker locker(&FLock);
-            if (!FLogMessageQueue.isEmpty()) {
-                reply = FLogMessageQueue.dequeue();
-                have = true;
-            }
+            QMutexLocker locker(&self->FLock);
+            if (self->FLogMessageQueue.isEmpty())
+                return;
+            reply = self->FLogMessageQueue.dequeue();
         }
-        if (have && FHandler) {
+        if (self->FHandler) {
             try {
-                FHandler(reply);
+                self->FHandler(reply);
             } catch (...) {
                 // a failing step must not stop the replies that follow
             }
         }
-        FStepDone.release();
-    }, Qt::QueuedConnection);
-    if (!posted)
-        return false;
-    while (!FStepDone.tryAcquire(1, 20)) {
-        if (FTerminated)
-            return false;
-    }
-    return true;
+    });
 }
 
 void TThreadedBoot::run()

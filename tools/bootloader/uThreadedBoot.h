@@ -12,7 +12,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
-#include <QSemaphore>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -46,6 +45,5 @@ private:
     QQueue<QByteArray> FLogMessageQueue;
     QWaitCondition FEvent;
     bool FEventSet = true; // created signalled, reset when a wait returns
-    QSemaphore FStepDone;
     std::atomic<bool> FTerminated {false};
 };
