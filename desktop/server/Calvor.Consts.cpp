@@ -1,0 +1,120 @@
+#include "Calvor.Consts.h"
+
+namespace {
+
+constexpr int GROUP_COUNT = 5; // columns A, B, C, D, E
+
+// One row per mask bit, one column per product group (A to E), every text
+// as the controller's documentation names it.
+// Faults: bits of the mask in registers 20 (high) and 21 (low).
+const char *const FaultNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
+    /*  0 */ {"Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha"},
+    /*  1 */ {"Parada de Emergência", "Parada de Emergência", "Parada de Emergência", "Parada de Emergência", "Parada de Emergência"},
+    /*  2 */ {"Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre"},
+    /*  3 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Falha Externa 1", "RESERVADO"},
+    /*  4 */ {"Sem Sensores de Partida", "Erro de Sequência de Fase GMG", "Erro de Sequência de Fase GMG", "Erro de Sequência de Fase GMG", "Erro de Sequência de Fase GMG"},
+    /*  5 */ {"Sobretensão no Gerador", "Sem Sensores de Partida", "Sem Sensores de Partida", "Sem Sensores de Partida", "Sem Sensores de Partida"},
+    /*  6 */ {"Subtensão no Gerador", "Sobretensão no Gerador", "Sobretensão no Gerador", "Sobretensão no Gerador", "Sobretensão no Gerador"},
+    /*  7 */ {"Sobrecarga no Gerador", "Subtensão no Gerador", "Subtensão no Gerador", "Subtensão no Gerador", "Subtensão no Gerador"},
+    /*  8 */ {"Subfrequência", "Sobrecarga no Gerador", "Sobrecarga no Gerador", "Sobrecarga no Gerador", "Sobrecarga no Gerador"},
+    /*  9 */ {"RESERVADO", "Subfrequência", "Subfrequência", "Subfrequência", "Subfrequência"},
+    /* 10 */ {"Falha na Partida", "Falha na Partida", "Falha na Partida", "Falha na Partida", "Falha na Partida"},
+    /* 11 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Falha Externa 2", "Nível Crítico de Combustível"},
+    /* 12 */ {"Baixa Pressão do Óleo", "Baixa Pressão do Óleo", "Baixa Pressão do Óleo", "Baixa Pressão do Óleo", "Baixa Pressão do Óleo"},
+    /* 13 */ {"Sem Combustível", "RESERVADO", "Sem Combustível", "Falha Externa 3", "Sem Combustível"},
+    /* 14 */ {"Falha no Arrefecimento", "Falha no Arrefecimento", "Falha no Arrefecimento", "Falha no Arrefecimento", "Falha no Arrefecimento"},
+    /* 15 */ {"Falha de Sobrevelocidade", "Falha de Sobrevelocidade", "Falha de Sobrevelocidade", "Falha de Sobrevelocidade", "Falha de Sobrevelocidade"},
+    /* 16 */ {"Falha no Pick-up", "Falha no Pick-up", "Falha no Pick-up", "Falha no Pick-up", "Falha no Pick-up"},
+    /* 17 */ {"Alta Temperatura", "Alta Temperatura", "Alta Temperatura", "Alta Temperatura", "Alta Temperatura"},
+    /* 18 */ {"Baixo Nível de Água", "Baixo Nível de Água", "Baixo Nível de Água", "Baixo Nível de Água", "Baixo Nível de Água"},
+    /* 19 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Falha de Sincronismo", "RESERVADO"},
+    /* 20 */ {"RESERVADO", "RESERVADO", "RESERVADO", "POTENCIA INVERSA", "RESERVADO"},
+    /* 21 */ {"RESERVADO", "RESERVADO", "RESERVADO", "PERDA SENSOR PRESSAO", "RESERVADO"},
+    /* 22 */ {"RESERVADO", "RESERVADO", "RESERVADO", "PERDA SENSOR TEMP", "RESERVADO"},
+    /* 23 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 24 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 25 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 26 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 27 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 28 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 29 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 30 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 31 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+};
+
+// Warnings: bits of the mask in registers 18 (high) and 19 (low).
+const char *const WarningNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
+    /*  0 */ {"Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre"},
+    /*  1 */ {"Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida"},
+    /*  2 */ {"CAN Desconectada", "CAN Desconectada", "CAN Desconectada", "Perda da J1939", "CAN Desconectada"},
+    /*  3 */ {"Falha no Carregador de Baterias", "Falha no Carregador de Baterias", "Falha no Carregador de Baterias", "Falha no Carregador de Baterias", "Falha no Carregador de Baterias"},
+    /*  4 */ {"Bateria Descarregada", "Bateria Descarregada", "Bateria Descarregada", "Bateria Descarregada", "Bateria Descarregada"},
+    /*  5 */ {"Baixo Nível de Combustível", "Baixo Nível de Combustível", "Baixo Nível de Combustível", "Baixo Nível de Combustível", "Baixo Nível de Combustível"},
+    /*  6 */ {"Motor Frio", "Motor Frio", "Motor Frio", "Motor Frio", "Motor Frio"},
+    /*  7 */ {"Sem Sensor de Óleo", "Sem Sensor de Óleo", "Sem Sensor de Óleo", "Sem Sensor de Óleo", "Sem Sensor de Óleo"},
+    /*  8 */ {"Erro no Sensor de Pressão", "Erro no Sensor de Pressão", "Erro no Sensor de Pressão", "Erro no Sensor de Pressão", "Erro no Sensor de Pressão"},
+    /*  9 */ {"Erro no Pressostato", "Erro no Pressostato", "Erro no Pressostato", "Erro no Pressostato", "Erro no Pressostato"},
+    /* 10 */ {"Sem Sensor de Temperatura", "Sem Sensor de Temperatura", "Sem Sensor de Temperatura", "Sem Sensor de Temperatura", "Sem Sensor de Temperatura"},
+    /* 11 */ {"Erro no Sensor de Temperatura", "Erro no Sensor de Temperatura", "Erro no Sensor de Temperatura", "Erro no Sensor de Temperatura", "Erro no Sensor de Temperatura"},
+    /* 12 */ {"Sem Sensor de Combustível", "RESERVADO", "Sem Sensor de Combustível", "RESERVADO", "Nível de Combustível baixo"},
+    /* 13 */ {"Fora do Horário de Serviço", "Fora do Horário de Serviço", "Fora do Horário de Serviço", "Fora do Horário de Serviço", "Fora do Horário de Serviço"},
+    /* 14 */ {"Chave de Rede não Fecha", "Chave de Rede não Fecha", "Chave de Rede não Fecha", "Chave de Rede não Fecha", "Chave de Rede não Fecha"},
+    /* 15 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Potência Reversa de Rede", "RESERVADO"},
+    /* 16 */ {"Erro de Sequência de Fase de Rede", "Erro de Sequência de Fase de Rede", "Erro de Sequência de Fase de Rede", "Erro de Sequência de Fase de Rede", "Erro de Sequência de Fase de Rede"},
+    /* 17 */ {"RESERVADO", "RESERVADO", "RESERVADO", "BARRA VIVA", "RESERVADO"},
+    /* 18 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Falha de Sincronismo", "RESERVADO"},
+    /* 19 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 20 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 21 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 22 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 23 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 24 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 25 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 26 */ {"RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO", "RESERVADO"},
+    /* 27 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Condicionada", "RESERVADO"},
+    /* 28 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partidas Programadas", "RESERVADO"},
+    /* 29 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Remota", "RESERVADO"},
+    /* 30 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Remota s/Carga", "RESERVADO"},
+    /* 31 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Horário de Ponta", "RESERVADO"},
+};
+
+void FillNames(const char *const Table[ALARM_NAMES_COUNT][GROUP_COUNT], quint16 Product,
+               TAlarmNames &Names)
+{
+    const TAlarmNamesGroup group = AlarmNamesGroupOf(Product);
+    if (group == ALARM_NAMES_NONE)
+        return;
+    const int column = int(group) - int(ALARM_NAMES_A);
+    for (int bit = 0; bit < ALARM_NAMES_COUNT; ++bit)
+        Names[bit] = QString::fromUtf8(Table[bit][column]);
+}
+
+} // namespace
+
+TAlarmNamesGroup AlarmNamesGroupOf(quint16 Product)
+{
+    switch (Product) {
+    case 1: case 2: case 3: case 4:
+        return ALARM_NAMES_A;
+    case 5: case 7: case 10: case 11: case 13: case 14:
+        return ALARM_NAMES_B;
+    case 6:
+        return ALARM_NAMES_C;
+    case 9: case 15: case 302:
+        return ALARM_NAMES_D;
+    case 12:
+        return ALARM_NAMES_E;
+    default:
+        return ALARM_NAMES_NONE;
+    }
+}
+
+void GetFaultNames(quint16 Product, TAlarmNames &Names)
+{
+    FillNames(FaultNames, Product, Names);
+}
+
+void GetWarningNames(quint16 Product, TAlarmNames &Names)
+{
+    FillNames(WarningNames, Product, Names);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Constants shared by the live views: the controller's fault and warning
+// names per product group, the command codes sent to a genset, the event
+// types by which buttons hand commands to their screens, and the mains
+// supervision type.
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// Command codes sent to a genset; each is the last path segment of the
+// server's command resource, so the values are part of the protocol.
+enum TDeviceCommand : quint16 {
+    CMD_OPEN_MAINS_BREAKER = 0,
+    CMD_AUTOMATIC_MODE = 1,
+    CMD_MANUAL_MODE = 2,
+    CMD_INHIBITED_MODE = 3,
+    CMD_START_ENGINE = 5,
+    CMD_STOP_ENGINE = 6,
+    CMD_CLOSE_GENSET_BREAKER = 7,
+    CMD_OPEN_GENSET_BREAKER = 8,
+    CMD_CLOSE_MAINS_BREAKER = 9,
+    CMD_TEST_MODE = 19,
+    CMD_CLEAR_FAULTS = 80,
+};
+
+// A mode or on/off button hands its command to the screen that owns it.
+using TNotifyCommand = std::function<void(TDeviceCommand Command)>;
+// An event without parameters (the status panel's clock setting).
+using TNotifyNoParameter = std::function<void()>;
+
+enum TMainsSupervisionType : quint8 {
+    SINGLE_PHASE_SUPERVISION = 0,
+    THREE_PHASE_SUPERVISION = 1,
+};
+
+// The product groups that share one pair of fault and warning name tables.
+enum TAlarmNamesGroup : quint8 {
+    ALARM_NAMES_NONE = 0,
+    ALARM_NAMES_A, // products 1, 2, 3, 4
+    ALARM_NAMES_B, // products 5, 7, 10, 11, 13, 14
+    ALARM_NAMES_C, // product 6
+    ALARM_NAMES_D, // products 9, 15, 302
+    ALARM_NAMES_E, // product 12
+};
+
+constexpr int ALARM_NAMES_COUNT = 32;
+// Entry i names bit i of a 32-bit fault or warning mask.
+using TAlarmNames = std::array<QString, ALARM_NAMES_COUNT>;
+
+// The name group of a product identifier (register 0 of a live block);
+// ALARM_NAMES_NONE for product 8 and every unknown value.
+TAlarmNamesGroup AlarmNamesGroupOf(quint16 Product);
+
+// Fill Names with the fault or warning names of the product's group; for a
+// product without a group Names is left as the caller gave it.
+void GetFaultNames(quint16 Product, TAlarmNames &Names);
+void GetWarningNames(quint16 Product, TAlarmNames &Names);

@@ -1,0 +1,111 @@
+#pragma once
+// TVeskRestAsync: runs one vendor-server request on a worker thread, once per
+// Start() or repeatedly from its own timer, and hands the answer to its owner
+// on the user-interface thread. At most one request per component is in
+// flight; a periodic component asks again Interval ms after the previous
+// request ended.
+//
+// The owner supplies base URL and token in its handlers; the component knows
+// nothing of sessions or server settings. Destroying the component while a
+// request is in flight is safe: the late answer is dropped.
+//
+// The unit also carries the controller's version block that the genset
+// card's answers hold.
+
+#include "Calvor.Controller.Version.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HttpClient;
+class QTimer;
+
+// The request a tick prepares; OnParameterization may change any of it.
+struct TVeskRestRequest
+{
+    QByteArray Method = "GET";
+    QString Resource = QStringLiteral("api/v1/TServerMethods1");
+    QString ResourceSuffix;
+    QByteArray Body;
+    // "Authorization" comes first, with the component's Token, sent as is.
+    QList<QPair<QByteArray, QByteArray>> Headers;
+
+    void AddHeader(const QByteArray &name, const QByteArray &value) { Headers.append({name, value}); }
+};
+
+// The answer handed to OnCompletion: any HTTP status reaches it.
+struct TVeskRestResponse
+{
+    int StatusCode = 0;
+    QByteArray Content;
+
+    // The body as a JSON value, when it is JSON.
+    std::optional<QJsonValue> JSONValue() const;
+};
+
+class TVeskRestAsync : public QObject
+{
+    Q_OBJECT
+public:
+    using TNotifyRest = std::function<void(TVeskRestAsync *Sender, const TVeskRestResponse &RestResponse,
+                                           bool &HasToRepeat, quint32 RepetitionCount)>;
+    using TNotifyEvent = std::function<void(TVeskRestAsync *Sender)>;
+    using TNotifyParam = std::function<void(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)>;
+
+    explicit TVeskRestAsync(QObject *owner = nullptr);
+    ~TVeskRestAsync() override;
+
+    TNotifyRest OnCompletion;
+    TNotifyEvent OnBeforeStart;
+    TNotifyEvent OnAfterTerminate;
+    TNotifyParam OnParameterization;
+
+    QString BaseURL() const { return FBaseURL; }
+    void setBaseURL(const QString &value);       // every "\" becomes "/"
+    QString Token() const { return FToken; }
+    void setToken(const QString &value);         // "Bearer " put in front unless already there
+    QString ResourceSuffix() const { return FResourceSuffix; }
+    void setResourceSuffix(const QString &value) { FResourceSuffix = value; }
+    qint32 Interval() const { return FInterval; }
+    void setInterval(qint32 value) { FInterval = value; } // taken at the next tick or request end
+    bool IsPeriodic() const { return FIsPeriodic; }
+    void setIsPeriodic(bool value) { FIsPeriodic = value; }
+    bool AutoStart() const { return FAutoStart; }
+    void setAutoStart(bool value) { FAutoStart = value; } // starts nothing by itself
+
+    quint32 RepetitionCount() const { return FRepetitionCount; }
+    bool HasToRepeat() const { return FHasToRepeat; }
+    bool IsRequestInFlight() const { return FInFlight; }
+    bool IsTimerActive() const;
+
+    // Resets the repetition count, runs OnBeforeStart, then one tick at once.
+    void Start();
+
+    // Time-out of one request.
+    static constexpr int kRequestTimeoutMs = 3000;
+
+private:
+    void Tick();
+    void Complete(const TVeskRestResponse &response);
+    void RequestEnd();
+
+    QTimer *FTimer_Refresh_List = nullptr;
+    std::shared_ptr<HttpClient> FClient; // shared with the worker so a late answer outlives us safely
+    bool FInFlight = false;
+    bool FHasToRepeat = false;
+    quint32 FRepetitionCount = 0;
+    QString FBaseURL;
+    QString FToken;
+    QString FResourceSuffix;
+    qint32 FInterval = 1000;
+    bool FIsPeriodic = false;
+    bool FAutoStart = false;
+};
