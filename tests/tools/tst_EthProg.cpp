@@ -3,12 +3,14 @@
 #include "Frame.Calvor.Ethernet.Config.h"
 #include "Frame.Calvor.Ethernet.IPAddress.h"
 #include "ModuleSimulator.h"
+#include "OnyxBlueStyle.h"
 #include "Prog.Calvor.Ethernet.Main.h"
 #include "RecordingNotifier.h"
 #include "uModuleProtocol.h"
 #include "uNetConfigRecord.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -106,6 +108,12 @@ class tst_EthProg : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The look the program starts with.
+        ApplyOnyxBlueStyle(*qApp);
+    }
+
     void init()
     {
         notifier = std::make_shared<RecordingNotifier>();
@@ -324,7 +332,10 @@ private slots:
         QTRY_COMPARE(Shown(frame->fraGatewayDefault), version == 9013 ? QStringLiteral("192.168.0.1")
                                                                        : QStringLiteral("10.1.0.1"));
         frame->chkDHCP->click();
+        QVERIFY(!frame->fraIPAddressLocal->isEnabled());
         frame->fraIPAddressLocal->SpinEdit4->setValue(77);
+        if (version != 9013)
+            Screenshot(form.get(), QStringLiteral("ethprog-dhcp-on"));
         QByteArray expected = record;
         if (version == 9013) {
             expected[0] = 1;

@@ -328,6 +328,8 @@ private slots:
         QFETCH(int, noAnswers);
         client->ReadHoldingRegister(100, 2);
         Feed(*client, reply);
+        if (noAnswers > 0)
+            QTRY_COMPARE(events.NoAnswers, noAnswers);
         QTest::qWait(150);
         QCOMPARE(events.NoAnswers, noAnswers);
         QVERIFY(events.Reads.isEmpty());
