@@ -26,7 +26,6 @@ void TBootProtocol::Start(const TFirmwareImage &image)
     FImage = image;
     FBlockToSend = {};
     FReceivedMsg.clear();
-    FReceivedChar = false;
     FBootState = BS_WAIT_BOOT_INIT;
 }
 
@@ -46,8 +45,6 @@ int TBootProtocol::ExpectedReplyLength() const
 
 std::optional<QByteArray> TBootProtocol::TakeReply(const QByteArray &arrived)
 {
-    if (!arrived.isEmpty())
-        FReceivedChar = true;
     const int length = ExpectedReplyLength();
     FReceivedMsg.append(arrived.left(length - FReceivedMsg.size()));
     if (FReceivedMsg.size() < length)
@@ -64,7 +61,6 @@ bool TBootProtocol::ReplyContains(const QByteArray &reply, const QByteArray &exp
 
 void TBootProtocol::SendBootBytes(const QByteArray &bytes)
 {
-    FReceivedChar = false;
     FReceivedMsg.clear();
     if (OnSend)
         OnSend(bytes);

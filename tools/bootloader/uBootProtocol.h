@@ -65,9 +65,6 @@ public:
     // Advances the state machine by one reply.
     void ProcessBootReply(const QByteArray &reply);
 
-    // True when a byte arrived since the last send.
-    bool ReceivedChar() const { return FReceivedChar; }
-
     static bool ReplyContains(const QByteArray &reply, const QByteArray &expected);
 
 private:
@@ -83,5 +80,4 @@ private:
     TBlock FBlockToSend;
     TBootState FBootState = BS_SEND_RESET_COMMAND;
     QByteArray FReceivedMsg;
-    bool FReceivedChar = false;
 };
