@@ -242,6 +242,16 @@ void tst_Bootloader::moduleDoesNotAnswer()
                               QStringList({"Houve um erro de comunicação. Verifique a conexão com o Calvor"}), 3000);
     QVERIFY(Button(form, "btnSend")->isEnabled()); // the user can try again
     QCOMPARE(form.findChild<QPropertyAnimation *>("fltnmtnArrowLoading1")->state(), QAbstractAnimation::Stopped);
+
+    // and a second try, with the module answering, goes through
+    BootProtocolSimulator boot(module);
+    module.setSilent(false);
+    QTest::mouseClick(Button(form, "btnSend"), Qt::LeftButton);
+    QVERIFY(!Button(form, "btnSend")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Button(form, "btnSend")->isEnabled(), 10000);
+    QVERIFY(boot.finished());
+    QCOMPARE(boot.receivedImage(), Image(1));
+    QCOMPARE(notifier->Messages.size(), 1);
 }
 
 QTEST_MAIN(tst_Bootloader)

@@ -52,7 +52,8 @@ public:
 
     // Loads the firmware file and starts the transfer. A file that cannot be
     // read or is not a firmware image is shown as an error and nothing is
-    // sent (returns false).
+    // sent; then, and while a transfer runs, returns false. Every later
+    // failure ends the transfer with its message (RunningChanged(false)).
     bool Send(const QString &fileName);
     // True from a start until the transfer ended (done or failed).
     bool Running() const { return FRunning; }
