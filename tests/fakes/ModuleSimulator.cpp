@@ -298,13 +298,15 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
     } else if (command == CMD_RESTART) {
         if (frame != RestartFrame())
             return; // wrong guard: a real module ignores it
-        reply(command, frame);
         BootHandler handler;
         {
             std::lock_guard lock(FMutex);
+            if (FSilent)
+                return; // nothing attached: nothing restarts either
             ++FRestarts;
             handler = FBootHandler;
         }
+        reply(command, frame);
         if (handler) {
             Line line(*this);
             line.FPending = FInput;

@@ -11,8 +11,10 @@
 // a reply filter. With pacing on, every byte takes its time on the line
 // (10 bits per byte at the speed the program set), both ways.
 //
-// After an echoed restart, a boot handler (when set) is given the line on
-// the simulator's thread, as the module's boot loader would take it; when
+// After a restart (echoed, or answered as the reply filter says), a boot
+// handler (when set) is given the line on the simulator's thread, as the
+// module's boot loader would take it: it should poll Line::baudRate() for the
+// speed the program switches to, and return when Line::stopRequested(). When
 // the handler returns, the simulator is back in command mode.
 
 #include "PtyPair.h"
@@ -73,7 +75,7 @@ public:
     void setVersion(std::optional<quint16> version);
 
     // Faults.
-    void setSilent(bool silent);                       // answers nothing
+    void setSilent(bool silent);                       // as if nothing were attached: no answer, no restart
     void setReplyDelay(int ms);                        // waits before each answer
     void setChunks(int chunkSize, int gapMs);          // 0: the whole reply at once
     void setInjectDiscardedFrames(int count);          // that many copies after the first chunk

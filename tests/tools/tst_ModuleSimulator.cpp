@@ -171,10 +171,15 @@ private slots:
 
     void staysSilent()
     {
+        bool booted = false;
+        sim->setBootHandler([&booted](ModuleSimulator::Line &) { booted = true; });
         sim->setSilent(true);
         Send(VersionQueryFrame());
+        Send(RestartFrame());
         QVERIFY(Collect(*port, 200).isEmpty());
-        QCOMPARE(sim->receivedFrames().size(), 1);
+        QCOMPARE(sim->receivedFrames().size(), 2);
+        QCOMPARE(sim->restartCount(), 0);
+        QVERIFY(!booted);
     }
 
     void withoutVersionItAnswersOnlyTheRecord()
@@ -184,6 +189,19 @@ private slots:
         QVERIFY(Collect(*port, 150).isEmpty());
         Send(ConfigReadFrame());
         QVERIFY(Await(*port, buffer, CMD_CONFIG, 13));
+    }
+
+    void restartAnsweredOtherwiseStillBoots()
+    {
+        auto booted = std::make_shared<std::atomic<bool>>(false);
+        sim->setBootHandler([booted](ModuleSimulator::Line &) { *booted = true; });
+        sim->setReplyFilter([](quint8 command, const QByteArray &reply) {
+            return command == CMD_RESTART ? QByteArray("?") : reply;
+        });
+        Send(RestartFrame());
+        QCOMPARE(Collect(*port, 200), QByteArray("?"));
+        QTRY_VERIFY(booted->load());
+        QCOMPARE(sim->restartCount(), 1);
     }
 
     void answersWronglyThroughTheFilter()

@@ -14,11 +14,13 @@ bool CallOnContextThreadAndWait(QObject *context, std::function<void()> step)
         step();
         return true;
     }
+    // Only the queued step holds the promise: when the step is dropped with
+    // its context, the promise goes too and the wait below ends.
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> ran = done->get_future();
     QMetaObject::invokeMethod(
         context,
-        [step = std::move(step), done]() {
+        [step = std::move(step), done = std::move(done)]() {
             try {
                 step();
             } catch (...) {
