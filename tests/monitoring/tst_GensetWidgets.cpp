@@ -405,6 +405,16 @@ void tst_GensetWidgets::modeButton()
     QCOMPARE(rect->HoverFill(), QColor::fromRgba(0xFF6E6E6E));
     QCOMPARE(rect->cursor().shape(), Qt::PointingHandCursor);
 
+    // The pointer over the button tints it; the colour is read off the
+    // painted button, beside the caption.
+    const QPoint corner(6, rect->height() / 2);
+    QEvent away(QEvent::Leave); // the offscreen pointer may start over the window
+    QCoreApplication::sendEvent(rect, &away);
+    QCOMPARE(rect->grab().toImage().pixelColor(corner), QColor::fromRgba(0xFF5A5A5A));
+    QEnterEvent enter{QPointF(corner), QPointF(corner), QPointF(rect->mapToGlobal(corner))};
+    QCoreApplication::sendEvent(rect, &enter);
+    QCOMPARE(rect->grab().toImage().pixelColor(corner), QColor::fromRgba(0xFF6E6E6E));
+
     // Where the caption lies the click still reaches the rectangle.
     QWidget *target = button->childAt(button->rect().center());
     QCOMPARE(target, rect);
