@@ -1,10 +1,12 @@
 # Every subsystem folder is one static library made of the units in it;
-# main.cpp, when present, is left out and belongs to the folder's executable.
+# main.cpp, when present, is left out and belongs to the folder's executable;
+# tst_*.cpp files (tests of the fakes in tests/fakes) are test executables.
 function(calvor_add_library name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
   # A folder whose units are still to come yields an empty library, so that
   # the targets depending on it already link.
   set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp)

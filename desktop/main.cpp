@@ -1,7 +1,9 @@
-#include <QApplication>
+#include "uProgram.h"
+#include "uStartPlaceholder.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    TProgramHooks hooks;
+    hooks.CreateLogin = [] { ShowStartPlaceholder(); };
+    return RunCalvorDesktop(argc, argv, hooks);
 }

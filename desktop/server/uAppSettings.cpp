@@ -34,7 +34,6 @@ const SettingKey kTextKeys[] = {
     {"IdentityProvider/ManagementToken", &TAppSettings::ManagementToken},
     {"IdentityProvider/DeviceCredentialsToken", &TAppSettings::DeviceCredentialsToken},
     {"IdentityProvider/SessionKey", &TAppSettings::SessionKey},
-    {"Storage/StoredValueKey", &TAppSettings::StoredValueKey},
     {"Transport/ExtraCaFile", &TAppSettings::ExtraCaFile},
 };
 

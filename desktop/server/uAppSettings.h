@@ -25,8 +25,7 @@ struct TAppSettings
     QString DeviceCredentialsToken;   // bearer token of "api/v2/device-credentials"
     QString SessionKey;               // HMAC key that signs the identity token
 
-    // Local storage and transport
-    QString StoredValueKey;           // key of the enciphered values of the INI file
+    // Transport
     QString ExtraCaFile;              // PEM file of certificates trusted on top of the system's
 
     // The settings file: $CALVOR_SETTINGS when set, else "calvor-settings.ini"

@@ -9,11 +9,26 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <atomic>
+
 namespace Platform {
+
+namespace {
+
+// The network state as last reported on the user-interface thread, so that
+// probes on other threads read it without touching the backend object.
+std::atomic<int> g_reachability {-1}; // -1: no backend
+
+} // namespace
 
 void Init()
 {
-    QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    QNetworkInformation *info = QNetworkInformation::instance();
+    g_reachability = int(info->reachability());
+    QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
+                     [](QNetworkInformation::Reachability r) { g_reachability = int(r); });
 }
 
 QString MachineGuid()
@@ -73,17 +88,15 @@ static bool AnyInterfaceUp()
 
 bool HasNetworkConnection()
 {
-    if (const QNetworkInformation *info = QNetworkInformation::instance()) {
-        switch (info->reachability()) {
-        case QNetworkInformation::Reachability::Disconnected:
-            return false;
-        case QNetworkInformation::Reachability::Unknown:
-            return AnyInterfaceUp();
-        default:
-            return true;
-        }
+    switch (g_reachability.load()) {
+    case int(QNetworkInformation::Reachability::Disconnected):
+        return false;
+    case -1:
+    case int(QNetworkInformation::Reachability::Unknown):
+        return AnyInterfaceUp();
+    default:
+        return true;
     }
-    return AnyInterfaceUp();
 }
 
 bool StartNewInstance()

@@ -1,115 +1,154 @@
 #include "uVeskRestAsync.h"
 
-TController_Version Current_Controller_Version;
+#include "uHttpClient.h"
+#include "udmRest.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <exception>
 
 namespace {
 
-constexpr int WORD_MODEL = 0;
-constexpr int WORD_FIRMWARE = 2;
-constexpr int WORD_SERIAL = 4;
-constexpr int WORD_MARKER = 11;
-constexpr int WORD_SERIAL_PREFIX = 12;
-constexpr quint16 PRESENT_MARKER = 12345;
-// Firmware words above this hold bit fields, the others a day count.
-constexpr quint16 LAST_DAY_COUNT_VERSION = 6934;
-
-QString Digits(int Value, int Width)
+// The workers of every component; apart from the global pool so polls never
+// wait behind other background work.
+QThreadPool &RestWorkers()
 {
-    return QString::number(Value).rightJustified(Width, u'0');
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setMaxThreadCount(32);
+        return p;
+    }();
+    return *pool;
+}
+
+QStringList SplitPath(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-TController_Version::TController_Version(const QVector<quint16> &Registers)
+std::optional<QJsonValue> TVeskRestResponse::JSONValue() const
 {
-    FHas_Created = false;
-    if (Registers.isEmpty())
+    return ParseJsonValue(Content);
+}
+
+TVeskRestAsync::TVeskRestAsync(QObject *owner)
+    : QObject(owner)
+    , FTimer_Refresh_List(new QTimer(this))
+    , FClient(std::make_shared<HttpClient>())
+{
+    FTimer_Refresh_List->setSingleShot(true);
+    FTimer_Refresh_List->setInterval(FInterval);
+    connect(FTimer_Refresh_List, &QTimer::timeout, this, &TVeskRestAsync::Tick);
+}
+
+TVeskRestAsync::~TVeskRestAsync() = default;
+
+void TVeskRestAsync::setBaseURL(const QString &value)
+{
+    FBaseURL = value;
+    FBaseURL.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+void TVeskRestAsync::setToken(const QString &value)
+{
+    FToken = value.contains(QLatin1String("Bearer ")) ? value : QStringLiteral("Bearer ") + value;
+}
+
+bool TVeskRestAsync::IsTimerActive() const
+{
+    return FTimer_Refresh_List->isActive();
+}
+
+void TVeskRestAsync::Start()
+{
+    FRepetitionCount = 0;
+    if (OnBeforeStart)
+        OnBeforeStart(this);
+    Tick();
+}
+
+void TVeskRestAsync::Tick()
+{
+    try {
+        FTimer_Refresh_List->stop();
+        FTimer_Refresh_List->setInterval(FInterval);
+
+        TVeskRestRequest request;
+        request.ResourceSuffix = FResourceSuffix;
+        request.AddHeader("Authorization", FToken.toUtf8());
+        if (OnParameterization)
+            OnParameterization(this, request);
+
+        if (FInFlight)
+            return; // the running request's end re-arms the timer
+
+        HttpRequest http;
+        http.method = request.Method;
+        http.baseUrl = FBaseURL;
+        http.segments = SplitPath(request.Resource) + SplitPath(request.ResourceSuffix);
+        http.headers = request.Headers;
+        http.body = request.Body;
+        http.timeoutMs = kRequestTimeoutMs;
+        http.connectTimeoutMs = kRequestTimeoutMs;
+
+        FInFlight = true;
+        QPointer<TVeskRestAsync> self(this);
+        std::shared_ptr<HttpClient> client = FClient;
+        RestWorkers().start([self, client, http] {
+            const HttpReply reply = client->execute(http);
+            // Hand the answer to the user-interface thread; the application
+            // object outlives every component, so the post itself is safe and
+            // the component is looked up there, where it is deleted.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, reply] {
+                if (!self)
+                    return;
+                if (reply.hasAnswer())
+                    self->Complete(TVeskRestResponse {reply.status, reply.body});
+                if (self)
+                    self->RequestEnd();
+            }, Qt::QueuedConnection);
+        });
+    } catch (const std::exception &error) {
+        qWarning("TVeskRestAsync: request not started: %s", error.what());
+    }
+}
+
+void TVeskRestAsync::Complete(const TVeskRestResponse &response)
+{
+    if (!OnCompletion)
         return;
-    FRegisters = Registers;
-    const TProduct_ID product = ProductOfModelNumber(FRegisters.at(WORD_MODEL));
-    if (product != PID_NONE)
-        FProduct_Type = product;
-    FHas_Created = true;
-}
-
-bool TController_Version::HasWord(int Index) const
-{
-    return Index >= 0 && Index < FRegisters.size();
-}
-
-bool TController_Version::Is_Valid() const
-{
-    return FRegisters.size() >= 12 && FRegisters.at(WORD_MARKER) == PRESENT_MARKER;
-}
-
-quint16 TController_Version::GetRegister(int Index) const
-{
-    return HasWord(Index) ? FRegisters.at(Index) : 0;
-}
-
-QString TController_Version::Model_Code_As_String() const
-{
-    return HasWord(WORD_MODEL) ? QString::number(GetRegister(WORD_MODEL)) : QString();
-}
-
-QString TController_Version::Model_Name_As_String() const
-{
-    switch (GetRegister(WORD_MODEL)) {
-    case 201: return QStringLiteral("Nimbra ");
-    case 300: return QStringLiteral("Lumo Sen ");
-    case 302: return QStringLiteral("Nimbra Vo ");
-    case 720: return QStringLiteral("LumoRa ");
-    case 810: return QStringLiteral("LumoRae ");
-    default: return QString();
+    FHasToRepeat = false;
+    ++FRepetitionCount;
+    try {
+        OnCompletion(this, response, FHasToRepeat, FRepetitionCount);
+    } catch (const std::exception &error) {
+        qWarning("TVeskRestAsync: completion handler failed: %s", error.what());
     }
 }
 
-QString TController_Version::Serial_Number_As_String() const
+void TVeskRestAsync::RequestEnd()
 {
-    if (!HasWord(WORD_SERIAL))
-        return QString();
-    const QString serial = Digits(GetRegister(WORD_SERIAL), 5);
-    switch (GetRegister(WORD_MODEL)) {
-    case 201: return QStringLiteral("LumoN200") + serial;
-    case 300: return QStringLiteral("Lumo300") + serial;
-    case 302: {
-        // Word 12 is 0 when the controller has no prefix (or the block is
-        // too short to hold one).
-        const quint16 prefix = GetRegister(WORD_SERIAL_PREFIX);
-        if (prefix != 0)
-            return QStringLiteral("LumoN302") + Digits(prefix, 2) + serial;
-        return QStringLiteral("LumoN302") + serial;
+    FInFlight = false;
+    FTimer_Refresh_List->setInterval(FInterval);
+    if (FHasToRepeat && FInterval == 0) {
+        FInterval = 1000;
+        FTimer_Refresh_List->setInterval(FInterval);
     }
-    case 720: return QStringLiteral("Lumo720") + serial;
-    case 810: return QStringLiteral("Lumo810") + serial;
-    default: return QString();
-    }
-}
-
-QString TController_Version::Version_As_String() const
-{
-    if (!HasWord(WORD_FIRMWARE))
-        return QString();
-    const quint16 v = GetRegister(WORD_FIRMWARE);
-    int year, month, day;
-    if (v > LAST_DAY_COUNT_VERSION) {
-        year = v >> 9;
-        month = (v >> 5) & 0x0F;
-        day = v & 0x1F;
-    } else {
-        year = v / 365;
-        month = (v % 365) / 30;
-        day = (v % 365) % 30;
-    }
-    return Digits(year, 2) + Digits(month, 2) + Digits(day, 2);
-}
-
-bool TController_Version::Check_Version_that_included_fuel(quint16 Version) const
-{
-    switch (GetRegister(WORD_MODEL)) {
-    case 300: return Version >= 5033;
-    case 302: return true;
-    case 810: return Version >= 6843;
-    default: return false;
+    if (FIsPeriodic || FHasToRepeat)
+        FTimer_Refresh_List->start();
+    else
+        FTimer_Refresh_List->stop();
+    if (!FHasToRepeat && OnAfterTerminate) {
+        try {
+            OnAfterTerminate(this);
+        } catch (const std::exception &error) {
+            qWarning("TVeskRestAsync: after-terminate handler failed: %s", error.what());
+        }
     }
 }

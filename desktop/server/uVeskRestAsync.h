@@ -1,55 +1,111 @@
 #pragma once
-// The controller's version block, as the server returns it beside a
-// genset's live registers.
+// TVeskRestAsync: runs one vendor-server request on a worker thread, once per
+// Start() or repeatedly from its own timer, and hands the answer to its owner
+// on the user-interface thread. At most one request per component is in
+// flight; a periodic component asks again Interval ms after the previous
+// request ended.
+//
+// The owner supplies base URL and token in its handlers; the component knows
+// nothing of sessions or server settings. Destroying the component while a
+// request is in flight is safe: the late answer is dropped.
+//
+// The unit also carries the controller's version block that the genset
+// card's answers hold.
 
-#include "Calvor.Controller.Models.h"
+#include "Calvor.Controller.Version.h"
 
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
 #include <QString>
-#include <QVector>
 
-// A value: copies share the block, which nothing changes after construction.
-// Words 0 model number, 2 firmware version coded as a date, 4 serial number,
-// 11 the marker 12345 of a present block, 12 (model 302 only) a serial
-// prefix. A word the block does not hold reads as 0, and a text made from a
-// missing word is empty, whatever the server sends.
-class TController_Version
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HttpClient;
+class QTimer;
+
+// The request a tick prepares; OnParameterization may change any of it.
+struct TVeskRestRequest
 {
-public:
-    // The empty record: no block, product 0.
-    TController_Version() = default;
-    // An empty block leaves the record empty; any other block is stored and
-    // its model number mapped to a product (0 for unknown models).
-    explicit TController_Version(const QVector<quint16> &Registers);
+    QByteArray Method = "GET";
+    QString Resource = QStringLiteral("api/v1/TServerMethods1");
+    QString ResourceSuffix;
+    QByteArray Body;
+    // "Authorization" comes first, with the component's Token, sent as is.
+    QList<QPair<QByteArray, QByteArray>> Headers;
 
-    // At least 12 words and word 11 is 12345, whatever the model.
-    bool Is_Valid() const;
-    // Word of the block; 0 beyond its end.
-    quint16 GetRegister(int Index) const;
-
-    // Word 0 as decimal text.
-    QString Model_Code_As_String() const;
-    // Display name of the model with a trailing blank; empty for other models.
-    QString Model_Name_As_String() const;
-    // The serial number in the model's format; empty for other models.
-    QString Serial_Number_As_String() const;
-    // Firmware version from word 2: "%.2d%.2d%.2d", year, month, day.
-    QString Version_As_String() const;
-    // The firmware of this model has the fuel parameters (raw word compared).
-    bool Check_Version_that_included_fuel(quint16 Version) const;
-
-    // The last construction received a non-empty block.
-    bool Has_Created() const { return FHas_Created; }
-    // The product the model number maps to; PID_NONE when none.
-    TProduct_ID Product_Type() const { return FProduct_Type; }
-
-private:
-    bool HasWord(int Index) const;
-
-    QVector<quint16> FRegisters;
-    bool FHas_Created = false;
-    qint32 FAttempts_Count = 0; // kept with the record, not used by it
-    TProduct_ID FProduct_Type = PID_NONE;
+    void AddHeader(const QByteArray &name, const QByteArray &value) { Headers.append({name, value}); }
 };
 
-// The last version block any screen received. User-interface thread only.
-extern TController_Version Current_Controller_Version;
+// The answer handed to OnCompletion: any HTTP status reaches it.
+struct TVeskRestResponse
+{
+    int StatusCode = 0;
+    QByteArray Content;
+
+    // The body as a JSON value, when it is JSON.
+    std::optional<QJsonValue> JSONValue() const;
+};
+
+class TVeskRestAsync : public QObject
+{
+    Q_OBJECT
+public:
+    using TNotifyRest = std::function<void(TVeskRestAsync *Sender, const TVeskRestResponse &RestResponse,
+                                           bool &HasToRepeat, quint32 RepetitionCount)>;
+    using TNotifyEvent = std::function<void(TVeskRestAsync *Sender)>;
+    using TNotifyParam = std::function<void(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)>;
+
+    explicit TVeskRestAsync(QObject *owner = nullptr);
+    ~TVeskRestAsync() override;
+
+    TNotifyRest OnCompletion;
+    TNotifyEvent OnBeforeStart;
+    TNotifyEvent OnAfterTerminate;
+    TNotifyParam OnParameterization;
+
+    QString BaseURL() const { return FBaseURL; }
+    void setBaseURL(const QString &value);       // every "\" becomes "/"
+    QString Token() const { return FToken; }
+    void setToken(const QString &value);         // "Bearer " put in front unless already there
+    QString ResourceSuffix() const { return FResourceSuffix; }
+    void setResourceSuffix(const QString &value) { FResourceSuffix = value; }
+    qint32 Interval() const { return FInterval; }
+    void setInterval(qint32 value) { FInterval = value; } // taken at the next tick or request end
+    bool IsPeriodic() const { return FIsPeriodic; }
+    void setIsPeriodic(bool value) { FIsPeriodic = value; }
+    bool AutoStart() const { return FAutoStart; }
+    void setAutoStart(bool value) { FAutoStart = value; } // starts nothing by itself
+
+    quint32 RepetitionCount() const { return FRepetitionCount; }
+    bool HasToRepeat() const { return FHasToRepeat; }
+    bool IsRequestInFlight() const { return FInFlight; }
+    bool IsTimerActive() const;
+
+    // Resets the repetition count, runs OnBeforeStart, then one tick at once.
+    void Start();
+
+    // Time-out of one request.
+    static constexpr int kRequestTimeoutMs = 3000;
+
+private:
+    void Tick();
+    void Complete(const TVeskRestResponse &response);
+    void RequestEnd();
+
+    QTimer *FTimer_Refresh_List = nullptr;
+    std::shared_ptr<HttpClient> FClient; // shared with the worker so a late answer outlives us safely
+    bool FInFlight = false;
+    bool FHasToRepeat = false;
+    quint32 FRepetitionCount = 0;
+    QString FBaseURL;
+    QString FToken;
+    QString FResourceSuffix;
+    qint32 FInterval = 1000;
+    bool FIsPeriodic = false;
+    bool FAutoStart = false;
+};

@@ -1,0 +1,269 @@
+#include "uHttpClient.h"
+
+#include "uAppSettings.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+// ---- process-wide curl state -------------------------------------------------
+
+struct SharedCurl
+{
+    CURLSH *share = nullptr;
+    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<SharedCurl *>(user)->locks[data].lock();
+}
+
+void UnlockShared(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<SharedCurl *>(user)->locks[data].unlock();
+}
+
+SharedCurl &Shared()
+{
+    static SharedCurl shared;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        shared.share = curl_share_init();
+        curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShared);
+        curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
+        curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    });
+    return shared;
+}
+
+// ---- extra trusted certificates -------------------------------------------------
+
+// Adds the certificates of the extra CA file to the store curl has already
+// filled from the system bundle, so the file widens trust and never narrows it.
+CURLcode AddExtraCertificates(CURL *, void *sslContext, void *)
+{
+    const QString path = AppSettings().ExtraCaFile;
+    if (path.isEmpty())
+        return CURLE_OK;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CURLE_OK;
+    const QByteArray pem = file.readAll();
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+        X509_STORE_add_cert(store, cert); // a certificate already present is no error for us
+        X509_free(cert);
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
+// ---- reply collection ---------------------------------------------------------------
+
+size_t AppendBody(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t AppendHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *reply = static_cast<HttpReply *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        reply->headers.clear(); // a new response (after a redirect or 100 Continue)
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            reply->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+// ---- URL building -------------------------------------------------------------------
+
+bool IsValidHost(const QString &host)
+{
+    if (host.isEmpty())
+        return false;
+    if (!QHostAddress(host).isNull())
+        return true;
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+    return hostName.match(host).hasMatch();
+}
+
+QByteArray EncodeSegment(const QString &segment)
+{
+    // "." and ".." would be read as path steps; as data they go out encoded.
+    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+        return QByteArray(segment.size(), '.').replace(".", "%2E");
+    return QUrl::toPercentEncoding(segment);
+}
+
+} // namespace
+
+QByteArray HttpReply::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QByteArray();
+}
+
+static QByteArray CompleteUrl(const QString &text, QString *error)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || !IsValidHost(url.host())
+        || !url.userInfo().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("invalid URL: %1").arg(text);
+        return QByteArray();
+    }
+    return url.toEncoded(QUrl::FullyEncoded);
+}
+
+QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
+{
+    if (!request.url.isEmpty())
+        return CompleteUrl(request.url, error);
+    const QUrl base(request.baseUrl, QUrl::StrictMode);
+    const QString path = base.path();
+    if (!base.isValid() || base.scheme() != QLatin1String("https") || !IsValidHost(base.host())
+        || !base.userInfo().isEmpty() || base.hasQuery() || base.hasFragment()
+        || !(path.isEmpty() || path == QLatin1String("/"))) {
+        if (error)
+            *error = QStringLiteral("invalid server address: %1").arg(request.baseUrl);
+        return QByteArray();
+    }
+    QUrl origin;
+    origin.setScheme(QStringLiteral("https"));
+    origin.setHost(base.host());
+    if (base.port() != -1)
+        origin.setPort(base.port());
+    QByteArray url = origin.toEncoded();
+    for (const QString &part : request.resource.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        url += '/' + EncodeSegment(part);
+    for (const QString &segment : request.segments)
+        url += '/' + EncodeSegment(segment);
+    for (qsizetype i = 0; i < request.query.size(); ++i) {
+        url += (i == 0 ? '?' : '&');
+        url += EncodeSegment(request.query[i].first) + '=' + EncodeSegment(request.query[i].second);
+    }
+    return url;
+}
+
+HttpClient::HttpClient()
+{
+    Shared();
+    m_handle = curl_easy_init();
+}
+
+HttpClient::~HttpClient()
+{
+    if (m_handle)
+        curl_easy_cleanup(static_cast<CURL *>(m_handle));
+}
+
+HttpReply HttpClient::execute(const HttpRequest &request)
+{
+    HttpReply reply;
+    CURL *curl = static_cast<CURL *>(m_handle);
+    if (!curl) {
+        reply.error = QStringLiteral("the HTTP layer could not start");
+        return reply;
+    }
+    const QByteArray url = BuildUrl(request, &reply.error);
+    if (url.isEmpty())
+        return reply;
+
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_SHARE, Shared().share);
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraCertificates);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
+
+    const QByteArray method = request.method.toUpper();
+    if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+    if (!request.body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    }
+
+    QByteArray userName, password;
+    if (!request.basicUser.isEmpty()) {
+        userName = request.basicUser.toUtf8();
+        password = request.basicPassword.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, userName.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+
+    curl_slist *headers = nullptr;
+    bool hasContentType = false;
+    for (const auto &h : request.headers) {
+        hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+    }
+    // A body without a content type goes out without one, instead of curl's
+    // form-encoded default.
+    if (!request.body.isEmpty() && !hasContentType)
+        headers = curl_slist_append(headers, "Content-Type:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+
+    const CURLcode result = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    if (result != CURLE_OK) {
+        reply.error = QString::fromUtf8(curl_easy_strerror(result));
+        reply.status = 0;
+        reply.body.clear();
+        return reply;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    reply.status = int(status);
+    return reply;
+}

@@ -1,0 +1,48 @@
+#include "Calvor.FrameStand.h"
+
+#include "Calvor.StyleBooks.h"
+
+TFrameStandContainer *FrameStandContainer = nullptr;
+
+TFrameStandContainer::TFrameStandContainer(QWidget *parent)
+    : QWidget(parent)
+    , StyleBookHub(MakeStyleBookHub())
+    , StyleBookDialogs(MakeStyleBookDialogs())
+    , stylbkModemsList(MakeStylbkModemsList())
+    , stylbkGensetsList(MakeStylbkGensetsList())
+    , stylbkDeleteCalvor(MakeStylbkDeleteCalvor())
+    , stylbkLightBoxDeleteList(MakeStylbkLightBoxDeleteList())
+{
+    setObjectName("FrameStandContainer");
+    setWindowTitle("Form1");
+    resize(824, 478);
+
+    FrameStandHub = NewStand("FrameStandHub", StyleBookHub, "framestand", false);
+    FrameStandDialogs = NewStand("FrameStandDialogs", StyleBookDialogs, "framestand", false);
+    frmstndUsersList = NewStand("frmstndUsersList", nullptr, "framestand", true);
+    frmstndModemsList = NewStand("frmstndModemsList", stylbkModemsList, "framestand", true);
+    frmstndGensetsList = NewStand("frmstndGensetsList", stylbkGensetsList, "framestand", true);
+    FrameStandDeleteCalvor = NewStand("FrameStandDeleteCalvor", stylbkDeleteCalvor, "framestand", true);
+    frameStandLightBoxDeleteList =
+        NewStand("frameStandLightBoxDeleteList", stylbkLightBoxDeleteList, "lightbox", false);
+}
+
+TFrameStandContainer::~TFrameStandContainer() = default;
+
+void TFrameStandContainer::setVisible(bool)
+{
+    QWidget::setVisible(false);
+}
+
+TFrameStand *TFrameStandContainer::NewStand(const QString &name, TStyleBookPtr book,
+                                            const QString &defaultStyle, bool listStand)
+{
+    auto *stand = new TFrameStand(this);
+    stand->setObjectName(name);
+    stand->SetStyleBook(std::move(book));
+    stand->SetDefaultStyleName(defaultStyle);
+    stand->SetAnimationShow("OnShow*");
+    stand->SetAnimationHide("OnHide*");
+    stand->SetUseParentLayout(listStand);
+    return stand;
+}

@@ -1,0 +1,84 @@
+#include "uProgram.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.FrameStand.h"
+#include "uAppSettings.h"
+#include "uFrameStand.h"
+#include "uMessageNotifier.h"
+#include "uPlatform.h"
+#include "udmRest.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+// The last guard of the event loop: an exception that no handler caught is
+// shown by the application's default error display instead of ending the
+// program.
+class TCalvorApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void CreateProgramModules(const TProgramHooks &hooks)
+{
+    dmCheckInternet = new TdmCheckInternet();
+    dmRest = new TdmRest();
+    FrameStandContainer = new TFrameStandContainer();
+    if (hooks.CreateLogin)
+        hooks.CreateLogin();
+    if (hooks.CreateStatusIcon)
+        hooks.CreateStatusIcon();
+}
+
+void DestroyProgramModules()
+{
+    delete FrameStandContainer;
+    FrameStandContainer = nullptr;
+    delete dmRest;
+    dmRest = nullptr;
+    delete dmCheckInternet;
+    dmCheckInternet = nullptr;
+}
+
+int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
+{
+    TCalvorApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("CalvorDesktop"));
+    QApplication::setApplicationVersion(Platform::FileVersion());
+    Platform::Init();
+    SetAppSettings(TAppSettings::Load(TAppSettings::DefaultPath()));
+    // Errors no screen handles reach the application's default error display.
+    TFrameStand::SetErrorDisplay([](const QString &message) { MessageNotifier::ShowError(message); });
+
+    // The modules are created once the loop runs, before it handles anything else.
+    QTimer::singleShot(0, &app, [&hooks] {
+        try {
+            CreateProgramModules(hooks);
+        } catch (const std::exception &error) {
+            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+            QApplication::exit(1);
+        }
+    });
+    const int exitCode = app.exec();
+    DestroyProgramModules();
+    return exitCode;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The small painted widgets that stand styles are built from.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+// The root of every stand build. Enter or Return pressed anywhere inside that
+// nobody else used clicks the style's default button. With click-through on,
+// the root lets mouse input reach what lies below wherever it has no visible
+// child (a bare layout over a form does not catch clicks).
+class TStandRoot : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TStandRoot(QWidget *parent = nullptr);
+
+    void SetDefaultButton(QPushButton *button) { FDefaultButton = button; }
+    QPushButton *DefaultButton() const { return FDefaultButton; }
+
+    void SetClickThrough(bool on);
+    bool ClickThrough() const { return FClickThrough; }
+
+    // Tab and Backtab cycle through the root's own widgets only (a veiled
+    // stand keeps the keyboard from what it covers).
+    void SetTrapFocus(bool on) { FTrapFocus = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void UpdateMask();
+
+    QPointer<QPushButton> FDefaultButton;
+    bool FClickThrough = false;
+    bool FTrapFocus = false;
+};
+
+// A filled rectangle with rounded corners and no stroke.
+class TStandRectangle : public QWidget
+{
+    Q_OBJECT
+public:
+    TStandRectangle(const QColor &fill, qreal radius, QWidget *parent = nullptr);
+    QColor Fill() const { return FFill; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor FFill;
+    qreal FRadius;
+};
+
+// The veil: a translucent white sheet over the parent that keeps the mouse
+// and the wheel from reaching anything beneath it.
+class TStandVeil : public TStandRectangle
+{
+    Q_OBJECT
+public:
+    explicit TStandVeil(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+};
+
+// The round close button with a white cross.
+class TStandCloseButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit TStandCloseButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A flat text button (white text) that sits on a coloured rectangle; it
+// paints only a light hover and press shade over that rectangle.
+class TStandTextButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TStandTextButton(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

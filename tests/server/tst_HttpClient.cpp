@@ -1,0 +1,170 @@
+#include "FakeHttpsServer.h"
+#include "TestCertificates.h"
+#include "uAppSettings.h"
+#include "uHttpClient.h"
+
+#include <QTest>
+
+// The request layer itself: what goes on the wire for each part of a request.
+class tst_HttpClient : public QObject
+{
+    Q_OBJECT
+
+    TestCertificates certificates;
+    std::unique_ptr<FakeHttpsServer> server;
+
+    HttpRequest Request(const QStringList &segments = {}) const
+    {
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = QStringLiteral("base/res");
+        r.segments = segments;
+        r.timeoutMs = 5000;
+        return r;
+    }
+
+private slots:
+    void init()
+    {
+        TAppSettings settings;
+        settings.ExtraCaFile = certificates.caFile();
+        SetAppSettings(settings);
+        server = std::make_unique<FakeHttpsServer>(certificates);
+        QVERIFY(server->listen());
+    }
+
+    void cleanup() { server.reset(); }
+
+    void urlParts_data()
+    {
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("plain") << QStringList {"a", "b"} << QByteArray("/base/res/a/b");
+        QTest::newRow("slash stays inside") << QStringList {"a/b"} << QByteArray("/base/res/a%2Fb");
+        QTest::newRow("dot segments are data") << QStringList {"..", "."} << QByteArray("/base/res/%2E%2E/%2E");
+        QTest::newRow("accents") << QStringList {"ção"} << QByteArray("/base/res/%C3%A7%C3%A3o");
+    }
+    void urlParts()
+    {
+        QFETCH(QStringList, segments);
+        QFETCH(QByteArray, target);
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        HttpClient client;
+        HttpRequest r = Request(segments);
+        QCOMPARE(client.execute(r).status, 200);
+        QCOMPARE(server->requests().value(0).target, target);
+    }
+
+    void queryIsEncodedInOrder()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "[]"));
+        HttpRequest r = Request({"users"});
+        r.query = {{"q", "email:\"a&b@x.com\""}, {"sort", "name:1"}};
+        HttpClient client;
+        QCOMPARE(client.execute(r).status, 200);
+        const FakeRequest got = server->requests().value(0);
+        QCOMPARE(got.target, QByteArray("/base/res/users?q=email%3A%22a%26b%40x.com%22&sort=name%3A1"));
+        QCOMPARE(got.queryValue("q"), QStringLiteral("email:\"a&b@x.com\""));
+    }
+
+    void completeUrlGoesOutAsItStands()
+    {
+        server->route("GET", "/**", FakeResponse::text(200, "img"));
+        HttpRequest r;
+        r.url = server->baseUrl() + QStringLiteral("/avatar/ab%2Fc.png?s=480&d=a+b&flag");
+        HttpClient client;
+        QCOMPARE(client.execute(r).body, QByteArray("img"));
+        QCOMPARE(server->requests().value(0).target, QByteArray("/avatar/ab%2Fc.png?s=480&d=a+b&flag"));
+        for (const char *refused : {"http://127.0.0.1/x", "https://u:p@127.0.0.1/x", "/relative", "https:///x"}) {
+            r.url = QString::fromLatin1(refused);
+            QVERIFY2(HttpClient::BuildUrl(r).isEmpty(), refused);
+        }
+    }
+
+    void basicAuthenticationAndHeaders()
+    {
+        server->route("POST", "/**", FakeResponse::json(200, "{}"));
+        HttpRequest r = Request({"t"});
+        r.method = "POST";
+        r.basicUser = QStringLiteral("operador");
+        r.basicPassword = QStringLiteral("s:nha");
+        r.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        r.body = "a=1&b=2";
+        HttpClient client;
+        QCOMPARE(client.execute(r).status, 200);
+        const FakeRequest got = server->requests().value(0);
+        QCOMPARE(got.header("Authorization"), "Basic " + QByteArray("operador:s:nha").toBase64());
+        QCOMPARE(got.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(got.body, QByteArray("a=1&b=2"));
+    }
+
+    void redirectsAreFollowedOnlyAsFarAsAllowed()
+    {
+        const QByteArray base = server->baseUrl().toUtf8();
+        server->route("GET", "/r1", FakeResponse::text(302).withHeader("Location", base + "/r2"));
+        server->route("GET", "/r2", FakeResponse::text(302).withHeader("Location", base + "/end"));
+        server->route("GET", "/end", FakeResponse::text(200, "fim"));
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = QStringLiteral("r1");
+        HttpClient client;
+        r.maxRedirects = 2;
+        HttpReply reply = client.execute(r);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("fim"));
+        r.maxRedirects = 1;
+        reply = client.execute(r);
+        QVERIFY(!reply.hasAnswer());
+        r.maxRedirects = 0;
+        QCOMPARE(client.execute(r).status, 302);
+    }
+
+    void redirectToPlainHttpIsRefused()
+    {
+        server->route("GET", "/r", FakeResponse::text(302).withHeader("Location", "http://127.0.0.1:1/x"));
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = QStringLiteral("r");
+        r.maxRedirects = 3;
+        HttpClient client;
+        QVERIFY(!client.execute(r).hasAnswer());
+    }
+
+    void onlyHttpsBaseUrls_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("https host port") << QStringLiteral("https://localhost:5002") << true;
+        QTest::newRow("https ipv6") << QStringLiteral("https://[::1]:5002") << true;
+        QTest::newRow("plain http") << QStringLiteral("http://localhost:5002") << false;
+        QTest::newRow("path") << QStringLiteral("https://localhost:5002/x") << false;
+        QTest::newRow("user") << QStringLiteral("https://u@localhost:5002") << false;
+        QTest::newRow("empty host") << QStringLiteral("https://:5002") << false;
+        QTest::newRow("underscore host") << QStringLiteral("https://a_b:5002") << false;
+    }
+    void onlyHttpsBaseUrls()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, valid);
+        HttpRequest r;
+        r.baseUrl = base;
+        QString error;
+        QCOMPARE(!HttpClient::BuildUrl(r, &error).isEmpty(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+    }
+
+    void unknownAuthorityIsRefused()
+    {
+        // Without the extra file the test authority is unknown to the
+        // system's store, and its server is refused.
+        SetAppSettings(TAppSettings());
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        HttpClient client;
+        const HttpReply reply = client.execute(Request({"x"}));
+        QVERIFY(!reply.hasAnswer());
+        QVERIFY(!reply.error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HttpClient)
+#include "tst_HttpClient.moc"

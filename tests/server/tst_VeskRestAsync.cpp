@@ -1,0 +1,270 @@
+#include "FakeVendorServer.h"
+#include "uAppSettings.h"
+#include "uVeskRestAsync.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+// The asynchronous component against the fake server: what it sends, when
+// it asks again, and what its owner is told.
+class tst_VeskRestAsync : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeVendorServer> server;
+
+    std::unique_ptr<TVeskRestAsync> NewComponent(const QString &suffix = QStringLiteral("DeviceData/7"))
+    {
+        auto rest = std::make_unique<TVeskRestAsync>();
+        rest->OnBeforeStart = [this](TVeskRestAsync *sender) { sender->setBaseURL(server->baseUrl()); };
+        rest->OnParameterization = [suffix](TVeskRestAsync *, TVeskRestRequest &request) {
+            request.ResourceSuffix = suffix;
+        };
+        return rest;
+    }
+
+    // Lets the event loop run until the component is idle again.
+    static bool WaitIdle(TVeskRestAsync &rest, int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::processEvents();
+        while ((rest.IsRequestInFlight() || rest.IsTimerActive()) && clock.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        return !rest.IsRequestInFlight() && !rest.IsTimerActive();
+    }
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<FakeVendorServer>();
+        TAppSettings settings;
+        settings.ExtraCaFile = server->caFile();
+        SetAppSettings(settings);
+        server->routeApi("GET", {"DeviceData", "*"}, FakeResponse::json(200, R"({"Device_Data":[1,2,3]})"));
+    }
+
+    void cleanup() { server.reset(); }
+
+    void propertyRules_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("storedToken");
+        QTest::newRow("plain") << "abc" << "Bearer abc";
+        QTest::newRow("empty") << "" << "Bearer ";
+        QTest::newRow("already bearer") << "Bearer abc" << "Bearer abc";
+        QTest::newRow("bearer inside") << "x Bearer abc" << "x Bearer abc";
+        QTest::newRow("lower case is not bearer") << "bearer abc" << "Bearer bearer abc";
+    }
+    void propertyRules()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, storedToken);
+        TVeskRestAsync rest;
+        QCOMPARE(rest.Interval(), 1000);
+        rest.setToken(token);
+        QCOMPARE(rest.Token(), storedToken);
+        rest.setBaseURL(QStringLiteral("https:\\\\127.0.0.1:5002"));
+        QCOMPARE(rest.BaseURL(), QStringLiteral("https://127.0.0.1:5002"));
+    }
+
+    void oneShotRequestAndItsEvents()
+    {
+        auto rest = NewComponent(QStringLiteral("NotificationsList\\3\\5000\\1\\DESKTOP"));
+        server->routeApi("GET", {"NotificationsList", "**"}, FakeResponse::json(200, "[]"));
+        rest->setToken(QStringLiteral("tok"));
+        QStringList events;
+        TVeskRestResponse got;
+        rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &r, bool &, quint32 count) {
+            events << QStringLiteral("completion %1").arg(count);
+            got = r;
+        };
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { events << QStringLiteral("after terminate"); };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(events, QStringList({"completion 1", "after terminate"}));
+        QCOMPARE(got.StatusCode, 200);
+        QCOMPARE(got.Content, QByteArray("[]"));
+        const FakeRequest r = server->requests().value(0);
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/NotificationsList/3/5000/1/DESKTOP"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+    }
+
+    void parameterizationChangesMethodAndBody()
+    {
+        auto rest = NewComponent();
+        server->routeApi("PUT", {"Commands", "*", "*"}, FakeResponse::json(200, "{}"));
+        rest->OnParameterization = [](TVeskRestAsync *, TVeskRestRequest &request) {
+            request.Method = "PUT";
+            request.ResourceSuffix = QStringLiteral("Commands\\12\\80");
+        };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requests().value(0).method, QByteArray("PUT"));
+        QCOMPARE(FakeVendorServer::apiSegments(server->requests().value(0)), QStringList({"Commands", "12", "80"}));
+    }
+
+    void serverErrorsReachTheCompletion()
+    {
+        auto rest = NewComponent();
+        server->routeApi("GET", {"DeviceData", "*"}, FakeResponse::json(500, "{}"));
+        int status = 0;
+        rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &r, bool &, quint32) { status = r.StatusCode; };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(status, 500);
+    }
+
+    void repeatsWhileTheCompletionAsks()
+    {
+        auto rest = NewComponent();
+        rest->setInterval(10);
+        int afterTerminate = 0;
+        rest->OnCompletion = [](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat, quint32 count) {
+            repeat = count < 3;
+        };
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { ++afterTerminate; };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requestCount(), 3);
+        QCOMPARE(rest->RepetitionCount(), 3u);
+        QCOMPARE(afterTerminate, 1);
+    }
+
+    void periodicRequestsEveryIntervalAfterTheLastEnded()
+    {
+        auto rest = NewComponent();
+        rest->setIsPeriodic(true);
+        rest->setInterval(20);
+        int afterTerminate = 0;
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { ++afterTerminate; };
+        rest->Start();
+        QVERIFY(server->waitForRequests(4));
+        rest->setIsPeriodic(false);
+        QVERIFY(WaitIdle(*rest));
+        const QList<FakeRequest> log = server->requests();
+        for (int i = 1; i < log.size(); ++i)
+            QVERIFY2(log[i].arrivalMs - log[i - 1].arrivalMs >= 15, "a request came before the interval had passed");
+        QCOMPARE(afterTerminate, log.size());
+    }
+
+    void zeroIntervalBecomesOneSecondOnRepeat()
+    {
+        auto rest = NewComponent();
+        rest->setInterval(0);
+        rest->OnCompletion = [](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat, quint32 count) {
+            repeat = count == 1;
+        };
+        rest->Start();
+        QTRY_COMPARE(rest->Interval(), 1000);
+        QVERIFY(rest->IsTimerActive());
+    }
+
+    void withoutCompletionNothingRepeats()
+    {
+        auto rest = NewComponent();
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(rest->RepetitionCount(), 0u);
+    }
+
+    void startWhileInFlightSendsNothingNew()
+    {
+        auto rest = NewComponent();
+        server->routeApi("GET", {"DeviceData", "*"}, FakeResponse::json(200, "{}").withDelay(300));
+        int beforeStart = 0, parameterized = 0;
+        rest->OnBeforeStart = [&](TVeskRestAsync *sender) {
+            ++beforeStart;
+            sender->setBaseURL(server->baseUrl());
+        };
+        rest->OnParameterization = [&](TVeskRestAsync *, TVeskRestRequest &request) {
+            ++parameterized;
+            request.ResourceSuffix = QStringLiteral("DeviceData/7");
+        };
+        rest->OnCompletion = [](TVeskRestAsync *, const TVeskRestResponse &, bool &, quint32) {};
+        rest->Start();
+        QVERIFY(rest->IsRequestInFlight());
+        rest->Start();
+        QCOMPARE(beforeStart, 2);
+        QCOMPARE(parameterized, 2);
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(rest->RepetitionCount(), 1u);
+    }
+
+    void tokenSetWhileParameterizingCountsFromTheNextRequest()
+    {
+        auto rest = NewComponent();
+        rest->setToken(QStringLiteral("old"));
+        rest->OnParameterization = [](TVeskRestAsync *sender, TVeskRestRequest &request) {
+            request.ResourceSuffix = QStringLiteral("DeviceData/1");
+            sender->setToken(QStringLiteral("new"));
+        };
+        rest->OnCompletion = [](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat, quint32 count) {
+            repeat = count < 2;
+        };
+        rest->setInterval(10);
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requests().value(0).header("Authorization"), QByteArray("Bearer old"));
+        QCOMPARE(server->requests().value(1).header("Authorization"), QByteArray("Bearer new"));
+    }
+
+    void failedTransportSkipsTheCompletion_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("connection dropped") << 0;
+        QTest::newRow("time-out") << TVeskRestAsync::kRequestTimeoutMs + 1000;
+    }
+    void failedTransportSkipsTheCompletion()
+    {
+        QFETCH(int, delayMs);
+        auto rest = NewComponent();
+        server->routeApi("GET", {"DeviceData", "*"},
+                         delayMs ? FakeResponse::json(200, "{}").withDelay(delayMs) : FakeResponse::drop());
+        bool completed = false, terminated = false;
+        rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &, bool &, quint32) { completed = true; };
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { terminated = true; };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest, 8000));
+        QVERIFY(!completed);
+        QVERIFY(terminated);
+        QCOMPARE(rest->RepetitionCount(), 0u);
+    }
+
+    void destroyedWhileInFlightIsSafe()
+    {
+        auto rest = NewComponent();
+        server->routeApi("GET", {"DeviceData", "*"}, FakeResponse::json(200, "{}").withDelay(200));
+        bool called = false;
+        rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &, bool &, quint32) { called = true; };
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { called = true; };
+        rest->Start();
+        QVERIFY(rest->IsRequestInFlight());
+        rest.reset();
+        QTest::qWait(500);
+        QVERIFY(!called);
+        QCOMPARE(server->requestCount(), 1);
+    }
+
+    void pollingReusesOneConnection()
+    {
+        auto rest = NewComponent();
+        rest->setInterval(5);
+        rest->OnCompletion = [](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat, quint32 count) {
+            repeat = count < 5;
+        };
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requestCount(), 5);
+        QCOMPARE(server->connectionsAccepted(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_VeskRestAsync)
+#include "tst_VeskRestAsync.moc"
