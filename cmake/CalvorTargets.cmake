@@ -13,6 +13,19 @@ function(calvor_add_library name)
   if(NOT EXISTS ${placeholder})
     file(WRITE ${placeholder} "// no units yet\n")
   endif()
+  # AUTOMOC's Ninja rule only watches the headers it already knew, so a unit
+  # that the glob brings in later would never be moc'ed: when the list of
+  # units changes, drop its stamp so that moc runs again.
+  string(SHA1 units "${sources}")
+  set(units_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_units.sha1)
+  set(known_units "")
+  if(EXISTS ${units_file})
+    file(READ ${units_file} known_units)
+  endif()
+  if(NOT known_units STREQUAL units)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    file(WRITE ${units_file} ${units})
+  endif()
   add_library(${name} STATIC ${sources} ${placeholder})
   # Automoc re-scans only when a file it already knows changes, so a unit
   # added to the folder later would get no moc code. When the list of units

@@ -4,6 +4,7 @@
 // listening, logs one line per request (method, path, status; never a header
 // value or query) and runs until SIGTERM or SIGINT.
 
+#include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
 #include "FakeVendorServer.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.install(std::make_shared<FakeDemoPersonality>());
+    server.install(std::make_shared<FakeDemoLoginPersonality>());
     server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
         LogLine(request.method + ' ' + LoggedPath(request) + ' '
                 + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));

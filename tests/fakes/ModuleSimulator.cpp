@@ -1,0 +1,376 @@
+#include "ModuleSimulator.h"
+
+#include "uModuleProtocol.h"
+
+using namespace ModuleProtocol;
+
+namespace {
+
+constexpr int INPUT_LIMIT = 4096;
+
+QByteArray DefaultBasicRecord()
+{
+    // DHCP off, 192.168.0.10, 255.255.255.0, 192.168.0.1; addresses d,c,b,a.
+    return QByteArray::fromHex("00" "0a00a8c0" "00ffffff" "0100a8c0");
+}
+
+} // namespace
+
+// --- Line ------------------------------------------------------------------
+
+QByteArray ModuleSimulator::Line::read(int timeoutMs, int minBytes)
+{
+    QByteArray result = FPending;
+    FPending.clear();
+    if (result.size() < minBytes) {
+        const QByteArray more = FOwner.FPty.read(timeoutMs, int(minBytes - result.size()));
+        bool paced;
+        {
+            std::lock_guard lock(FOwner.FMutex);
+            paced = FOwner.FPaced;
+        }
+        if (paced)
+            FOwner.FRxPace.pass(more.size(), baudRate());
+        result.append(more);
+    }
+    return result;
+}
+
+bool ModuleSimulator::Line::write(const QByteArray &bytes)
+{
+    return FOwner.writeRaw(bytes);
+}
+
+int ModuleSimulator::Line::baudRate() const
+{
+    return FOwner.FPty.slaveBaudRate();
+}
+
+bool ModuleSimulator::Line::stopRequested() const
+{
+    return FOwner.FStop;
+}
+
+// --- Pacer -----------------------------------------------------------------
+
+void ModuleSimulator::Pacer::pass(qsizetype bytes, int baudRate)
+{
+    if (bytes <= 0 || baudRate <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (freeAt < now)
+        freeAt = now;
+    freeAt += std::chrono::nanoseconds(qint64(bytes) * 10 * 1000000000LL / baudRate);
+    std::this_thread::sleep_until(freeAt);
+}
+
+// --- ModuleSimulator -------------------------------------------------------
+
+ModuleSimulator::ModuleSimulator()
+    : FRecord(DefaultBasicRecord())
+    , FVersion(9013)
+{
+    if (FPty.isOpen())
+        FThread = std::thread([this] { run(); });
+}
+
+ModuleSimulator::~ModuleSimulator()
+{
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void ModuleSimulator::setRecord(const QByteArray &record)
+{
+    std::lock_guard lock(FMutex);
+    FRecord = record;
+}
+
+QByteArray ModuleSimulator::record() const
+{
+    std::lock_guard lock(FMutex);
+    return FRecord;
+}
+
+void ModuleSimulator::setVersion(std::optional<quint16> version)
+{
+    std::lock_guard lock(FMutex);
+    FVersion = version;
+}
+
+void ModuleSimulator::setSilent(bool silent)
+{
+    std::lock_guard lock(FMutex);
+    FSilent = silent;
+}
+
+void ModuleSimulator::setReplyDelay(int ms)
+{
+    std::lock_guard lock(FMutex);
+    FReplyDelayMs = ms;
+}
+
+void ModuleSimulator::setChunks(int chunkSize, int gapMs)
+{
+    std::lock_guard lock(FMutex);
+    FChunkSize = chunkSize;
+    FChunkGapMs = gapMs;
+}
+
+void ModuleSimulator::setInjectDiscardedFrames(int count)
+{
+    std::lock_guard lock(FMutex);
+    FInjectCount = count;
+}
+
+void ModuleSimulator::setReplyFilter(ReplyFilter filter)
+{
+    std::lock_guard lock(FMutex);
+    FReplyFilter = std::move(filter);
+}
+
+void ModuleSimulator::setPacing(bool paced)
+{
+    std::lock_guard lock(FMutex);
+    FPaced = paced;
+}
+
+void ModuleSimulator::injectDiscardedFrame()
+{
+    std::lock_guard lock(FMutex);
+    ++FInjectNow;
+}
+
+void ModuleSimulator::setBootHandler(BootHandler handler)
+{
+    std::lock_guard lock(FMutex);
+    FBootHandler = std::move(handler);
+}
+
+QList<QByteArray> ModuleSimulator::receivedFrames() const
+{
+    std::lock_guard lock(FMutex);
+    return FReceived;
+}
+
+QList<QByteArray> ModuleSimulator::writtenRecords() const
+{
+    std::lock_guard lock(FMutex);
+    return FWrittenRecords;
+}
+
+int ModuleSimulator::restartCount() const
+{
+    std::lock_guard lock(FMutex);
+    return FRestarts;
+}
+
+int ModuleSimulator::wrongSpeedFrames() const
+{
+    std::lock_guard lock(FMutex);
+    return FWrongSpeed;
+}
+
+void ModuleSimulator::clearReceived()
+{
+    std::lock_guard lock(FMutex);
+    FReceived.clear();
+    FWrittenRecords.clear();
+}
+
+void ModuleSimulator::run()
+{
+    while (!FStop) {
+        int injections;
+        {
+            std::lock_guard lock(FMutex);
+            injections = FInjectNow;
+            FInjectNow = 0;
+        }
+        for (int i = 0; i < injections; ++i)
+            writeRaw(DiscardedModbusFrame());
+        const QByteArray bytes = FPty.read(10);
+        if (bytes.isEmpty())
+            continue;
+        bool paced;
+        {
+            std::lock_guard lock(FMutex);
+            paced = FPaced;
+        }
+        if (paced)
+            FRxPace.pass(bytes.size(), FPty.slaveBaudRate());
+        handleInput(bytes);
+    }
+}
+
+void ModuleSimulator::handleInput(const QByteArray &bytes)
+{
+    FInput.append(bytes);
+    if (FInput.size() > INPUT_LIMIT)
+        FInput.remove(0, FInput.size() - INPUT_LIMIT);
+    for (;;) {
+        const qsizetype start = FInput.indexOf(Prefix());
+        if (start < 0) {
+            // Keep a tail that may be the beginning of a prefix.
+            FInput = FInput.right(PREFIX_SIZE - 1);
+            return;
+        }
+        FInput.remove(0, start);
+        const int length = frameLength();
+        if (length == 0)
+            return;
+        if (length < 0) {
+            FInput.remove(0, 1);
+            continue;
+        }
+        const QByteArray frame = FInput.left(length);
+        FInput.remove(0, length);
+        handleFrame(frame);
+    }
+}
+
+int ModuleSimulator::frameLength() const
+{
+    if (FInput.size() < HEADER_SIZE)
+        return 0;
+    const quint8 command = quint8(FInput[7]);
+    const quint8 sub = quint8(FInput[8]);
+    QList<int> payloadSizes;
+    if ((command == CMD_VERSION || command == CMD_CONFIG) && sub == SUB_QUERY) {
+        payloadSizes = {0};
+    } else if (command == CMD_CONFIG && sub == SUB_CONFIG_WRITE) {
+        // Its own generation's record first, then the other one.
+        const int own = int(record().size());
+        payloadSizes = {own, own == 13 ? 58 : 13};
+    } else if (command == CMD_RESTART && sub == SUB_RESTART) {
+        payloadSizes = {2};
+    } else {
+        return -1;
+    }
+    bool waiting = false;
+    for (int size : payloadSizes) {
+        const int length = HEADER_SIZE + size + TERMINATOR_SIZE;
+        if (FInput.size() < length) {
+            waiting = true;
+            continue;
+        }
+        if (FInput.mid(HEADER_SIZE + size, TERMINATOR_SIZE) == Terminator())
+            return length;
+    }
+    return waiting ? 0 : -1;
+}
+
+void ModuleSimulator::handleFrame(const QByteArray &frame)
+{
+    const quint8 command = quint8(frame[7]);
+    const int speed = FPty.slaveBaudRate();
+    {
+        std::lock_guard lock(FMutex);
+        if (speed != LINE_BAUD_RATE) {
+            ++FWrongSpeed;
+            return;
+        }
+        FReceived.append(frame);
+    }
+    if (command == CMD_VERSION) {
+        std::optional<quint16> version;
+        {
+            std::lock_guard lock(FMutex);
+            version = FVersion;
+        }
+        if (!version)
+            return;
+        QByteArray payload;
+        payload.append(char(*version & 0xFF));
+        payload.append(char(*version >> 8));
+        reply(command, BuildFrame(CMD_VERSION, 0x00, payload));
+    } else if (command == CMD_CONFIG && quint8(frame[8]) == SUB_QUERY) {
+        reply(command, BuildFrame(CMD_CONFIG, 0x00, record()));
+    } else if (command == CMD_CONFIG) {
+        const QByteArray payload = frame.mid(HEADER_SIZE, frame.size() - HEADER_SIZE - TERMINATOR_SIZE);
+        std::lock_guard lock(FMutex);
+        FWrittenRecords.append(payload);
+        // The module takes the new configuration into use at its next
+        // restart; the simulator keeps it at once, when it fits its layout.
+        if (payload.size() == FRecord.size())
+            FRecord = payload;
+    } else if (command == CMD_RESTART) {
+        if (frame != RestartFrame())
+            return; // wrong guard: a real module ignores it
+        BootHandler handler;
+        {
+            std::lock_guard lock(FMutex);
+            if (FSilent)
+                return; // nothing attached: nothing restarts either
+            ++FRestarts;
+            handler = FBootHandler;
+        }
+        reply(command, frame);
+        if (handler) {
+            Line line(*this);
+            line.FPending = FInput;
+            FInput.clear();
+            handler(line);
+        }
+    }
+}
+
+void ModuleSimulator::reply(quint8 command, const QByteArray &frame)
+{
+    bool silent;
+    int delayMs, chunkSize, gapMs, inject;
+    ReplyFilter filter;
+    {
+        std::lock_guard lock(FMutex);
+        silent = FSilent;
+        delayMs = FReplyDelayMs;
+        chunkSize = FChunkSize;
+        gapMs = FChunkGapMs;
+        inject = FInjectCount;
+        filter = FReplyFilter;
+    }
+    if (silent)
+        return;
+    const QByteArray bytes = filter ? filter(command, frame) : frame;
+    if (bytes.isEmpty())
+        return;
+    sleepMs(delayMs);
+    const qsizetype step = chunkSize > 0 ? chunkSize : bytes.size();
+    for (qsizetype at = 0; at < bytes.size() && !FStop; at += step) {
+        if (at > 0)
+            sleepMs(gapMs);
+        writeRaw(bytes.mid(at, step));
+        if (at == 0)
+            for (int i = 0; i < inject; ++i)
+                writeRaw(DiscardedModbusFrame());
+    }
+}
+
+bool ModuleSimulator::writeRaw(const QByteArray &bytes)
+{
+    bool paced;
+    {
+        std::lock_guard lock(FMutex);
+        paced = FPaced;
+    }
+    if (!paced)
+        return FPty.write(bytes);
+    // Slices of a few bytes, each handed over once the line would have carried it.
+    constexpr qsizetype SLICE = 16;
+    const int baud = FPty.slaveBaudRate();
+    for (qsizetype at = 0; at < bytes.size(); at += SLICE) {
+        const QByteArray slice = bytes.mid(at, SLICE);
+        FTxPace.pass(slice.size(), baud);
+        if (!FPty.write(slice))
+            return false;
+    }
+    return true;
+}
+
+void ModuleSimulator::sleepMs(int ms) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!FStop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5)));
+}

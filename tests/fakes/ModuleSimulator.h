@@ -1,0 +1,138 @@
+#pragma once
+// A simulated Ethernet module on the far end of a pseudo-terminal pair. The
+// program under test opens portName() as its serial port; the simulator runs
+// on a thread of its own and speaks the module's command protocol: version
+// query, configuration read and write, restart (echoed when the guard is
+// right). Frames arriving while the program drives the line at another speed
+// than 19200 baud are ignored, as a real module would not understand them.
+//
+// Faults on demand: silence, a late answer, replies split into chunks, the
+// discarded Modbus frame injected into a reply, and any wrong answer through
+// a reply filter. With pacing on, every byte takes its time on the line
+// (10 bits per byte at the speed the program set), both ways.
+//
+// After a restart (echoed, or answered as the reply filter says), a boot
+// handler (when set) is given the line on the simulator's thread, as the
+// module's boot loader would take it: it should poll Line::baudRate() for the
+// speed the program switches to, and return when Line::stopRequested(). When
+// the handler returns, the simulator is back in command mode.
+
+#include "PtyPair.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class ModuleSimulator
+{
+public:
+    // The module's end of the line, as the boot handler sees it. For use on
+    // the simulator's thread only.
+    class Line
+    {
+    public:
+        // What arrives within timeoutMs (early once minBytes have arrived).
+        QByteArray read(int timeoutMs, int minBytes = 1);
+        // Writes all bytes, paced at the line rate when pacing is on.
+        bool write(const QByteArray &bytes);
+        // The speed the program drives the line at, 0 when unknown.
+        int baudRate() const;
+        // True once the simulator is being stopped: the handler should return.
+        bool stopRequested() const;
+
+    private:
+        friend class ModuleSimulator;
+        explicit Line(ModuleSimulator &owner) : FOwner(owner) {}
+        ModuleSimulator &FOwner;
+        QByteArray FPending; // bytes that came after the restart frame
+    };
+    using BootHandler = std::function<void(Line &line)>;
+    // Gets a reply about to be sent (the command byte and the whole frame) and
+    // returns the bytes to send instead; empty for no answer.
+    using ReplyFilter = std::function<QByteArray(quint8 command, const QByteArray &reply)>;
+
+    ModuleSimulator();
+    ~ModuleSimulator();
+    ModuleSimulator(const ModuleSimulator &) = delete;
+    ModuleSimulator &operator=(const ModuleSimulator &) = delete;
+
+    bool isOpen() const { return FPty.isOpen(); }
+    QString portName() const { return FPty.slaveName(); }
+
+    // The module's state. A 58-byte record makes a module of the complete
+    // generation, a 13-byte one of the basic generation (the default:
+    // version 9013, DHCP off, 192.168.0.10 / 255.255.255.0 / 192.168.0.1).
+    void setRecord(const QByteArray &record);
+    QByteArray record() const;
+    // nullopt: the module does not answer the version query.
+    void setVersion(std::optional<quint16> version);
+
+    // Faults.
+    void setSilent(bool silent);                       // as if nothing were attached: no answer, no restart
+    void setReplyDelay(int ms);                        // waits before each answer
+    void setChunks(int chunkSize, int gapMs);          // 0: the whole reply at once
+    void setInjectDiscardedFrames(int count);          // that many copies after the first chunk
+    void setReplyFilter(ReplyFilter filter);
+    void setPacing(bool paced);
+    // Sends the discarded Modbus frame now, unasked.
+    void injectDiscardedFrame();
+
+    void setBootHandler(BootHandler handler);
+
+    // What the module received.
+    QList<QByteArray> receivedFrames() const;   // complete command frames, in order
+    QList<QByteArray> writtenRecords() const;   // payloads of configuration writes
+    int restartCount() const;
+    int wrongSpeedFrames() const;               // frames ignored for the line speed
+    void clearReceived();
+
+private:
+    struct Pacer
+    {
+        std::chrono::steady_clock::time_point freeAt {};
+        void pass(qsizetype bytes, int baudRate);
+    };
+
+    void run();
+    void handleInput(const QByteArray &bytes);
+    // Length of the frame at the start of FInput: > 0 complete, 0 still
+    // arriving, < 0 not a frame start.
+    int frameLength() const;
+    void handleFrame(const QByteArray &frame);
+    void reply(quint8 command, const QByteArray &frame);
+    bool writeRaw(const QByteArray &bytes);
+    void sleepMs(int ms) const;
+
+    PtyPair FPty;
+    std::thread FThread;
+    std::atomic<bool> FStop {false};
+
+    mutable std::mutex FMutex; // guards everything below
+    QByteArray FRecord;
+    std::optional<quint16> FVersion;
+    bool FSilent = false;
+    int FReplyDelayMs = 0;
+    int FChunkSize = 0;
+    int FChunkGapMs = 0;
+    int FInjectCount = 0;
+    int FInjectNow = 0;
+    ReplyFilter FReplyFilter;
+    bool FPaced = false;
+    BootHandler FBootHandler;
+    QList<QByteArray> FReceived;
+    QList<QByteArray> FWrittenRecords;
+    int FRestarts = 0;
+    int FWrongSpeed = 0;
+
+    // Simulator thread only.
+    QByteArray FInput;
+    Pacer FTxPace;
+    Pacer FRxPace;
+};

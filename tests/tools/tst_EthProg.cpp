@@ -1,0 +1,406 @@
+// The configuration program driven offscreen through its widgets, against
+// the module simulator over a real pseudo-terminal.
+#include "Frame.Calvor.Ethernet.Config.h"
+#include "Frame.Calvor.Ethernet.IPAddress.h"
+#include "ModuleSimulator.h"
+#include "OnyxBlueStyle.h"
+#include "Prog.Calvor.Ethernet.Main.h"
+#include "RecordingNotifier.h"
+#include "uModuleProtocol.h"
+#include "uNetConfigRecord.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace ModuleProtocol;
+using NetConfigRecord::TNetConfig;
+
+namespace {
+
+QByteArray BasicRecord()
+{
+    TNetConfig c;
+    c.DHCP = false;
+    c.IPAddress = {192, 168, 0, 10};
+    c.SubnetMask = {255, 255, 255, 0};
+    c.Gateway = {192, 168, 0, 1};
+    return c.Encode();
+}
+
+QByteArray CompleteRecord()
+{
+    TNetConfig c;
+    c.Complete = true;
+    c.ConfigVersion = 4;
+    c.DHCP = false;
+    c.UseVeskCloud = false;
+    c.IPAddress = {10, 1, 2, 3};
+    c.SubnetMask = {255, 255, 0, 0};
+    c.Gateway = {10, 1, 0, 1};
+    c.DNS = {10, 1, 0, 2};
+    c.ServerAddress = "127.0.0.1";
+    c.ServerPort = 5002;
+    return c.Encode();
+}
+
+QString Shown(const TfraIPAddress *frame)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(frame->SpinEdit1->value())
+        .arg(frame->SpinEdit2->value())
+        .arg(frame->SpinEdit3->value())
+        .arg(frame->SpinEdit4->value());
+}
+
+// Saves a picture of the window when CALVOR_SCREENSHOT_DIR names a folder.
+void Screenshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class tst_EthProg : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ModuleSimulator> sim;
+    std::unique_ptr<TfrmMain> form;
+    std::shared_ptr<RecordingNotifier> notifier;
+
+    void Click(QAction *action)
+    {
+        QWidget *button = form->ToolBar1->widgetForAction(action);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void ChoosePort(const QString &name)
+    {
+        form->ComComboBox1->lineEdit()->clear();
+        QTest::keyClicks(form->ComComboBox1->lineEdit(), name);
+    }
+
+    bool TabShown(QWidget *page) const
+    {
+        return form->PageControl1->isTabVisible(form->PageControl1->indexOf(page));
+    }
+
+    void ReadOnline()
+    {
+        ChoosePort(sim->portName());
+        Click(form->actRead);
+        QTRY_VERIFY(form->IsOnline());
+        QTRY_COMPARE(sim->receivedFrames().size(), 2);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The look the program starts with.
+        ApplyOnyxBlueStyle(*qApp);
+    }
+
+    void init()
+    {
+        notifier = std::make_shared<RecordingNotifier>();
+        SetNotifier(notifier);
+        sim = std::make_unique<ModuleSimulator>();
+        QVERIFY(sim->isOpen());
+        form = std::make_unique<TfrmMain>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup()
+    {
+        form.reset();
+        sim.reset();
+        SetNotifier(nullptr);
+        notifier.reset();
+    }
+
+    void startsOffline()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Programador Calvor Ethernet"));
+        QCOMPARE(form->actRead->text(), QStringLiteral("Ler parâmetros"));
+        QCOMPARE(form->actWrite->text(), QStringLiteral("Escrever parâmetros"));
+        QCOMPARE(form->actReset->text(), QStringLiteral("Reiniciar Calvor"));
+        QCOMPARE(form->ComComboBox1->currentText(), QString());
+        QVERIFY(!form->actRead->isEnabled());
+        QVERIFY(!form->actWrite->isEnabled());
+        QVERIFY(!form->actReset->isEnabled());
+        QVERIFY(TabShown(form->TabSheet1));
+        QVERIFY(!TabShown(form->TabSheet2));
+        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Offline"));
+        QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("Online"));
+        QCOMPARE(form->lblOfflineHint->text(),
+                 QStringLiteral("Escolha a porta serial e clique em \"Ler parâmetros\""));
+        QVERIFY(form->lblOfflineHint->isVisible());
+        QCOMPARE(form->CurrentState(), CS_OFFLINE);
+        QVERIFY(!form->tmrTimeout->isActive());
+        QCOMPARE(form->tmrTimeout->interval(), 1000);
+        Screenshot(form.get(), QStringLiteral("ethprog-offline"));
+    }
+
+    void actionsFollowThePortChoice()
+    {
+        ChoosePort(sim->portName());
+        QVERIFY(form->actRead->isEnabled());
+        QVERIFY(form->actWrite->isEnabled());
+        QVERIFY(form->actReset->isEnabled());
+        form->ComComboBox1->lineEdit()->clear();
+        QVERIFY(!form->actRead->isEnabled());
+        form->ComComboBox1->addItem(sim->portName());
+        form->ComComboBox1->setCurrentIndex(form->ComComboBox1->count() - 1);
+        QVERIFY(form->actReset->isEnabled());
+    }
+
+    void readsABasicModule()
+    {
+        sim->setVersion(9013);
+        sim->setRecord(BasicRecord());
+        ReadOnline();
+        QCOMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
+        TfraCalvorConfig *frame = form->fraCalvorConfig1;
+        QTRY_COMPARE(Shown(frame->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QCOMPARE(Shown(frame->fraSubNetMask), QStringLiteral("255.255.255.0"));
+        QCOMPARE(Shown(frame->fraGatewayDefault), QStringLiteral("192.168.0.1"));
+        QVERIFY(!frame->chkDHCP->isChecked());
+        QVERIFY(!form->IsCompleteVersion());
+        QVERIFY(!frame->chkVeskCloud->isVisible());
+        QVERIFY(!frame->GroupBox2->isVisible());
+        QVERIFY(!frame->fraDNS->isVisible());
+        QVERIFY(TabShown(form->TabSheet2));
+        QVERIFY(!TabShown(form->TabSheet1));
+        QCOMPARE(form->CurrentState(), CS_GET_STATUS);
+        QVERIFY(!form->tmrTimeout->isActive());
+        QVERIFY(notifier->Messages.isEmpty());
+        Screenshot(form.get(), QStringLiteral("ethprog-online-basic"));
+    }
+
+    void readsACompleteModule()
+    {
+        sim->setVersion(9014);
+        sim->setRecord(CompleteRecord());
+        ReadOnline();
+        TfraCalvorConfig *frame = form->fraCalvorConfig1;
+        QTRY_COMPARE(frame->edtServerAddress->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(frame->edtServerPort->text(), QStringLiteral("5002"));
+        QCOMPARE(Shown(frame->fraIPAddressLocal), QStringLiteral("10.1.2.3"));
+        QCOMPARE(Shown(frame->fraDNS), QStringLiteral("10.1.0.2"));
+        QVERIFY(form->IsCompleteVersion());
+        QVERIFY(frame->chkVeskCloud->isVisible());
+        QVERIFY(frame->GroupBox2->isVisible());
+        QVERIFY(frame->fraDNS->isVisible());
+        QCOMPARE(int(frame->ConfigVersion()), 4);
+        Screenshot(form.get(), QStringLiteral("ethprog-online-complete"));
+    }
+
+    void secondReadAsksOnlyForTheRecord()
+    {
+        ReadOnline();
+        sim->clearReceived();
+        Click(form->actRead);
+        QTRY_COMPARE(sim->receivedFrames(), QList<QByteArray> {ConfigReadFrame()});
+        QTRY_VERIFY(!form->tmrTimeout->isActive());
+    }
+
+    void moduleWithoutVersionAnswerIsBasic()
+    {
+        form->tmrTimeout->setInterval(200);
+        sim->setVersion(std::nullopt);
+        sim->setRecord(BasicRecord());
+        ChoosePort(sim->portName());
+        Click(form->actRead);
+        QTRY_COMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
+        QTRY_VERIFY(form->IsOnline());
+        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QVERIFY(!form->IsCompleteVersion());
+        QVERIFY(!form->fraCalvorConfig1->GroupBox2->isVisible());
+        QTest::qWait(300);
+        QVERIFY(notifier->Messages.isEmpty());
+    }
+
+    void silenceGivesTheNoAnswerMessage()
+    {
+        sim->setSilent(true);
+        ChoosePort(sim->portName());
+        QElapsedTimer clock;
+        clock.start();
+        Click(form->actRead);
+        QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages,
+                                  QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")},
+                                  4000);
+        // One answer time for the version, one for the record.
+        QVERIFY(clock.elapsed() >= 1900);
+        QCOMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
+        QVERIFY(!form->IsOnline());
+        QVERIFY(TabShown(form->TabSheet1));
+        QVERIFY(!form->tmrTimeout->isActive());
+    }
+
+    void faultyReplies_data()
+    {
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("discarded");
+        QTest::newRow("chunks of 5") << 5 << 0;
+        QTest::newRow("discarded frame between chunks") << 7 << 1;
+        QTest::newRow("discarded frame twice") << 9 << 2;
+        QTest::newRow("discarded frame before a whole reply") << 0 << 1;
+    }
+    void faultyReplies()
+    {
+        QFETCH(int, chunk);
+        QFETCH(int, discarded);
+        sim->setVersion(9014);
+        sim->setRecord(CompleteRecord());
+        sim->setChunks(chunk, 3);
+        sim->setInjectDiscardedFrames(discarded);
+        ReadOnline();
+        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
+        QVERIFY(form->IsCompleteVersion());
+        QVERIFY(notifier->Messages.isEmpty());
+    }
+
+    void wrongAnswersAreIgnored_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("record one byte short") << 1;
+        QTest::newRow("no terminator") << 2;
+    }
+    void wrongAnswersAreIgnored()
+    {
+        QFETCH(int, cut);
+        form->tmrTimeout->setInterval(200);
+        sim->setVersion(9013);
+        sim->setReplyFilter([cut](quint8 command, const QByteArray &reply) {
+            if (command != CMD_CONFIG)
+                return reply;
+            QByteArray wrong = reply;
+            wrong.remove(cut == 1 ? 9 : wrong.size() - 2, cut == 1 ? 1 : 2);
+            return wrong;
+        });
+        ChoosePort(sim->portName());
+        Click(form->actRead);
+        QTRY_COMPARE(notifier->Messages,
+                     QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")});
+        QVERIFY(form->IsOnline()); // the version did answer
+        QCOMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("255.255.255.255"));
+    }
+
+    void lateRecordStillFillsTheFrame()
+    {
+        form->tmrTimeout->setInterval(100);
+        sim->setVersion(9013);
+        ReadOnline();
+        sim->setReplyDelay(400);
+        notifier->Messages.clear();
+        form->fraCalvorConfig1->fraIPAddressLocal->setAddress({1, 1, 1, 1});
+        Click(form->actRead);
+        QTRY_COMPARE(notifier->Messages.size(), 1);
+        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+    }
+
+    void writesTheRecord_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("basic") << 9013 << BasicRecord();
+        QTest::newRow("complete") << 9014 << CompleteRecord();
+    }
+    void writesTheRecord()
+    {
+        QFETCH(int, version);
+        QFETCH(QByteArray, record);
+        sim->setVersion(quint16(version));
+        sim->setRecord(record);
+        ReadOnline();
+        TfraCalvorConfig *frame = form->fraCalvorConfig1;
+        QTRY_COMPARE(Shown(frame->fraGatewayDefault), version == 9013 ? QStringLiteral("192.168.0.1")
+                                                                       : QStringLiteral("10.1.0.1"));
+        frame->chkDHCP->click();
+        QVERIFY(!frame->fraIPAddressLocal->isEnabled());
+        frame->fraIPAddressLocal->SpinEdit4->setValue(77);
+        if (version != 9013)
+            Screenshot(form.get(), QStringLiteral("ethprog-dhcp-on"));
+        QByteArray expected = record;
+        if (version == 9013) {
+            expected[0] = 1;
+            expected[1] = 77;
+        } else {
+            expected[2] = 1;
+            expected[4] = 77;
+            frame->edtServerPort->setText(QStringLiteral("4001"));
+            expected[56] = char(0xA1);
+            expected[57] = char(0x0F);
+        }
+        sim->clearReceived();
+        Click(form->actWrite);
+        QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {expected});
+        QCOMPARE(sim->receivedFrames(), QList<QByteArray> {ConfigWriteFrame(expected)});
+        QCOMPARE(notifier->Messages,
+                 QStringList {QStringLiteral("Alterações enviadas!\nReinicie o Calvor Ethernet.")});
+    }
+
+    void writeWithABadPortSendsNothing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("empty") << "";
+        QTest::newRow("above 65535") << "70000";
+    }
+    void writeWithABadPortSendsNothing()
+    {
+        QFETCH(QString, port);
+        sim->setVersion(9014);
+        sim->setRecord(CompleteRecord());
+        ReadOnline();
+        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
+        form->fraCalvorConfig1->edtServerPort->setText(port);
+        sim->clearReceived();
+        Click(form->actWrite);
+        QTest::qWait(100);
+        QVERIFY(sim->receivedFrames().isEmpty());
+        QVERIFY(notifier->Messages.isEmpty());
+    }
+
+    void restartsTheModule()
+    {
+        ChoosePort(sim->portName());
+        Click(form->actReset);
+        QTRY_COMPARE(sim->restartCount(), 1);
+        QCOMPARE(sim->receivedFrames(), QList<QByteArray> {RestartFrame()});
+        QVERIFY(notifier->Messages.isEmpty());
+        QVERIFY(notifier->Errors.isEmpty());
+    }
+
+    void portThatCannotOpen()
+    {
+        ChoosePort(QStringLiteral("/nonexistent/ttyCalvor"));
+        Click(form->actRead);
+        QTest::qWait(100);
+        QVERIFY(!form->tmrTimeout->isActive());
+        Click(form->actWrite);
+        QTest::qWait(50);
+        QVERIFY(notifier->Messages.isEmpty());
+        QVERIFY(notifier->Errors.isEmpty());
+        Click(form->actReset);
+        QCOMPARE(notifier->Errors.size(), 1);
+        QVERIFY(!notifier->Errors.first().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_EthProg)
+#include "tst_EthProg.moc"

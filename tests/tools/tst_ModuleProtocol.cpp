@@ -1,0 +1,170 @@
+#include "uModuleProtocol.h"
+#include "uModuleSettings.h"
+
+#include <QtTest>
+
+using namespace ModuleProtocol;
+
+namespace {
+
+QByteArray Hex(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+const QByteArray PREFIX = "*|PROG|";
+const QByteArray END = "|#";
+
+} // namespace
+
+class tst_ModuleProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void frames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("version query") << VersionQueryFrame() << Hex("2a7c50524f477c04007c23");
+        QTest::newRow("configuration read") << ConfigReadFrame() << Hex("2a7c50524f477c03007c23");
+        QTest::newRow("configuration write, basic")
+            << ConfigWriteFrame(Hex("000a00a8c000ffffff0100a8c0"))
+            << Hex("2a7c50524f477c0301" "000a00a8c000ffffff0100a8c0" "7c23");
+        QTest::newRow("restart") << RestartFrame()
+                                 << (PREFIX + Hex("0101") + ModuleSettings::RestartGuard() + END);
+        QTest::newRow("discarded modbus frame") << DiscardedModbusFrame() << Hex("01064a380001dfdf");
+    }
+    void frames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(frame.toHex(' '), expected.toHex(' '));
+    }
+
+    void frameLengths()
+    {
+        QCOMPARE(VersionQueryFrame().size(), 11);
+        QCOMPARE(ConfigReadFrame().size(), 11);
+        QCOMPARE(RestartFrame().size(), 13);
+        QCOMPARE(ConfigWriteFrame(QByteArray(58, 'x')).size(), 69);
+        QCOMPARE(ModuleSettings::RestartGuard().size(), 2);
+        QCOMPARE(ModuleSettings::HardwareCompatibility().size(), 2);
+        QCOMPARE(ModuleSettings::HandshakeAnswer().size(), 3);
+    }
+
+    // The buffer after each arrival, with the payload expected once complete.
+    void replies_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("payloadSize");
+        QTest::addColumn<QByteArray>("payload"); // empty: no reply
+
+        const QByteArray version = PREFIX + Hex("0400" "3523") + END; // 9013
+        const QByteArray record(13, '\x7f');
+        const QByteArray config = PREFIX + Hex("0300") + record + END;
+        const QByteArray modbus = DiscardedModbusFrame();
+
+        QTest::newRow("version at once") << QList<QByteArray> {version} << int(CMD_VERSION) << 2 << Hex("3523");
+        QTest::newRow("version after noise")
+            << QList<QByteArray> {"xx" + version} << int(CMD_VERSION) << 2 << Hex("3523");
+        QTest::newRow("any sub-command")
+            << QList<QByteArray> {PREFIX + Hex("0477" "1627") + END} << int(CMD_VERSION) << 2 << Hex("1627");
+        QTest::newRow("terminator in a later chunk")
+            << QList<QByteArray> {config.left(22), config.mid(22)} << int(CMD_CONFIG) << 13 << record;
+        QTest::newRow("only part of the terminator")
+            << QList<QByteArray> {config.left(23)} << int(CMD_CONFIG) << 13 << QByteArray();
+        QTest::newRow("modbus frame between two parts")
+            << QList<QByteArray> {config.left(10), modbus, config.mid(10)} << int(CMD_CONFIG) << 13 << record;
+        QTest::newRow("two modbus frames in a row")
+            << QList<QByteArray> {config.left(5) + modbus + modbus + config.mid(5)} << int(CMD_CONFIG) << 13
+            << record;
+        QTest::newRow("modbus frame split over chunks")
+            << QList<QByteArray> {config.left(12) + modbus.left(3), modbus.mid(3) + config.mid(12)}
+            << int(CMD_CONFIG) << 13 << record;
+        QTest::newRow("modbus frame nested in another")
+            << QList<QByteArray> {modbus.left(4) + modbus + modbus.mid(4) + config} << int(CMD_CONFIG) << 13
+            << record;
+        QTest::newRow("other command's reply") << QList<QByteArray> {version} << int(CMD_CONFIG) << 13
+                                               << QByteArray();
+        QTest::newRow("short record") << QList<QByteArray> {PREFIX + Hex("0300") + record.left(12) + END}
+                                      << int(CMD_CONFIG) << 13 << QByteArray();
+        QTest::newRow("long record") << QList<QByteArray> {PREFIX + Hex("0300") + record + "z" + END}
+                                     << int(CMD_CONFIG) << 13 << QByteArray();
+        QTest::newRow("58 bytes when 13 are expected")
+            << QList<QByteArray> {PREFIX + Hex("0300") + QByteArray(58, '\1') + END} << int(CMD_CONFIG) << 13
+            << QByteArray();
+        QTest::newRow("garbled frame, then a good one")
+            << QList<QByteArray> {PREFIX + Hex("0300") + "abc" + config} << int(CMD_CONFIG) << 13 << record;
+        QTest::newRow("terminator bytes inside the payload")
+            << QList<QByteArray> {PREFIX + Hex("0300") + END + record.left(11) + END} << int(CMD_CONFIG) << 13
+            << (END + record.left(11));
+        QTest::newRow("terminator before the frame start only")
+            << QList<QByteArray> {END + PREFIX + Hex("0300") + record.left(5)} << int(CMD_CONFIG) << 13
+            << QByteArray();
+        QTest::newRow("prefix alone") << QList<QByteArray> {PREFIX} << int(CMD_VERSION) << 2 << QByteArray();
+    }
+    void replies()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, command);
+        QFETCH(int, payloadSize);
+        QFETCH(QByteArray, payload);
+
+        TModuleRxBuffer buffer;
+        std::optional<QByteArray> taken;
+        for (const QByteArray &chunk : chunks) {
+            QVERIFY(!taken); // complete only with the last chunk
+            buffer.Append(chunk);
+            taken = buffer.TakeReply(quint8(command), payloadSize);
+        }
+        if (payload.isEmpty()) {
+            QVERIFY(!taken);
+            QVERIFY(!buffer.Bytes().isEmpty());
+        } else {
+            QVERIFY(taken);
+            QCOMPARE(taken->toHex(' '), payload.toHex(' '));
+            QVERIFY(buffer.Bytes().isEmpty());
+        }
+    }
+
+    void versionFromPayload_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("version");
+        QTest::newRow("9013") << Hex("3523") << 9013;
+        QTest::newRow("9014") << Hex("3623") << 9014;
+        QTest::newRow("65535") << Hex("ffff") << 65535;
+        QTest::newRow("short") << Hex("36") << 0;
+    }
+    void versionFromPayload()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, version);
+        QCOMPARE(int(VersionFromPayload(payload)), version);
+    }
+
+    void restartEcho()
+    {
+        TModuleRxBuffer buffer;
+        buffer.Append(RestartFrame().left(6));
+        QVERIFY(!buffer.TakeRestartEcho());
+        buffer.Append(DiscardedModbusFrame() + RestartFrame().mid(6));
+        QVERIFY(buffer.TakeRestartEcho());
+        QVERIFY(buffer.Bytes().isEmpty());
+    }
+
+    void bufferIsBounded()
+    {
+        TModuleRxBuffer buffer;
+        for (int i = 0; i < 100; ++i)
+            buffer.Append(QByteArray(1000, 'n'));
+        QCOMPARE(buffer.Bytes().size(), TModuleRxBuffer::MAX_SIZE);
+        buffer.Append(VersionQueryFrame().replace(8, 1, "\x05").replace(9, 0, "\x35\x23"));
+        QCOMPARE(VersionFromPayload(buffer.TakeReply(CMD_VERSION, 2).value_or(QByteArray())), quint16(9013));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModuleProtocol)
+#include "tst_ModuleProtocol.moc"

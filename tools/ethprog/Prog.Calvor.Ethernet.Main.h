@@ -1,0 +1,79 @@
+#pragma once
+// The main window of the configuration program: choose the serial port, read
+// the module's network configuration (version first, then the record), edit
+// it, write it back and restart the module.
+
+#include "uModuleProtocol.h"
+#include "uThreadedMsgEvent.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSerialPort;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class TfraCalvorConfig;
+class TVeskModbusClient;
+
+enum TConnectionState { CS_OFFLINE = 0, CS_GET_VERSION = 1, CS_GET_STATUS = 2 };
+
+namespace EthProgTexts {
+inline const QString Caption = QStringLiteral("Programador Calvor Ethernet");
+inline const QString NoAnswer = QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado");
+inline const QString ChangesSent = QStringLiteral("Alterações enviadas!\nReinicie o Calvor Ethernet.");
+inline const QString OfflineHint = QStringLiteral("Escolha a porta serial e clique em \"Ler parâmetros\"");
+} // namespace EthProgTexts
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The port list: the PC's serial ports, and any port name typed in
+    // (pseudo-terminals and other ports the system does not list).
+    QComboBox *ComComboBox1;
+    QToolBar *ToolBar1;
+    QAction *actRead;
+    QAction *actWrite;
+    QAction *actReset;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1; // "Offline"
+    QWidget *TabSheet2; // "Online"
+    QLabel *lblOfflineHint;
+    TfraCalvorConfig *fraCalvorConfig1;
+    QSerialPort *ComPort2;
+    QTimer *tmrTimeout;
+    TVeskModbusClient *VeskModbusClient1;
+
+    TConnectionState CurrentState() const { return FCurrentState; }
+    bool IsCompleteVersion() const { return FIsCompleteVersion; }
+    bool IsOnline() const { return FIsOnline; }
+
+private:
+    void FormCreate();
+    void ComComboBox1Change();
+    void ActionManager1Update();
+    void actReadExecute();
+    void actWriteExecute();
+    void actResetExecute();
+    void ComPort2RxChar();
+    void tmrTimeoutTimer();
+
+    QSerialPort *GetComPort();
+    void ThreadExecProc(const TConnectionState &msg);
+    void ShowGeneration(bool complete);
+
+    TConnectionState FCurrentState = CS_OFFLINE;
+    bool FIsCompleteVersion = false;
+    std::unique_ptr<TThreadedMsgEvent<TConnectionState>> FCurrentThread;
+    bool FIsOnline = false;
+    ModuleProtocol::TModuleRxBuffer FReceivedMsg;
+};

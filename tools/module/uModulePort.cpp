@@ -1,0 +1,45 @@
+#include "uModulePort.h"
+
+namespace ModulePort {
+
+bool Open(QSerialPort &port, const QString &portName, qint32 baudRate)
+{
+    if (port.isOpen())
+        port.close();
+    if (!portName.isEmpty())
+        port.setPortName(portName);
+    port.setBaudRate(baudRate);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+    // Line settings are applied again once open (some drivers only take them then).
+    port.setBaudRate(baudRate);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    port.clearError();
+    return true;
+}
+
+bool SetBaudRate(QSerialPort &port, qint32 baudRate)
+{
+    return port.setBaudRate(baudRate);
+}
+
+bool WriteFrame(QSerialPort &port, const QByteArray &bytes)
+{
+    if (!port.isOpen())
+        return false;
+    if (port.write(bytes) != bytes.size())
+        return false;
+    port.flush(); // out now, not at the next turn of the event loop
+    return true;
+}
+
+} // namespace ModulePort

@@ -1,0 +1,25 @@
+#pragma once
+// Opening a serial port with the module's line settings: 8 data bits, no
+// parity, 1 stop bit, no flow control, DTR and RTS off.
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+namespace ModulePort {
+
+// Sets the port name (when not empty) and baud rate and opens the port for
+// reading and writing. DTR and RTS are switched off where the line has them:
+// a port without modem lines (a pseudo-terminal, some adapters) refuses
+// that, which is harmless, so only the opening decides. False when the port
+// cannot be opened (port.errorString() tells why).
+bool Open(QSerialPort &port, const QString &portName, qint32 baudRate);
+
+// Applies a new baud rate to an open or closed port.
+bool SetBaudRate(QSerialPort &port, qint32 baudRate);
+
+// Writes the bytes in one write of their exact length; false when the port
+// is closed or took fewer bytes.
+bool WriteFrame(QSerialPort &port, const QByteArray &bytes);
+
+} // namespace ModulePort

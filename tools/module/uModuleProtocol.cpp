@@ -1,0 +1,109 @@
+#include "uModuleProtocol.h"
+
+#include "uModuleSettings.h"
+
+namespace ModuleProtocol {
+
+QByteArray Prefix()
+{
+    return QByteArrayLiteral("*|PROG|");
+}
+
+QByteArray Terminator()
+{
+    return QByteArrayLiteral("|#");
+}
+
+QByteArray BuildFrame(quint8 command, quint8 subCommand, const QByteArray &payload)
+{
+    QByteArray frame = Prefix();
+    frame.append(char(command));
+    frame.append(char(subCommand));
+    frame.append(payload);
+    frame.append(Terminator());
+    return frame;
+}
+
+QByteArray VersionQueryFrame()
+{
+    return BuildFrame(CMD_VERSION, SUB_QUERY);
+}
+
+QByteArray ConfigReadFrame()
+{
+    return BuildFrame(CMD_CONFIG, SUB_QUERY);
+}
+
+QByteArray ConfigWriteFrame(const QByteArray &record)
+{
+    return BuildFrame(CMD_CONFIG, SUB_CONFIG_WRITE, record);
+}
+
+QByteArray RestartFrame()
+{
+    // The guard has two bytes by definition; pad or cut so the frame always
+    // has its fixed length whatever the build option holds.
+    const QByteArray guard = ModuleSettings::RestartGuard().leftJustified(2, '\0', true);
+    return BuildFrame(CMD_RESTART, SUB_RESTART, guard);
+}
+
+QByteArray DiscardedModbusFrame()
+{
+    return QByteArray::fromHex("01064a380001dfdf");
+}
+
+void RemoveDiscardedFrames(QByteArray &buffer)
+{
+    const QByteArray discarded = DiscardedModbusFrame();
+    while (buffer.contains(discarded))
+        buffer.replace(discarded, QByteArray());
+}
+
+std::optional<QByteArray> FindReply(const QByteArray &buffer, quint8 command, int payloadSize)
+{
+    if (payloadSize < 0)
+        return std::nullopt;
+    QByteArray start = Prefix();
+    start.append(char(command));
+    const qsizetype frameSize = HEADER_SIZE + payloadSize + TERMINATOR_SIZE;
+    for (qsizetype at = buffer.indexOf(start); at >= 0; at = buffer.indexOf(start, at + 1)) {
+        if (buffer.size() - at < frameSize)
+            return std::nullopt; // this frame (and any later one) is still arriving
+        if (buffer.mid(at + HEADER_SIZE + payloadSize, TERMINATOR_SIZE) == Terminator())
+            return buffer.mid(at + HEADER_SIZE, payloadSize);
+    }
+    return std::nullopt;
+}
+
+quint16 VersionFromPayload(const QByteArray &payload)
+{
+    if (payload.size() < VERSION_PAYLOAD_SIZE)
+        return 0;
+    return quint16(quint8(payload[0]) | (quint8(payload[1]) << 8));
+}
+
+void TModuleRxBuffer::Append(const QByteArray &bytes)
+{
+    FBytes.append(bytes);
+    RemoveDiscardedFrames(FBytes);
+    if (FBytes.size() > MAX_SIZE)
+        FBytes.remove(0, FBytes.size() - MAX_SIZE);
+}
+
+std::optional<QByteArray> TModuleRxBuffer::TakeReply(quint8 command, int payloadSize)
+{
+    std::optional<QByteArray> payload = FindReply(FBytes, command, payloadSize);
+    if (payload)
+        FBytes.clear();
+    return payload;
+}
+
+bool TModuleRxBuffer::TakeRestartEcho()
+{
+    if (!FBytes.contains(RestartFrame()))
+        return false;
+    FBytes.clear();
+    return true;
+}
+
+} // namespace ModuleProtocol

@@ -1,0 +1,80 @@
+#pragma once
+// The Ethernet module's serial command protocol: "*|PROG|" frames with a
+// command byte, a sub-command byte, a payload and the terminator "|#" (no
+// length field, no checksum), spoken at 19200 baud 8N1. The same line also
+// carries one fixed Modbus RTU frame, which is removed from every receive
+// buffer before it is searched.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace ModuleProtocol {
+
+constexpr qint32 LINE_BAUD_RATE = 19200;
+
+constexpr quint8 CMD_RESTART = 0x01;
+constexpr quint8 CMD_CONFIG = 0x03;
+constexpr quint8 CMD_VERSION = 0x04;
+
+constexpr quint8 SUB_QUERY = 0x00;
+constexpr quint8 SUB_CONFIG_WRITE = 0x01;
+constexpr quint8 SUB_RESTART = 0x01;
+
+constexpr int PREFIX_SIZE = 7;
+constexpr int HEADER_SIZE = PREFIX_SIZE + 2; // prefix, command, sub-command
+constexpr int TERMINATOR_SIZE = 2;
+constexpr int VERSION_PAYLOAD_SIZE = 2;
+constexpr int RESTART_FRAME_SIZE = 13;
+
+QByteArray Prefix();     // "*|PROG|"
+QByteArray Terminator(); // "|#"
+
+// prefix, command, sub-command, payload, terminator.
+QByteArray BuildFrame(quint8 command, quint8 subCommand, const QByteArray &payload = {});
+
+QByteArray VersionQueryFrame();                          // 11 bytes
+QByteArray ConfigReadFrame();                            // 11 bytes
+QByteArray ConfigWriteFrame(const QByteArray &record);   // 11 + record bytes
+QByteArray RestartFrame();                               // 13 bytes, with the restart guard
+
+// The Modbus RTU frame "write register 19000 := 1 at slave 1" that the line
+// carries and both programs ignore: 01 06 4A 38 00 01 DF DF.
+QByteArray DiscardedModbusFrame();
+// Removes every occurrence, also those that a removal brings together.
+void RemoveDiscardedFrames(QByteArray &buffer);
+
+// The payload of the first complete reply of the given command whose payload
+// has exactly payloadSize bytes: "*|PROG|", command, any sub-command, the
+// payload, "|#", taken by position. A frame start whose terminator is not
+// where the length puts it is garbled and skipped; nullopt while no reply is
+// complete.
+std::optional<QByteArray> FindReply(const QByteArray &buffer, quint8 command, int payloadSize);
+
+// The 16-bit little-endian version in a version reply's payload.
+quint16 VersionFromPayload(const QByteArray &payload);
+
+// The receive buffer of a program talking to the module: bytes are appended
+// as they arrive, discarded Modbus frames are removed after every arrival,
+// and the buffer never grows beyond MAX_SIZE (the oldest bytes go first).
+class TModuleRxBuffer
+{
+public:
+    static constexpr int MAX_SIZE = 4096;
+
+    void Append(const QByteArray &bytes);
+    void Clear() { FBytes.clear(); }
+    const QByteArray &Bytes() const { return FBytes; }
+
+    // Takes the payload of a complete reply (see FindReply) and empties the
+    // buffer; nullopt, buffer unchanged, while none is complete.
+    std::optional<QByteArray> TakeReply(quint8 command, int payloadSize);
+    // True, buffer emptied, once it holds the complete restart echo.
+    bool TakeRestartEcho();
+
+private:
+    QByteArray FBytes;
+};
+
+} // namespace ModuleProtocol
