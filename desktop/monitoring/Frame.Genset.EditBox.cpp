@@ -1,0 +1,85 @@
+#include "Frame.Genset.EditBox.h"
+
+#include "uBoxBusy.h"
+#include "uShapes.h"
+#include "udmRest.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const char kEditBoxStyle[] = R"(
+QLabel { background: transparent; }
+QLabel#lblSerialNumber { color: #FFFFFF; font-size: 18px; font-weight: bold; }
+QLabel#lblSerialCaption { color: #9E9E9E; font-size: 12px; }
+QLineEdit {
+    background: #1C1C1C; color: #FFFFFF; font-size: 15px;
+    border: 1px solid #E1DFDF; border-radius: 4px; padding: 0 10px;
+    selection-background-color: #1E90FF;
+}
+QLineEdit:focus { border-color: #1E90FF; }
+)";
+
+} // namespace
+
+TframeEditGenset::TframeEditGenset(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("frameEditGenset");
+    setFixedSize(DesignWidth, DesignHeight);
+    setStyleSheet(kEditBoxStyle);
+
+    // The name edit first: the lightbox focuses it when it opens.
+    edtName = new QLineEdit(this);
+    edtName->setObjectName("edtName");
+    edtName->setMaxLength(RenameGensetNameMaxLength);
+    edtName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
+    edtName->setFixedHeight(36);
+
+    imgCalvor = new TShapeImage(this);
+    imgCalvor->setObjectName("imgCalvor");
+    imgCalvor->setSource(QStringLiteral(":/images/modem.svg"));
+    imgCalvor->setFixedSize(96, 76);
+    iv_serial_cod = new TShapeImage(imgCalvor);
+    iv_serial_cod->setObjectName("iv_serial_cod");
+    iv_serial_cod->setSource(QStringLiteral(":/images/barcode.svg"));
+    iv_serial_cod->setGeometry(44, 52, 48, 23);
+
+    auto *caption = new QLabel(QStringLiteral("Nº de Série"), this);
+    caption->setObjectName("lblSerialCaption");
+    lblSerialNumber = new QLabel(QStringLiteral("E200000097A"), this);
+    lblSerialNumber->setObjectName("lblSerialNumber");
+    lblSerialNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(36, 12, 36, 8);
+    grid->setHorizontalSpacing(22);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(imgCalvor, 0, 0, 3, 1, Qt::AlignVCenter);
+    grid->addWidget(caption, 0, 1, Qt::AlignBottom);
+    grid->addWidget(lblSerialNumber, 1, 1, Qt::AlignTop);
+    grid->addWidget(edtName, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+}
+
+void TframeEditGenset::Init(const QString &SerialNumber, const QString &Name)
+{
+    lblSerialNumber->setText(SerialNumber);
+    edtName->setText(Name);
+}
+
+bool TframeEditGenset::TryEdit()
+{
+    try {
+        if (!dmRest)
+            return false;
+        const QString serialNumber = lblSerialNumber->text();
+        const QString name = edtName->text();
+        return WithBusyOverlay(this, [&] { return dmRest->TryAddDevice(serialNumber, name); }) == AD_SUCCESS;
+    } catch (...) {
+        return false;
+    }
+}
