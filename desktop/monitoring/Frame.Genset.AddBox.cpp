@@ -20,13 +20,14 @@ QLabel { background: transparent; }
 QLabel#lblMessage { color: #D8D8D8; font-size: 13px; }
 QLineEdit {
     background: #1C1C1C; color: #FFFFFF; font-size: 15px;
-    border: none; border-radius: 4px; padding: 0 10px;
+    border: none; border-radius: 4px; padding: 6px 10px;
+    min-height: 24px; max-height: 24px;
     selection-background-color: #1E90FF;
 }
-QLineEdit#edtGensetName { border: 1px solid #E1DFDF; }
-QLabel#lblErrorMessage { color: #B00020; font-size: 12px; }
+QLineEdit#edtGensetName { border: 1px solid #E1DFDF; min-height: 22px; max-height: 22px; }
+QLineEdit#edtGensetName:focus { border-color: #1E90FF; }
 QWidget#recError, QWidget#recOk {
-    background: #262626; border: 1px solid #3C3C3C; border-radius: 8px;
+    background: #262626; border: 1px solid #4A4A4A; border-radius: 8px;
 }
 QLabel#ExitFlyoutLabel { color: #FF5252; font-size: 20px; font-weight: bold; }
 QLabel#lblOkTitle { color: #4CD964; font-size: 20px; font-weight: bold; }
@@ -40,6 +41,9 @@ QPushButton#ReallyCloseButton:hover { background: #E53935; }
 QPushButton#Button1 { background: #2E7D32; }
 QPushButton#Button1:hover { background: #388E3C; }
 )";
+
+constexpr int FlyoutWidth = 300;
+constexpr int FlyoutHeight = 172;
 
 const QString kFieldLengthMessage = QStringLiteral("Este campo tem que ter 11 dígitos.");
 
@@ -83,7 +87,6 @@ QWidget *NewFlyoutPanel(const QString &name, QLabel *title, QLabel *message, QPu
     auto *panel = new QWidget(parent);
     panel->setObjectName(name);
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setFixedWidth(290);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(10);
@@ -184,7 +187,6 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     edtSerialNumber->setObjectName("edtSerialNumber");
     edtSerialNumber->setMaxLength(SerialNumberLength);
     edtSerialNumber->setPlaceholderText(QStringLiteral("Ex: E200000001A"));
-    edtSerialNumber->setFixedHeight(36);
     glwfctSerialNumber = new QGraphicsDropShadowEffect(edtSerialNumber);
     glwfctSerialNumber->setObjectName("glwfctSerialNumber");
     glwfctSerialNumber->setOffset(0, 0);
@@ -199,7 +201,6 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     edtGensetName->setObjectName("edtGensetName");
     edtGensetName->setMaxLength(GensetNameMaxLength);
     edtGensetName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
-    edtGensetName->setFixedHeight(36);
     auto *edits = new QVBoxLayout(Layout3);
     edits->setContentsMargins(0, 0, 0, 0);
     edits->setSpacing(12);
@@ -234,6 +235,8 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     CalloutRectangle1 = new TCalloutRectangle(this);
     CalloutRectangle1->setObjectName("CalloutRectangle1");
     CalloutRectangle1->setCalloutPosition(TCalloutPosition::Left);
+    CalloutRectangle1->setStyleSheet(
+        QStringLiteral("QLabel#lblErrorMessage { color: #C62828; font-size: 13px; background: transparent; }"));
     lblErrorMessage = NewLabel("lblErrorMessage", QStringLiteral("Não foi possível adicionar este gerador"),
                                CalloutRectangle1);
     auto *calloutLayout = new QVBoxLayout(CalloutRectangle1);
@@ -274,15 +277,7 @@ void TframeAddGensetBox::BuildFlyout()
     recOk = NewFlyoutPanel("recOk", lblOkTitle, lblOkMessage, Button1, ExitFlyout);
     stack->addWidget(recOk);
 
-    // A drop shadow lifts the flyout off the box; the popup itself holds
-    // the fade, so the shadow sits on the panels.
-    for (QWidget *panel : {recError, recOk}) {
-        auto *shadow = new QGraphicsDropShadowEffect(panel);
-        shadow->setOffset(2, 2);
-        shadow->setBlurRadius(18);
-        shadow->setColor(QColor(0, 0, 0, 220));
-        panel->setGraphicsEffect(shadow);
-    }
+    ExitFlyout->setFixedSize(FlyoutWidth, FlyoutHeight);
     connect(ReallyCloseButton, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
 }
@@ -422,7 +417,11 @@ bool TframeAddGensetBox::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } else if (watched == FCalloutHost && event->type() == QEvent::Resize && IsCalloutShown()) {
-        PlaceCallout();
+        // After the host has laid the box out again.
+        QMetaObject::invokeMethod(this, [this] {
+            if (IsCalloutShown())
+                PlaceCallout();
+        }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -13,10 +13,10 @@ namespace {
 const char kEditBoxStyle[] = R"(
 QLabel { background: transparent; }
 QLabel#lblSerialNumber { color: #FFFFFF; font-size: 18px; font-weight: bold; }
-QLabel#lblSerialCaption { color: #9E9E9E; font-size: 12px; }
 QLineEdit {
     background: #1C1C1C; color: #FFFFFF; font-size: 15px;
-    border: 1px solid #E1DFDF; border-radius: 4px; padding: 0 10px;
+    border: 1px solid #E1DFDF; border-radius: 4px; padding: 6px 10px;
+    min-height: 22px; max-height: 22px;
     selection-background-color: #1E90FF;
 }
 QLineEdit:focus { border-color: #1E90FF; }
@@ -36,7 +36,6 @@ TframeEditGenset::TframeEditGenset(QWidget *parent)
     edtName->setObjectName("edtName");
     edtName->setMaxLength(RenameGensetNameMaxLength);
     edtName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
-    edtName->setFixedHeight(36);
 
     imgCalvor = new TShapeImage(this);
     imgCalvor->setObjectName("imgCalvor");
@@ -47,8 +46,6 @@ TframeEditGenset::TframeEditGenset(QWidget *parent)
     iv_serial_cod->setSource(QStringLiteral(":/images/barcode.svg"));
     iv_serial_cod->setGeometry(44, 52, 48, 23);
 
-    auto *caption = new QLabel(QStringLiteral("Nº de Série"), this);
-    caption->setObjectName("lblSerialCaption");
     lblSerialNumber = new QLabel(QStringLiteral("E200000097A"), this);
     lblSerialNumber->setObjectName("lblSerialNumber");
     lblSerialNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -56,13 +53,11 @@ TframeEditGenset::TframeEditGenset(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(36, 12, 36, 8);
     grid->setHorizontalSpacing(22);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(imgCalvor, 0, 0, 3, 1, Qt::AlignVCenter);
-    grid->addWidget(caption, 0, 1, Qt::AlignBottom);
-    grid->addWidget(lblSerialNumber, 1, 1, Qt::AlignTop);
-    grid->addWidget(edtName, 2, 1);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(imgCalvor, 0, 0, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(lblSerialNumber, 0, 1, Qt::AlignBottom);
+    grid->addWidget(edtName, 1, 1, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 1);
 }
 
 void TframeEditGenset::Init(const QString &SerialNumber, const QString &Name)

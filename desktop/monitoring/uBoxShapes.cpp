@@ -101,12 +101,9 @@ bool TStrokeRectangle::eventFilter(QObject *watched, QEvent *event)
 
 TCentredPopup::TCentredPopup(QWidget *owner)
     : QWidget(owner)
-    , FOpacity(new QGraphicsOpacityEffect(this))
-    , FAnimation(new QPropertyAnimation(FOpacity, "opacity", this))
+    , FAnimation(new QPropertyAnimation(this, "opacity", this))
 {
     setAttribute(Qt::WA_StyledBackground);
-    FOpacity->setOpacity(0);
-    setGraphicsEffect(FOpacity);
     FAnimation->setStartValue(0.0);
     FAnimation->setEndValue(1.0);
     FAnimation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -138,14 +135,19 @@ void TCentredPopup::Close()
     hide();
 }
 
-qreal TCentredPopup::Opacity() const
-{
-    return FOpacity->opacity();
-}
-
 void TCentredPopup::setOpacity(qreal opacity)
 {
-    FOpacity->setOpacity(opacity);
+    FOpacityValue = qBound(0.0, opacity, 1.0);
+    if (FOpacityValue >= 1) {
+        if (FOpacity)
+            setGraphicsEffect(nullptr); // deletes it
+        return;
+    }
+    if (!FOpacity) {
+        FOpacity = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(FOpacity);
+    }
+    FOpacity->setOpacity(FOpacityValue);
 }
 
 void TCentredPopup::Centre()

@@ -61,6 +61,7 @@ private:
 class TCentredPopup : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(qreal opacity READ Opacity WRITE setOpacity)
 public:
     static constexpr int FadeInMs = 300;
 
@@ -72,7 +73,9 @@ public:
     void Close();
     bool IsOpen() const { return isVisible(); }
 
-    qreal Opacity() const;
+    // Below 1 the popup is drawn through an opacity effect; fully opaque it
+    // carries none, so what it holds paints as any other widget.
+    qreal Opacity() const { return FOpacityValue; }
     void setOpacity(qreal opacity);
     QPropertyAnimation *Animation() const { return FAnimation; }
 
@@ -83,6 +86,7 @@ protected:
 private:
     void Centre();
 
-    QGraphicsOpacityEffect *FOpacity;
+    qreal FOpacityValue = 1;
+    QPointer<QGraphicsOpacityEffect> FOpacity;
     QPropertyAnimation *FAnimation;
 };
