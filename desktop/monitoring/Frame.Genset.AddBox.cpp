@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -177,7 +178,7 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     setStyleSheet(kAddBoxStyle);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 10);
+    column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(8);
 
     // Created first: the edit the lightbox focuses when it opens.
@@ -190,7 +191,7 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     glwfctSerialNumber = new QGraphicsDropShadowEffect(edtSerialNumber);
     glwfctSerialNumber->setObjectName("glwfctSerialNumber");
     glwfctSerialNumber->setOffset(0, 0);
-    glwfctSerialNumber->setBlurRadius(16);
+    glwfctSerialNumber->setBlurRadius(10);
     glwfctSerialNumber->setColor(SerialNumberGlowDesignColor);
     glwfctSerialNumber->setEnabled(false);
     edtSerialNumber->setGraphicsEffect(glwfctSerialNumber);
@@ -202,7 +203,8 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     edtGensetName->setMaxLength(GensetNameMaxLength);
     edtGensetName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
     auto *edits = new QVBoxLayout(Layout3);
-    edits->setContentsMargins(0, 0, 0, 0);
+    // Room for the glow: an effect paints only inside the edit's parent.
+    edits->setContentsMargins(8, 8, 8, 2);
     edits->setSpacing(12);
     edits->addWidget(edtSerialNumber);
     edits->addWidget(edtGensetName);
@@ -261,6 +263,8 @@ void TframeAddGensetBox::BuildFlyout()
 {
     ExitFlyout = new TCentredPopup(this);
     ExitFlyout->setObjectName("ExitFlyout");
+    ExitFlyoutAnimation = ExitFlyout->Animation();
+    ExitFlyoutAnimation->setObjectName("ExitFlyoutAnimation");
     auto *stack = new QVBoxLayout(ExitFlyout);
     stack->setContentsMargins(0, 0, 0, 0);
 

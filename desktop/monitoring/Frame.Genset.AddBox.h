@@ -32,6 +32,7 @@
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QPushButton;
 class TShapeImage;
 
@@ -123,6 +124,7 @@ public:
     QPointer<TCalloutRectangle> CalloutRectangle1;
     QLabel *lblErrorMessage;
     TCentredPopup *ExitFlyout;
+    QPropertyAnimation *ExitFlyoutAnimation; // the fade-in, 0 to 1 in 0.3 s
     QWidget *recError;
     QLabel *ExitFlyoutLabel;
     QLabel *lblExitFlyoutMessage;

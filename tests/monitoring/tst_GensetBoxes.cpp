@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -60,7 +61,16 @@ void SaveScreenshot(QWidget *widget, const QString &name)
     if (dir.isEmpty() || !widget)
         return;
     QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
+    const QString file = QDir(dir).filePath(name + ".png");
+    // On a window system (e.g. under xvfb-run) the window as it was painted
+    // on screen: QWidget::grab() leaves out the glow of an edit nested in the
+    // lightbox's shadowed box.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(50);
+        widget->screen()->grabWindow(widget->window()->winId()).save(file);
+        return;
+    }
+    widget->grab().save(file);
 }
 
 void Click(QWidget *button)
