@@ -2,20 +2,17 @@
 
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.Delete.h"
 #include "Calvor.Desktop.Genset.List.Rules.h"
+#include "Calvor.Desktop.Genset.delete.list.h"
 #include "Calvor.FrameStand.h"
+#include "Frame.Genset.AddBox.h"
 #include "uGridFlowLayout.h"
 #include "uGuardedCall.h"
 #include "uHttpClient.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
-#if __has_include("Frame.Genset.AddBox.h")
-#include "Calvor.Desktop.Genset.Delete.h"
-#include "Calvor.Desktop.Genset.delete.list.h"
-#include "Frame.Genset.AddBox.h"
-#define CALVOR_HAS_GENSET_BOXES 1
-#endif
 
 #include <QCoreApplication>
 #include <QHash>
@@ -481,7 +478,6 @@ QWidget *TFrameGensetList::BoxParent() const
 
 void TFrameGensetList::btnAddGensetClick()
 {
-#ifdef CALVOR_HAS_GENSET_BOXES
     TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
@@ -494,7 +490,6 @@ void TFrameGensetList::btnAddGensetClick()
     });
     TFrameInfo *info = dialogs->NewFrame<TframeAddGensetBox>(BoxParent(), QStringLiteral("lightBoxAddCalvor"));
     info->Show();
-#endif
 }
 
 void TFrameGensetList::Label3Click()
@@ -504,7 +499,6 @@ void TFrameGensetList::Label3Click()
 
 void TFrameGensetList::btnRemoveGensetClick()
 {
-#ifdef CALVOR_HAS_GENSET_BOXES
     TFrameStand *stand = FrameStandContainer->frameStandLightBoxDeleteList;
     if (!FDeleteListStandReady) {
         FDeleteListStandReady = true;
@@ -515,14 +509,12 @@ void TFrameGensetList::btnRemoveGensetClick()
     FFrameInfoGensetList = info;
     auto *list = info->FrameAs<TfraGensetList>();
     list->Init(FCalvor_Info_Obj_List);
-    list->SetOnClick([this](int id) { OnRemove(id); });
+    list->setOnClick([this](int id) { OnRemove(id); });
     info->Show();
-#endif
 }
 
 void TFrameGensetList::OnRemove(int Id_Genset)
 {
-#ifdef CALVOR_HAS_GENSET_BOXES
     TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
@@ -540,7 +532,4 @@ void TFrameGensetList::OnRemove(int Id_Genset)
     TFrameInfo *info = dialogs->NewFrame<TFrameGensetDelete>(BoxParent(), QStringLiteral("lightBoxDeleteCalvor"));
     info->FrameAs<TFrameGensetDelete>()->Init(QString::number(Id_Genset));
     info->Show();
-#else
-    (void)Id_Genset;
-#endif
 }

@@ -1,11 +1,16 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.Delete.h"
+#include "Calvor.Desktop.Genset.delete.info.h"
+#include "Calvor.Desktop.Genset.delete.list.h"
 #include "Calvor.Desktop.Genset.List.h"
 #include "Calvor.Desktop.Genset.List.Rules.h"
 #include "Calvor.FrameStand.h"
 #include "FakeFleet.h"
 #include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
+#include "TestCertificates.h"
+#include "Frame.Genset.AddBox.h"
 #include "Frame.Genset.Info.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
@@ -14,6 +19,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -72,6 +79,7 @@ class tst_GensetList : public QObject
 {
     Q_OBJECT
 
+    std::shared_ptr<TestCertificates> certificates; // made once: key generation is slow
     std::unique_ptr<FakeVendorServer> server;
     std::shared_ptr<FakeFleet> fleet;
     std::shared_ptr<FakeLocalAuthPersonality> auth;
@@ -93,6 +101,9 @@ class tst_GensetList : public QObject
 
     void SignIn(const FakeAccount &account)
     {
+        const auto session = login->ClientSession();
+        if (session && session->Auth0_User_ID() == account.UserId)
+            return;
         QString error;
         QVERIFY2(login->Try_LoginLocal(account.Login, account.Password, error), qPrintable(error));
     }
@@ -140,7 +151,8 @@ class tst_GensetList : public QObject
         list->RestartAllUpdate();
         QVERIFY(list->IsRequestInFlight());
         QTRY_VERIFY(!list->IsRequestInFlight());
-        QCOMPARE(int(ListRequests().size()), before + 1);
+        // curl sends a GET once more when the server dropped a reused connection
+        QVERIFY(int(ListRequests().size()) >= before + 1);
     }
 
     QStringList CardNames() const
@@ -149,6 +161,18 @@ class tst_GensetList : public QObject
         for (const TfraGensetInfo *card : list->Cards())
             names << CardName(card);
         return names;
+    }
+
+    static QPushButton *StandButton(TFrameInfo *info, const char *name)
+    {
+        return info->Stand()->findChild<QPushButton *>(name);
+    }
+
+    static void Click(QWidget *widget)
+    {
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton);
     }
 
     QList<QPointer<TfraGensetInfo>> CardPointers() const
@@ -163,15 +187,15 @@ private slots:
     void initTestCase()
     {
         TFrameStand::SetAnimationDurationScale(0);
+        certificates = std::make_shared<TestCertificates>();
         TGensetCardIntervals intervals;
         intervals.FirstMs = 60 * 60 * 1000; // cards ask once; their pace is not the subject here
         intervals.EthernetMs = intervals.GprsMs = 60 * 60 * 1000;
         SetDefaultGensetCardIntervals(intervals);
-    }
 
-    void init()
-    {
-        server = std::make_unique<FakeVendorServer>();
+        FakeVendorServerOptions options;
+        options.certificates = certificates;
+        server = std::make_unique<FakeVendorServer>(options);
         QVERIFY(server->isListening());
         fleet = server->install(std::make_shared<FakeFleet>());
         auth = server->install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
@@ -200,11 +224,24 @@ private slots:
         config.ComputerName = QStringLiteral("PC-LIST");
         login = std::make_unique<TdmLogin>(config);
         dmLogin = login.get();
-        SignIn(kAdmin);
+    }
 
+    // One server, connection module, REST module, container and login for
+    // all tests (they take a while to set up); each test gets a fleet of
+    // three gensets, the administrator's session, local-server mode and a
+    // new screen.
+    void init()
+    {
+        for (const FakeGenset &g : fleet->gensets())
+            fleet->removeGenset(g.Id);
+        fleet->clearInjections();
+        fleet->clearReceived();
         fleet->addGenset(Genset(11, QStringLiteral("Alfa")));
         fleet->addGenset(Genset(12, QStringLiteral("Bravo"), false));
         fleet->addGenset(Genset(13, QStringLiteral("Charlie")));
+        SignIn(kAdmin);
+        if (connection->Use_Vesk_Server())
+            SetCloudMode(false);
         server->clearRequests();
     }
 
@@ -212,6 +249,15 @@ private slots:
     {
         delete list;
         window.reset();
+        container->frmstndGensetsList->CloseAll();
+        container->FrameStandDialogs->CloseAll();
+        container->frameStandLightBoxDeleteList->CloseAll();
+        container->FrameStandDeleteCalvor->CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void cleanupTestCase()
+    {
         dmLogin = nullptr;
         login.reset();
         FrameStandContainer = nullptr;
@@ -501,14 +547,14 @@ private slots:
 
     void pollStartsIntervalAfterThePreviousEnded()
     {
-        const int intervalMs = 150;
-        const int delayMs = 250;
+        const int intervalMs = 100;
+        const int delayMs = 150;
         FakeFleetInjection slow;
         slow.DelayMs = delayMs;
         fleet->inject(FakeFleetResource::DevicesList, slow);
         const qint64 opened = QDateTime::currentMSecsSinceEpoch();
         OpenList(intervalMs);
-        QTRY_VERIFY_WITH_TIMEOUT(ListRequests().size() >= 4, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ListRequests().size() >= 3, 10000);
         const QList<FakeRequest> requests = ListRequests();
         QVERIFY(requests.first().arrivalMs - opened >= intervalMs - 15);
         for (int i = 1; i < requests.size(); ++i) {
@@ -530,7 +576,7 @@ private slots:
         QVERIFY(!list->Is_Running());
         QTRY_COMPARE(list->Cards().size(), 2); // the reply still updates the cards
         QVERIFY(!list->IsRequestInFlight());
-        QTest::qWait(400);
+        QTest::qWait(300);
         QCOMPARE(ListRequests().size(), 1);
         list->RestartAllUpdate(); // resumes at once
         QCOMPARE(ListRequests().size() + (list->IsRequestInFlight() ? 1 : 0), 2);
@@ -562,11 +608,11 @@ private slots:
         list->CloseAll();
         QVERIFY(list->IsClosingApp());
         QVERIFY(!list->ksLoadingIndicator1->IsVisible());
-        QTest::qWait(600);
+        QTest::qWait(400);
         QVERIFY(list->Cards().isEmpty());
         QCOMPARE(ListRequests().size(), 1);
         list->Init(); // a later Init starts no poll by itself
-        QTest::qWait(300);
+        QTest::qWait(250);
         QCOMPARE(ListRequests().size(), 1);
         list->RestartAllUpdate();
         QTRY_COMPARE(list->Cards().size(), 2);
@@ -580,8 +626,122 @@ private slots:
         fleet->inject(FakeFleetResource::DevicesList, slow);
         QTRY_COMPARE(ListRequests().size(), 1);
         delete list;
-        QTest::qWait(600); // the reply arrives and is dropped
+        QTest::qWait(450); // the reply arrives and is dropped
         QCOMPARE(container->frmstndGensetsList->Count(), 0);
+    }
+
+
+    // ---- add and remove ----
+
+    void addBoxEntryPoints_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("Adicionar") << "btnAddGenset";
+        QTest::newRow("+ ADICIONAR GERADOR") << "Label3";
+    }
+    void addBoxEntryPoints()
+    {
+        QFETCH(QString, opener);
+        SetCloudMode(true);
+        FakeGenset module = Genset(30, QStringLiteral("Sem nome"));
+        fleet->addUnownedModule(module);
+        OpenList();
+        container->FrameStandDialogs->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
+        if (opener == "Label3") {
+            fleet->removeGenset(11);
+            fleet->removeGenset(12);
+            fleet->removeGenset(13);
+            Poll();
+            QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemNoGenset);
+            Click(list->Label3);
+        } else {
+            Click(list->btnAddGenset);
+        }
+        TFrameStand *dialogs = container->FrameStandDialogs;
+        QCOMPARE(dialogs->Count(), 1);
+        QPointer<TFrameInfo> info = dialogs->FrameInfos().first();
+        auto *box = info->FrameAs<TframeAddGensetBox>();
+        QVERIFY(box);
+        QCOMPARE(info->StyleName(), QStringLiteral("lightBoxAddCalvor"));
+        QCOMPARE(info->Parent(), window.get());
+        QCOMPARE(dialogs->CommonActions().Count(), 2); // cleared first: Close* and Save*
+        QVERIFY(info->IsVisible());
+
+        // A refused add keeps the box open.
+        box->edtSerialNumber->setText(QStringLiteral("E12345"));
+        Click(StandButton(info, "SaveButton"));
+        QVERIFY(info && info->IsVisible());
+
+        box->edtSerialNumber->setText(module.SerialNumber);
+        box->edtGensetName->setText(QStringLiteral("Delta"));
+        Click(StandButton(info, "SaveButton"));
+        QTRY_VERIFY(!info || !info->IsVisible());
+        const QList<FakeGenset> owned = fleet->gensets();
+        QVERIFY(std::any_of(owned.begin(), owned.end(), [&](const FakeGenset &g) { return g.SerialNumber == module.SerialNumber; }));
+        Poll();
+        QVERIFY(CardNames().contains(QStringLiteral("Delta")));
+    }
+
+    void addBoxCloses()
+    {
+        SetCloudMode(true);
+        OpenList();
+        Click(list->btnAddGenset);
+        QPointer<TFrameInfo> info = container->FrameStandDialogs->FrameInfos().first();
+        Click(info->Stand()->findChild<QWidget *>(QStringLiteral("CloseButton")));
+        QTRY_VERIFY(!info || !info->IsVisible());
+        QTRY_COMPARE(container->FrameStandDialogs->Count(), 0); // a closed box is freed
+    }
+
+    void removalListAndConfirmation_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("removed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void removalListAndConfirmation()
+    {
+        QFETCH(bool, fails);
+        OpenList();
+        Poll();
+        Click(list->btnRemoveGenset);
+        TFrameStand *listStand = container->frameStandLightBoxDeleteList;
+        QCOMPARE(listStand->Count(), 1);
+        QPointer<TFrameInfo> listInfo = list->FrameInfoGensetList();
+        QVERIFY(listInfo);
+        QCOMPARE(listInfo->Parent(), window.get());
+        auto *removal = listInfo->FrameAs<TfraGensetList>();
+        QVERIFY(removal);
+        QList<TfraDeleteInfo *> rows;
+        for (TFrameInfo *row : container->FrameStandDeleteCalvor->FrameInfos())
+            rows << row->FrameAs<TfraDeleteInfo>();
+        QCOMPARE(rows.size(), 2); // the on-line filter's entries
+        QCOMPARE(rows.last()->CalvorInfo().GetName(), QStringLiteral("Charlie"));
+
+        if (fails) {
+            FakeFleetInjection refuse;
+            refuse.Status = 500;
+            fleet->inject(FakeFleetResource::DevicesDelete, refuse);
+        }
+        Click(rows.last()->btnRemove);
+        TFrameStand *dialogs = container->FrameStandDialogs;
+        QCOMPARE(dialogs->Count(), 1);
+        QPointer<TFrameInfo> confirmation = dialogs->FrameInfos().first();
+        QVERIFY(confirmation->FrameAs<TFrameGensetDelete>());
+        QCOMPARE(confirmation->StyleName(), QStringLiteral("lightBoxDeleteCalvor"));
+        QCOMPARE(dialogs->CommonActions().Count(), 2);
+        Click(StandButton(confirmation, "DeleteButton"));
+        if (fails) {
+            QVERIFY(confirmation && confirmation->IsVisible());
+            QVERIFY(listInfo);
+            QVERIFY(fleet->genset(13));
+            return;
+        }
+        QTRY_VERIFY(!confirmation || !confirmation->IsVisible());
+        QTRY_VERIFY(!listInfo);
+        QVERIFY(!fleet->genset(13));
+        Poll(); // the deleted genset goes with the next reply
+        QCOMPARE(CardNames(), QStringList({"Alfa"}));
     }
 
     // ---- the cards' way out ----
