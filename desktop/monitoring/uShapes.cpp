@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -15,13 +16,43 @@ double WidgetOpacity(const QWidget *Widget)
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
+namespace {
+
+// Qt's opacity effect renders its widget into a pixmap first, and rendering
+// a widget first settles the pending geometry of every widget in its window:
+// in a window with hundreds of cards each repaint of a dimmed button cost a
+// walk over all of them. Painting the widget straight through the shared
+// painter at the effect's opacity gives the same picture without the walk.
+class TPaintedOpacityEffect : public QGraphicsOpacityEffect
+{
+public:
+    using QGraphicsOpacityEffect::QGraphicsOpacityEffect;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        if (opacity() <= 0)
+            return;
+        if (opacityMask() != QBrush()) {
+            QGraphicsOpacityEffect::draw(painter);
+            return;
+        }
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity());
+        drawSource(painter);
+        painter->restore();
+    }
+};
+
+} // namespace
+
 void SetWidgetOpacity(QWidget *Widget, double Opacity)
 {
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     if (!effect) {
         if (Opacity >= 1.0)
             return;
-        effect = new QGraphicsOpacityEffect(Widget);
+        effect = new TPaintedOpacityEffect(Widget);
         Widget->setGraphicsEffect(effect);
     }
     effect->setOpacity(Opacity);
@@ -108,6 +139,12 @@ void TShapeCircle::setFill(const QColor &Fill)
     update();
 }
 
+void TShapeCircle::setSoftEdge(double Width)
+{
+    FSoftEdge = std::max(0.0, Width);
+    update();
+}
+
 void TShapeCircle::paintEvent(QPaintEvent *)
 {
     if (!FFill.isValid() || FFill.alpha() == 0)
@@ -122,7 +159,22 @@ void TShapeCircle::paintEvent(QPaintEvent *)
     shade.setColorAt(1, FFill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(shade);
-    painter.drawEllipse(circle);
+    if (FSoftEdge <= 0 || side <= 2 * FSoftEdge) {
+        painter.drawEllipse(circle);
+        return;
+    }
+    // The disc inside the soft edge, then a ring that fades to nothing.
+    const double radius = side / 2;
+    painter.drawEllipse(circle.center(), radius - FSoftEdge, radius - FSoftEdge);
+    QRadialGradient edge(circle.center(), radius);
+    QColor clear = FFill;
+    clear.setAlpha(0);
+    edge.setColorAt((radius - FSoftEdge) / radius, FFill);
+    edge.setColorAt(1, clear);
+    QPainterPath ring;
+    ring.addEllipse(circle);
+    ring.addEllipse(circle.center(), radius - FSoftEdge, radius - FSoftEdge);
+    painter.fillPath(ring, edge);
 }
 
 TShapeImage::TShapeImage(QWidget *Parent) : QWidget(Parent)
