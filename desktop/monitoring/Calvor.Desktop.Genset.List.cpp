@@ -431,7 +431,9 @@ void TFrameGensetList::RebuildFrames()
 
 void TFrameGensetList::Update_List_Of_Frames()
 {
-    GridLayout1->setUpdatesEnabled(false);
+    // No updates-off bracket here: switching updates off and on walks every
+    // widget of every card, and the cards' repaints are batched by the event
+    // loop anyway.
     const QList<TfraGensetInfo *> cards = Cards();
     // Several entries with one serial number: the last one wins, as when
     // each is handed to the card in turn.
@@ -444,7 +446,6 @@ void TFrameGensetList::Update_List_Of_Frames()
         if (found != bySerial.constEnd())
             card->UpdateInfo(FCalvor_Info_Obj_List.at(found.value()));
     }
-    GridLayout1->setUpdatesEnabled(true);
 }
 
 void TFrameGensetList::DoGensetConfig(const TGensetInfo &info, TProduct_ID product)

@@ -188,6 +188,10 @@ TShapeImage::~TShapeImage()
 
 void TShapeImage::setSource(const QString &ResourcePath)
 {
+    // Cards hand the same picture again with every reply; loading an SVG
+    // afresh each time is wasted work.
+    if (ResourcePath == FSource && (FSvg || FPixmap || ResourcePath.isEmpty()))
+        return;
     FSource = ResourcePath;
     delete FSvg;
     FSvg = nullptr;

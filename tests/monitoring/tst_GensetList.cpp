@@ -17,6 +17,7 @@
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,16 @@ FakeGenset Genset(qint32 id, const QString &name, bool onLine = true, bool canVi
     g.SerialNumber = QStringLiteral("E%1A").arg(200000000 + id, 9, 10, QLatin1Char('0'));
     g.VersionBlock = FakeFleet::MakeVersionBlock(12, FakeFleet::FirmwareDate(24, 3, 1), quint16(id));
     return g;
+}
+
+// With CALVOR_SCREENSHOT_DIR set, saves a picture of the widget there.
+void SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + ".png"));
 }
 
 QString CardName(const TfraGensetInfo *card)
@@ -758,6 +769,39 @@ private slots:
         QTRY_VERIFY(card->Product_ID() != PID_NONE);
         QTest::mouseClick(card->btnMore(), Qt::LeftButton);
         QCOMPARE(opened, (QList<QPair<qint32, int>> {{13, 12}}));
+    }
+
+    void pictures()
+    {
+        if (qEnvironmentVariableIsEmpty("CALVOR_SCREENSHOT_DIR"))
+            QSKIP("set CALVOR_SCREENSHOT_DIR to save the pictures");
+        TGensetCardIntervals live;
+        SetDefaultGensetCardIntervals(live);
+        fleet->addGenset(Genset(14, QStringLiteral("Delta")));
+        SetCloudMode(true);
+        OpenList();
+        window->resize(1000, 640);
+        list->resize(window->size());
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(list->Cards().first()->ActivePage() == TGensetCardPage::Home, 5000);
+        QTest::qWait(1500);
+        SaveScreenshot(window.get(), "genset-list");
+        fleet->removeGenset(11);
+        fleet->removeGenset(12);
+        fleet->removeGenset(13);
+        fleet->removeGenset(14);
+        Poll();
+        SaveScreenshot(window.get(), "genset-list-empty");
+        SignIn(kBasic);
+        fleet->addGenset(Genset(15, QStringLiteral("Eco")));
+        list->Init();
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(list->Cards().first()->ActivePage() == TGensetCardPage::Home, 5000);
+        QTest::qWait(800);
+        SaveScreenshot(window.get(), "genset-list-basic-user");
+        TGensetCardIntervals quiet;
+        quiet.FirstMs = quiet.EthernetMs = quiet.GprsMs = 60 * 60 * 1000;
+        SetDefaultGensetCardIntervals(quiet);
     }
 
     void stopAndRestartReachTheCards()
