@@ -129,6 +129,8 @@ private:
     void ApplyReadouts(const TGensetCardReadouts &Readouts);
     void ShowFaultsAndWarnings(const TGensetCardReadouts &Readouts);
     void AddFaultWarningItem(const QString &Name, bool IsFault);
+    // Reads a 200 answer in order; EConvertError ends it where it is malformed.
+    void ReadDeviceDataReply(const QByteArray &Body);
     void NoDataStep();
     void HideLogos();
     void SetNameOpacity(double Opacity);
@@ -149,6 +151,8 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
+
+    QWidget *FrctnglCard = nullptr; // the body that carries the card's look
 
     // Header bar.
     QWidget *FrctnglHeader = nullptr;
