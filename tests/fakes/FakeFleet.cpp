@@ -562,10 +562,17 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
     const FakeGenset &g = unit.genset;
     const int length = std::max(g.BlockLength, 1);
     QVector<quint16> r(std::max(length, COMPLETE_BLOCK), 0);
-    if (!HasControllerData(g)) {
-        r[0] = g.Product >= NO_CONTROLLER_DATA ? g.Product : NO_CONTROLLER_DATA;
+    const auto finish = [&] {
+        for (auto it = g.RegisterOverrides.cbegin(); it != g.RegisterOverrides.cend(); ++it) {
+            if (it.key() >= 0 && it.key() < r.size())
+                r[it.key()] = it.value();
+        }
         r.resize(length);
         return r;
+    };
+    if (!HasControllerData(g)) {
+        r[0] = g.Product >= NO_CONTROLLER_DATA ? g.Product : NO_CONTROLLER_DATA;
+        return finish();
     }
     const qint64 t = unit.lastMs;
     const qint32 id = g.Id;
@@ -689,8 +696,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
     // Outputs: fuel solenoid, genset contactor, mains contactor.
     r[55] = quint16((g.Engine != FakeEngineState::Stopped ? 1 << 8 : 0) | (g.GensetBreakerClosed ? 1 << 9 : 0)
                     | (g.MainsBreakerClosed ? 1 << 10 : 0));
-    r.resize(length);
-    return r;
+    return finish();
 }
 
 QString FakeFleet::entryLocked(const Unit &unit) const
@@ -913,7 +919,7 @@ FakeResponse FakeFleet::answer(FakeFleetResource resource, qint32 id, const std:
         QMutexLocker lock(&m_mutex);
         for (auto it = m_injections.begin(); it != m_injections.end(); ++it) {
             FakeFleetInjection &candidate = it->second;
-            if (it->first != resource || (candidate.Id != 0 && candidate.Id != id))
+            if (it->first != resource || (candidate.Id != 0 && candidate.Id != id) || candidate.Times == 0)
                 continue;
             injection = candidate;
             if (candidate.Times > 0 && --candidate.Times == 0)

@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QVector>
@@ -46,7 +47,7 @@ struct FakeGenset
     bool NewerLayout = true;        // the status panel layout flag of the entry
     QString SoftwareVersion = QStringLiteral("3.2.7");  // the module's
     QString HardwareVersion = QStringLiteral("Rev. C");
-    QDateTime CreatedAt;            // registration; the simulation start when invalid
+    QDateTime CreatedAt;            // registration; some weeks before adding when invalid
     QString LastIp = QStringLiteral("127.0.1.1");
 
     // The controller. Product 32767 is a module without controller data.
@@ -61,6 +62,8 @@ struct FakeGenset
     double NominalFrequency = 60.0; // Hz
     double LoadKw = 40.0;           // the installation's load
     double PowerFactor = 0.88;
+    // Words forced over the simulated block (scripted readings), by register.
+    QMap<int, quint16> RegisterOverrides;
 
     // The installation's state: mode, engine, breakers, mains, alarms. A
     // test may set any of these; the simulation carries on from there.
@@ -125,7 +128,7 @@ struct FakeFleetInjection
     int DelayMs = 0;
     bool Drop = false;              // close the connection without answering
     qint32 Id = 0;                  // only requests for this genset; 0: all
-    int Times = -1;                 // requests it applies to; -1: until cleared
+    int Times = -1;                 // requests it applies to; negative: until cleared
 };
 
 class FakeFleet : public FakePersonality
@@ -166,6 +169,8 @@ public:
     // that time as it stands (the jump is not simulated); advanceTime()
     // simulates what happens meanwhile.
     void useFixedTime(const QDateTime &time);
+    // Moves the fixed clock on (fixing it at the present first when the
+    // fleet runs on a clock), simulating every engine transition on the way.
     void advanceTime(qint64 ms);
     QDateTime now() const;
 
@@ -174,7 +179,9 @@ public:
     // 0 when the id or the serial number is already in the fleet.
     qint32 addGenset(const FakeGenset &genset);
     bool removeGenset(qint32 id);
-    // Changes a genset under the lock; false when there is none of that id.
+    // Changes a genset under the fleet's lock (change must not call the
+    // fleet); the controller then reacts in its mode. False when there is
+    // no genset of that id.
     bool changeGenset(qint32 id, const std::function<void(FakeGenset &)> &change);
     // Snapshots at the current simulation time.
     QList<FakeGenset> gensets() const;

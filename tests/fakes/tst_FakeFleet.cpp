@@ -283,6 +283,18 @@ private slots:
         QCOMPARE(fleet->registers(106).size(), 30);
     }
 
+    void scriptedReadings()
+    {
+        QVERIFY(fleet->changeGenset(102, [](FakeGenset &g) {
+            g.RegisterOverrides = {{14, 1000}, {15, 1500}, {70, 1}};
+        }));
+        const TControllerRegisters r = Registers(102);
+        QCOMPARE(r.GetRegisterValueByIndex(14), 1000.0f);
+        QCOMPARE(r.GetRegisterValueByIndex(15), 1500.0f);
+        QCOMPARE(fleet->registers(102).size(), 60);
+        QVERIFY(qAbs(r.GetRegisterValueByIndex(11) - 600) <= 2); // the rest stays simulated
+    }
+
     void runningGensetReadsAsIntended()
     {
         const TControllerRegisters r = Registers(102);
