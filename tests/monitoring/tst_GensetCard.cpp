@@ -825,12 +825,11 @@ private slots:
         intervals.GprsMs = 180;
         auto card = NewCard();
         card->setIntervals(intervals);
-        const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
         card->UpdateInfo(TGensetInfo(entry));
+        // The first request leaves at once.
+        QVERIFY(card->VeskRestAsyncDeviceData()->IsRequestInFlight());
         QVERIFY(QTest::qWaitFor([&] { return Requests("DeviceData").size() >= 6; }, 10000));
         const QList<FakeRequest> log = Requests("DeviceData");
-        // The first request leaves at once.
-        QVERIFY2(log[0].arrivalMs - startMs < intervals.FirstMs, qPrintable(QString::number(log[0].arrivalMs - startMs)));
         const auto gap = [&](int i) { return log[i].arrivalMs - log[i - 1].arrivalMs; };
         // Requests 2 and 3 follow the two failures; request 4 the first 200.
         for (int i : {1, 2}) {
@@ -941,14 +940,18 @@ private slots:
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(QTest::qWaitFor([&] { return card->TimeOut_Count() >= 3; }, 5000));
+        // From here on errors only, which leave the count as it is.
+        script->SetDeviceData(FakeResponse::json(500, "{}"));
+        QVERIFY(WaitCompletions(*card, 2));
+        QVERIFY(card->TimeOut_Count() >= 3);
         {
             QMutexLocker lock(&script->mutex);
             script->command = FakeResponse::json(500, "{}"); // not checked
         }
         card->SendCommand(CMD_MANUAL_MODE);
         QVERIFY(QTest::qWaitFor([&] { return !card->VeskRestAsyncCommand()->IsRequestInFlight(); }, 5000));
-        QTest::qWait(1);
-        QVERIFY(card->TimeOut_Count() < 3);
+        QCOMPARE(card->TimeOut_Count(), quint64(0));
+        QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
     }
 
     void clockAfterYes()
