@@ -4,6 +4,7 @@
 #include "Calvor.Desktop.Genset.Button.h"
 #include "Calvor.Desktop.Genset.Display.HourMeter.h"
 #include "Calvor.Desktop.Genset.HourMeter.h"
+#include "FakeFleet.h"
 #include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
 #include "Frame.Genset.Button.h"
@@ -11,6 +12,7 @@
 #include "Frame.Genset.Info.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
+#include "TestCertificates.h"
 #include "uAniIndicator.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
@@ -141,6 +143,7 @@ class tst_GensetCard : public QObject
 {
     Q_OBJECT
 
+    std::shared_ptr<TestCertificates> certificates;
     std::unique_ptr<FakeVendorServer> server;
     std::shared_ptr<FakeLocalAuthPersonality> localServer;
     std::unique_ptr<TdmCheckInternet> connection;
@@ -274,7 +277,11 @@ class tst_GensetCard : public QObject
 private slots:
     void initTestCase()
     {
-        server = std::make_unique<FakeVendorServer>();
+        certificates = std::make_shared<TestCertificates>();
+        QVERIFY(certificates->isValid());
+        FakeVendorServerOptions options;
+        options.certificates = certificates;
+        server = std::make_unique<FakeVendorServer>(options);
         QVERIFY(server->isListening());
         localServer = server->install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
         for (const FakeAccount &account : {kAdmin, kOwner, kTechnician, kBasic})
@@ -333,6 +340,7 @@ private slots:
 
     void init()
     {
+        connection->setServerPort(server->port());
         SignIn(kAdmin);
         script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
         {
@@ -1082,6 +1090,60 @@ private slots:
         card->SetOnConfigGenset(nullptr);
         QTest::mouseClick(card->btnMore(), Qt::LeftButton);
         QCOMPARE(calls, 1);
+    }
+
+    // ---- a simulated genset ----
+
+    void liveGensetOfTheFleet()
+    {
+        FakeVendorServerOptions options;
+        options.certificates = certificates;
+        FakeVendorServer fleetServer(options);
+        QVERIFY(fleetServer.isListening());
+        auto fleet = fleetServer.install(std::make_shared<FakeFleet>());
+        fleet->useFixedTime(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+        FakeGenset genset;
+        genset.Id = 21;
+        genset.Name = QStringLiteral("Fazenda Sul");
+        genset.SerialNumber = QStringLiteral("E200000121A");
+        genset.Product = 12;
+        genset.VersionBlock = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 1), 121);
+        genset.Mode = FakeGensetMode::Manual;
+        QCOMPARE(fleet->addGenset(genset), 21);
+        connection->setServerPort(fleetServer.port());
+
+        auto card = NewCard();
+        card->UpdateInfo(TGensetInfo(fleet->entries().value(0)));
+        QVERIFY(QTest::qWaitFor([&] { return card->ActivePage() == TGensetCardPage::Home; }, 5000));
+        QCOMPARE(card->Product_ID(), PID_12);
+        QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000121"));
+        auto *manual = card->findChild<TfraGensetButton *>("fraBtnManual");
+        auto *automatic = card->findChild<TfraGensetButton *>("fraBtnAutomatic");
+        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_ON);
+
+        // Start the engine from its button; the fleet runs it up.
+        auto *motor = card->findChild<TfraGensetDoubleButton *>("fraBtnMotor");
+        QVERIFY(motor->IsActivateEnabled());
+        QTest::mouseClick(motor->rctnglBtnActivate(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return fleet->receivedCommands().size() == 1; }, 5000));
+        QCOMPARE(fleet->receivedCommands()[0].Code, 5);
+        QVERIFY(fleet->receivedCommands()[0].Applied);
+        fleet->advanceTime(FakeFleet::EngineStartMs + 1000);
+        QVERIFY(QTest::qWaitFor([&] { return motor->IsDeactivateEnabled() && !motor->IsActivateEnabled(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return card->findChild<TfraValue *>("fraValueSpeed")->fraDisplay1()->Value() > 0; }, 5000));
+
+        // Back to automatic mode.
+        QTest::mouseClick(automatic->rctnglButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return automatic->rctnglLED()->Fill() == BUTTON_LED_ON; }, 5000));
+        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_OFF);
+
+        // The clock reaches the fleet as it was sent.
+        card->SendDateTime();
+        QCOMPARE(fleet->receivedClockSettings().size(), 1);
+        QCOMPARE(fleet->receivedClockSettings()[0].IdModem, QStringLiteral("21"));
+        QCOMPARE(fleet->receivedClockSettings()[0].DateTime.size(), 6);
+        card.reset();
     }
 
     // ---- lifetime ----
