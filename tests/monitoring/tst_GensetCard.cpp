@@ -187,7 +187,9 @@ class tst_GensetCard : public QObject
         return card;
     }
 
-    // Waits until the card has handled n more answers of its poll.
+    // Waits until the card has handled n more answers of its poll. After a
+    // change of the script, the next answer may still be an old one: wait
+    // for two.
     static bool WaitCompletions(TfraGensetInfo &card, quint32 n)
     {
         TVeskRestAsync *poll = card.VeskRestAsyncDeviceData();
@@ -709,7 +711,7 @@ private slots:
         QCOMPARE(text->isHidden(), !before);
         // Cooling over: both hidden, the blink stops.
         script->SetDeviceData(FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({8})}}))));
-        QVERIFY(WaitCompletions(*card, 1));
+        QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(!card->tmrSnow()->isActive());
         QVERIFY(snow->isHidden());
         QVERIFY(text->isHidden());
@@ -794,7 +796,7 @@ private slots:
 
         // An empty array stands for an invalid block without a product.
         script->SetDeviceData(FakeResponse::json(200, Reply(Block(12), "False", QVector<quint16>{})));
-        QVERIFY(WaitCompletions(*card, 1));
+        QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Has_Created());
         QVERIFY(!Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_NONE);
@@ -803,7 +805,7 @@ private slots:
         // A reply without controller data still carries the version block.
         Current_Controller_Version = TController_Version();
         script->SetDeviceData(FakeResponse::json(200, Reply(Block(32767, 1), "False", version)));
-        QVERIFY(WaitCompletions(*card, 1));
+        QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Is_Valid());
     }
 
@@ -907,8 +909,6 @@ private slots:
         QVERIFY(frame);
         QWidget *target = part.isEmpty() ? frame : frame->findChild<QWidget *>(part);
         QVERIFY(target && target->isVisible() && target->isEnabled());
-        const quint64 before = card->TimeOut_Count();
-        Q_UNUSED(before);
         QTest::mouseClick(target, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !Requests("Commands").isEmpty(); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return !card->VeskRestAsyncCommand()->IsRequestInFlight(); }, 5000));
