@@ -139,6 +139,23 @@ private:
     bool FPressed = false;
 };
 
+// The dialog's box has a fixed size; the cloud message is long for it. The
+// message's font is made smaller (down to 11 px) until the wrapped text fits.
+void FitMessage(QLabel *message)
+{
+    message->ensurePolished();
+    const int width = message->contentsRect().width();
+    const int height = message->contentsRect().height();
+    if (width <= 0 || height <= 0)
+        return;
+    for (int pixels = 14; pixels >= 11; --pixels) {
+        message->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+        message->ensurePolished();
+        if (message->heightForWidth(width) <= height)
+            return;
+    }
+}
+
 // What a creation task shares with the form: the worker writes the outcome
 // and then releases the semaphore; the form reads it after acquiring it or
 // after the task's future finished.
@@ -385,6 +402,7 @@ void TfrmNewAccount::ShowSuccessDialog()
         self->done(mrCreated);
     });
     info->Show();
+    FitMessage(dialog->TextMessage);
 }
 
 void TfrmNewAccount::ShowErrorToast(const QString &text)
