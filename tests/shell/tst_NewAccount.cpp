@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 
@@ -187,6 +188,9 @@ class tst_NewAccount : public QObject
 private slots:
     void initTestCase()
     {
+        // One authority for every fake of every test: making keys is slow.
+        certificates = std::make_shared<TestCertificates>();
+        QVERIFY(certificates->isValid());
         TFrameStand::SetAnimationDurationScale(0);
         MessageNotifier::SetHandler([this](TMessageKind, const QString &text) {
             defaultDisplayErrors << text;
@@ -197,8 +201,6 @@ private slots:
     void init()
     {
         defaultDisplayErrors.clear();
-        certificates = std::make_shared<TestCertificates>();
-        QVERIFY(certificates->isValid());
         FakeVendorServerOptions serverOptions;
         serverOptions.certificates = certificates;
         server = std::make_unique<FakeVendorServer>(serverOptions);
@@ -238,6 +240,8 @@ private slots:
 
     void cleanup()
     {
+        // A creation still running (a failed test) ends before what it uses goes.
+        QThreadPool::globalInstance()->waitForDone();
         QVERIFY2(defaultDisplayErrors.isEmpty(), qPrintable(defaultDisplayErrors.join('\n')));
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -251,7 +255,6 @@ private slots:
         provider.reset();
         company.reset();
         server.reset();
-        certificates.reset();
     }
 
     // ---- the checks of "ENVIAR" --------------------------------------------------
@@ -676,7 +679,7 @@ private slots:
         ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
         QCoreApplication::processEvents();
         QVERIFY(form->isVisible());
-        QCOMPARE(ProviderUserPosts().size(), 1);
+        QVERIFY(form->IsCreating());
 
         QTRY_COMPARE_WITH_TIMEOUT(ToastTexts(), QStringList {QStringLiteral("Atrasado")}, 5000);
         QVERIFY(!form->IsCreating());
