@@ -63,7 +63,8 @@ struct UserCallsFixture
 
     bool SetUp()
     {
-        certificates = std::make_shared<TestCertificates>();
+        if (!certificates) // made once: key generation is the slow part
+            certificates = std::make_shared<TestCertificates>();
         FakeVendorServerOptions options;
         options.certificates = certificates;
         vendor = std::make_unique<FakeVendorServer>(options);
@@ -120,6 +121,5 @@ struct UserCallsFixture
         directory.reset();
         vendor.reset();
         localUsers.reset();
-        certificates.reset();
     }
 };

@@ -375,21 +375,16 @@ private slots:
 
     void refusalsAreResultsAndFailuresRaise_data()
     {
-        QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("status"); // 0: the connection drops
         QTest::addColumn<bool>("raises");
-        for (const char *operation : {"ListUsers", "GetUserByID", "GetUserIdByEmail", "AddUser", "Update",
-                                      "Verification", "DeleteUserByID"}) {
-            for (int status : {400, 401, 403, 404, 409, 429})
-                QTest::addRow("%s %d", operation, status) << QString(operation) << status << false;
-            for (int status : {500, 503})
-                QTest::addRow("%s %d", operation, status) << QString(operation) << status << true;
-            QTest::addRow("%s dropped", operation) << QString(operation) << 0 << true;
-        }
+        for (int status : {400, 401, 403, 404, 409, 429})
+            QTest::addRow("%d", status) << status << false;
+        for (int status : {500, 503})
+            QTest::addRow("%d", status) << status << true;
+        QTest::newRow("dropped") << 0 << true;
     }
     void refusalsAreResultsAndFailuresRaise()
     {
-        QFETCH(QString, operation);
         QFETCH(int, status);
         QFETCH(bool, raises);
         const FakeResponse answer = status == 0 ? FakeResponse::drop()
@@ -399,13 +394,17 @@ private slots:
             f.tenant->route(method, "/api/v2/users/*", answer);
             f.tenant->route(method, "/api/v2/jobs/verification-email", answer);
         }
-        bool raised = false;
-        try {
-            Operation(operation)();
-        } catch (const EManagementRequestError &) {
-            raised = true;
+        for (const char *operation : {"ListUsers", "GetUserByID", "GetUserIdByEmail", "AddUser", "Update",
+                                      "Verification", "DeleteUserByID"}) {
+            bool raised = false;
+            try {
+                Operation(operation)();
+            } catch (const EManagementRequestError &) {
+                raised = true;
+            }
+            QVERIFY2(raised == raises, operation);
         }
-        QCOMPARE(raised, raises);
+        QCOMPARE(f.tenant->requestCount(), 7);
     }
 
     void refusalResults()
