@@ -163,14 +163,14 @@ void TfraGensetDoubleButton::ShowHalf(TClientLayout *Half, TShapeImage *Image, b
 
 void TfraGensetDoubleButton::rctnglBtnActivateClick()
 {
-    if (FActivateEnabled && FBtnLeftClick)
-        FBtnLeftClick(TDeviceCommand(FrctnglBtnActivate->Tag()));
+    if (FActivateEnabled)
+        RunCommandHandler(FBtnLeftClick, TDeviceCommand(FrctnglBtnActivate->Tag()));
 }
 
 void TfraGensetDoubleButton::rctnglBtnDeactivateClick()
 {
-    if (FDeactivateEnabled && FBtnRightClick)
-        FBtnRightClick(TDeviceCommand(FrctnglBtnDeactivate->Tag()));
+    if (FDeactivateEnabled)
+        RunCommandHandler(FBtnRightClick, TDeviceCommand(FrctnglBtnDeactivate->Tag()));
 }
 
 void TfraGensetDoubleButton::FTimerTimer()

@@ -1,10 +1,8 @@
 #pragma once
 // A two-sided command button (engine start/stop, breaker close/open) with an
-// LED. Which side may be used follows the controller's LEDs, so that a
-// command is only offered when the controller would accept it: always in
-// manual mode, never while the state is changing, and for the breakers never
-// while the other breaker is closed (Nimbra controllers interlock the
-// breakers themselves).
+// LED. Which side may be used follows the controller's LEDs: only in manual
+// mode, never while the state is changing, and for a breaker only while the
+// other breaker is open (a rule Nimbra controllers do without).
 
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Registers.h"

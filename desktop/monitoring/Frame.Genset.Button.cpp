@@ -1,5 +1,6 @@
 #include "Frame.Genset.Button.h"
 
+#include "uMessageNotifier.h"
 #include "uShapes.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -17,6 +18,19 @@ QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name)
     glow->setEnabled(false);
     Led->setGraphicsEffect(glow);
     return glow;
+}
+
+void RunCommandHandler(const TNotifyCommand &Handler, TDeviceCommand Command)
+{
+    if (!Handler)
+        return;
+    try {
+        Handler(Command);
+    } catch (const std::exception &error) {
+        MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
+    }
 }
 
 TfraGensetButton::TfraGensetButton(QWidget *Parent)
@@ -76,8 +90,7 @@ void TfraGensetButton::Update(bool Led_State)
 
 void TfraGensetButton::rctnglButtonClick()
 {
-    if (FOnClick)
-        FOnClick(FCommand);
+    RunCommandHandler(FOnClick, FCommand);
 }
 
 void TfraGensetButton::rctnglButtonMouseDown()

@@ -20,6 +20,10 @@ const QColor BUTTON_LED_OFF = QColor::fromRgba(0xFF808080);
 const QColor BUTTON_LED_ON = QColor::fromRgba(0xFF00FF00);
 // The lime glow around a lit LED.
 QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name);
+// Hands a command to a button's handler, when there is one. The call comes
+// from a mouse event, so an error the handler raises is shown through the
+// application's error display and goes no further.
+void RunCommandHandler(const TNotifyCommand &Handler, TDeviceCommand Command);
 
 class TfraGensetButton : public QWidget
 {

@@ -36,3 +36,11 @@ class EConvertError : public ECalvorError
 public:
     using ECalvorError::ECalvorError;
 };
+
+// A request got no HTTP answer: no network, a refused connection, a TLS
+// failure, a time-out or an unusable address.
+class ETransportError : public ECalvorError
+{
+public:
+    using ECalvorError::ECalvorError;
+};

@@ -7,6 +7,7 @@
 #include "Frame.Genset.Led.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
+#include "uMessageNotifier.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 
@@ -94,6 +95,7 @@ private slots:
     void threePhaseShowOneAfterUpdate();
 
     void modeButton();
+    void handlerErrorsStayInTheButton();
     void modeButtonLed_data();
     void modeButtonLed();
 
@@ -434,6 +436,28 @@ void tst_GensetWidgets::modeButton()
     button->setEnabled(false);
     QTest::mouseClick(rect, Qt::LeftButton, {}, rect->rect().center());
     QCOMPARE(sent.size(), 1);
+}
+
+void tst_GensetWidgets::handlerErrorsStayInTheButton()
+{
+    QStringList shown;
+    MessageNotifier::SetHandler([&](TMessageKind kind, const QString &text) {
+        shown << QString::number(int(kind)) + ":" + text;
+        return true;
+    });
+    auto failing = [](TDeviceCommand) { throw std::runtime_error("falhou"); };
+
+    TfraGensetButton mode;
+    mode.Init(QStringLiteral("Teste"), CMD_TEST_MODE, failing);
+    mode.rctnglButtonClick();
+    TfraGensetDoubleButtonMotor motor;
+    motor.Init(BT_MOTOR, QStringLiteral("MOTOR"), failing, failing, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    motor.Update(Leds({1}), false);
+    motor.rctnglBtnActivateClick();
+    MessageNotifier::SetHandler({});
+
+    const QString error = QString::number(int(TMessageKind::Error));
+    QCOMPARE(shown, QStringList({error + ":falhou", error + ":falhou"}));
 }
 
 void tst_GensetWidgets::modeButtonLed_data()

@@ -1,0 +1,75 @@
+#pragma once
+// The identity provider's sign-in endpoints (OAuth 2.0 over HTTPS) behind
+// IAuthenticableBasic. Every operation makes its own request on the calling
+// thread; the object keeps only the last operation's error text and tokens,
+// so it is made fresh for every operation.
+
+#include "uIAuthenticable.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct HttpReply;
+
+// Where the provider is and who the program is to it; read from the site
+// settings unless a caller hands them in.
+struct TAuth0Settings
+{
+    QString TenantUrl;              // "https://host:port"
+    QString ClientId;
+    QString DeviceCredentialsToken; // bearer token of "api/v2/device-credentials"
+    int TimeoutMs = 30000;          // one request
+
+    static TAuth0Settings FromAppSettings();
+};
+
+// The provider's connection that holds the program's user accounts.
+inline constexpr char kAuth0Connection[] = "vesk-iot-database";
+
+class TAuth0BasicLogin final : public IAuthenticableBasic
+{
+public:
+    explicit TAuth0BasicLogin(const TAuth0Settings &settings = TAuth0Settings::FromAppSettings());
+
+    bool Try_Login(const QString &Email, const QString &Password, const QString &Device_Name,
+                   bool Get_Refresh_Token) override;
+    bool Try_Login_With_Refresh_Token(const QByteArray &Refresh_Token) override;
+    bool Try_Login_With_ID_Token(const QByteArray &ID_Token) override;
+    bool Try_Reset_Password(const QString &Email) override;
+    bool Try_Logout(const QString &Device_Name) override;
+    QString GetError() const override { return FErrorDescription; }
+    QByteArray GetRefresh_Token() const override { return FRefresh_Token; }
+    QByteArray GetToken() const override { return FToken; }
+
+    QByteArray Token() const { return FToken; }
+    QByteArray Refresh_Token() const { return FRefresh_Token; }
+
+    // Form parameters in the order they are sent.
+    using FormParams = QList<QPair<QString, QString>>;
+    // application/x-www-form-urlencoded: UTF-8, letters, digits and "*-._"
+    // as they are, blanks as "+", every other byte as %XX.
+    static QByteArray FormUrlEncode(const FormParams &params);
+
+private:
+    struct LoginRequest
+    {
+        QByteArray Method = "POST";
+        QString Resource = QStringLiteral("oauth/ro");
+        QStringList Segments;
+        FormParams Params;
+        bool DeviceCredentialsAuthorization = false;
+    };
+    // Sends the request with "client_id" first; raises ETransportError when
+    // no answer arrives. Any status is returned, 5xx included.
+    HttpReply ExecuteLoginRequest(LoginRequest request) const;
+    // Reads "id_token" into FToken, and "refresh_token" too when asked.
+    bool JudgeTokenReply(const HttpReply &reply, bool readRefreshToken);
+    bool ListDeviceCredentials(const QString &Device_Name, QStringList &ids);
+    bool DeleteDeviceCredentials(const QStringList &ids);
+
+    const TAuth0Settings FSettings;
+    QString FErrorDescription;
+    QByteArray FToken;
+    QByteArray FRefresh_Token;
+};
