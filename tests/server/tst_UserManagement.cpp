@@ -400,7 +400,9 @@ private slots:
             try {
                 Operation(operation)();
             } catch (const EManagementRequestError &) {
-                raised = true;
+                raised = status != 0;
+            } catch (const ETransportError &) {
+                raised = status == 0;
             }
             QVERIFY2(raised == raises, operation);
         }
@@ -538,7 +540,7 @@ private slots:
     void addCompanyRaisesWhenTheProviderCannotBeReached()
     {
         f.tenant->close();
-        QVERIFY_THROWS_EXCEPTION(EManagementRequestError,
+        QVERIFY_THROWS_EXCEPTION(ETransportError,
                                  f.rest->TryAddCompany("Empresa Nova", "Dona Maria", "maria@nova.com", "s3nh@"));
         QCOMPARE(f.vendor->requestCount(), 0);
     }
