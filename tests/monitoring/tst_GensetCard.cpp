@@ -1063,9 +1063,13 @@ private slots:
         QTest::mouseClick(card->findChild<TfraGensetButton *>("fraBtnManual")->rctnglButton(), Qt::LeftButton);
         card->SendCommand(CMD_MANUAL_MODE);
         card->SendDateTime();
-        QTest::qWait(100);
-        QCOMPARE(Requests("Commands").isEmpty(), !may);
-        QCOMPARE(Requests("DateTime").isEmpty(), !may);
+        QCOMPARE(Requests("DateTime").isEmpty(), !may); // synchronous
+        if (may) {
+            QVERIFY(QTest::qWaitFor([&] { return !Requests("Commands").isEmpty(); }, 5000));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(Requests("Commands").isEmpty());
+        }
     }
 
     void moreOptionsHandsTheGensetOn()
