@@ -24,6 +24,8 @@ QIcon MagnifierIcon()
     return QIcon(pixmap);
 }
 
+// One part of an item: on one line when it fits, else wrapped at its blanks
+// (a date above its time), else cut with an ellipsis.
 void DrawPart(QPainter *painter, const QRect &itemRect, int x, int width, int pixelSize, const QColor &colour,
               const QString &text, const QFont &base)
 {
@@ -31,10 +33,21 @@ void DrawPart(QPainter *painter, const QRect &itemRect, int x, int width, int pi
     font.setPixelSize(pixelSize);
     painter->setFont(font);
     painter->setPen(colour);
-    const int padding = 8;
-    const QRect area(itemRect.left() + x + padding, itemRect.top(), std::max(0, width - 2 * padding), itemRect.height());
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, area.width());
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const int padding = 6;
+    const QRect area(itemRect.left() + x + padding, itemRect.top() + 2, std::max(0, width - 2 * padding),
+                     itemRect.height() - 4);
+    const QFontMetrics metrics(font);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    if (metrics.horizontalAdvance(text) <= area.width()) {
+        painter->drawText(area, flags | Qt::TextSingleLine, text);
+        return;
+    }
+    const QRect wrapped = metrics.boundingRect(area, flags | Qt::TextWordWrap, text);
+    if (wrapped.height() <= area.height() && wrapped.width() <= area.width()) {
+        painter->drawText(area, flags | Qt::TextWordWrap, text);
+        return;
+    }
+    painter->drawText(area, flags | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, area.width()));
 }
 
 } // namespace
