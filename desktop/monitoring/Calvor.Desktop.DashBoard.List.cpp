@@ -157,6 +157,9 @@ void TFrameDashboardList::Init()
 void TFrameDashboardList::StopAll()
 {
     FIs_Running = false;
+    // Polling ends here: a request already waiting for its turn is not sent.
+    if (FDashBoardTimer)
+        FDashBoardTimer->stop();
 }
 
 void TFrameDashboardList::CloseAll()

@@ -60,7 +60,7 @@ public:
     // sends a request at once unless one is in flight.
     void Init();
     // When the dashboard is left: the request in flight still completes and
-    // is shown, but no further request follows.
+    // is shown, but no further request follows (not even one already due).
     void StopAll();
     // Before logout or program end: stops the poll, hides the overlay and
     // waits (handling queued events, not user input) for the request in

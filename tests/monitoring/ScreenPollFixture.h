@@ -41,7 +41,8 @@ public:
     bool SetUp()
     {
         QFile::remove(ConfigIniPath(QString::fromLatin1(CompanyFolderName)));
-        certificates = std::make_shared<TestCertificates>();
+        if (!certificates) // made once, they serve every test of the run
+            certificates = std::make_shared<TestCertificates>();
         provider = std::make_unique<FakeIdentityProvider>(*certificates);
         provider->service().addAccount(Account);
         FakeVendorServerOptions options;

@@ -102,7 +102,14 @@ class tst_Dashboard : public QObject
     }
 
 private slots:
-    void init() { QVERIFY(fixture.SetUp()); }
+    void init()
+    {
+        // The reading of replies needs no servers.
+        const QByteArray name = QTest::currentTestFunction();
+        if (name == "counts")
+            return;
+        QVERIFY(fixture.SetUp());
+    }
 
     void cleanup()
     {
@@ -215,11 +222,11 @@ private slots:
         const QStringList listC = {"1:A:ON-LINE:1"};
         // From the fourth on, answers leave a little late, so that each check
         // below falls between one answer and the next.
-        const int late = 150;
+        const int late = 100;
         RouteScript({FakeResponse::json(401, "{}"), FakeResponse::json(401, "{}"), FakeResponse::json(403, "{}"),
                      ListAnswer(listA).withDelay(late), FakeResponse::json(500, ListBody(listB)).withDelay(late),
                      FakeResponse::json(401, ListBody(listB)).withDelay(late), ListAnswer(listC).withDelay(late)});
-        const TDashBoardTimings timings = TestTimings(400);
+        const TDashBoardTimings timings = TestTimings(300);
         NewDashboard(timings)->Init();
 
         QVERIFY(WaitForListRequests(4));
@@ -284,7 +291,9 @@ private slots:
         const TDashBoardTimings timings = TestTimings(300);
         NewDashboard(timings)->Init();
         QVERIFY(WaitForListRequests(2));
+        QTest::qWait(50); // now the poll waits for its next turn, or soon will
         dashboard->StopAll();
+        QVERIFY(!dashboard->DashBoardTimer()->isActive());
         QTRY_VERIFY(!dashboard->IsRequestInFlight());
         const int sent = ListRequests().size();
         QTest::qWait(timings.SteadyIntervalMs * 2);

@@ -102,7 +102,14 @@ class tst_GensetHistory : public QObject
     bool IndicatorShown() const { return history->AniIndicator1->isVisible(); }
 
 private slots:
-    void init() { QVERIFY(fixture.SetUp()); }
+    void init()
+    {
+        // The reading of replies needs no servers.
+        const QByteArray name = QTest::currentTestFunction();
+        if (name == "replyTexts" || name == "suffixPattern")
+            return;
+        QVERIFY(fixture.SetUp());
+    }
 
     void cleanup()
     {
