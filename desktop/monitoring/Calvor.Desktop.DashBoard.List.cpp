@@ -187,10 +187,15 @@ void TFrameDashboardList::CloseAll()
     watcher->start(5);
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     if (FThreadRest) {
-        // Still no end: the answer, should it come, is dropped.
+        // Still no end: the answer, should it come, is dropped, and the
+        // worker keeps the client it has (one client serves one request at
+        // a time), so a later Init gets a client of its own.
         ++FRequestSerial;
         FThreadRest = false;
+        FRest_Client = std::make_shared<HttpClient>();
     }
+    // A refusal that arrived meanwhile brought the overlay back.
+    ksLoadingIndicator1->HideLoading();
 }
 
 void TFrameDashboardList::DoDashBoardOnTimer()

@@ -16,6 +16,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(TDashBoardCounts)
+Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
@@ -345,18 +346,44 @@ private slots:
         QCOMPARE(log.last().header("Authorization"), renewed);
     }
 
+    void closeAllWaitsForTheRequestInFlight_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("list") << ListAnswer({"1:A:ON-LINE:1", "2:B:ON-LINE:1"}) << QStringList({"2", "2", "0", "2"});
+        QTest::newRow("refusal") << FakeResponse::json(401, "{}") << QStringList({"0", "0", "0", "0"});
+    }
     void closeAllWaitsForTheRequestInFlight()
     {
-        RouteScript({ListAnswer({"1:A:ON-LINE:1", "2:B:ON-LINE:1"}).withDelay(300)});
+        QFETCH(FakeResponse, answer);
+        QFETCH(QStringList, values);
+        RouteScript({answer.withDelay(300)});
         NewDashboard(TestTimings(100))->Init();
         QVERIFY(WaitForListRequests(1));
         dashboard->CloseAll();
         QVERIFY(!dashboard->IsRequestInFlight());
-        QCOMPARE(Values(), QStringList({"2", "2", "0", "2"})); // its answer was shown
+        QCOMPARE(Values(), values); // its answer was handled
         QVERIFY(!OverlayShown());
         QTest::qWait(300);
         QCOMPARE(ListRequests().size(), 1);
         QVERIFY(!dashboard->DashBoardTimer()->isActive());
+    }
+
+    void closeAllWaitsAtMostTheRequestTimeOut()
+    {
+        // An answer later than the request's time-out: the request gives up.
+        RouteScript({ListAnswer({"1:A:ON-LINE:1"}).withDelay(2500), ListAnswer({"1:A:ON-LINE:1", "2:B:OFF-LINE:0"})});
+        TDashBoardTimings timings = TestTimings(100);
+        timings.RequestTimeoutMs = 200;
+        NewDashboard(timings)->Init();
+        QVERIFY(WaitForListRequests(1));
+        QElapsedTimer clock;
+        clock.start();
+        dashboard->CloseAll();
+        QVERIFY(clock.elapsed() < 2400);
+        QVERIFY(!dashboard->IsRequestInFlight());
+        dashboard->Init(); // a fresh request on a client of its own
+        QTRY_COMPARE(Values(), QStringList({"2", "1", "1", "1"}));
     }
 
     void aFreedDashboardGetsNoAnswer()
