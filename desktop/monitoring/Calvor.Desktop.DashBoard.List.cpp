@@ -121,11 +121,9 @@ TFrameDashboardList::TFrameDashboardList(QWidget *parent, const TDashBoardTiming
     ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
 }
 
-TFrameDashboardList::~TFrameDashboardList()
-{
-    // A late answer finds no screen (the worker holds its own client).
-    ++FRequestSerial;
-}
+// A late answer finds no screen: it looks the screen up through a guarded
+// pointer, and the worker holds a share of the client.
+TFrameDashboardList::~TFrameDashboardList() = default;
 
 void TFrameDashboardList::Init()
 {
@@ -151,7 +149,7 @@ void TFrameDashboardList::Init()
         FInitialized = true;
     }
     if (!FThreadRest)
-        DoDashBoardOnTimer();
+        RunGuardedStep("poll", [this] { DoDashBoardOnTimer(); });
 }
 
 void TFrameDashboardList::StopAll()

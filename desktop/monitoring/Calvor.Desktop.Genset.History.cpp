@@ -180,7 +180,12 @@ void TfraGensetHistory::StartRequest()
 {
     if (FResourceSuffix.isEmpty())
         return;
-    VeskRestAsync1->Start();
+    try {
+        VeskRestAsync1->Start();
+    } catch (const std::exception &error) {
+        HideIndicator();
+        qWarning("Event history: request not started: %s", error.what());
+    }
 }
 
 void TfraGensetHistory::VeskRestAsync1BeforeStart(TVeskRestAsync *Sender)
