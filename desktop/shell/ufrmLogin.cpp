@@ -207,6 +207,10 @@ void TfrmLogin::BuildHeader(QWidget *header)
     brandRow->addWidget(lblCalvor);
     brandRow->addStretch(1);
     grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
+    // Both corners keep their room, so the brand stays in the middle
+    // whether the back circle shows or not.
+    grid->setColumnMinimumWidth(0, 22);
+    grid->setColumnMinimumWidth(2, 22);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 }
@@ -553,6 +557,13 @@ void TfrmLogin::reject()
     // Closing the window counts as the close button; not while signing in.
     if (!FSigningIn)
         done(mrCancelled);
+}
+
+void TfrmLogin::done(int result)
+{
+    if (FSigningIn && result != mrSignedIn)
+        return;
+    QDialog::done(result);
 }
 
 void TfrmLogin::closeEvent(QCloseEvent *event)

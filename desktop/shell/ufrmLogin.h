@@ -98,6 +98,8 @@ public:
 
 public slots:
     void reject() override;
+    // While a sign-in runs only its own result closes the form.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,7 +6,9 @@
 #include "uThemes.h"
 
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,9 @@ TfrmSubModal::TfrmSubModal(QWidget *parent, const TLoginFormOptions &loginOption
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Calvor Desktop"));
+    // The whole screen, also where the platform has no full-screen state.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
     setWindowState(Qt::WindowFullScreen);
     // The whole login session wears the blue theme.
     ApplyTheme(this, TTheme::Blue);
