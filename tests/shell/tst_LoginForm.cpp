@@ -400,6 +400,7 @@ private slots:
         QVERIFY(form->LoadingIndicator()->IsVisible());
         QVERIFY(form->isVisible());
         // Neither the keys nor the close button do anything meanwhile.
+        QTRY_COMPARE(SignInRequests(), 1);
         const int requests = SignInRequests();
         PressEnter(form);
         QVERIFY(!form->close());
