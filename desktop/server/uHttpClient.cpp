@@ -218,6 +218,12 @@ HttpReply HttpClient::execute(const HttpRequest &request)
     }
 
     const QByteArray method = request.method.toUpper();
+    // curl sends a request again when a reused connection turns out closed
+    // before any answer; a command or a write must never go out twice, so
+    // those take a connection of their own.
+    const bool idempotent = method == "GET" || method == "HEAD";
+    if (!idempotent)
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     if (method == "HEAD") {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {

@@ -81,6 +81,23 @@ private slots:
         }
     }
 
+    void writesAreNeverSentTwice()
+    {
+        // A server that takes a write and closes without answering: curl would
+        // resend it on a fresh connection had the write gone out on a reused one.
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        server->route("PUT", "/**", FakeResponse::drop());
+        HttpClient client;
+        QCOMPARE(client.execute(Request({"warm"})).status, 200);
+        HttpRequest put = Request({"Commands", "7", "5"});
+        put.method = "PUT";
+        QVERIFY(!client.execute(put).hasAnswer());
+        int puts = 0;
+        for (const FakeRequest &r : server->requests())
+            puts += r.method == "PUT";
+        QCOMPARE(puts, 1);
+    }
+
     void basicAuthenticationAndHeaders()
     {
         server->route("POST", "/**", FakeResponse::json(200, "{}"));

@@ -1,11 +1,13 @@
 // The fake vendor server as a program, for the demo and for trying the client
 // by hand: HTTPS on loopback with a CA made at start, the device port, and
-// the demo routes. Writes DIR/server.env (PORT, DEVICE_PORT, CA_FILE) once
-// listening, logs one line per request (method, path, status; never a header
-// value or query) and runs until SIGTERM or SIGINT.
+// the demo routes with the demo fleet of simulated gensets (FakeFleet).
+// Writes DIR/server.env (PORT, DEVICE_PORT, CA_FILE) once listening, logs one
+// line per request (method, path, status; never a header value or query) and
+// runs until SIGTERM or SIGINT.
 
 #include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
+#include "FakeFleet.h"
 #include "FakeVendorServer.h"
 
 #include <QCommandLineParser>
@@ -104,6 +106,7 @@ int main(int argc, char *argv[])
     }
     server.install(std::make_shared<FakeDemoPersonality>());
     server.install(std::make_shared<FakeDemoLoginPersonality>());
+    server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
     server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
         LogLine(request.method + ' ' + LoggedPath(request) + ' '
                 + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));

@@ -1,0 +1,116 @@
+// A firmware transfer of a 100 KiB image into the simulated module with its
+// line paced at the real rate (19200 baud for the restart, 115200 for the
+// boot protocol), against the wire-time lower bound: every byte both ways at
+// 10 bits, plus the protocol's fixed 100 ms wait before the boot phase.
+//
+// Run by hand: bench_BootTransfer [block size ...]   (default 144 1024 4096)
+
+#include "BootProtocolSimulator.h"
+#include "ModuleSimulator.h"
+#include "RecordingNotifier.h"
+#include "uBootTransfer.h"
+#include "uModuleProtocol.h"
+#include "uModuleSettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ImageSize = 100 * 1024;
+
+QByteArray Image(int blockSize, int &blocks)
+{
+    QByteArray file(23, char(0x11));
+    blocks = 0;
+    for (int at = 0; at < ImageSize; at += blockSize, ++blocks) {
+        const int n = qMin(blockSize, ImageSize - at);
+        QByteArray header(17, '\0');
+        header[0] = char(0xBB);
+        qToLittleEndian<quint16>(quint16(blocks), header.data() + 1);
+        qToLittleEndian<quint32>(quint32(n), header.data() + 7);
+        QByteArray data(n, '\0');
+        for (int i = 0; i < n; ++i)
+            data[i] = char((at + i) * 31);
+        file += header + data;
+    }
+    return file;
+}
+
+double WireSeconds(qint64 bytes, int baud)
+{
+    return double(bytes) * 10.0 / double(baud);
+}
+
+double LowerBound(int blocks, int imageBytesInBlocks)
+{
+    const qint64 restart = 2 * ModuleProtocol::RESTART_FRAME_SIZE; // frame and echo
+    const qint64 toModule = 1 + 1 + ModuleSettings::HandshakeAnswer().size() + 23 + imageBytesInBlocks + 17;
+    const qint64 fromModule = 3 + ModuleSettings::HardwareCompatibility().size() + 1 + qint64(blocks) * (3 + 1) + 3 + 1;
+    return WireSeconds(restart, 19200) + WireSeconds(toModule + fromModule, 115200) + 0.100;
+}
+
+bool Run(int blockSize)
+{
+    int blocks = 0;
+    const QByteArray content = Image(blockSize, blocks);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("image.bch");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+
+    ModuleSimulator module;
+    module.setPacing(true);
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    transfer.ChoosePort(module.portName());
+
+    QEventLoop loop;
+    QObject::connect(&transfer, &TBootTransfer::Finished, &loop, &QEventLoop::quit);
+    QObject::connect(&transfer, &TBootTransfer::RunningChanged, &loop, [&](bool running) {
+        if (!running)
+            loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    if (!transfer.Send(path))
+        return false;
+    loop.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    const bool exact = boot.finished() && boot.receivedImage() == content;
+    const double bound = LowerBound(blocks, int(content.size() - 23));
+    std::printf("%10d %7d %10.3f %10.3f %+9.1f%%  %s\n", blockSize, blocks, seconds, bound,
+                (seconds / bound - 1.0) * 100.0, exact ? "image exact" : "IMAGE DIFFERS");
+    return exact;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    ScopedRecordingNotifier notifier;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {144, 1024, 4096};
+    std::printf("100 KiB image, line paced at 19200 / 115200 baud\n");
+    std::printf("%10s %7s %10s %10s %10s\n", "block", "blocks", "time s", "bound s", "over");
+    bool ok = true;
+    for (int size : sizes)
+        ok = Run(size) && ok;
+    for (const QString &m : notifier->Messages + notifier->Errors)
+        std::printf("message: %s\n", qPrintable(m));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,185 @@
+#include "Calvor.Desktop.Genset.Button.h"
+
+#include "Frame.Genset.Button.h"
+#include "uShapes.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TDoubleButtonState DoubleButtonStateOf(TButtonType BtnType, TControllerLeds Leds, bool Is_Nimbra)
+{
+    const auto b = [&](int Bit) { return Leds.GetBit(Bit); };
+    const bool manual = b(1);
+    TDoubleButtonState state;
+    switch (BtnType) {
+    case BT_MOTOR:
+        state.ActivateEnabled = manual && !b(7) && !b(8) && !b(6);
+        state.DeactivateEnabled = manual && !b(7) && !b(4);
+        state.LedBlinking = b(7);
+        state.LedOn = b(8);
+        break;
+    case BT_GENSET: {
+        // Unless the controller interlocks them, the mains breaker must be open.
+        const bool interlock = Is_Nimbra || !b(3);
+        state.ActivateEnabled = manual && !b(9) && !b(4) && b(10) && interlock;
+        state.DeactivateEnabled = manual && !b(9) && b(4) && b(10) && interlock;
+        state.LedBlinking = b(9);
+        state.LedOn = b(4);
+        break;
+    }
+    case BT_MAINS: {
+        const bool interlock = Is_Nimbra || !b(4);
+        state.ActivateEnabled = manual && !b(11) && !b(3) && b(12) && interlock;
+        state.DeactivateEnabled = manual && !b(11) && b(3) && b(12) && interlock;
+        state.LedBlinking = b(11);
+        state.LedOn = b(3);
+        break;
+    }
+    }
+    return state;
+}
+
+namespace {
+
+TShapeRectangle *CreateHalfButton(TClientLayout *Half, const char *Name)
+{
+    auto *button = new TShapeRectangle(Half);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->setFill(BUTTON_FILL);
+    button->setHoverFill(BUTTON_HOVER_FILL);
+    button->setCornerRadius(4);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+TShapeImage *CreateHalfImage(TClientLayout *Half, const char *Name, const QString &Source)
+{
+    auto *image = new TShapeImage(Half);
+    image->setObjectName(QString::fromLatin1(Name));
+    image->setSource(Source);
+    image->setPadding(0.16);
+    image->setHitTest(false);
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+} // namespace
+
+TfraGensetDoubleButton::TfraGensetDoubleButton(QWidget *Parent) : TfraGensetDoubleButton(Parent, {}, {})
+{
+}
+
+TfraGensetDoubleButton::TfraGensetDoubleButton(QWidget *Parent, const QString &ActivateImage,
+                                               const QString &DeactivateImage)
+    : QWidget(Parent)
+{
+    FlblButton = new QLabel(this);
+    FlblButton->setObjectName(QStringLiteral("lblButton"));
+    FlblButton->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+
+    FrctnglLED = new TShapeRectangle(this);
+    FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));
+    FrctnglLED->setFill(BUTTON_LED_OFF);
+    FrctnglLED->setCornerRadius(2);
+    FrctnglLED->setFixedSize(28, 5);
+    GlowEffectLed = CreateLedGlow(FrctnglLED, "GlowEffectLed");
+
+    FlytActivate = new TClientLayout(this);
+    FlytActivate->setObjectName(QStringLiteral("lytActivate"));
+    FrctnglBtnActivate = CreateHalfButton(FlytActivate, "rctnglBtnActivate");
+    FimgActivate = CreateHalfImage(FlytActivate, "imgActivate", ActivateImage);
+
+    FlytDeactivate = new TClientLayout(this);
+    FlytDeactivate->setObjectName(QStringLiteral("lytDeactivate"));
+    FrctnglBtnDeactivate = CreateHalfButton(FlytDeactivate, "rctnglBtnDeactivate");
+    FimgDeactivate = CreateHalfImage(FlytDeactivate, "imgDeactivate", DeactivateImage);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(2, 0, 2, 0);
+    header->addWidget(FlblButton, 1);
+    header->addWidget(FrctnglLED, 0, Qt::AlignVCenter);
+
+    auto *halves = new QHBoxLayout;
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(3);
+    halves->addWidget(FlytActivate, 1);
+    halves->addWidget(FlytDeactivate, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addLayout(header);
+    layout->addLayout(halves, 1);
+
+    connect(FrctnglBtnActivate, &TShapeRectangle::Click, this, &TfraGensetDoubleButton::rctnglBtnActivateClick);
+    connect(FrctnglBtnDeactivate, &TShapeRectangle::Click, this, &TfraGensetDoubleButton::rctnglBtnDeactivateClick);
+}
+
+void TfraGensetDoubleButton::Init(TButtonType BtnType, const QString &Caption, TNotifyCommand OnLeftClick,
+                                  TNotifyCommand OnRightClick, TDeviceCommand ActivateCommand,
+                                  TDeviceCommand DeactivateCommand)
+{
+    FBtnType = BtnType;
+    FlblButton->setText(Caption);
+    FBtnLeftClick = std::move(OnLeftClick);
+    FBtnRightClick = std::move(OnRightClick);
+    FrctnglBtnActivate->setTag(int(ActivateCommand));
+    FrctnglBtnDeactivate->setTag(int(DeactivateCommand));
+    if (!FTimer) {
+        FTimer = new QTimer(this);
+        FTimer->setObjectName(QStringLiteral("FTimer"));
+        FTimer->setInterval(LedBlinkInterval);
+        connect(FTimer, &QTimer::timeout, this, &TfraGensetDoubleButton::FTimerTimer);
+    }
+}
+
+void TfraGensetDoubleButton::Update(TControllerLeds Leds, bool Is_Nimbra)
+{
+    const TDoubleButtonState state = DoubleButtonStateOf(FBtnType, Leds, Is_Nimbra);
+    FActivateEnabled = state.ActivateEnabled;
+    FDeactivateEnabled = state.DeactivateEnabled;
+    if (FTimer) {
+        if (!state.LedBlinking)
+            FTimer->stop();
+        else if (!FTimer->isActive())
+            FTimer->start();
+    }
+    PaintLed(state.LedOn);
+    ShowHalf(FlytActivate, FimgActivate, state.ActivateEnabled);
+    ShowHalf(FlytDeactivate, FimgDeactivate, state.DeactivateEnabled);
+}
+
+void TfraGensetDoubleButton::ShowHalf(TClientLayout *Half, TShapeImage *Image, bool Enabled)
+{
+    Image->setCursor(Enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    // A half that may not be used is covered by its image, which swallows
+    // the clicks and shows the not-allowed cursor.
+    Image->setHitTest(!Enabled);
+    SetWidgetOpacity(Half, Enabled ? 1.0 : DOUBLE_BUTTON_DISABLED_OPACITY);
+}
+
+void TfraGensetDoubleButton::rctnglBtnActivateClick()
+{
+    if (FActivateEnabled)
+        RunCommandHandler(FBtnLeftClick, TDeviceCommand(FrctnglBtnActivate->Tag()));
+}
+
+void TfraGensetDoubleButton::rctnglBtnDeactivateClick()
+{
+    if (FDeactivateEnabled)
+        RunCommandHandler(FBtnRightClick, TDeviceCommand(FrctnglBtnDeactivate->Tag()));
+}
+
+void TfraGensetDoubleButton::FTimerTimer()
+{
+    PaintLed(FrctnglLED->Fill() != BUTTON_LED_ON);
+}
+
+void TfraGensetDoubleButton::PaintLed(bool On)
+{
+    FrctnglLED->setFill(On ? BUTTON_LED_ON : BUTTON_LED_OFF);
+    GlowEffectLed->setEnabled(On);
+}

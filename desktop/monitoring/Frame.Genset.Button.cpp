@@ -1,0 +1,114 @@
+#include "Frame.Genset.Button.h"
+
+#include "uMessageNotifier.h"
+#include "uShapes.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name)
+{
+    auto *glow = new QGraphicsDropShadowEffect(Led);
+    glow->setObjectName(QString::fromLatin1(Name));
+    glow->setColor(QColor::fromRgba(0xFF00FF00)); // lime
+    glow->setOffset(0, 0);
+    glow->setBlurRadius(12);
+    glow->setEnabled(false);
+    Led->setGraphicsEffect(glow);
+    return glow;
+}
+
+void RunCommandHandler(const TNotifyCommand &Handler, TDeviceCommand Command)
+{
+    if (!Handler)
+        return;
+    try {
+        Handler(Command);
+    } catch (const std::exception &error) {
+        MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
+    }
+}
+
+TfraGensetButton::TfraGensetButton(QWidget *Parent)
+    : QWidget(Parent),
+      FrctnglButton(new TShapeRectangle(this)),
+      FrctnglLED(new TShapeRectangle(FrctnglButton)),
+      FlblButton(new QLabel(FrctnglButton))
+{
+    FrctnglButton->setObjectName(QStringLiteral("rctnglButton"));
+    FrctnglButton->setFill(BUTTON_FILL);
+    FrctnglButton->setHoverFill(BUTTON_HOVER_FILL);
+    FrctnglButton->setCornerRadius(4);
+    FrctnglButton->setCursor(Qt::PointingHandCursor);
+
+    FlblButton->setObjectName(QStringLiteral("lblButton"));
+    FlblButton->setAlignment(Qt::AlignCenter);
+    FlblButton->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    FlblButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));
+    FrctnglLED->setFill(BUTTON_LED_OFF);
+    FrctnglLED->setCornerRadius(2);
+    FrctnglLED->setFixedHeight(4);
+    FrctnglLED->setAttribute(Qt::WA_TransparentForMouseEvents);
+    GlowEffect1 = CreateLedGlow(FrctnglLED, "GlowEffect1");
+
+    FLedRow = new QHBoxLayout;
+    FLedRow->setContentsMargins(16, 0, 16, 6);
+    FLedRow->addWidget(FrctnglLED);
+    auto *inner = new QVBoxLayout(FrctnglButton);
+    inner->setContentsMargins(4, 2, 4, 0);
+    inner->setSpacing(2);
+    inner->addWidget(FlblButton, 1);
+    inner->addLayout(FLedRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FrctnglButton);
+
+    connect(FrctnglButton, &TShapeRectangle::Click, this, &TfraGensetButton::rctnglButtonClick);
+    connect(FrctnglButton, &TShapeRectangle::MouseDown, this, &TfraGensetButton::rctnglButtonMouseDown);
+    connect(FrctnglButton, &TShapeRectangle::MouseLeave, this, &TfraGensetButton::rctnglButtonMouseLeave);
+}
+
+void TfraGensetButton::Init(const QString &Caption, TDeviceCommand Command, TNotifyCommand OnClick)
+{
+    FlblButton->setText(Caption);
+    FCommand = Command;
+    FOnClick = std::move(OnClick);
+}
+
+void TfraGensetButton::Update(bool Led_State)
+{
+    FrctnglLED->setFill(Led_State ? BUTTON_LED_ON : BUTTON_LED_OFF);
+    GlowEffect1->setEnabled(Led_State);
+}
+
+void TfraGensetButton::rctnglButtonClick()
+{
+    RunCommandHandler(FOnClick, FCommand);
+}
+
+void TfraGensetButton::rctnglButtonMouseDown()
+{
+    SetWidgetOpacity(FrctnglButton, 0.5);
+}
+
+void TfraGensetButton::rctnglButtonMouseLeave()
+{
+    SetWidgetOpacity(FrctnglButton, 1.0);
+}
+
+QMargins TfraGensetButton::LedMargins() const
+{
+    return FLedRow->contentsMargins();
+}
+
+void TfraGensetButton::setLedMargins(const QMargins &Margins)
+{
+    FLedRow->setContentsMargins(Margins);
+}

@@ -1,0 +1,105 @@
+#include "Frame.Genset.Led.h"
+
+#include "uShapes.h"
+
+#include <QGraphicsBlurEffect>
+#include <QTimer>
+
+QColor LedStateColor(TLedState State)
+{
+    return State == LED_ON ? LED_COLOR_ON : LED_COLOR_OFF;
+}
+
+QColor LedBlinkStep(bool &LedIsOn)
+{
+    const bool wasOn = LedIsOn;
+    LedIsOn = !LedIsOn;
+    return wasOn ? LED_COLOR_BLINK_DARK : LED_COLOR_ON;
+}
+
+TfraLedVesk::TfraLedVesk(QWidget *Parent)
+    : QWidget(Parent), CircleBorder(new TShapeCircle(this)), CircleLed(new TShapeCircle(CircleBorder))
+{
+    CircleBorder->setObjectName(QStringLiteral("CircleBorder"));
+    CircleLed->setObjectName(QStringLiteral("CircleLed"));
+    CircleLed->setFill(Qt::black);
+    auto *blur = new QGraphicsBlurEffect(CircleLed);
+    blur->setObjectName(QStringLiteral("BlurEffect1"));
+    blur->setBlurRadius(1.5);
+    CircleLed->setGraphicsEffect(blur);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TfraLedVesk::EnsureTimer()
+{
+    if (FTimer)
+        return;
+    FTimer = new QTimer(this);
+    FTimer->setObjectName(QStringLiteral("FTimer"));
+    FTimer->setInterval(int(DefaultBlinkInterval));
+    connect(FTimer, &QTimer::timeout, this, &TfraLedVesk::FTimerTimer);
+    FTimer->start();
+    FHas_To_Show_Problem = false;
+}
+
+quint32 TfraLedVesk::Interval_MilliSeconds()
+{
+    EnsureTimer();
+    return quint32(FTimer->interval());
+}
+
+void TfraLedVesk::setInterval_MilliSeconds(quint32 Interval)
+{
+    EnsureTimer();
+    FTimer->setInterval(int(qMin<quint32>(Interval, quint32(INT_MAX))));
+}
+
+void TfraLedVesk::setLed_State(TLedState State)
+{
+    EnsureTimer();
+    FLedState = State;
+    Paint(LedStateColor(State));
+}
+
+void TfraLedVesk::StartBlink()
+{
+    EnsureTimer();
+    FHas_To_Blink = true;
+}
+
+void TfraLedVesk::StopBlink()
+{
+    EnsureTimer();
+    FHas_To_Blink = false;
+}
+
+void TfraLedVesk::FTimerTimer()
+{
+    if (FHas_To_Blink)
+        Paint(LedBlinkStep(FLedIsOn));
+    else
+        Paint(LedStateColor(FLedState));
+}
+
+QColor TfraLedVesk::LedColor() const
+{
+    return CircleLed->Fill();
+}
+
+void TfraLedVesk::Paint(const QColor &Color)
+{
+    CircleLed->setFill(Color);
+}
+
+void TfraLedVesk::FrameResize()
+{
+    CircleBorder->setGeometry(rect());
+    const int marginX = CircleBorder->width() / 10;
+    const int marginY = CircleBorder->height() / 10;
+    CircleLed->setGeometry(CircleBorder->rect().adjusted(marginX, marginY, -marginX, -marginY));
+}
+
+void TfraLedVesk::resizeEvent(QResizeEvent *)
+{
+    FrameResize();
+}

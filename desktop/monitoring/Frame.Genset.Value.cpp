@@ -1,0 +1,76 @@
+#include "Frame.Genset.Value.h"
+
+#include "Frame.Genset.Display.h"
+#include "uSegmentGauge.h"
+#include "uShapes.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+const char *const IMG_PARAMETER_UNAVAILABLE = ":/images/parameter_unavailable.svg";
+
+TValueFormat ValueFormatForScale(float Scale)
+{
+    TValueFormat format;
+    format.DecimalPointVisible = Scale < 1;
+    format.PrecisionFixed = Scale >= 1;
+    format.PrecisionDigits = Scale >= 1 ? 0 : 2;
+    return format;
+}
+
+QLabel *CreateValueCaption(QWidget *Parent, const QString &Text)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->setObjectName(QStringLiteral("lblValueName"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(VALUE_CAPTION_COLOR.name(QColor::HexRgb)));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return label;
+}
+
+TShapeImage *CreateUnavailableImage(QWidget *Parent)
+{
+    auto *image = new TShapeImage(Parent);
+    image->setObjectName(QStringLiteral("img_parameter_unavailable"));
+    image->setSource(QString::fromLatin1(IMG_PARAMETER_UNAVAILABLE));
+    image->setPadding(0.08);
+    image->hide();
+    return image;
+}
+
+TfraValue::TfraValue(QWidget *Parent) : QWidget(Parent)
+{
+    FlblValueName = CreateValueCaption(this, QString());
+    auto *area = new TClientLayout(this);
+    area->setObjectName(QStringLiteral("lytDisplay"));
+    FfraDisplay1 = new TfraDisplay(area);
+    FfraDisplay1->setObjectName(QStringLiteral("fraDisplay1"));
+    Fimg_parameter_unavailable = CreateUnavailableImage(area);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(FlblValueName);
+    layout->addWidget(area, 1);
+}
+
+void TfraValue::setLabelText(const QString &Text)
+{
+    FlblValueName->setText(Text);
+}
+
+void TfraValue::setValue(quint32 Value)
+{
+    FfraDisplay1->setValue(float(Value) * FScale);
+}
+
+void TfraValue::setScale(float Scale)
+{
+    FScale = Scale;
+    const TValueFormat format = ValueFormatForScale(Scale);
+    TSegmentGauge *gauge = FfraDisplay1->Display();
+    gauge->setDecimalPointVisible(format.DecimalPointVisible);
+    gauge->setPrecisionFixed(format.PrecisionFixed);
+    gauge->setPrecisionDigits(format.PrecisionDigits);
+}

@@ -1,0 +1,212 @@
+#include "uShapes.h"
+
+#include <QChildEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+double WidgetOpacity(const QWidget *Widget)
+{
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(Widget->graphicsEffect());
+    return effect && effect->isEnabled() ? effect->opacity() : 1.0;
+}
+
+void SetWidgetOpacity(QWidget *Widget, double Opacity)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
+    if (!effect) {
+        if (Opacity >= 1.0)
+            return;
+        effect = new QGraphicsOpacityEffect(Widget);
+        Widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(Opacity);
+    // An opaque widget is drawn without the effect's off-screen pass.
+    effect->setEnabled(Opacity < 1.0);
+}
+
+TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)
+{
+}
+
+void TShapeRectangle::setFill(const QColor &Fill)
+{
+    FFill = Fill;
+    update();
+}
+
+void TShapeRectangle::setHoverFill(const QColor &Fill)
+{
+    FHoverFill = Fill;
+    update();
+}
+
+void TShapeRectangle::setCornerRadius(double Radius)
+{
+    FCornerRadius = Radius;
+    update();
+}
+
+void TShapeRectangle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
+    painter.drawRoundedRect(QRectF(rect()), FCornerRadius, FCornerRadius);
+}
+
+void TShapeRectangle::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        Event->ignore();
+        return;
+    }
+    FPressed = true;
+    emit MouseDown();
+}
+
+void TShapeRectangle::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton) {
+        Event->ignore();
+        return;
+    }
+    const bool inside = rect().contains(Event->position().toPoint());
+    const bool wasPressed = FPressed;
+    FPressed = false;
+    if (wasPressed && inside)
+        emit Click();
+}
+
+void TShapeRectangle::enterEvent(QEnterEvent *)
+{
+    FIsMouseOver = true;
+    update();
+}
+
+void TShapeRectangle::leaveEvent(QEvent *)
+{
+    FIsMouseOver = false;
+    update();
+    emit MouseLeave();
+}
+
+TShapeCircle::TShapeCircle(QWidget *Parent) : QWidget(Parent)
+{
+}
+
+void TShapeCircle::setFill(const QColor &Fill)
+{
+    if (FFill == Fill)
+        return;
+    FFill = Fill;
+    update();
+}
+
+void TShapeCircle::paintEvent(QPaintEvent *)
+{
+    if (!FFill.isValid() || FFill.alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
+    // A little light towards the top left gives the round look of a lamp.
+    QRadialGradient shade(circle.center() - QPointF(side / 5, side / 5), side * 0.75);
+    shade.setColorAt(0, FFill.lighter(135));
+    shade.setColorAt(1, FFill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    painter.drawEllipse(circle);
+}
+
+TShapeImage::TShapeImage(QWidget *Parent) : QWidget(Parent)
+{
+}
+
+TShapeImage::~TShapeImage()
+{
+    delete FPixmap;
+}
+
+void TShapeImage::setSource(const QString &ResourcePath)
+{
+    FSource = ResourcePath;
+    delete FSvg;
+    FSvg = nullptr;
+    delete FPixmap;
+    FPixmap = nullptr;
+    if (ResourcePath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        FSvg = new QSvgRenderer(ResourcePath, this);
+    else if (!ResourcePath.isEmpty())
+        FPixmap = new QPixmap(ResourcePath);
+    update();
+}
+
+void TShapeImage::setPadding(double Fraction)
+{
+    FPadding = Fraction;
+    update();
+}
+
+bool TShapeImage::HitTest() const
+{
+    return !testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TShapeImage::setHitTest(bool HitTest)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !HitTest);
+}
+
+void TShapeImage::paintEvent(QPaintEvent *)
+{
+    QSizeF natural;
+    if (FSvg && FSvg->isValid())
+        natural = FSvg->defaultSize();
+    else if (FPixmap && !FPixmap->isNull())
+        natural = FPixmap->size();
+    if (natural.isEmpty())
+        return;
+    const double pad = std::min(width(), height()) * FPadding;
+    const QRectF box = QRectF(rect()).adjusted(pad, pad, -pad, -pad);
+    const QSizeF size = natural.scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (FSvg)
+        FSvg->render(&painter, target);
+    else
+        painter.drawPixmap(target, *FPixmap, FPixmap->rect());
+}
+
+TClientLayout::TClientLayout(QWidget *Parent) : QWidget(Parent)
+{
+}
+
+void TClientLayout::resizeEvent(QResizeEvent *)
+{
+    FillChildren();
+}
+
+void TClientLayout::childEvent(QChildEvent *Event)
+{
+    QWidget::childEvent(Event);
+    if (Event->added() || Event->polished())
+        FillChildren();
+}
+
+void TClientLayout::FillChildren()
+{
+    for (QObject *child : children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+            widget->setGeometry(rect());
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Small painted shapes the genset widgets are made of: a rectangle that can
+// be clicked and tints under the pointer, a circle, an image that scales to
+// its box, and a layout whose children all fill it.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QSvgRenderer;
+
+// Opacity of a whole widget with its children (1 = opaque). A widget holds
+// one graphics effect, so widgets that need another effect are wrapped.
+double WidgetOpacity(const QWidget *Widget);
+void SetWidgetOpacity(QWidget *Widget, double Opacity);
+
+class TShapeRectangle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShapeRectangle(QWidget *Parent = nullptr);
+
+    QColor Fill() const { return FFill; }
+    void setFill(const QColor &Fill);
+    // Fill while the pointer is over the rectangle; invalid for none.
+    QColor HoverFill() const { return FHoverFill; }
+    void setHoverFill(const QColor &Fill);
+    double CornerRadius() const { return FCornerRadius; }
+    void setCornerRadius(double Radius);
+    // A free number for the owner (the double button keeps its commands here).
+    int Tag() const { return FTag; }
+    void setTag(int Tag) { FTag = Tag; }
+    bool IsMouseOver() const { return FIsMouseOver; }
+
+signals:
+    // Pressed and released inside with the left button.
+    void Click();
+    void MouseDown();
+    void MouseLeave();
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void enterEvent(QEnterEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
+
+private:
+    QColor FFill = Qt::white;
+    QColor FHoverFill;
+    double FCornerRadius = 0;
+    int FTag = 0;
+    bool FIsMouseOver = false;
+    bool FPressed = false;
+};
+
+// A circle as large as the smaller side of its box, centred.
+class TShapeCircle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShapeCircle(QWidget *Parent = nullptr);
+
+    // Invalid or transparent for no fill.
+    QColor Fill() const { return FFill; }
+    void setFill(const QColor &Fill);
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    QColor FFill;
+};
+
+// An SVG or bitmap resource drawn as large as fits, centred, aspect kept.
+class TShapeImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShapeImage(QWidget *Parent = nullptr);
+    ~TShapeImage() override;
+
+    QString Source() const { return FSource; }
+    void setSource(const QString &ResourcePath);
+    // Space kept free around the picture, as a fraction of the box's smaller side.
+    void setPadding(double Fraction);
+    // Whether the image takes mouse clicks or lets them through to what is below.
+    bool HitTest() const;
+    void setHitTest(bool HitTest);
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    QString FSource;
+    QSvgRenderer *FSvg = nullptr;
+    QPixmap *FPixmap = nullptr;
+    double FPadding = 0;
+};
+
+// A plain container whose child widgets all take its whole area, the later
+// ones on top.
+class TClientLayout : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TClientLayout(QWidget *Parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void childEvent(QChildEvent *Event) override;
+
+private:
+    void FillChildren();
+};

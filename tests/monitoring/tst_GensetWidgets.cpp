@@ -1,0 +1,829 @@
+#include "Calvor.Desktop.Genset.Button.Motor.h"
+#include "Calvor.Desktop.Genset.Button.Switch.h"
+#include "Calvor.Desktop.Genset.Display.HourMeter.h"
+#include "Calvor.Desktop.Genset.HourMeter.h"
+#include "Frame.Genset.Button.h"
+#include "Frame.Genset.Display.h"
+#include "Frame.Genset.Led.h"
+#include "Frame.Genset.Value.h"
+#include "Frame.genset.threephase.h"
+#include "uMessageNotifier.h"
+#include "uSegmentGauge.h"
+#include "uShapes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGraphicsEffect>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(TButtonType)
+
+namespace {
+
+// The LED word with the given bits set.
+TControllerLeds Leds(std::initializer_list<int> Bits)
+{
+    quint16 word = 0;
+    for (int bit : Bits)
+        word |= quint16(1u << bit);
+    return TControllerLeds(word);
+}
+
+// Shows a widget in a window of its own and waits until it is on screen.
+template <typename T>
+std::unique_ptr<T> Shown(std::unique_ptr<T> Widget, QSize Size)
+{
+    Widget->resize(Size);
+    Widget->show();
+    if (!QTest::qWaitForWindowExposed(Widget.get()))
+        qWarning("window not exposed");
+    return Widget;
+}
+
+// Clicks a point of a half the way the pointer would: on whatever widget
+// lies on top there.
+void ClickHalf(QWidget *Half)
+{
+    const QPoint centre = Half->rect().center();
+    QWidget *target = Half->childAt(centre);
+    if (!target)
+        target = Half;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(Half, centre));
+}
+
+QString Trimmed(const TSegmentGauge *Gauge)
+{
+    return Gauge->Text().trimmed();
+}
+
+} // namespace
+
+class tst_GensetWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void imagesAreCompiledIn_data();
+    void imagesAreCompiledIn();
+
+    void segmentText_data();
+    void segmentText();
+
+    void ledStates_data();
+    void ledStates();
+    void ledBlinkSequence_data();
+    void ledBlinkSequence();
+    void ledBlinksOnItsOwnTimer();
+    void ledTimerStartsWithFirstUse();
+    void ledLampKeepsTenPercentMargins();
+
+    void display_data();
+    void display();
+    void displayMaximum();
+
+    void value_data();
+    void value();
+
+    void threePhase_data();
+    void threePhase();
+    void threePhaseShowOneAfterUpdate();
+
+    void modeButton();
+    void handlerErrorsStayInTheButton();
+    void modeButtonLed_data();
+    void modeButtonLed();
+
+    void doubleButtonRules_data();
+    void doubleButtonRules();
+    void doubleButtonClicks_data();
+    void doubleButtonClicks();
+    void doubleButtonLedBlinks();
+    void doubleButtonVariantsImages();
+
+    void hourMeter_data();
+    void hourMeter();
+
+    void screenshots();
+};
+
+void tst_GensetWidgets::imagesAreCompiledIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("unavailable") << QString::fromLatin1(IMG_PARAMETER_UNAVAILABLE);
+    QTest::newRow("motor start") << ":/images/motor_start.svg";
+    QTest::newRow("motor stop") << ":/images/motor_stop.svg";
+    QTest::newRow("switch close") << ":/images/switch_close.svg";
+    QTest::newRow("switch open") << ":/images/switch_open.svg";
+}
+
+void tst_GensetWidgets::imagesAreCompiledIn()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+}
+
+void tst_GensetWidgets::segmentText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<bool>("point");
+    QTest::addColumn<bool>("leadingZeros");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("three cells for 999") << 42.0 << 999.0 << 0 << false << false << " 42";
+    QTest::newRow("rounded to whole") << 998.9 << 999.0 << 0 << false << false << "999";
+    QTest::newRow("zero") << 0.0 << 999.0 << 0 << false << false << "  0";
+    QTest::newRow("held at max") << 1500.0 << 999.0 << 0 << false << false << "999";
+    QTest::newRow("negative shows 0") << -5.0 << 999.0 << 0 << false << false << "  0";
+    QTest::newRow("nan shows 0") << qQNaN() << 999.0 << 0 << false << false << "  0";
+    QTest::newRow("four cells for 3000") << 1500.0 << 3000.0 << 0 << false << false << "1500";
+    QTest::newRow("two decimals") << 1.56 << 999.0 << 2 << true << false << "  1.56";
+    QTest::newRow("decimals need the point") << 1.56 << 999.0 << 2 << false << false << "  2";
+    QTest::newRow("one decimal") << 12.7 << 35.0 << 1 << true << false << "12.7";
+    QTest::newRow("leading zeros") << 1.0 << 99999.0 << 0 << false << true << "00001";
+    QTest::newRow("minutes") << 5.0 << 99.0 << 0 << false << true << "05";
+}
+
+void tst_GensetWidgets::segmentText()
+{
+    QFETCH(double, value);
+    TSegmentFormat format;
+    QFETCH(double, max);
+    QFETCH(int, precision);
+    QFETCH(bool, point);
+    QFETCH(bool, leadingZeros);
+    format.Max = max;
+    format.PrecisionDigits = precision;
+    format.DecimalPointVisible = point;
+    format.LeadingZeros = leadingZeros;
+    QTEST(SegmentGaugeText(value, format), "text");
+}
+
+void tst_GensetWidgets::ledStates_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("off") << int(LED_OFF) << QColor::fromRgba(0xFF808080);
+    QTest::newRow("on") << int(LED_ON) << QColor::fromRgba(0xFF00FF00);
+}
+
+void tst_GensetWidgets::ledStates()
+{
+    QFETCH(int, state);
+    TfraLedVesk led;
+    auto *lamp = led.findChild<TShapeCircle *>("CircleLed");
+    QVERIFY(lamp);
+    QCOMPARE(lamp->Fill(), QColor(Qt::black)); // as drawn, before any state
+    led.setLed_State(TLedState(state));
+    QCOMPARE(led.Led_State(), TLedState(state));
+    QTEST(lamp->Fill(), "colour");
+    // A tick without blinking keeps the state's colour.
+    led.FTimerTimer();
+    QTEST(lamp->Fill(), "colour");
+}
+
+void tst_GensetWidgets::ledBlinkSequence_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QList<QColor>>("sequence"); // colour after each tick; StopBlink after the fourth
+
+    const QColor lime = QColor::fromRgba(0xFF00FF00);
+    const QColor black = QColor::fromRgba(0xFF000000);
+    const QColor grey = QColor::fromRgba(0xFF808080);
+    QTest::newRow("blinking while on, back to lime") << int(LED_ON) << QList<QColor>{lime, black, lime, black, lime};
+    QTest::newRow("blinking while off, back to grey") << int(LED_OFF) << QList<QColor>{lime, black, lime, black, grey};
+}
+
+void tst_GensetWidgets::ledBlinkSequence()
+{
+    QFETCH(int, state);
+    QFETCH(QList<QColor>, sequence);
+    TfraLedVesk led;
+    led.setLed_State(TLedState(state));
+    led.StartBlink();
+    QVERIFY(led.Has_To_Blink());
+    for (int tick = 0; tick < sequence.size(); ++tick) {
+        if (tick == 4)
+            led.StopBlink();
+        led.FTimerTimer();
+        QCOMPARE(led.LedColor(), sequence[tick]);
+    }
+}
+
+void tst_GensetWidgets::ledBlinksOnItsOwnTimer()
+{
+    TfraLedVesk led;
+    led.setLed_State(LED_ON);
+    led.setInterval_MilliSeconds(10);
+    led.StartBlink();
+    QTRY_COMPARE(led.LedColor(), QColor::fromRgba(0xFF000000));
+    QTRY_COMPARE(led.LedColor(), QColor::fromRgba(0xFF00FF00));
+    led.StopBlink();
+    QTest::qWait(30);
+    QCOMPARE(led.LedColor(), QColor::fromRgba(0xFF00FF00));
+}
+
+void tst_GensetWidgets::ledTimerStartsWithFirstUse()
+{
+    TfraLedVesk led;
+    QVERIFY(!led.BlinkTimer());
+    led.setHas_To_Show_Problem(true);
+    QCOMPARE(led.Interval_MilliSeconds(), quint32(500));
+    QVERIFY(led.BlinkTimer() && led.BlinkTimer()->isActive());
+    QVERIFY(!led.Has_To_Show_Problem()); // cleared when the timer is made
+    led.setHas_To_Show_Problem(true);
+    led.StopBlink();
+    QVERIFY(led.Has_To_Show_Problem()); // stored only
+}
+
+void tst_GensetWidgets::ledLampKeepsTenPercentMargins()
+{
+    TfraLedVesk led;
+    led.resize(40, 30);
+    led.FrameResize();
+    auto *lamp = led.findChild<TShapeCircle *>("CircleLed");
+    auto *border = led.findChild<TShapeCircle *>("CircleBorder");
+    QCOMPARE(border->geometry(), QRect(0, 0, 40, 30));
+    QCOMPARE(lamp->geometry(), QRect(4, 3, 32, 24));
+}
+
+void tst_GensetWidgets::display_data()
+{
+    QTest::addColumn<float>("max");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("segmentsOn");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("at the maximum the segments are off") << 999.0f << 999.0f << false << "999";
+    QTest::newRow("just below stays on") << 999.0f << 998.9f << true << "999";
+    QTest::newRow("above the maximum") << 999.0f << 1500.0f << false << "999";
+    QTest::newRow("ordinary value") << 999.0f << 87.0f << true << "87";
+    QTest::newRow("speed range") << 3000.0f << 1500.0f << true << "1500";
+    QTest::newRow("temperature out of range") << 200.0f << 230.0f << false << "200";
+}
+
+void tst_GensetWidgets::display()
+{
+    QFETCH(float, max);
+    QFETCH(float, value);
+    TfraDisplay display;
+    auto *gauge = display.findChild<TSegmentGauge *>("Display");
+    QVERIFY(gauge);
+    QCOMPARE(gauge->BackgroundColor(), QColor::fromRgba(0xFF2C2C2C));
+    QCOMPARE(gauge->SegmentColor(), QColor::fromRgba(0xFF23B3FF));
+    QCOMPARE(gauge->SegmentCenterColor(), QColor::fromRgba(0xFF23B3FF));
+    QVERIFY(!gauge->DecimalPointVisible());
+    display.setMax_Value(max);
+    display.setValue(value);
+    QTEST(display.Enabled(), "segmentsOn");
+    QTEST(gauge->SegmentsEnabled(), "segmentsOn");
+    QTEST(Trimmed(gauge), "text");
+    // A later value in range switches them on again.
+    display.setValue(1);
+    QVERIFY(gauge->SegmentsEnabled());
+}
+
+void tst_GensetWidgets::displayMaximum()
+{
+    TfraDisplay display;
+    QCOMPARE(display.Max_Value(), 999.0f);
+    display.Display()->setMax(35);
+    QCOMPARE(display.Max_Value(), 35.0f); // read from the readout
+    display.setEnabled(false);
+    QVERIFY(!display.Display()->SegmentsEnabled());
+    QVERIFY(display.isEnabled()); // the widget itself stays usable
+}
+
+void tst_GensetWidgets::value_data()
+{
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<bool>("point");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("segmentsOn");
+
+    QTest::newRow("scale 1") << 1.0f << 87u << false << 0 << true << "87" << true;
+    QTest::newRow("pressure 1.56 bar") << 0.01f << 156u << true << 2 << false << "1.56" << true;
+    QTest::newRow("pressure 9.99 bar") << 0.01f << 999u << true << 2 << false << "9.99" << true;
+    QTest::newRow("scale 2") << 2.0f << 100u << false << 0 << true << "200" << true;
+    QTest::newRow("out of range") << 1.0f << 1200u << false << 0 << true << "999" << false;
+}
+
+void tst_GensetWidgets::value()
+{
+    QFETCH(float, scale);
+    QFETCH(quint32, value);
+    TfraValue frame;
+    QCOMPARE(frame.Scale(), 1.0f);
+    auto *label = frame.findChild<QLabel *>("lblValueName");
+    auto *image = frame.findChild<TShapeImage *>("img_parameter_unavailable");
+    auto *display = frame.findChild<TfraDisplay *>("fraDisplay1");
+    QVERIFY(label && image && display);
+    QVERIFY(image->isHidden());
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+
+    frame.setLabelText(QStringLiteral("Pressão (bar)"));
+    frame.setScale(scale);
+    frame.setValue(value);
+    QCOMPARE(label->text(), QStringLiteral("Pressão (bar)"));
+    QTEST(display->Display()->DecimalPointVisible(), "point");
+    QTEST(display->Display()->PrecisionDigits(), "precision");
+    QTEST(display->Display()->PrecisionFixed(), "fixed");
+    QTEST(Trimmed(display->Display()), "text");
+    QTEST(display->Display()->SegmentsEnabled(), "segmentsOn");
+    QVERIFY(image->isHidden()); // only the owner shows it
+}
+
+void tst_GensetWidgets::threePhase_data()
+{
+    QTest::addColumn<bool>("singlePhase");
+    QTest::addColumn<bool>("ledOn");
+    QTest::addColumn<bool>("blinking");
+    QTest::addColumn<QColor>("ledColour");
+
+    QTest::newRow("three-phase, LED on") << false << true << false << QColor::fromRgba(0xFF00FF00);
+    QTest::newRow("three-phase, LED off") << false << false << false << QColor::fromRgba(0xFF808080);
+    QTest::newRow("single-phase, blinking") << true << false << true << QColor::fromRgba(0xFF808080);
+}
+
+void tst_GensetWidgets::threePhase()
+{
+    QFETCH(bool, singlePhase);
+    QFETCH(bool, ledOn);
+    QFETCH(bool, blinking);
+    TfraThreePhase row;
+    QCOMPARE(row.findChild<QLabel *>("lblValueName")->text(), QStringLiteral("GMG (V)"));
+    auto *led = row.findChild<TfraLedVesk *>("fraLedVesk1");
+    auto *a = row.findChild<TfraDisplay *>("fraDisplayA");
+    auto *b = row.findChild<TfraDisplay *>("fraDisplayB");
+    auto *c = row.findChild<TfraDisplay *>("fraDisplayC");
+    QVERIFY(led && a && b && c);
+
+    row.UpdateThree(220, 221.4f, 1000, ledOn, blinking, singlePhase);
+    QTEST(led->LedColor(), "ledColour");
+    QCOMPARE(led->Has_To_Blink(), blinking);
+    QCOMPARE(Trimmed(a->Display()), QStringLiteral("220"));
+    QCOMPARE(Trimmed(b->Display()), QStringLiteral("221"));
+    QVERIFY(!c->Enabled()); // 1000 is beyond the readout
+    QVERIFY(!a->isHidden());
+    QCOMPARE(b->isHidden(), singlePhase);
+    QCOMPARE(c->isHidden(), singlePhase);
+
+    // Blinking stops with the next update that does not ask for it.
+    row.UpdateThree(0, 0, 0, true, false, false);
+    QVERIFY(!led->Has_To_Blink());
+}
+
+void tst_GensetWidgets::threePhaseShowOneAfterUpdate()
+{
+    TfraThreePhase row;
+    row.UpdateThree(1, 2, 3, true, false, true);
+    QVERIFY(row.fraDisplayB()->isHidden() && row.fraDisplayC()->isHidden());
+    row.ShowOne(false);
+    QVERIFY(!row.fraDisplayB()->isHidden() && !row.fraDisplayC()->isHidden());
+    row.ShowOne(true);
+    QVERIFY(row.fraDisplayB()->isHidden() && row.fraDisplayC()->isHidden());
+}
+
+void tst_GensetWidgets::modeButton()
+{
+    QList<TDeviceCommand> sent;
+    auto button = Shown(std::make_unique<TfraGensetButton>(), QSize(110, 44));
+    button->Init(QStringLiteral("Manual"), CMD_MANUAL_MODE, [&](TDeviceCommand c) { sent << c; });
+    auto *rect = button->findChild<TShapeRectangle *>("rctnglButton");
+    auto *caption = button->findChild<QLabel *>("lblButton");
+    QVERIFY(rect && caption);
+    QCOMPARE(caption->text(), QStringLiteral("Manual"));
+    QCOMPARE(rect->Fill(), QColor::fromRgba(0xFF5A5A5A));
+    QCOMPARE(rect->HoverFill(), QColor::fromRgba(0xFF6E6E6E));
+    QCOMPARE(rect->cursor().shape(), Qt::PointingHandCursor);
+
+    // The pointer over the button tints it; the colour is read off the
+    // painted button, beside the caption.
+    const QPoint corner(6, rect->height() / 2);
+    QEvent away(QEvent::Leave); // the offscreen pointer may start over the window
+    QCoreApplication::sendEvent(rect, &away);
+    QCOMPARE(rect->grab().toImage().pixelColor(corner), QColor::fromRgba(0xFF5A5A5A));
+    QEnterEvent enter{QPointF(corner), QPointF(corner), QPointF(rect->mapToGlobal(corner))};
+    QCoreApplication::sendEvent(rect, &enter);
+    QCOMPARE(rect->grab().toImage().pixelColor(corner), QColor::fromRgba(0xFF6E6E6E));
+
+    // Where the caption lies the click still reaches the rectangle.
+    QWidget *target = button->childAt(button->rect().center());
+    QCOMPARE(target, rect);
+    QTest::mouseClick(target, Qt::LeftButton, {}, rect->rect().center());
+    QCOMPARE(sent, QList<TDeviceCommand>{CMD_MANUAL_MODE});
+    QCOMPARE(WidgetOpacity(rect), 0.5); // until the pointer leaves
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(rect, &leave);
+    QCOMPARE(WidgetOpacity(rect), 1.0);
+
+    // A press that ends outside is no click.
+    QTest::mousePress(rect, Qt::LeftButton, {}, rect->rect().center());
+    QTest::mouseRelease(rect, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(sent.size(), 1);
+
+    // A disabled button (a basic user's) sends nothing.
+    button->setEnabled(false);
+    QTest::mouseClick(rect, Qt::LeftButton, {}, rect->rect().center());
+    QCOMPARE(sent.size(), 1);
+}
+
+void tst_GensetWidgets::handlerErrorsStayInTheButton()
+{
+    QStringList shown;
+    MessageNotifier::SetHandler([&](TMessageKind kind, const QString &text) {
+        shown << QString::number(int(kind)) + ":" + text;
+        return true;
+    });
+    auto failing = [](TDeviceCommand) { throw std::runtime_error("falhou"); };
+
+    TfraGensetButton mode;
+    mode.Init(QStringLiteral("Teste"), CMD_TEST_MODE, failing);
+    mode.rctnglButtonClick();
+    TfraGensetDoubleButtonMotor motor;
+    motor.Init(BT_MOTOR, QStringLiteral("MOTOR"), failing, failing, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    motor.Update(Leds({1}), false);
+    motor.rctnglBtnActivateClick();
+    MessageNotifier::SetHandler({});
+
+    const QString error = QString::number(int(TMessageKind::Error));
+    QCOMPARE(shown, QStringList({error + ":falhou", error + ":falhou"}));
+}
+
+void tst_GensetWidgets::modeButtonLed_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("mode active") << true << QColor::fromRgba(0xFF00FF00);
+    QTest::newRow("mode inactive") << false << QColor::fromRgba(0xFF808080);
+}
+
+void tst_GensetWidgets::modeButtonLed()
+{
+    QFETCH(bool, on);
+    TfraGensetButton button;
+    auto *led = button.findChild<TShapeRectangle *>("rctnglLED");
+    QCOMPARE(led->Fill(), QColor::fromRgba(0xFF808080));
+    QVERIFY(!led->graphicsEffect()->isEnabled());
+    button.Update(!on);
+    button.Update(on);
+    QTEST(led->Fill(), "colour");
+    QCOMPARE(led->graphicsEffect()->isEnabled(), on);
+    QCOMPARE(led->graphicsEffect()->objectName(), QStringLiteral("GlowEffect1"));
+}
+
+void tst_GensetWidgets::doubleButtonRules_data()
+{
+    QTest::addColumn<TButtonType>("type");
+    QTest::addColumn<bool>("nimbra");
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<bool>("activate");
+    QTest::addColumn<bool>("deactivate");
+    QTest::addColumn<bool>("blinking");
+    QTest::addColumn<bool>("on");
+
+    using L = QList<int>;
+    // Engine: start while stopped, stop while running and the genset breaker open.
+    QTest::newRow("motor, automatic mode") << BT_MOTOR << false << L{0} << false << false << false << false;
+    QTest::newRow("motor, manual, stopped") << BT_MOTOR << false << L{1} << true << true << false << false;
+    QTest::newRow("motor, manual, running") << BT_MOTOR << false << L{1, 8} << false << true << false << true;
+    QTest::newRow("motor, starting") << BT_MOTOR << false << L{1, 7} << false << false << true << false;
+    QTest::newRow("motor, fault blocks start") << BT_MOTOR << false << L{1, 6} << false << true << false << false;
+    QTest::newRow("motor, breaker closed blocks stop")
+        << BT_MOTOR << false << L{1, 8, 4} << false << false << false << true;
+    QTest::newRow("motor ignores the Nimbra flag") << BT_MOTOR << true << L{1, 8, 4} << false << false << false << true;
+
+    // Genset breaker.
+    QTest::newRow("genset, no genset voltage") << BT_GENSET << false << L{1} << false << false << false << false;
+    QTest::newRow("genset, open, voltage") << BT_GENSET << false << L{1, 10} << true << false << false << false;
+    QTest::newRow("genset, closed") << BT_GENSET << false << L{1, 10, 4} << false << true << false << true;
+    QTest::newRow("genset, mains closed interlocks")
+        << BT_GENSET << false << L{1, 10, 3} << false << false << false << false;
+    QTest::newRow("genset, Nimbra drops the interlock")
+        << BT_GENSET << true << L{1, 10, 3} << true << false << false << false;
+    QTest::newRow("genset, Nimbra closed with mains closed")
+        << BT_GENSET << true << L{1, 10, 4, 3} << false << true << false << true;
+    QTest::newRow("genset, changing") << BT_GENSET << false << L{1, 10, 9} << false << false << true << false;
+    QTest::newRow("genset, automatic") << BT_GENSET << false << L{10} << false << false << false << false;
+
+    // Mains breaker.
+    QTest::newRow("mains, open, mains present") << BT_MAINS << false << L{1, 12} << true << false << false << false;
+    QTest::newRow("mains, closed") << BT_MAINS << false << L{1, 12, 3} << false << true << false << true;
+    QTest::newRow("mains, genset closed interlocks")
+        << BT_MAINS << false << L{1, 12, 4} << false << false << false << false;
+    QTest::newRow("mains, Nimbra drops the interlock")
+        << BT_MAINS << true << L{1, 12, 4} << true << false << false << false;
+    QTest::newRow("mains, no mains") << BT_MAINS << false << L{1} << false << false << false << false;
+    QTest::newRow("mains, changing") << BT_MAINS << false << L{1, 12, 11} << false << false << true << false;
+    QTest::newRow("mains, Nimbra closed, genset closed")
+        << BT_MAINS << true << L{1, 12, 3, 4} << false << true << false << true;
+}
+
+void tst_GensetWidgets::doubleButtonRules()
+{
+    QFETCH(TButtonType, type);
+    QFETCH(bool, nimbra);
+    QFETCH(QList<int>, bits);
+    quint16 word = 0;
+    for (int bit : bits)
+        word |= quint16(1u << bit);
+    const TDoubleButtonState state = DoubleButtonStateOf(type, TControllerLeds(word), nimbra);
+    QTEST(state.ActivateEnabled, "activate");
+    QTEST(state.DeactivateEnabled, "deactivate");
+    QTEST(state.LedBlinking, "blinking");
+    QTEST(state.LedOn, "on");
+}
+
+void tst_GensetWidgets::doubleButtonClicks_data()
+{
+    QTest::addColumn<TButtonType>("type");
+    QTest::addColumn<int>("activateCode");
+    QTest::addColumn<int>("deactivateCode");
+    QTest::addColumn<QList<int>>("bits");
+    QTest::addColumn<bool>("nimbra");
+    QTest::addColumn<QList<int>>("sent"); // after clicking the left, then the right half
+
+    using L = QList<int>;
+    QTest::newRow("motor with a fault: stop only") << BT_MOTOR << 5 << 6 << L{1, 6} << false << L{6};
+    QTest::newRow("motor manual: both") << BT_MOTOR << 5 << 6 << L{1} << false << L{5, 6};
+    QTest::newRow("genset open: close") << BT_GENSET << 7 << 8 << L{1, 10} << false << L{7};
+    QTest::newRow("genset closed: open") << BT_GENSET << 7 << 8 << L{1, 10, 4} << false << L{8};
+    QTest::newRow("mains closed: open sends 0") << BT_MAINS << 9 << 0 << L{1, 12, 3} << false << L{0};
+    QTest::newRow("mains, genset closed: nothing") << BT_MAINS << 9 << 0 << L{1, 12, 4} << false << L{};
+    QTest::newRow("mains, genset closed, Nimbra: close") << BT_MAINS << 9 << 0 << L{1, 12, 4} << true << L{9};
+    QTest::newRow("automatic mode: nothing") << BT_MAINS << 9 << 0 << L{0, 12, 3} << false << L{};
+}
+
+void tst_GensetWidgets::doubleButtonClicks()
+{
+    QFETCH(TButtonType, type);
+    QFETCH(int, activateCode);
+    QFETCH(int, deactivateCode);
+    QFETCH(QList<int>, bits);
+    QFETCH(bool, nimbra);
+    QFETCH(QList<int>, sent);
+
+    QList<int> left, right;
+    auto button = Shown(std::make_unique<TfraGensetDoubleButtonSwitch>(), QSize(160, 74));
+    button->Init(type, QStringLiteral("REDE"), [&](TDeviceCommand c) { left << int(c); },
+                 [&](TDeviceCommand c) { right << int(c); }, TDeviceCommand(activateCode),
+                 TDeviceCommand(deactivateCode));
+    QCOMPARE(button->findChild<QLabel *>("lblButton")->text(), QStringLiteral("REDE"));
+    QCOMPARE(button->rctnglBtnActivate()->Tag(), activateCode);
+    QCOMPARE(button->rctnglBtnDeactivate()->Tag(), deactivateCode);
+
+    quint16 word = 0;
+    for (int bit : bits)
+        word |= quint16(1u << bit);
+    button->Update(TControllerLeds(word), nimbra);
+    const TDoubleButtonState state = DoubleButtonStateOf(type, TControllerLeds(word), nimbra);
+
+    // How each half shows whether it may be used.
+    struct THalf
+    {
+        const char *Layout, *Image;
+        bool Enabled;
+    };
+    for (const THalf &half : {THalf{"lytActivate", "imgActivate", state.ActivateEnabled},
+                              THalf{"lytDeactivate", "imgDeactivate", state.DeactivateEnabled}}) {
+        auto *layout = button->findChild<TClientLayout *>(half.Layout);
+        auto *image = button->findChild<TShapeImage *>(half.Image);
+        QVERIFY(layout && image);
+        QCOMPARE(WidgetOpacity(layout), half.Enabled ? 1.0 : 0.25);
+        QCOMPARE(image->HitTest(), !half.Enabled);
+        QCOMPARE(image->cursor().shape(), half.Enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    }
+
+    ClickHalf(button->lytActivate());
+    ClickHalf(button->lytDeactivate());
+    QCOMPARE(left + right, sent);
+    for (int code : left)
+        QCOMPARE(code, activateCode);
+    for (int code : right)
+        QCOMPARE(code, deactivateCode);
+}
+
+void tst_GensetWidgets::doubleButtonLedBlinks()
+{
+    TfraGensetDoubleButtonMotor button;
+    QVERIFY(!button.LedTimer());
+    button.Init(BT_MOTOR, QStringLiteral("MOTOR"), {}, {}, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    QVERIFY(button.LedTimer());
+    QCOMPARE(button.LedTimer()->interval(), 250);
+    QVERIFY(!button.LedTimer()->isActive());
+    auto *led = button.findChild<TShapeRectangle *>("rctnglLED");
+    const QColor lime = QColor::fromRgba(0xFF00FF00), grey = QColor::fromRgba(0xFF808080);
+
+    button.Update(Leds({1, 8}), false); // running
+    QCOMPARE(led->Fill(), lime);
+    QVERIFY(led->graphicsEffect()->isEnabled());
+    QVERIFY(!button.LedTimer()->isActive());
+
+    button.Update(Leds({1, 7}), false); // starting: blinks
+    QVERIFY(button.LedTimer()->isActive());
+    QCOMPARE(led->Fill(), grey);
+    button.FTimerTimer();
+    QCOMPARE(led->Fill(), lime);
+    QVERIFY(led->graphicsEffect()->isEnabled());
+    button.FTimerTimer();
+    QCOMPARE(led->Fill(), grey);
+    QVERIFY(!led->graphicsEffect()->isEnabled());
+
+    button.Update(Leds({1}), false); // stopped
+    QVERIFY(!button.LedTimer()->isActive());
+    QCOMPARE(led->Fill(), grey);
+
+    // Handlers left empty are never called.
+    button.Update(Leds({1}), false);
+    button.rctnglBtnActivateClick();
+    button.rctnglBtnDeactivateClick();
+}
+
+void tst_GensetWidgets::doubleButtonVariantsImages()
+{
+    TfraGensetDoubleButtonMotor motor;
+    TfraGensetDoubleButtonSwitch breaker;
+    QCOMPARE(motor.imgActivate()->Source(), QStringLiteral(":/images/motor_start.svg"));
+    QCOMPARE(motor.imgDeactivate()->Source(), QStringLiteral(":/images/motor_stop.svg"));
+    QCOMPARE(breaker.imgActivate()->Source(), QStringLiteral(":/images/switch_close.svg"));
+    QCOMPARE(breaker.imgDeactivate()->Source(), QStringLiteral(":/images/switch_open.svg"));
+    // Until the first update both halves are offered, as drawn.
+    QVERIFY(motor.IsActivateEnabled() && motor.IsDeactivateEnabled());
+    QVERIFY(!motor.imgActivate()->HitTest());
+}
+
+void tst_GensetWidgets::hourMeter_data()
+{
+    QTest::addColumn<quint32>("seconds");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("minutes");
+
+    QTest::newRow("zero") << 0u << "00000" << "00";
+    QTest::newRow("1 h 1 min 1 s") << 3661u << "00001" << "01";
+    QTest::newRow("59 s round down") << 59u << "00000" << "00";
+    QTest::newRow("65536 s") << 65536u << "00018" << "12";
+    QTest::newRow("large") << 359999999u << "99999" << "59";
+    QTest::newRow("beyond the hours cells") << 4294967295u << "99999" << "28";
+}
+
+void tst_GensetWidgets::hourMeter()
+{
+    QFETCH(quint32, seconds);
+    TfraHourMeter frame;
+    QCOMPARE(frame.findChild<QLabel *>("lblValueName")->text(), QStringLiteral("Horímetro (h:m)"));
+    QVERIFY(frame.findChild<TShapeImage *>("img_parameter_unavailable")->isHidden());
+    auto *meter = frame.findChild<TfraDisplayHourMeter *>("fraDisplayHourMeter1");
+    QVERIFY(meter);
+    auto *hours = meter->findChild<TSegmentGauge *>("ILSegmentGauge1");
+    auto *minutes = meter->findChild<TSegmentGauge *>("Display");
+    auto *secs = meter->findChild<TSegmentGauge *>("ILSegmentGauge2");
+    QVERIFY(hours && minutes && secs);
+    QVERIFY(meter->findChild<QWidget *>("lytSeconds")->isHidden());
+    QVERIFY(meter->findChild<QLabel *>("lblColon2")->isHidden());
+    QVERIFY(!meter->findChild<QLabel *>("lblColon1")->isHidden());
+
+    meter->setValue(seconds);
+    QCOMPARE(meter->Value(), seconds);
+    QTEST(hours->Text(), "hours");
+    QTEST(minutes->Text(), "minutes");
+    const THourMeterParts parts = HourMeterParts(seconds);
+    QCOMPARE(parts.Hours * 3600 + parts.Minutes * 60 + parts.Seconds, seconds);
+    QCOMPARE(secs->Value(), double(qMin<quint32>(parts.Seconds, 99)));
+}
+
+// Builds every widget in its main states on the dark card colour, grabs
+// each to a PNG (into CALVOR_SCREENSHOT_DIR when set) and checks that
+// something was drawn.
+void tst_GensetWidgets::screenshots()
+{
+    const QString folder = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
+    QWidget panel;
+    panel.setObjectName("panel");
+    panel.setStyleSheet("QWidget#panel { background: #262626; }");
+    panel.setAttribute(Qt::WA_StyledBackground);
+    auto *grid = new QGridLayout(&panel);
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(14);
+
+    QList<QPair<QString, QWidget *>> shots;
+    auto add = [&](const QString &Name, QWidget *Widget, int Row, int Column, QSize Size) {
+        Widget->setFixedSize(Size);
+        grid->addWidget(Widget, Row, Column);
+        shots << qMakePair(Name, Widget);
+    };
+
+    auto *ledOff = new TfraLedVesk;
+    ledOff->setLed_State(LED_OFF);
+    auto *ledOn = new TfraLedVesk;
+    ledOn->setLed_State(LED_ON);
+    auto *ledDark = new TfraLedVesk;
+    ledDark->setLed_State(LED_ON);
+    ledDark->StartBlink();
+    ledDark->FTimerTimer();
+    ledDark->FTimerTimer(); // the dark phase
+    auto *leds = new QWidget;
+    auto *ledRow = new QHBoxLayout(leds);
+    ledRow->setContentsMargins(0, 0, 0, 0);
+    for (auto *led : {ledOff, ledOn, ledDark}) {
+        led->setFixedSize(22, 22);
+        ledRow->addWidget(led);
+    }
+    add("led_off_on_blinkdark", leds, 0, 0, QSize(90, 24));
+
+    auto *display = new TfraDisplay;
+    display->setValue(87);
+    add("display_87", display, 0, 1, QSize(90, 36));
+    auto *displayOff = new TfraDisplay;
+    displayOff->setValue(999);
+    add("display_out_of_range", displayOff, 0, 2, QSize(90, 36));
+
+    auto *temperature = new TfraValue;
+    temperature->setLabelText("Temperatura (ºC)");
+    temperature->fraDisplay1()->setMax_Value(200);
+    temperature->setValue(87);
+    add("value_temperature", temperature, 1, 0, QSize(120, 64));
+    auto *pressure = new TfraValue;
+    pressure->setLabelText("Pressão (bar)");
+    pressure->setScale(0.01f);
+    pressure->setValue(156);
+    add("value_pressure", pressure, 1, 1, QSize(120, 64));
+    auto *unavailable = new TfraValue;
+    unavailable->setLabelText("Combustível (%)");
+    unavailable->fraDisplay1()->hide();
+    unavailable->img_parameter_unavailable()->show();
+    add("value_unavailable", unavailable, 1, 2, QSize(120, 64));
+
+    auto *gensetRow = new TfraThreePhase;
+    gensetRow->UpdateThree(220, 221, 219, true, false, false);
+    add("threephase_gmg", gensetRow, 2, 0, QSize(270, 64));
+    auto *mainsRow = new TfraThreePhase;
+    mainsRow->lblValueName()->setText("Rede (V)");
+    mainsRow->UpdateThree(127, 0, 0, false, false, true);
+    add("threephase_single", mainsRow, 2, 1, QSize(270, 64));
+
+    auto *automatic = new TfraGensetButton;
+    automatic->Init("Automático", CMD_AUTOMATIC_MODE, {});
+    automatic->Update(true);
+    add("button_on", automatic, 3, 0, QSize(110, 44));
+    auto *manual = new TfraGensetButton;
+    manual->Init("Manual", CMD_MANUAL_MODE, {});
+    manual->Update(false);
+    add("button_off", manual, 3, 1, QSize(110, 44));
+    auto *pressed = new TfraGensetButton;
+    pressed->Init("Inibido", CMD_INHIBITED_MODE, {});
+    pressed->rctnglButtonMouseDown();
+    add("button_pressed", pressed, 3, 2, QSize(110, 44));
+
+    auto *motor = new TfraGensetDoubleButtonMotor;
+    motor->Init(BT_MOTOR, "MOTOR", {}, {}, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    motor->Update(Leds({1, 8}), false);
+    add("double_motor_running", motor, 4, 0, QSize(160, 74));
+    auto *genset = new TfraGensetDoubleButtonSwitch;
+    genset->Init(BT_GENSET, "GMG", {}, {}, CMD_CLOSE_GENSET_BREAKER, CMD_OPEN_GENSET_BREAKER);
+    genset->Update(Leds({1, 10}), false);
+    add("double_genset_open", genset, 4, 1, QSize(160, 74));
+    auto *mains = new TfraGensetDoubleButtonSwitch;
+    mains->Init(BT_MAINS, "REDE", {}, {}, CMD_CLOSE_MAINS_BREAKER, CMD_OPEN_MAINS_BREAKER);
+    mains->Update(Leds({0, 12, 3}), false);
+    add("double_mains_automatic", mains, 4, 2, QSize(160, 74));
+
+    auto *hourMeter = new TfraHourMeter;
+    hourMeter->fraDisplayHourMeter1()->setValue(1234 * 3600 + 56 * 60);
+    add("hourmeter", hourMeter, 5, 0, QSize(150, 64));
+
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    const QImage whole = panel.grab().toImage();
+    QVERIFY(!whole.isNull());
+    if (!folder.isEmpty())
+        QVERIFY(whole.save(folder + "/genset_widgets.png"));
+    for (const auto &[name, widget] : shots) {
+        // Grabbed from the panel, so that the card colour is behind it.
+        const QImage image = panel.grab(widget->geometry()).toImage();
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        // Something other than the card colour was drawn.
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = image.pixelColor(x, y) != QColor(0x26, 0x26, 0x26);
+        QVERIFY2(drawn, qPrintable(name));
+        if (!folder.isEmpty())
+            QVERIFY(image.save(folder + "/" + name + ".png"));
+    }
+}
+
+QTEST_MAIN(tst_GensetWidgets)
+#include "tst_GensetWidgets.moc"

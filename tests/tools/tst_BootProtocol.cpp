@@ -1,0 +1,284 @@
+// Firmware transfers end to end: the boot loader's transfer against the
+// simulated module over a real pseudo-terminal, restart at 19200 baud, boot
+// protocol at 115200, and the image the module received compared byte for
+// byte with the file.
+
+#include "BootProtocolSimulator.h"
+#include "ModuleSimulator.h"
+#include "RecordingNotifier.h"
+#include "uBootTransfer.h"
+#include "uModuleProtocol.h"
+#include "uModuleSettings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const char Ack = char(0xB1);
+
+QByteArray Block(quint16 id, const QByteArray &data)
+{
+    QByteArray header(17, char(0x00));
+    header[0] = char(0xBB);
+    qToLittleEndian<quint16>(id, header.data() + 1);
+    header[3] = char(0xC0 + id); // bytes the program passes on without reading
+    qToLittleEndian<quint32>(quint32(data.size()), header.data() + 7);
+    header[12] = char(0x3C);
+    return header + data;
+}
+
+// A flash-loader header and blocks 0..count-1 of growing, varied content.
+QByteArray Image(int count, int baseSize = 64)
+{
+    QByteArray file;
+    for (int i = 0; i < 23; ++i)
+        file.append(char(0xF0 ^ i));
+    for (int id = 0; id < count; ++id) {
+        QByteArray data(baseSize * (id + 1), '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char((i * 7 + id) & 0xFF);
+        file += Block(quint16(id), data);
+    }
+    return file;
+}
+
+} // namespace
+
+class tst_BootProtocol : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString WriteFile(const QByteArray &content, const QString &name = "image.bch")
+    {
+        const QString path = FDir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(content);
+        return path;
+    }
+
+private slots:
+    void fullTransfer_data();
+    void fullTransfer();
+    void twoTransfersInARow();
+    void noEchoNoByte();
+    void noEchoButOtherByte();
+    void echoStartsBootAtOnce();
+    void silenceInBootPhase();
+    void unknownFirstBlock();
+    void wrongBlockFileSendsNothing();
+    void portThatCannotOpen();
+};
+
+void tst_BootProtocol::fullTransfer_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<int>("wrongHardware");
+    QTest::addColumn<int>("wrongAckAt");   // reply index answered with 0x00 in the first session, -1 none
+    QTest::addColumn<bool>("trailingBytes"); // every block request followed by two more bytes
+    QTest::addColumn<bool>("discarded");   // the Modbus frame injected into the restart echo
+    QTest::newRow("plain") << 0 << 0 << -1 << false << false;
+    QTest::newRow("replies split byte by byte") << 1 << 0 << -1 << false << false;
+    QTest::newRow("wrong hardware value once") << 0 << 1 << -1 << false << false;
+    QTest::newRow("no acknowledgement of a block header") << 0 << 0 << 4 << false << false;
+    QTest::newRow("five-byte block requests") << 0 << 0 << -1 << true << false;
+    QTest::newRow("discarded frame in the echo") << 0 << 0 << -1 << false << true;
+}
+
+void tst_BootProtocol::fullTransfer()
+{
+    QFETCH(int, chunk);
+    QFETCH(int, wrongHardware);
+    QFETCH(int, wrongAckAt);
+    QFETCH(bool, trailingBytes);
+    QFETCH(bool, discarded);
+
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    QVERIFY(module.isOpen());
+    if (discarded)
+        module.setInjectDiscardedFrames(2);
+    BootProtocolSimulator boot(module);
+    boot.setChunks(chunk, 1);
+    boot.setStepTimeout(300);
+    boot.setWrongHardwareSessions(wrongHardware);
+    std::atomic<bool> wronged {false};
+    boot.setReplyFilter([&](int index, const QByteArray &reply) {
+        if (index == wrongAckAt && !wronged.exchange(true))
+            return QByteArray(1, '\0');
+        if (trailingBytes && reply.size() == 3 && reply[0] == Ack)
+            return reply + "\xEE\xEE";
+        return reply;
+    });
+
+    const QByteArray content = Image(6);
+    const QString path = WriteFile(content);
+    TBootTransfer transfer;
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QSignalSpy progress(&transfer, &TBootTransfer::ProgressChanged);
+    QSignalSpy range(&transfer, &TBootTransfer::ProgressRangeChanged);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(path));
+    QVERIFY(transfer.Running());
+
+    QVERIFY(finished.wait(10000));
+    QVERIFY(boot.finished());
+    QCOMPARE(boot.receivedImage(), content);
+    QCOMPARE(boot.handshake(), ModuleSettings::HandshakeAnswer());
+    QCOMPARE(boot.wrongSpeedBytes(), 0);
+    QCOMPARE(module.wrongSpeedFrames(), 0);
+    QCOMPARE(module.restartCount(), 1);
+    QCOMPARE(module.receivedFrames(), QList<QByteArray>({ModuleProtocol::RestartFrame()}));
+    QCOMPARE(boot.sessions(), (wrongHardware > 0 || wrongAckAt >= 0) ? 2 : 1);
+    QVERIFY(!transfer.Running());
+    QCOMPARE(range.first(), QVariantList({0, 5}));
+    QList<int> values;
+    for (const QList<QVariant> &args : progress)
+        values << args.at(0).toInt();
+    QVERIFY2(values.contains(5) && values.contains(6), qPrintable(QString::number(values.size())));
+    QCOMPARE(values.last(), 0); // back to the start at the end
+    QVERIFY(notifier->Messages.isEmpty());
+    QVERIFY(notifier->Errors.isEmpty());
+}
+
+void tst_BootProtocol::twoTransfersInARow()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+
+    const QByteArray first = Image(2);
+    QVERIFY(transfer.Send(WriteFile(first, "first.bch")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(boot.receivedImage(), first);
+
+    const QByteArray second = Image(3, 100);
+    QVERIFY(transfer.Send(WriteFile(second, "second.bch")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QCOMPARE(boot.receivedImage(), second);
+    QCOMPARE(module.restartCount(), 2);
+    QVERIFY(notifier->Messages.isEmpty());
+}
+
+void tst_BootProtocol::noEchoNoByte()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    module.setSilent(true);
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    transfer.SetRestartTimeoutMs(300);
+    QSignalSpy running(&transfer, &TBootTransfer::RunningChanged);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(WriteFile(Image(1))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}), 3000);
+    QVERIFY(!transfer.Running()); // "Enviar" can be used again
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(module.receivedFrames(), QList<QByteArray>({ModuleProtocol::RestartFrame()}));
+}
+
+void tst_BootProtocol::noEchoButOtherByte()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    module.setReplyFilter([](quint8, const QByteArray &) { return QByteArray("?"); });
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    transfer.SetRestartTimeoutMs(300);
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    const QByteArray content = Image(2);
+    QVERIFY(transfer.Send(WriteFile(content)));
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(boot.receivedImage(), content);
+    QVERIFY(notifier->Messages.isEmpty());
+}
+
+void tst_BootProtocol::echoStartsBootAtOnce()
+{
+    // With the echo, the boot phase does not wait for the end of the restart
+    // phase's time-out: here a whole transfer ends before it would.
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    transfer.SetRestartTimeoutMs(60000);
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(WriteFile(Image(1))));
+    QVERIFY(finished.wait(20000));
+}
+
+void tst_BootProtocol::silenceInBootPhase()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    boot.setSilentAfter(4); // banner, hardware, acknowledgement, first request; then nothing
+    TBootTransfer transfer;
+    transfer.SetBootSilenceTimeoutMs(400);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(WriteFile(Image(3))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}), 5000);
+    QVERIFY(!transfer.Running());
+    QVERIFY(!boot.finished());
+    QCOMPARE(boot.flashLoaderHead(), Image(3).left(23));
+}
+
+void tst_BootProtocol::unknownFirstBlock()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    boot.setRequestedIDs({40});
+    TBootTransfer transfer;
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(WriteFile(Image(2))));
+    QVERIFY(finished.wait(10000)); // ended by the end marker
+    QVERIFY(boot.blocks().isEmpty());
+}
+
+void tst_BootProtocol::wrongBlockFileSendsNothing()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    TBootTransfer transfer;
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QByteArray content = Image(2);
+    content.chop(1); // the last block is cut short
+    QVERIFY(!transfer.Send(WriteFile(content)));
+    QCOMPARE(notifier->Errors, QStringList({"Wrong Block"}));
+    QVERIFY(!transfer.Running());
+    QTest::qWait(100);
+    QVERIFY(module.receivedFrames().isEmpty());
+}
+
+void tst_BootProtocol::portThatCannotOpen()
+{
+    ScopedRecordingNotifier notifier;
+    TBootTransfer transfer;
+    QVERIFY(!transfer.ChoosePort(FDir.filePath("no-such-port")));
+    QCOMPARE(notifier->Messages, QStringList({TBootTransfer::PortInUseText}));
+    // Without a port the restart command cannot be sent.
+    notifier->Messages.clear();
+    QVERIFY(transfer.Send(WriteFile(Image(1))));
+    QCOMPARE(notifier->Messages, QStringList({TBootTransfer::CommandFailedText}));
+    QVERIFY(!transfer.Running());
+}
+
+QTEST_GUILESS_MAIN(tst_BootProtocol)
+#include "tst_BootProtocol.moc"

@@ -1,0 +1,114 @@
+#pragma once
+// One firmware transfer into the Ethernet module, on one serial port in two
+// phases: the restart phase at 19200 baud (the restart command, then up to
+// two seconds waiting for its echo on a thread-pool task) and, 100 ms after
+// it, the boot phase at 115200 baud, where the boot protocol answers the
+// module's boot loader. Replies of the boot phase go through the reply
+// thread back to this object's thread, one at a time.
+//
+// Messages go through the notifier; what the window shows (progress, the
+// running state) is given by the signals. The boot phase itself has no
+// time-out in the protocol; a module that stops answering for
+// BootSilenceTimeoutMs ends the transfer with the communication message,
+// so a transfer never hangs.
+
+#include "uBootProtocol.h"
+#include "uFirmwareImage.h"
+
+#include "uModuleProtocol.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class TThreadedBoot;
+
+class TBootTransfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString PortInUseText = QStringLiteral("Essa porta já está sendo usada");
+    static inline const QString CommandFailedText = QStringLiteral("Não foi possível executar o comando");
+    static inline const QString CommunicationErrorText =
+        QStringLiteral("Houve um erro de comunicação. Verifique a conexão com o Calvor");
+
+    static constexpr qint32 RestartBaudRate = 19200;
+    static constexpr qint32 BootBaudRate = 115200;
+    static constexpr int InitBootDelayMs = 100;
+
+    explicit TBootTransfer(QObject *parent = nullptr);
+    ~TBootTransfer() override;
+
+    // Tries the port by opening and closing it; on success both phases use
+    // it. On failure shows "Essa porta já está sendo usada" and keeps the
+    // previous port. Returns whether the port was taken.
+    bool ChoosePort(const QString &portName);
+    QString PortName() const { return FPortName; }
+
+    // Loads the firmware file and starts the transfer. A file that cannot be
+    // read or is not a firmware image is shown as an error and nothing is
+    // sent; then, and while a transfer runs, returns false. Every later
+    // failure ends the transfer with its message (RunningChanged(false)).
+    bool Send(const QString &fileName);
+    // True from a start until the transfer ended (done or failed).
+    bool Running() const { return FRunning; }
+    TBootState BootState() const { return FProtocol.BootState(); }
+
+    // How long the restart phase waits for the echo (2000 ms) and how long
+    // the boot phase waits for any reply (5000 ms); tests shorten them.
+    void SetRestartTimeoutMs(int ms) { FRestartTimeoutMs = ms; }
+    void SetBootSilenceTimeoutMs(int ms) { FBootSilenceTimeoutMs = ms; }
+
+signals:
+    void ProgressRangeChanged(int minimum, int maximum);
+    void ProgressChanged(int value);
+    // Running: "Enviar" disabled and the arrow animated.
+    void RunningChanged(bool running);
+    // The module acknowledged the end of the image.
+    void Finished();
+
+private:
+    struct TRestartWait
+    {
+        std::atomic<bool> ResetOk {false};
+        std::atomic<bool> Cancelled {false};
+    };
+
+    void SetRunning(bool running);
+    // Ends a transfer that failed: ports closed, the message shown, "Enviar"
+    // enabled again.
+    void Fail(const QString &message, bool asError = false);
+
+    void SendResetCommand();
+    void StartRestartWait();
+    void RestartWaitEnded();
+    void TimerInitBootTimer();
+    void StartBootSession();
+    void ComPort19200RxChar();
+    void ComPort115200RxChar();
+    void ProcessBootReply(const QByteArray &reply);
+    void SendBootBytes(const QByteArray &bytes);
+    void ReopenBootPort();
+    void BootFinished();
+    void BootSilence();
+
+    QString FPortName;
+    QSerialPort ComPort19200;
+    QSerialPort ComPort115200;
+    QTimer TimerInitBoot;
+    QTimer FBootSilenceTimer;
+    TBootProtocol FProtocol;
+    TFirmwareImage FImage;
+    ModuleProtocol::TModuleRxBuffer FReceivedMsg; // restart phase
+    bool FReceivedChar = false;
+    bool FRunning = false;
+    int FRestartTimeoutMs = 2000;
+    int FBootSilenceTimeoutMs = 5000;
+    std::shared_ptr<TRestartWait> FRestartWait;
+    std::unique_ptr<TThreadedBoot> FThreadBoot;
+};
