@@ -11,6 +11,7 @@
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
 #include "uThemes.h"
+#include "ufrmNewAccount.h"
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QApplication>
@@ -478,6 +479,8 @@ void TfrmLogin::NewAccount()
     RunGuarded([this] {
         if (NewAccountRunner())
             NewAccountRunner()(this);
+        else
+            RunNewAccountForm(this);
     });
     if (!self)
         return;

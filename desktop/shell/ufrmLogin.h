@@ -39,8 +39,7 @@ struct TLoginFormOptions
 };
 
 // Shows the new-account form modally over the hidden login form and returns
-// its modal result. Registered by the new-account form's unit; without one,
-// "Criar nova conta" only hides and shows the login form.
+// its modal result: RunNewAccountForm unless replaced (tests).
 using TNewAccountRunner = std::function<int(QWidget *loginForm)>;
 void SetNewAccountRunner(TNewAccountRunner runner);
 

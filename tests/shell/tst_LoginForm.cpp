@@ -9,6 +9,7 @@
 #include "uLoginRules.h"
 #include "ufrmLogin.h"
 #include "ufrmMain.h"
+#include "ufrmNewAccount.h"
 #include "ufrmSubModal.h"
 #include "vesk.ksLoadingIndicator.h"
 
@@ -535,6 +536,35 @@ private slots:
         QVERIFY(hiddenMeanwhile);
         QVERIFY(form->isVisible());
         // The enabling works again.
+        Type(form->edtUserName, kCloudAdmin.Login);
+        Type(form->edtPassword, "x");
+        QVERIFY(form->lblEnter->isEnabled());
+    }
+
+    void newAccountLinkOpensTheNewAccountForm()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        // The user closes the new-account form as soon as it shows.
+        bool seen = false;
+        bool loginHidden = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *account = qobject_cast<TfrmNewAccount *>(window);
+                if (!account || !account->isVisible())
+                    continue;
+                seen = true;
+                loginHidden = !form->isVisible();
+                account->findChild<QToolButton *>("btnCancel")->click();
+            }
+        });
+        user.start(20);
+        QTest::mouseClick(form->lblNewAccount, Qt::LeftButton);
+        user.stop();
+        QVERIFY(seen);
+        QVERIFY(loginHidden);
+        QVERIFY(form->isVisible());
         Type(form->edtUserName, kCloudAdmin.Login);
         Type(form->edtPassword, "x");
         QVERIFY(form->lblEnter->isEnabled());
