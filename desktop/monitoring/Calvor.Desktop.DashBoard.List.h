@@ -10,6 +10,7 @@
 // user-interface thread, never to a screen that was freed meanwhile.
 
 #include "Frame.Base.Header.h"
+#include "uMainScreens.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +50,7 @@ struct TDashBoardTimings
     int RequestTimeoutMs = 30000; // one request, connection included
 };
 
-class TFrameDashboardList : public TfraHeader
+class TFrameDashboardList : public TfraHeader, public IDashboardScreen
 {
     Q_OBJECT
 public:
@@ -58,14 +59,16 @@ public:
 
     // Each time the dashboard is shown: sets the texts, resumes polling and
     // sends a request at once unless one is in flight.
-    void Init();
+    void Init() override;
     // When the dashboard is left: the request in flight still completes and
     // is shown, but no further request follows (not even one already due).
-    void StopAll();
+    void StopAll() override;
     // Before logout or program end: stops the poll, hides the overlay and
     // waits (handling queued events, not user input) for the request in
     // flight to end, at most its time-out.
-    void CloseAll();
+    void CloseAll() override;
+
+    QWidget *Frame() override { return this; }
 
     QScrollArea *ScrollBox1;
     QWidget *GridLayout1;

@@ -15,6 +15,7 @@
 // Freeing the card while a request is in flight is safe: the late answer is
 // dropped.
 
+#include "uMainScreens.h"
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Gensets.ListInfo.h"
@@ -44,9 +45,8 @@ class TVeskRestAsync;
 struct TVeskRestRequest;
 struct TVeskRestResponse;
 
-// How a card hands its genset to the screen that opens the genset's
-// parameterization.
-using TOnConfigGenset = std::function<void(const TGensetInfo &Genset_Info, TProduct_ID Product_ID)>;
+// TOnConfigGenset (uMainScreens.h): how a card hands its genset to the
+// screen that opens the genset's parameterization.
 
 class TfraGensetInfo : public QWidget
 {
