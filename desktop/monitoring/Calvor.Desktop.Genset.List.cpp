@@ -103,7 +103,7 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     : TfraHeader(parent)
     , FConfig(config)
 {
-    setObjectName("FrameGensetList");
+    setObjectName("FrameGensetList1");
     setStyleSheet(QString::fromLatin1(kListStyleSheet));
     lblHeader->setText(QStringLiteral("Geradores"));
 

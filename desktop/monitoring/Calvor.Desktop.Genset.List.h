@@ -16,6 +16,7 @@
 
 #include "Frame.Base.Header.h"
 #include "Frame.Genset.Info.h"
+#include "uMainScreens.h"
 #include "uFrameStand.h"
 
 #include <QList>
@@ -46,7 +47,7 @@ struct TGensetListConfig
     int RequestTimeoutMs = 30000; // one list request
 };
 
-class TFrameGensetList : public TfraHeader
+class TFrameGensetList : public TfraHeader, public IGensetListScreen
 {
     Q_OBJECT
 
@@ -54,18 +55,19 @@ public:
     explicit TFrameGensetList(QWidget *parent = nullptr, const TGensetListConfig &config = {});
     ~TFrameGensetList() override;
 
+    QWidget *Frame() override { return this; }
     // Called each time the screen is shown.
-    void Init();
+    void Init() override;
     // Tab changes of the main window: resume (one poll at once when none is
     // waiting or in flight) or pause the polling.
-    void RestartAllUpdate();
-    void StopAllUpdate();
+    void RestartAllUpdate() override;
+    void StopAllUpdate() override;
     // Stops the screen for good (until the next Init): no further poll, the
     // reply in flight is dropped, every card is closed.
-    void CloseAll();
+    void CloseAll() override;
 
     TOnConfigGenset OnGensetConfig() const { return FOnGensetConfig; }
-    void SetOnGensetConfig(TOnConfigGenset handler) { FOnGensetConfig = std::move(handler); }
+    void SetOnGensetConfig(TOnConfigGenset handler) override { FOnGensetConfig = std::move(handler); }
 
     // Handlers.
     void btnAddGensetClick();

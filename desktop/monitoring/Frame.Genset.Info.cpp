@@ -17,6 +17,7 @@
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 #include "uVeskRestAsync.h"
+#include "uExceptions.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,9 @@
 
 namespace {
 
+constexpr double DISABLED_COMMAND_OPACITY = 0.45;
+constexpr double DISABLED_TAB_OPACITY = 0.35;
+
 const char *const IMG_LED_ONLINE = ":/images/card_led_online.svg";
 const char *const IMG_LED_OFFLINE = ":/images/card_led_offline.svg";
 const char *const IMG_LED_UNSTABLE = ":/images/card_led_unstable.svg";
@@ -44,7 +48,7 @@ const char *const IMG_FAULT = ":/images/card_fault.svg";
 const char *const IMG_WARNING = ":/images/card_warning.svg";
 
 const char *const CARD_STYLE = R"(
-#fraGensetInfo { background-color: #262626; border: 1px solid #34373D; border-radius: 8px; }
+#rctnglCard { background-color: #262626; border: 1px solid #34373D; border-radius: 8px; }
 #rctnglHeader { background-color: #1E1F22; border-top-left-radius: 8px; border-top-right-radius: 8px;
                 border-bottom: 1px solid #34373D; }
 #lblGensetName { color: #FFFFFF; font-size: 15px; font-weight: bold; background: transparent; }
@@ -156,12 +160,19 @@ template <typename F> void Guarded(const char *Where, F &&Handler)
 TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(DefaultGensetCardIntervals())
 {
     setObjectName(QStringLiteral("fraGensetInfo"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(CARD_STYLE));
+    // The card's look lives on its body, so that a theme given to the card
+    // or to any form above it does not replace it.
+    FrctnglCard = new QWidget(this);
+    FrctnglCard->setObjectName(QStringLiteral("rctnglCard"));
+    FrctnglCard->setAttribute(Qt::WA_StyledBackground);
+    FrctnglCard->setStyleSheet(QString::fromLatin1(CARD_STYLE));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(FrctnglCard);
 
     BuildHeader();
     BuildPages();
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(FrctnglCard);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(FrctnglHeader);
@@ -207,7 +218,7 @@ TfraGensetInfo::~TfraGensetInfo()
 
 void TfraGensetInfo::BuildHeader()
 {
-    FrctnglHeader = new QWidget(this);
+    FrctnglHeader = new QWidget(FrctnglCard);
     FrctnglHeader->setObjectName(QStringLiteral("rctnglHeader"));
     FrctnglHeader->setAttribute(Qt::WA_StyledBackground);
     FrctnglHeader->setFixedHeight(46);
@@ -278,7 +289,7 @@ void TfraGensetInfo::BuildHeader()
 
 void TfraGensetInfo::BuildPages()
 {
-    Ftab_control = new QStackedWidget(this);
+    Ftab_control = new QStackedWidget(FrctnglCard);
     Ftab_control->setObjectName(QStringLiteral("tab_control"));
 
     auto *first = new QWidget(Ftab_control);
@@ -483,8 +494,11 @@ void TfraGensetInfo::Init()
 
     const TCardUserRights rights = CurrentRights();
     for (QWidget *frame : std::initializer_list<QWidget *> {FfraBtnAutomatic, FfraBtnManual, FfraBtnInhibited,
-                                                            FfraBtnTest, FfraBtnMotor, FfraBtnGMG, FfraBtnMains})
+                                                            FfraBtnTest, FfraBtnMotor, FfraBtnGMG, FfraBtnMains}) {
         frame->setEnabled(rights.CommandsEnabled);
+        // Frames that may not be used look it.
+        SetWidgetOpacity(frame, rights.CommandsEnabled ? 1.0 : DISABLED_COMMAND_OPACITY);
+    }
     FbtnMore->setVisible(rights.MoreVisible);
     FButton1->setVisible(rights.ClockVisible);
     FbtnClearFails->setVisible(rights.ClearFailsVisible);
@@ -504,7 +518,7 @@ void TfraGensetInfo::Init()
         FfraBtnMains->Init(BT_MAINS, QStringLiteral("REDE"), sender, sender, CMD_CLOSE_MAINS_BREAKER,
                            CMD_OPEN_MAINS_BREAKER);
         ShowPage(TGensetCardPage::FirstTime);
-        FAniIndicator1->Stop();
+        FAniIndicator1->StopAnimation();
         FtmrSnow = new QTimer(this);
         FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
         FtmrSnow->setInterval(FIntervals.SnowMs);
@@ -542,7 +556,7 @@ void TfraGensetInfo::StopUpdate()
 void TfraGensetInfo::CloseAll()
 {
     FClosed = true;
-    FAniIndicator1->Stop();
+    FAniIndicator1->StopAnimation();
     if (FtmrSnow)
         FtmrSnow->stop();
     // Freeing the components stops their timers; an answer still on its way
@@ -611,6 +625,8 @@ void TfraGensetInfo::tab_controlChange()
     const bool enabled = TabButtonsEnabledOn(page);
     FbtnTabFaults->setEnabled(enabled);
     FbtnTabHome->setEnabled(enabled);
+    SetWidgetOpacity(FbtnTabFaults, enabled ? 1.0 : DISABLED_TAB_OPACITY);
+    SetWidgetOpacity(FbtnTabHome, enabled ? 1.0 : DISABLED_TAB_OPACITY);
     FbtnTabHome->setChecked(page == TGensetCardPage::Home);
     FbtnTabFaults->setChecked(page == TGensetCardPage::FaultsWarnings);
     if (!enabled)
@@ -651,18 +667,27 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
         Sender->setInterval(PollIntervalAfterAnswer(FCalvorInfo, FIntervals));
         // A reply that cannot be read ends here, without a message.
         Guarded("VeskRestAsyncDeviceDataCompletion", [&] {
-            const QJsonObject reply = DeviceDataReplyObject(RestResponse.Content);
-            if (const auto words = ReadWordArray(reply, QStringLiteral("Device_Data"))) {
-                if (IsNoControllerData(*words))
-                    NoDataStep();
-                else
-                    Update(*words, ReadSinglePhaseFlag(reply));
+            try {
+                ReadDeviceDataReply(RestResponse.Content);
+            } catch (const EConvertError &) {
+                // malformed: nothing of it is shown
             }
-            if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
-                Current_Controller_Version = TController_Version(VersionBlockOf(*version));
         });
     }
     HasToRepeat = true;
+}
+
+void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
+{
+    const QJsonObject reply = DeviceDataReplyObject(Body);
+    if (const auto words = ReadWordArray(reply, QStringLiteral("Device_Data"))) {
+        if (IsNoControllerData(*words))
+            NoDataStep();
+        else
+            Update(*words, ReadSinglePhaseFlag(reply));
+    }
+    if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
+        Current_Controller_Version = TController_Version(VersionBlockOf(*version));
 }
 
 void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
@@ -750,7 +775,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
         const TGensetCardPage page = ActivePage();
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
-            FAniIndicator1->Stop();
+            FAniIndicator1->StopAnimation();
             SetNameOpacity(1);
             ShowPage(TGensetCardPage::Home);
         }

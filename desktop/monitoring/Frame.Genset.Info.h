@@ -15,6 +15,7 @@
 // Freeing the card while a request is in flight is safe: the late answer is
 // dropped.
 
+#include "uMainScreens.h"
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Gensets.ListInfo.h"
@@ -44,9 +45,8 @@ class TVeskRestAsync;
 struct TVeskRestRequest;
 struct TVeskRestResponse;
 
-// How a card hands its genset to the screen that opens the genset's
-// parameterization.
-using TOnConfigGenset = std::function<void(const TGensetInfo &Genset_Info, TProduct_ID Product_ID)>;
+// TOnConfigGenset (uMainScreens.h): how a card hands its genset to the
+// screen that opens the genset's parameterization.
 
 class TfraGensetInfo : public QWidget
 {
@@ -129,6 +129,8 @@ private:
     void ApplyReadouts(const TGensetCardReadouts &Readouts);
     void ShowFaultsAndWarnings(const TGensetCardReadouts &Readouts);
     void AddFaultWarningItem(const QString &Name, bool IsFault);
+    // Reads a 200 answer in order; EConvertError ends it where it is malformed.
+    void ReadDeviceDataReply(const QByteArray &Body);
     void NoDataStep();
     void HideLogos();
     void SetNameOpacity(double Opacity);
@@ -149,6 +151,8 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
+
+    QWidget *FrctnglCard = nullptr; // the body that carries the card's look
 
     // Header bar.
     QWidget *FrctnglHeader = nullptr;
