@@ -16,43 +16,13 @@ double WidgetOpacity(const QWidget *Widget)
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
-namespace {
-
-// Qt's opacity effect renders its widget into a pixmap first, and rendering
-// a widget first settles the pending geometry of every widget in its window:
-// in a window with hundreds of cards each repaint of a dimmed button cost a
-// walk over all of them. Painting the widget straight through the shared
-// painter at the effect's opacity gives the same picture without the walk.
-class TPaintedOpacityEffect : public QGraphicsOpacityEffect
-{
-public:
-    using QGraphicsOpacityEffect::QGraphicsOpacityEffect;
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        if (opacity() <= 0)
-            return;
-        if (opacityMask() != QBrush()) {
-            QGraphicsOpacityEffect::draw(painter);
-            return;
-        }
-        painter->save();
-        painter->setOpacity(painter->opacity() * opacity());
-        drawSource(painter);
-        painter->restore();
-    }
-};
-
-} // namespace
-
 void SetWidgetOpacity(QWidget *Widget, double Opacity)
 {
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     if (!effect) {
         if (Opacity >= 1.0)
             return;
-        effect = new TPaintedOpacityEffect(Widget);
+        effect = new QGraphicsOpacityEffect(Widget);
         Widget->setGraphicsEffect(effect);
     }
     effect->setOpacity(Opacity);

@@ -13,6 +13,7 @@
 #include "Frame.Genset.AddBox.h"
 #include "Frame.Genset.Info.h"
 #include "uAppSettings.h"
+#include "uThemes.h"
 #include "uExceptions.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -780,6 +781,9 @@ private slots:
         fleet->addGenset(Genset(14, QStringLiteral("Delta")));
         SetCloudMode(true);
         OpenList();
+        window->setObjectName("rctnglBackGround"); // the main window's background
+        window->setAttribute(Qt::WA_StyledBackground);
+        ApplyTheme(window.get(), TTheme::Dark); // the main window's look
         window->resize(1000, 640);
         list->resize(window->size());
         Poll();
