@@ -29,15 +29,22 @@ const QString kJwtBearer = QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-
 
 } // namespace
 
-FakeIdentityService::FakeIdentityService(const FakeIdentityOptions &options)
-    : m_options(options)
+// What a sign-in records as the user's address: every peer is on loopback.
+const QString kPeerAddress = QStringLiteral("127.0.0.1");
+
+FakeIdentityService::FakeIdentityService(const FakeIdentityOptions &options, std::shared_ptr<FakeAccountStore> accounts)
+    : m_options(options), m_accounts(accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>())
 {
 }
 
 void FakeIdentityService::addAccount(const FakeAccount &account)
 {
-    QMutexLocker lock(&m_mutex);
-    m_accounts.append(account);
+    m_accounts->addAccount(account);
+}
+
+QByteArray FakeIdentityService::IdToken(const FakeAccount &account) const
+{
+    return FakeIdTokenFor(account, m_options.SigningKey, m_options.TokenLifetimeSecs);
 }
 
 FakeDeviceCredential FakeIdentityService::AddCredentialLocked(const QString &deviceName, const FakeAccount &account)
@@ -54,12 +61,12 @@ FakeDeviceCredential FakeIdentityService::AddCredentialLocked(const QString &dev
 
 FakeDeviceCredential FakeIdentityService::addCredential(const QString &deviceName, const QString &login)
 {
-    QMutexLocker lock(&m_mutex);
     FakeAccount unknown;
     unknown.Login = login;
     unknown.UserId = login;
-    const FakeAccount *account = FindAccount(login);
-    return AddCredentialLocked(deviceName, account ? *account : unknown);
+    const std::optional<FakeAccount> account = m_accounts->accountByLogin(login);
+    QMutexLocker lock(&m_mutex);
+    return AddCredentialLocked(deviceName, account.value_or(unknown));
 }
 
 QList<FakeDeviceCredential> FakeIdentityService::credentials() const
@@ -76,25 +83,8 @@ QStringList FakeIdentityService::passwordResets() const
 
 QByteArray FakeIdentityService::tokenFor(const QString &login) const
 {
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = FindAccount(login);
-    return account ? FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs) : QByteArray();
-}
-
-const FakeAccount *FakeIdentityService::FindAccount(const QString &login) const
-{
-    for (const FakeAccount &account : m_accounts)
-        if (account.Login.compare(login, Qt::CaseInsensitive) == 0)
-            return &account;
-    return nullptr;
-}
-
-const FakeAccount *FakeIdentityService::FindAccountById(const QString &userId) const
-{
-    for (const FakeAccount &account : m_accounts)
-        if (account.UserId == userId)
-            return &account;
-    return nullptr;
+    const std::optional<FakeAccount> account = m_accounts->accountByLogin(login);
+    return account ? IdToken(*account) : QByteArray();
 }
 
 bool FakeIdentityService::HasDeviceCredentialsBearer(const FakeRequest &request) const
@@ -119,13 +109,15 @@ FakeResponse FakeIdentityService::SignIn(const FakeRequest &request)
     if (FakeFormValue(form, "grant_type") != QLatin1String("password") || FakeFormValue(form, "connection") != kConnection)
         return OAuthError(400, "invalid_request", "Unsupported grant or connection.");
 
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = FindAccount(FakeFormValue(form, "username"));
-    if (!account || account->Password != FakeFormValue(form, "password"))
+    const std::optional<FakeAccount> account =
+        m_accounts->signIn(FakeFormValue(form, "username"), FakeFormValue(form, "password"));
+    if (!account)
         return OAuthError(401, "invalid_user_password", "Wrong email or password.");
+    m_accounts->recordLogin(account->UserId, kPeerAddress);
 
+    QMutexLocker lock(&m_mutex);
     QJsonObject reply{
-        {"id_token", QString::fromLatin1(FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs))},
+        {"id_token", QString::fromLatin1(IdToken(*account))},
         {"access_token", QUuid::createUuid().toString(QUuid::Id128)},
         {"token_type", "bearer"},
     };
@@ -142,24 +134,25 @@ FakeResponse FakeIdentityService::Delegation(const FakeRequest &request)
     if (FakeFormValue(form, "grant_type") != kJwtBearer)
         return OAuthError(400, "invalid_request", "Unsupported grant type.");
 
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = nullptr;
+    // A renewal tells the user as stored now; a removed user gets none.
+    std::optional<FakeAccount> account;
     const QString refreshToken = FakeFormValue(form, "refresh_token");
     if (!refreshToken.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
         for (const FakeDeviceCredential &credential : m_credentials)
             if (credential.RefreshToken == refreshToken)
-                account = FindAccountById(credential.UserId);
+                account = m_accounts->account(credential.UserId);
         if (!account)
             return OAuthError(401, "invalid_refresh_token", "The refresh token is not valid.");
     } else {
         const auto claims = FakeVerifyHs256(FakeFormValue(form, "id_token").toLatin1(), m_options.SigningKey);
         if (claims && claims->value("exp").toInteger() >= QDateTime::currentSecsSinceEpoch())
-            account = FindAccountById(claims->value("sub").toString());
+            account = m_accounts->account(claims->value("sub").toString());
         if (!account)
             return OAuthError(401, "invalid_token", "The id_token is not valid.");
     }
     const QJsonObject reply{
-        {"id_token", QString::fromLatin1(FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs))},
+        {"id_token", QString::fromLatin1(IdToken(*account))},
         {"token_type", "Bearer"},
         {"expires_in", m_options.TokenLifetimeSecs},
     };
@@ -212,8 +205,9 @@ FakeResponse FakeIdentityService::DeleteCredential(const FakeRequest &request)
     return ApiError(404, "Not Found", "The device credential does not exist");
 }
 
-FakeIdentityProvider::FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options)
-    : FakeHttpsServer(certificates), m_service(std::make_shared<FakeIdentityService>(options))
+FakeIdentityProvider::FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options,
+                                           std::shared_ptr<FakeAccountStore> accounts)
+    : FakeHttpsServer(certificates), m_service(std::make_shared<FakeIdentityService>(options, std::move(accounts)))
 {
     m_service->installRoutes(*this);
     listen();
