@@ -80,33 +80,27 @@ QString FakeAccountStore::password(const QString &userId) const
     return locked([&](const Users &users) { return users.passwords.value(userId); });
 }
 
-std::optional<FakeAccount> FakeAccountStore::account(const QString &userId) const
+std::optional<QJsonObject> FakeAccountStore::userByLogin(const QString &login) const
 {
-    return locked([&](const Users &users) -> std::optional<FakeAccount> {
-        const int index = users.indexOf(userId);
+    return locked([&](const Users &users) -> std::optional<QJsonObject> {
+        const int index = users.indexOfLogin(login);
         if (index < 0)
             return std::nullopt;
-        return FakeAccountOf(users.list.at(index), users.passwords.value(userId));
+        return users.list.at(index);
     });
 }
 
-std::optional<FakeAccount> FakeAccountStore::accountByLogin(const QString &login) const
+std::optional<QJsonObject> FakeAccountStore::signIn(const QString &login, const QString &password) const
 {
-    return locked([&](const Users &users) -> std::optional<FakeAccount> {
+    return locked([&](const Users &users) -> std::optional<QJsonObject> {
         const int index = users.indexOfLogin(login);
         if (index < 0)
             return std::nullopt;
         const QJsonObject &user = users.list.at(index);
-        return FakeAccountOf(user, users.passwords.value(user.value(QStringLiteral("user_id")).toString()));
+        if (users.passwords.value(user.value(QStringLiteral("user_id")).toString()) != password)
+            return std::nullopt;
+        return user;
     });
-}
-
-std::optional<FakeAccount> FakeAccountStore::signIn(const QString &login, const QString &password) const
-{
-    std::optional<FakeAccount> found = accountByLogin(login);
-    if (!found || found->Password != password)
-        return std::nullopt;
-    return found;
 }
 
 void FakeAccountStore::recordLogin(const QString &userId, const QString &ip)
@@ -140,8 +134,6 @@ QJsonObject FakeUserObject(const FakeAccount &account)
             {QStringLiteral("can_write"), account.CanWrite},
         }},
     };
-    if (!account.Picture.isEmpty())
-        user.insert(QStringLiteral("picture"), account.Picture);
     return user;
 }
 
@@ -158,6 +150,19 @@ FakeAccount FakeAccountOf(const QJsonObject &user, const QString &password)
     account.IsAdmin = metadata.value(QStringLiteral("is_admin")).toBool();
     account.IsOwner = metadata.value(QStringLiteral("is_owner")).toBool();
     account.CanWrite = metadata.value(QStringLiteral("can_write")).toBool();
-    account.Picture = user.value(QStringLiteral("picture")).toString();
     return account;
+}
+
+QJsonObject FakeUserClaims(const QJsonObject &user, qint64 lifetimeSecs)
+{
+    QJsonObject claims = FakeAccountClaims(FakeAccountOf(user), lifetimeSecs);
+    const QString picture = user.value(QStringLiteral("picture")).toString();
+    if (!picture.isEmpty())
+        claims.insert(QStringLiteral("picture"), picture);
+    return claims;
+}
+
+QByteArray FakeIdTokenForUser(const QJsonObject &user, const QString &key, qint64 lifetimeSecs)
+{
+    return FakeSignHs256(FakeUserClaims(user, lifetimeSecs), key);
 }

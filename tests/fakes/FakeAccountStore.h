@@ -69,11 +69,10 @@ public:
     std::optional<QJsonObject> user(const QString &userId) const;
     QString password(const QString &userId) const;
 
-    // The account as its identity token tells it, from what is stored now.
-    std::optional<FakeAccount> account(const QString &userId) const;
-    std::optional<FakeAccount> accountByLogin(const QString &login) const;
-    // The account with this login (any letter case) and exactly this password.
-    std::optional<FakeAccount> signIn(const QString &login, const QString &password) const;
+    // The user with this login, without regard to letter case.
+    std::optional<QJsonObject> userByLogin(const QString &login) const;
+    // The user with this login (any letter case) and exactly this password.
+    std::optional<QJsonObject> signIn(const QString &login, const QString &password) const;
     // Counts a sign-in as the provider does: "last_login" (now),
     // "logins_count" and "last_ip".
     void recordLogin(const QString &userId, const QString &ip);
@@ -84,8 +83,12 @@ private:
 };
 
 // The stored form of account: "user_id", "email", "name", "created_at",
-// "updated_at", "picture" (when it has one) and "app_metadata".
+// "updated_at" and "app_metadata".
 QJsonObject FakeUserObject(const FakeAccount &account);
 // The account a stored user signs in as (missing values read as empty,
 // zero or false).
 FakeAccount FakeAccountOf(const QJsonObject &user, const QString &password = QString());
+// The identity token of a stored user: the claims of FakeAccountClaims()
+// for it, and its "picture" when it has one.
+QJsonObject FakeUserClaims(const QJsonObject &user, qint64 lifetimeSecs);
+QByteArray FakeIdTokenForUser(const QJsonObject &user, const QString &key, qint64 lifetimeSecs = 36000);

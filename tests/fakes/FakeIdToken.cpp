@@ -52,16 +52,13 @@ QJsonObject FakeAccountClaims(const FakeAccount &account, qint64 lifetimeSecs, c
         {"can_write", account.CanWrite},
         {"client_name", account.ClientName},
     };
-    QJsonObject claims{
+    return QJsonObject{
         {"sub", account.UserId},
         {"email", account.Login},
         {"iat", issued},
         {"exp", issued + lifetimeSecs},
         {"app_metadata", appMetadata},
     };
-    if (!account.Picture.isEmpty())
-        claims.insert("picture", account.Picture);
-    return claims;
 }
 
 QByteArray FakeIdTokenFor(const FakeAccount &account, const QString &key, qint64 lifetimeSecs)

@@ -24,7 +24,6 @@ struct FakeAccount
     bool IsAdmin = false;
     bool IsOwner = false;
     bool CanWrite = false;
-    QString Picture;      // URL; no "picture" claim when empty
 };
 
 // header.payload.signature with {"alg":"HS256","typ":"JWT"}.
@@ -33,8 +32,7 @@ QByteArray FakeSignHs256(const QJsonObject &claims, const QString &key);
 std::optional<QJsonObject> FakeVerifyHs256(const QByteArray &token, const QString &key);
 
 // The claims of account: "sub", "iat", "exp" (iat + lifetime), "email" and
-// "app_metadata" (company, rights, display name), and "picture" when the
-// account has one.
+// "app_metadata" (company, rights, display name). No "picture".
 QJsonObject FakeAccountClaims(const FakeAccount &account, qint64 lifetimeSecs,
                               const QDateTime &now = QDateTime::currentDateTimeUtc());
 QByteArray FakeIdTokenFor(const FakeAccount &account, const QString &key, qint64 lifetimeSecs = 36000);

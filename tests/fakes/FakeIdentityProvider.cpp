@@ -42,9 +42,9 @@ void FakeIdentityService::addAccount(const FakeAccount &account)
     m_accounts->addAccount(account);
 }
 
-QByteArray FakeIdentityService::IdToken(const FakeAccount &account) const
+QByteArray FakeIdentityService::IdToken(const QJsonObject &user) const
 {
-    return FakeIdTokenFor(account, m_options.SigningKey, m_options.TokenLifetimeSecs);
+    return FakeIdTokenForUser(user, m_options.SigningKey, m_options.TokenLifetimeSecs);
 }
 
 FakeDeviceCredential FakeIdentityService::AddCredentialLocked(const QString &deviceName, const FakeAccount &account)
@@ -64,9 +64,9 @@ FakeDeviceCredential FakeIdentityService::addCredential(const QString &deviceNam
     FakeAccount unknown;
     unknown.Login = login;
     unknown.UserId = login;
-    const std::optional<FakeAccount> account = m_accounts->accountByLogin(login);
+    const std::optional<QJsonObject> user = m_accounts->userByLogin(login);
     QMutexLocker lock(&m_mutex);
-    return AddCredentialLocked(deviceName, account.value_or(unknown));
+    return AddCredentialLocked(deviceName, user ? FakeAccountOf(*user) : unknown);
 }
 
 QList<FakeDeviceCredential> FakeIdentityService::credentials() const
@@ -83,8 +83,8 @@ QStringList FakeIdentityService::passwordResets() const
 
 QByteArray FakeIdentityService::tokenFor(const QString &login) const
 {
-    const std::optional<FakeAccount> account = m_accounts->accountByLogin(login);
-    return account ? IdToken(*account) : QByteArray();
+    const std::optional<QJsonObject> user = m_accounts->userByLogin(login);
+    return user ? IdToken(*user) : QByteArray();
 }
 
 bool FakeIdentityService::HasDeviceCredentialsBearer(const FakeRequest &request) const
@@ -109,20 +109,21 @@ FakeResponse FakeIdentityService::SignIn(const FakeRequest &request)
     if (FakeFormValue(form, "grant_type") != QLatin1String("password") || FakeFormValue(form, "connection") != kConnection)
         return OAuthError(400, "invalid_request", "Unsupported grant or connection.");
 
-    const std::optional<FakeAccount> account =
+    const std::optional<QJsonObject> user =
         m_accounts->signIn(FakeFormValue(form, "username"), FakeFormValue(form, "password"));
-    if (!account)
+    if (!user)
         return OAuthError(401, "invalid_user_password", "Wrong email or password.");
-    m_accounts->recordLogin(account->UserId, kPeerAddress);
+    const FakeAccount account = FakeAccountOf(*user);
+    m_accounts->recordLogin(account.UserId, kPeerAddress);
 
     QMutexLocker lock(&m_mutex);
     QJsonObject reply{
-        {"id_token", QString::fromLatin1(IdToken(*account))},
+        {"id_token", QString::fromLatin1(IdToken(*user))},
         {"access_token", QUuid::createUuid().toString(QUuid::Id128)},
         {"token_type", "bearer"},
     };
     if (FakeFormValue(form, "scope").split(' ').contains(QStringLiteral("offline_access")))
-        reply.insert("refresh_token", AddCredentialLocked(FakeFormValue(form, "device"), *account).RefreshToken);
+        reply.insert("refresh_token", AddCredentialLocked(FakeFormValue(form, "device"), account).RefreshToken);
     return FakeResponse::json(200, Json(reply));
 }
 
@@ -135,24 +136,24 @@ FakeResponse FakeIdentityService::Delegation(const FakeRequest &request)
         return OAuthError(400, "invalid_request", "Unsupported grant type.");
 
     // A renewal tells the user as stored now; a removed user gets none.
-    std::optional<FakeAccount> account;
+    std::optional<QJsonObject> user;
     const QString refreshToken = FakeFormValue(form, "refresh_token");
     if (!refreshToken.isEmpty()) {
         QMutexLocker lock(&m_mutex);
         for (const FakeDeviceCredential &credential : m_credentials)
             if (credential.RefreshToken == refreshToken)
-                account = m_accounts->account(credential.UserId);
-        if (!account)
+                user = m_accounts->user(credential.UserId);
+        if (!user)
             return OAuthError(401, "invalid_refresh_token", "The refresh token is not valid.");
     } else {
         const auto claims = FakeVerifyHs256(FakeFormValue(form, "id_token").toLatin1(), m_options.SigningKey);
         if (claims && claims->value("exp").toInteger() >= QDateTime::currentSecsSinceEpoch())
-            account = m_accounts->account(claims->value("sub").toString());
-        if (!account)
+            user = m_accounts->user(claims->value("sub").toString());
+        if (!user)
             return OAuthError(401, "invalid_token", "The id_token is not valid.");
     }
     const QJsonObject reply{
-        {"id_token", QString::fromLatin1(IdToken(*account))},
+        {"id_token", QString::fromLatin1(IdToken(*user))},
         {"token_type", "Bearer"},
         {"expires_in", m_options.TokenLifetimeSecs},
     };

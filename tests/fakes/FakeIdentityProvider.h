@@ -73,7 +73,7 @@ private:
     FakeResponse ListCredentials(const FakeRequest &request);
     FakeResponse DeleteCredential(const FakeRequest &request);
     bool HasDeviceCredentialsBearer(const FakeRequest &request) const;
-    QByteArray IdToken(const FakeAccount &account) const;
+    QByteArray IdToken(const QJsonObject &user) const;
     FakeDeviceCredential AddCredentialLocked(const QString &deviceName, const FakeAccount &account);
 
     const FakeIdentityOptions m_options;

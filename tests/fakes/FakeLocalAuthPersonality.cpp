@@ -58,9 +58,9 @@ FakeResponse FakeLocalAuthPersonality::AuthToken(const FakeRequest &request) con
     }
     QString user, password;
     if (BasicCredentials(request, user, password)) {
-        const std::optional<FakeAccount> account = m_accounts->signIn(user, password);
-        if (account && account->Login == user)
-            return FakeResponse::text(200, FakeIdTokenFor(*account, m_signingKey, m_lifetimeSecs));
+        const std::optional<QJsonObject> stored = m_accounts->signIn(user, password);
+        if (stored && stored->value(QStringLiteral("email")).toString() == user)
+            return FakeResponse::text(200, FakeIdTokenForUser(*stored, m_signingKey, m_lifetimeSecs));
     }
     return ServerError(401, "Invalid User or Password");
 }

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(identity->accounts() == cloud);
         QVERIFY(directory->accounts() == cloud);
         QVERIFY(localUsers->accounts() == local);
-        identity->addAccount({"ana@example.com", "x", "auth0|ana", "Ana", 5, "Empresa Cinco", false, false, true, {}});
+        identity->addAccount({"ana@example.com", "x", "auth0|ana", "Ana", 5, "Empresa Cinco", false, false, true});
         QCOMPARE(directory->user("auth0|ana").value_or(QJsonObject()).value("email").toString(), "ana@example.com");
         QCOMPARE(localUsers->localUsers().size(), 1); // the cloud accounts are apart
     }
@@ -370,7 +370,7 @@ private slots:
 
     void seededAccountsAreManaged()
     {
-        FakeAccount seeded {"hugo@example.com", "x", "auth0|hugo", "Hugo", 5, "Empresa Cinco", true, false, true, {}};
+        FakeAccount seeded {"hugo@example.com", "x", "auth0|hugo", "Hugo", 5, "Empresa Cinco", true, false, true};
         identity->addAccount(seeded);
         const QJsonObject user = client->management("GET", "/api/v2/users/auth0|hugo").object();
         QCOMPARE(user.value("email").toString(), "hugo@example.com");

@@ -12,7 +12,7 @@ namespace {
 
 const QString kDevice = QStringLiteral("PC-01 - 3f2a9c4e");
 const FakeAccount kAna{QStringLiteral("ana@example.com"), QStringLiteral("p@ss wörd&="), QStringLiteral("auth0|ana"),
-                       QStringLiteral("Ana"), 7, QStringLiteral("Empresa A"), false, true, true, QString()};
+                       QStringLiteral("Ana"), 7, QStringLiteral("Empresa A"), false, true, true};
 
 enum Operation { LoginWithRefresh, LoginWithoutRefresh, RefreshToken, IdToken, ResetPassword, Logout };
 

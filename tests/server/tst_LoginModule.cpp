@@ -28,9 +28,9 @@ namespace {
 const QString kMachineId = QStringLiteral("3f2a9c4e8b7d41a6b05e9d2c7f1a8e63");
 const QString kDeviceName = QStringLiteral("PC-01 - ") + kMachineId;
 const FakeAccount kAna{QStringLiteral("ana@example.com"), QStringLiteral("senha-1"), QStringLiteral("auth0|ana"),
-                       QStringLiteral("Ana"), 7, QStringLiteral("Empresa A"), true, false, false, QString()};
+                       QStringLiteral("Ana"), 7, QStringLiteral("Empresa A"), true, false, false};
 const FakeAccount kLocalUser{QStringLiteral("operador"), QStringLiteral("senha-2"), QStringLiteral("local|9"),
-                             QStringLiteral("Operador"), 7, QStringLiteral("Empresa A"), false, false, true, QString()};
+                             QStringLiteral("Operador"), 7, QStringLiteral("Empresa A"), false, false, true};
 
 QByteArray Encipher(const QByteArray &value)
 {
