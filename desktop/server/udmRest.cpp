@@ -1,12 +1,19 @@
 #include "udmRest.h"
 
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "mtCheck.h"
+#include "uAppSettings.h"
 #include "uHttpClient.h"
+#include "uJWTSession.h"
+#include "uUserRequests.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutexLocker>
 #include <QThread>
+
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +91,10 @@ QString TdmRest::CurrentToken() const
     return FTokenSource ? FTokenSource() : QString();
 }
 
-TdmRest::ServerAnswer TdmRest::ExecuteServerRequestEx(const QStringList &Segments, const QByteArray &Method,
-                                                      const QByteArray &Body)
+TdmRest::ServerAnswer TdmRest::ExecuteServerCall(const QStringList &Segments, const QByteArray &Method,
+                                                  const QByteArray &Body,
+                                                  const std::optional<QByteArray> &Authorization,
+                                                  const QByteArray &ContentType)
 {
     ServerAnswer answer;
     try {
@@ -94,9 +103,11 @@ TdmRest::ServerAnswer TdmRest::ExecuteServerRequestEx(const QStringList &Segment
         request.baseUrl = BaseURL();
         request.resource = QString::fromLatin1(kServerBaseResource);
         request.segments = Segments;
-        request.headers.append({"Authorization", "Bearer " + CurrentToken().toUtf8()});
-        if (Method == "PUT" && !Body.isEmpty())
-            request.body = Body;
+        if (Authorization)
+            request.headers.append({QByteArray("Authorization"), *Authorization});
+        if (!ContentType.isEmpty())
+            request.headers.append({QByteArray("Content-Type"), ContentType});
+        request.body = Body;
         request.timeoutMs = FRequestTimeoutMs;
 
         HttpClient client;
@@ -110,6 +121,13 @@ TdmRest::ServerAnswer TdmRest::ExecuteServerRequestEx(const QStringList &Segment
         answer = ServerAnswer();
     }
     return answer;
+}
+
+TdmRest::ServerAnswer TdmRest::ExecuteServerRequestEx(const QStringList &Segments, const QByteArray &Method,
+                                                      const QByteArray &Body)
+{
+    return ExecuteServerCall(Segments, Method, Method == "PUT" ? Body : QByteArray(),
+                             "Bearer " + CurrentToken().toUtf8());
 }
 
 QString TdmRest::ExecuteServerRequest(const QStringList &Segments, const QByteArray &Method,
@@ -179,4 +197,327 @@ QString TdmRest::GetInformation(const QString &PlatformType)
         return QString();
     }
     return QString::fromUtf8(answer.body);
+}
+
+// ---- session -------------------------------------------------------------------------
+
+void TdmRest::SetSessionSource(SessionSource source)
+{
+    FSessionSource = std::move(source);
+}
+
+std::shared_ptr<const IJWTSession> TdmRest::Session() const
+{
+    return FSessionSource ? FSessionSource() : nullptr;
+}
+
+// ---- users at the identity provider ---------------------------------------------------
+
+namespace {
+
+constexpr char kUsersResource[] = "api/v2/users";
+
+bool IsCloudMode()
+{
+    return !dmCheckInternet || dmCheckInternet->Use_Vesk_Server();
+}
+
+bool IsSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+TSortField TdmRest::UsersSortedAs() const
+{
+    QMutexLocker lock(&FUsersMutex);
+    return FUsersListSortedBy;
+}
+
+void TdmRest::setUsersSortedAs(TSortField value)
+{
+    QMutexLocker lock(&FUsersMutex);
+    FUsersListSortedBy = value;
+}
+
+TSortDirection TdmRest::UsersSortedDirectionAs() const
+{
+    QMutexLocker lock(&FUsersMutex);
+    return FUsersListSotedDirection;
+}
+
+void TdmRest::setUsersSortedDirectionAs(TSortDirection value)
+{
+    QMutexLocker lock(&FUsersMutex);
+    FUsersListSotedDirection = value;
+}
+
+TRowTable TdmRest::FDMemTableAuth0() const
+{
+    QMutexLocker lock(&FUsersMutex);
+    return FAuth0Table;
+}
+
+TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<void(HttpRequest &)> &Operation)
+{
+    {
+        QMutexLocker lock(&FUsersMutex);
+        FAuth0Table = TRowTable();
+    }
+    HttpRequest request;
+    request.method = "GET";
+    request.baseUrl = AppSettings().TenantUrl;
+    request.resource = QString::fromLatin1(kUsersResource);
+    request.headers.append({QByteArray("Authorization"), "Bearer " + AppSettings().ManagementToken.toUtf8()});
+    request.timeoutMs = FRequestTimeoutMs;
+    Operation(request);
+    if (!request.body.isEmpty())
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+
+    HttpClient client;
+    const HttpReply reply = client.execute(request);
+    if (!reply.hasAnswer())
+        throw EManagementRequestError(QStringLiteral("The identity provider could not be reached: %1").arg(reply.error));
+
+    ManagementAnswer answer;
+    answer.status = reply.status;
+    if (reply.status == 200 || reply.status == 201) {
+        answer.Text = QString::fromUtf8(reply.body);
+        if (reply.body != "[]")
+            if (const std::optional<QJsonValue> value = ParseJsonValue(reply.body))
+                answer.Table = TRowTable::FromJson(*value);
+    } else if (reply.status >= 400 && reply.status <= 439) {
+        // A refusal is a result: its text, and its row for the callers that
+        // show the provider's "message".
+        if (const std::optional<QJsonValue> value = ParseJsonValue(reply.body)) {
+            answer.Text = JsonValueText(*value);
+            answer.Table = TRowTable::FromJson(*value);
+        }
+    } else if (reply.status >= 500) {
+        throw EManagementRequestError(QStringLiteral("The identity provider failed with status %1").arg(reply.status));
+    }
+    QMutexLocker lock(&FUsersMutex);
+    FAuth0Table = answer.Table;
+    return answer;
+}
+
+TRowTable TdmRest::ListUsers(TSortField ASortField, TSortDirection ASortDirection)
+{
+    setUsersSortedAs(ASortField);
+    setUsersSortedDirectionAs(ASortDirection);
+    const std::shared_ptr<const IJWTSession> session = Session();
+    const quint32 companyId = session ? session->Company_Id() : 0;
+    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+        request.query = {
+            {QStringLiteral("include_totals"), QStringLiteral("false")},
+            {QStringLiteral("sort"), SortQueryValue(ASortField, ASortDirection)},
+            {QStringLiteral("include_fields"), QStringLiteral("true")},
+            {QStringLiteral("q"), CompanySearchQuery(companyId)},
+            {QStringLiteral("search_engine"), QStringLiteral("v3")},
+        };
+    });
+    return IsSuccess(answer.status) ? answer.Table : TRowTable();
+}
+
+TRowTable TdmRest::GetUserByID(const QString &UserID)
+{
+    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+        request.segments = {UserID};
+    });
+    return IsSuccess(answer.status) ? answer.Table : TRowTable();
+}
+
+QString TdmRest::GetUserIdByEmail(const QString &Email)
+{
+    if (!IsCloudMode())
+        return QString();
+    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+        request.query = {
+            {QStringLiteral("fields"), QStringLiteral("user_id,email")},
+            {QStringLiteral("q"), EmailSearchQuery(Email)},
+            {QStringLiteral("search_engine"), QStringLiteral("v3")},
+        };
+    });
+    if (!IsSuccess(answer.status))
+        return QString();
+    // Addresses are matched without regard to letter case, as the provider
+    // registers them; only a user with this address answers the question.
+    for (int row = 0; row < answer.Table.RowCount(); ++row)
+        if (answer.Table.Text(row, QStringLiteral("email")).compare(Email, Qt::CaseInsensitive) == 0)
+            return answer.Table.Text(row, QStringLiteral("user_id"));
+    return QString();
+}
+
+TRowTable TdmRest::AddUser(const QString &Email, const QString &Nome, const QString &Senha, bool Is_Admin,
+                           bool Can_Write)
+{
+    const std::shared_ptr<const IJWTSession> session = Session();
+    const QByteArray body = NewCloudUserBody(Email, Nome, Senha, session ? session->Company_Id() : 0,
+                                             session ? session->Company_Name() : QString(), Is_Admin, Can_Write);
+    return ExecuteManagementRequest([&](HttpRequest &request) {
+               request.method = "POST";
+               request.body = body;
+           })
+        .Table;
+}
+
+QString TdmRest::Update_Auth0_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString)
+{
+    const TRowTable table = ExecuteManagementRequest([&](HttpRequest &request) {
+                                request.method = "PATCH";
+                                request.segments = {UserID};
+                                request.body = AJSONObjectAsString.toUtf8();
+                            }).Table;
+    return table.HasField(QStringLiteral("error")) ? table.Text(0, QStringLiteral("message"))
+                                                   : table.Text(0, QStringLiteral("email"));
+}
+
+bool TdmRest::Try_Send_Verification_Email(const QString &AJSONObjectAsString)
+{
+    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+        request.method = "POST";
+        request.resource = QStringLiteral("api/v2");
+        request.segments = {QStringLiteral("jobs"), QStringLiteral("verification-email")};
+        request.body = AJSONObjectAsString.toUtf8();
+    });
+    return IsSuccess(answer.status) && answer.Table.HasField(QStringLiteral("status"));
+}
+
+QString TdmRest::DeleteUserByID(const QString &UserID)
+{
+    TmtCheck::IsNotEmpty(UserID, QStringLiteral("UserID"), QStringLiteral("DeleteUserByID"));
+    const QString failed = QStringLiteral("Cannot Delete");
+    if (!IsCloudMode()) {
+        const ServerAnswer answer = ExecuteServerRequestEx({QStringLiteral("LocalUsers"), UserID}, "DELETE");
+        if (IsSuccess(answer.status) && !(answer.value && HasErrorPair(*answer.value)))
+            return QString();
+        return answer.value ? JsonValueText(*answer.value) : failed;
+    }
+    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+        request.method = "DELETE";
+        request.segments = {UserID};
+    });
+    if (IsSuccess(answer.status))
+        return QString();
+    return answer.Text.isEmpty() ? failed : answer.Text;
+}
+
+qint64 TdmRest::TryCreateCompany(const QString &CompanyName)
+{
+    const ServerAnswer answer = ExecuteServerCall({QStringLiteral("Company")}, "PUT", NewCompanyBody(CompanyName),
+                                                  "vesk " + AppSettings().CompanyAccessCode.toUtf8());
+    if (!IsReadServerStatus(answer.status)) {
+        PauseAfterUnreadAnswer();
+        return answer.status == 0 ? -1 : 0;
+    }
+    if (!answer.value || !answer.value->isObject())
+        return -1;
+    const QJsonValue id = answer.value->toObject().value(QStringLiteral("Company_ID"));
+    constexpr qint64 notIntegral = std::numeric_limits<qint64>::min();
+    const qint64 number = id.toInteger(notIntegral);
+    return number == notIntegral ? -1 : number;
+}
+
+bool TdmRest::TryAddCompany(const QString &CompanyName, const QString &AdminName, const QString &Email,
+                            const QString &Password)
+{
+    if (!GetUserIdByEmail(Email).isEmpty())
+        return false;
+    const qint64 companyId = TryCreateCompany(CompanyName);
+    if (companyId <= 0)
+        return false;
+    const QByteArray body = NewCloudOwnerBody(Email, AdminName, Password, companyId, CompanyName);
+    ExecuteManagementRequest([&](HttpRequest &request) {
+        request.method = "POST";
+        request.body = body;
+    });
+    return true;
+}
+
+// ---- users of a local server --------------------------------------------------------------
+
+namespace {
+
+// The reply's rows after 200, 201 or 204 with a JSON value, unless the reply
+// says it failed.
+TRowTable LocalTable(const TdmRest::ServerAnswer &answer)
+{
+    if (answer.status != 200 && answer.status != 201 && answer.status != 204)
+        return TRowTable();
+    if (!answer.value || HasErrorPair(*answer.value))
+        return TRowTable();
+    return TRowTable::FromJson(*answer.value);
+}
+
+QString LocalText(const TdmRest::ServerAnswer &answer)
+{
+    if ((answer.status == 200 || answer.status == 201 || answer.status == 204) && answer.value)
+        return QString::fromUtf8(answer.body);
+    return QString();
+}
+
+} // namespace
+
+TdmRest::ServerAnswer TdmRest::ExecuteLocalUserRequest(const QStringList &Segments, const QByteArray &Method,
+                                                       const QByteArray &Body, const QByteArray &ContentType)
+{
+    const ServerAnswer answer = ExecuteServerCall(Segments, Method, Body, "Bearer " + CurrentToken().toUtf8(),
+                                                  ContentType);
+    if (!IsReadServerStatus(answer.status))
+        PauseAfterUnreadAnswer();
+    return answer;
+}
+
+TRowTable TdmRest::TryAddLocalUser(const QString &Name, const QString &Login, const QString &Password,
+                                   bool Is_Admin, bool Can_Write)
+{
+    const ServerAnswer answer = ExecuteLocalUserRequest({QStringLiteral("LocalUsers")}, "PUT",
+                                                        NewLocalUserBody(Name, Login, Password, Is_Admin, Can_Write));
+    // A refusal the server explains is handed over, so the screen can say why.
+    if (IsReadServerStatus(answer.status) && answer.value && HasErrorPair(*answer.value))
+        return TRowTable::FromJson(*answer.value);
+    return LocalTable(answer);
+}
+
+TRowTable TdmRest::ListLocalUsers()
+{
+    return LocalTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers")}, "GET", QByteArray()));
+}
+
+TRowTable TdmRest::GetUserLocalByID(const QString &UserID)
+{
+    return LocalTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "GET", QByteArray()));
+}
+
+QString TdmRest::Update_Local_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString)
+{
+    return LocalText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "POST",
+                                             AJSONObjectAsString.toUtf8(), "text/html"));
+}
+
+QString TdmRest::DeleteLocalUserByID(const QString &UserID)
+{
+    TmtCheck::IsNotEmpty(UserID, QStringLiteral("UserID"), QStringLiteral("DeleteLocalUserByID"));
+    return LocalText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "DELETE", QByteArray()));
+}
+
+bool TdmRest::TryAddCompanyLocal(const QString &CompanyName, const QString &AdminName, const QString &Email,
+                                 const QString &Password, QString &ErrorLog)
+{
+    const ServerAnswer answer = ExecuteServerCall({QStringLiteral("LocalOwnerUser")}, "PUT",
+                                                  NewLocalOwnerBody(Email, AdminName, Password, CompanyName),
+                                                  std::nullopt);
+    if (answer.status == 200 || answer.status == 201 || answer.status == 204)
+        return true;
+    switch (answer.status) {
+    case 401: case 403: case 404: case 440: case 498: case 500:
+        if (answer.value)
+            ErrorLog = QString::fromUtf8(answer.body);
+        break;
+    default:
+        PauseAfterUnreadAnswer();
+        break;
+    }
+    return false;
 }

@@ -1,19 +1,31 @@
 #pragma once
 // The desktop client's synchronous calls to the vendor server's REST
-// interface. Every call builds its request on the spot from the current server
-// settings and session token, blocks the calling thread, and never raises:
+// interface and to the identity provider's management interface. Every call
+// builds its request on the spot from the current server settings and session
+// token and blocks the calling thread. Vendor-server calls never raise:
 // transport errors, unexpected statuses and replies that are not JSON end in
-// the operation's failure result.
+// the operation's failure result. Management calls raise
+// EManagementRequestError when no answer arrives or the provider fails (5xx);
+// its refusals (4xx) are results.
+
+#include "uExceptions.h"
+#include "uRowTable.h"
+#include "uUserSort.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class IJWTSession;
+struct HttpRequest;
 
 enum TAddDeviceAnswer {
     AD_SUCCESS = 0,
@@ -35,6 +47,14 @@ QString JsonValueText(const QJsonValue &value);
 // True when the value is an object holding an "error" pair.
 bool HasErrorPair(const QJsonValue &value);
 
+// The identity provider's management interface gave no answer (connection,
+// TLS, time-out) or answered with a server error (5xx).
+class EManagementRequestError : public ECalvorError
+{
+public:
+    using ECalvorError::ECalvorError;
+};
+
 class TdmRest : public QObject
 {
     Q_OBJECT
@@ -51,6 +71,11 @@ public:
     void SetTokenSource(TokenSource source);
     QString CurrentToken() const;
 
+    // The signed-in user's session, whose company the user calls work in.
+    // Until a session exists the source yields null (company 0, no name).
+    using SessionSource = std::function<std::shared_ptr<const IJWTSession>()>;
+    void SetSessionSource(SessionSource source);
+
     // Time-out of one request (30 s; tests shorten it).
     int RequestTimeoutMs() const { return FRequestTimeoutMs; }
     void setRequestTimeoutMs(int value) { FRequestTimeoutMs = value; }
@@ -59,6 +84,74 @@ public:
     bool TryDeleteGensetByID(int GensetID);
     bool TryGetCalvorInfo(const QString &SerialNumber, QJsonObject &JSObj);
     QString GetInformation(const QString &PlatformType);
+
+    // ---- users at the identity provider (cloud mode) ----
+    // Each reply is loaded into a table, also kept as FDMemTableAuth0 until
+    // the next management call. Calls may come from several threads; each
+    // call works on its own request and table.
+
+    // The sort of the last user list; both start at SF_NAME, SD_DESCENDING.
+    TSortField UsersSortedAs() const;
+    void setUsersSortedAs(TSortField value);
+    TSortDirection UsersSortedDirectionAs() const;
+    void setUsersSortedDirectionAs(TSortDirection value);
+
+    // The last management call's table.
+    TRowTable FDMemTableAuth0() const;
+
+    // The session company's users in the provider's order for that sort;
+    // empty after a refusal. Records the sort in UsersSortedAs and
+    // UsersSortedDirectionAs.
+    TRowTable ListUsers(TSortField ASortField, TSortDirection ASortDirection);
+    // One user; empty after a refusal (unknown user).
+    TRowTable GetUserByID(const QString &UserID);
+    // The id of the user whose address is Email in any letter case; empty
+    // when there is none, and in local-server mode (no request is made).
+    QString GetUserIdByEmail(const QString &Email);
+    // Creates a user of the session's company: the new user's row, or the
+    // provider's refusal (columns "error" and "message").
+    TRowTable AddUser(const QString &Email, const QString &Nome, const QString &Senha, bool Is_Admin,
+                      bool Can_Write);
+    // Sends the JSON object as the user's changes: the user's "email" as
+    // changed, or the refusal's "message"; empty when the reply holds neither.
+    QString Update_Auth0_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString);
+    // True when the provider accepted the verification job (its reply has a
+    // "status").
+    bool Try_Send_Verification_Email(const QString &AJSONObjectAsString);
+    // Removes a user (cloud: at the provider; local-server mode: on the local
+    // server). Empty exactly when the user was removed, otherwise the
+    // refusal's text (or "Cannot Delete" when there is none). Raises
+    // EmtCheckFailed for an empty id before any request.
+    QString DeleteUserByID(const QString &UserID);
+
+    // A new company and its owner: false when the address is already
+    // registered (in any letter case) or the vendor server did not create the
+    // company (then no user is created either); otherwise true, with the
+    // provider's reply to the owner's creation in FDMemTableAuth0 (a refusal
+    // has "error" and "message").
+    bool TryAddCompany(const QString &CompanyName, const QString &AdminName, const QString &Email,
+                       const QString &Password);
+
+    // ---- users of a local server ----
+    // Never raise (but for the empty-id check); each returns its own table.
+
+    // The new user's row; a refusal that carries an "error" pair comes back
+    // as that row; any other failure gives an empty table.
+    TRowTable TryAddLocalUser(const QString &Name, const QString &Login, const QString &Password,
+                              bool Is_Admin, bool Can_Write);
+    // The server's users, or one user; empty on any failure.
+    TRowTable ListLocalUsers();
+    TRowTable GetUserLocalByID(const QString &UserID);
+    // The reply body after 200, 201 or 204 with a JSON value, else empty.
+    QString Update_Local_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString);
+    // The same for a removal; raises EmtCheckFailed for an empty id before
+    // any request.
+    QString DeleteLocalUserByID(const QString &UserID);
+    // Creates the local server's company and owner: true after 200, 201 or
+    // 204; otherwise false, with the server's JSON reply in ErrorLog after
+    // 401, 403, 404, 440, 498 or 500.
+    bool TryAddCompanyLocal(const QString &CompanyName, const QString &AdminName, const QString &Email,
+                            const QString &Password, QString &ErrorLog);
 
     // The runner of the vendor-server requests: the reply's JSON value as
     // text for the statuses that are read, else empty.
@@ -75,9 +168,38 @@ public:
     ServerAnswer ExecuteServerRequestEx(const QStringList &Segments, const QByteArray &Method,
                                         const QByteArray &Body = QByteArray());
 
+    // A vendor-server request with an "Authorization" value of its own
+    // (none when nullopt) and an optional content type; the body is sent
+    // whenever it is not empty.
+    ServerAnswer ExecuteServerCall(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
+                                   const std::optional<QByteArray> &Authorization,
+                                   const QByteArray &ContentType = QByteArray());
+
 private:
+    struct ManagementAnswer
+    {
+        int status = 0;
+        QString Text;    // 200/201: the body; 400-439: the refusal's JSON; else empty
+        TRowTable Table; // the reply's rows (a refusal's too); empty for "[]"
+    };
+    // Runs one management request, configured by Operation on top of the
+    // tenant URL, the resource "api/v2/users" and the management token.
+    ManagementAnswer ExecuteManagementRequest(const std::function<void(HttpRequest &)> &Operation);
+    // The company's identifier on the vendor server; 0 or -1 on failure.
+    qint64 TryCreateCompany(const QString &CompanyName);
+    // A local-server request judged the way the local user calls read it.
+    ServerAnswer ExecuteLocalUserRequest(const QStringList &Segments, const QByteArray &Method,
+                                         const QByteArray &Body, const QByteArray &ContentType = QByteArray());
+    std::shared_ptr<const IJWTSession> Session() const;
+
     TokenSource FTokenSource;
+    SessionSource FSessionSource;
     int FRequestTimeoutMs = 30000;
+
+    mutable QMutex FUsersMutex; // guards the members below
+    TSortField FUsersListSortedBy = SF_NAME;
+    TSortDirection FUsersListSotedDirection = SD_DESCENDING;
+    TRowTable FAuth0Table;
 };
 
 extern TdmRest *dmRest;
