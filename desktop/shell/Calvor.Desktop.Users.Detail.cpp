@@ -78,11 +78,12 @@ TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
     : TfraHeader(parent)
 {
     setObjectName("FrameUsersDetails");
-    setStyleSheet(kDetailsStyle);
     lblHeader->setText(QStringLiteral("Detalhes do usuário"));
 
     auto *body = new QWidget(this);
     body->setObjectName("lytDetailsBody");
+    // Kept off the header, whose title keeps its own look.
+    body->setStyleSheet(kDetailsStyle);
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(20, 12, 20, 16);
     row->setSpacing(24);

@@ -29,7 +29,7 @@ TframeUsersEdit::TframeUsersEdit(QWidget *parent)
     setStyleSheet(kBoxStyle);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(14, 4, 14, 4);
     column->setSpacing(10);
     lytErrorMessage = new TErrorStrip(this);
     column->addWidget(lytErrorMessage);
@@ -57,8 +57,9 @@ TframeUsersEdit::TframeUsersEdit(QWidget *parent)
     lytPermission = new QWidget(this);
     lytPermission->setObjectName("lytPermission");
     auto *permissions = new QHBoxLayout(lytPermission);
-    permissions->setContentsMargins(92, 4, 0, 0);
-    permissions->setSpacing(16);
+    permissions->setContentsMargins(0, 4, 0, 0);
+    permissions->addStretch(1);
+    permissions->setSpacing(22);
     rbAdmin = new QRadioButton(QStringLiteral("Administrador"), lytPermission);
     rbAdmin->setObjectName("rbAdmin");
     rbTechnician = new QRadioButton(QStringLiteral("Técnico"), lytPermission);

@@ -64,7 +64,7 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     setStyleSheet(kBoxStyle);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 4, 6, 4);
+    column->setContentsMargins(14, 4, 14, 4);
     column->setSpacing(8);
 
     lytErrorMessage = new TErrorStrip(this);
@@ -103,8 +103,9 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     }
 
     auto *permissions = new QHBoxLayout;
-    permissions->setContentsMargins(142, 2, 0, 0);
-    permissions->setSpacing(16);
+    permissions->setContentsMargins(0, 4, 0, 0);
+    permissions->addStretch(1);
+    permissions->setSpacing(22);
     rbAdmin = new QRadioButton(QStringLiteral("Administrador"), this);
     rbAdmin->setObjectName("rbAdmin");
     rbTechnician = new QRadioButton(QStringLiteral("Técnico"), this);
