@@ -52,8 +52,10 @@ TdmLogin::TdmLogin(TLoginModuleConfig config, QObject *parent)
     const QString computer = FConfig.ComputerName ? *FConfig.ComputerName : Platform::ComputerName();
     FDevice_Name = computer + QStringLiteral(" - ") + FVESK_Decrypt_Key;
 
-    if (dmRest)
+    if (dmRest) {
         dmRest->SetTokenSource([this] { return QString::fromLatin1(Token_Session()); });
+        dmRest->SetSessionSource([this] { return ClientSession(); });
+    }
 
     FtmrRefreshLogin = new QTimer(this);
     FtmrRefreshLogin->setObjectName(QStringLiteral("tmrRefreshLogin"));
@@ -64,8 +66,10 @@ TdmLogin::TdmLogin(TLoginModuleConfig config, QObject *parent)
 
 TdmLogin::~TdmLogin()
 {
-    if (dmRest)
+    if (dmRest) {
         dmRest->SetTokenSource(nullptr);
+        dmRest->SetSessionSource(nullptr);
+    }
 }
 
 QString TdmLogin::GetMachineGuid() const

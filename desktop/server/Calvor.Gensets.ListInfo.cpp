@@ -29,7 +29,9 @@ qint32 ToInteger(const QString &Text)
     return value;
 }
 
-bool ToBoolean(const QString &Text)
+} // namespace
+
+bool StrToBoolean(const QString &Text)
 {
     if (Text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
@@ -44,8 +46,6 @@ bool ToBoolean(const QString &Text)
     }
     return false;
 }
-
-} // namespace
 
 TGensetInfo::TGensetInfo(const QString &GensetInfo)
 {
@@ -85,15 +85,15 @@ QString TGensetInfo::GetSerial_Number() const
 
 bool TGensetInfo::GetHas_Controller() const
 {
-    return ToBoolean(Field(6));
+    return StrToBoolean(Field(6));
 }
 
 bool TGensetInfo::GetCanThisUserView() const
 {
-    return ToBoolean(Field(7));
+    return StrToBoolean(Field(7));
 }
 
 bool TGensetInfo::GetShow_Controller_Panel() const
 {
-    return ToBoolean(Field(8));
+    return StrToBoolean(Field(8));
 }

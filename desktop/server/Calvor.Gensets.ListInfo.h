@@ -12,6 +12,10 @@ enum TCalvorType : quint8 {
     CALVOR_ETHERNET = 1,
 };
 
+// A Boolean text: "True" or "False" in any letter case, or a decimal number
+// (0 false, any other value true); EConvertError for any other text.
+bool StrToBoolean(const QString &Text);
+
 // A value: copies share the field list, which nothing changes after
 // construction. Every getter reads its position afresh; a position beyond
 // the last field reads as the empty text.

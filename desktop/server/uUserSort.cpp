@@ -65,7 +65,9 @@ int CompareOptional(const std::optional<T> &a, const std::optional<T> &b)
 const QCollator &TextCollator()
 {
     thread_local QCollator collator = [] {
-        QCollator c;
+        // The program speaks Portuguese: names sort as Portuguese words
+        // ("Álvaro" with the A's), whatever the machine's locale.
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
@@ -111,8 +113,7 @@ int CompareUserColumn(const QString &column, const QVariant &a, const QVariant &
         const std::optional<QString> ta = TextOf(a), tb = TextOf(b);
         if (!ta || !tb)
             return int(bool(ta)) - int(bool(tb));
-        const int order = TextCollator().compare(*ta, *tb);
-        return order != 0 ? order : ta->compare(*tb); // a fixed order for texts the collator ties
+        return TextCollator().compare(*ta, *tb);
     }
     }
 }

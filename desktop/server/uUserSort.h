@@ -2,8 +2,8 @@
 // The user list's sort: the column of each sort field, the value the
 // identity provider's "sort" parameter takes, and the client-side order of a
 // user table, which follows each column's type: "logins_count" as a number,
-// the account dates as dates, the other columns as text compared the way
-// the user's language orders words (letter case aside).
+// the account dates as dates, the other columns as text compared as Portuguese
+// words (letter case aside, accented letters beside their plain ones).
 
 #include "uRowTable.h"
 

@@ -278,7 +278,7 @@ TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<
     HttpClient client;
     const HttpReply reply = client.execute(request);
     if (!reply.hasAnswer())
-        throw EManagementRequestError(QStringLiteral("The identity provider could not be reached: %1").arg(reply.error));
+        throw ETransportError(QStringLiteral("The identity provider could not be reached: %1").arg(reply.error));
 
     ManagementAnswer answer;
     answer.status = reply.status;

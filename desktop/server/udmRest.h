@@ -4,9 +4,9 @@
 // builds its request on the spot from the current server settings and session
 // token and blocks the calling thread. Vendor-server calls never raise:
 // transport errors, unexpected statuses and replies that are not JSON end in
-// the operation's failure result. Management calls raise
-// EManagementRequestError when no answer arrives or the provider fails (5xx);
-// its refusals (4xx) are results.
+// the operation's failure result. Management calls raise ETransportError
+// when no answer arrives and EManagementRequestError when the provider fails
+// (5xx); its refusals (4xx) are results.
 
 #include "uExceptions.h"
 #include "uRowTable.h"
@@ -47,8 +47,8 @@ QString JsonValueText(const QJsonValue &value);
 // True when the value is an object holding an "error" pair.
 bool HasErrorPair(const QJsonValue &value);
 
-// The identity provider's management interface gave no answer (connection,
-// TLS, time-out) or answered with a server error (5xx).
+// The identity provider's management interface answered with a server error
+// (5xx).
 class EManagementRequestError : public ECalvorError
 {
 public:

@@ -3,6 +3,7 @@
 #include "FakeDemoLoginPersonality.h"
 #include "FakeIdentityProvider.h"
 #include "FakeLocalAuthPersonality.h"
+#include "FakeUserDirectory.h"
 #include "FakeVendorServer.h"
 #include "TestCertificates.h"
 #include "uAppSettings.h"
@@ -655,6 +656,30 @@ private slots:
         dmLogin = nullptr;
         login.reset();
         QCOMPARE(dmRest->CurrentToken(), QString());
+    }
+
+    // ---- the session reaches the user calls ----
+
+    void userCallsWorkInTheSignedInCompany()
+    {
+        FakeUserDirectory directory; // on the same tenant as the sign-in
+        directory.install(*provider);
+        directory.addUser(QStringLiteral("bia@example.com"),
+                          {{"app_metadata", QJsonObject {{"company_id", 7}, {"client_name", "Bia"}}}});
+        directory.addUser(QStringLiteral("caio@example.com"), {{"app_metadata", QJsonObject {{"company_id", 8}}}});
+        Create();
+        SignInCloud(false);
+        const TRowTable users = rest->ListUsers(SF_NAME, SD_ASCENDING);
+        QCOMPARE(users.RowCount(), 1);
+        QCOMPARE(users.Text(0, "email"), QStringLiteral("bia@example.com"));
+        const TRowTable added = rest->AddUser(QStringLiteral("novo@example.com"), QStringLiteral("Novo"),
+                                              QStringLiteral("x"), false, false);
+        QCOMPARE(added.Int(0, "app_metadata.company_id"), 7);
+        QCOMPARE(added.Text(0, "app_metadata.company_name"), QStringLiteral("Empresa A"));
+        login.reset(); // the module lets go of the user calls
+        dmLogin = nullptr;
+        QCOMPARE(rest->AddUser(QStringLiteral("outro@example.com"), QStringLiteral("Outro"), QStringLiteral("x"),
+                               false, false).Int(0, "app_metadata.company_id"), 0);
     }
 };
 

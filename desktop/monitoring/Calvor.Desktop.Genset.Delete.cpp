@@ -1,0 +1,46 @@
+#include "Calvor.Desktop.Genset.Delete.h"
+
+#include "mtCheck.h"
+#include "uBoxBusy.h"
+#include "udmRest.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+std::optional<qint32> GensetIdOfText(const QString &Calvor_ID)
+{
+    bool ok = false;
+    const qint32 id = Calvor_ID.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+TFrameGensetDelete::TFrameGensetDelete(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("FrameGensetDelete");
+    setFixedSize(DesignWidth, DesignHeight);
+    Label1 = new QLabel(QStringLiteral("Você tem certeza que deseja remover este gerador?"), this);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: 17px; background: transparent;"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(30, 10, 30, 10);
+    column->addWidget(Label1);
+}
+
+void TFrameGensetDelete::Init(const QString &Calvor_ID)
+{
+    FCalvor_ID = Calvor_ID;
+}
+
+bool TFrameGensetDelete::TryDeleteGenset()
+{
+    TmtCheck::IsNotEmpty(FCalvor_ID, QString(), QString());
+    const std::optional<qint32> id = GensetIdOfText(FCalvor_ID);
+    if (!id || !dmRest)
+        return false;
+    return WithBusyOverlay(this, [&] { return dmRest->TryDeleteGensetByID(*id); });
+}

@@ -1,0 +1,438 @@
+#include "Frame.Genset.AddBox.h"
+
+#include "uBoxBusy.h"
+#include "uExceptions.h"
+#include "uShapes.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kAddBoxStyle[] = R"(
+QLabel { background: transparent; }
+QLabel#lblMessage { color: #D8D8D8; font-size: 13px; }
+QLineEdit {
+    background: #1C1C1C; color: #FFFFFF; font-size: 15px;
+    border: none; border-radius: 4px; padding: 6px 10px;
+    min-height: 24px; max-height: 24px;
+    selection-background-color: #1E90FF;
+}
+QLineEdit#edtGensetName { border: 1px solid #E1DFDF; min-height: 22px; max-height: 22px; }
+QLineEdit#edtGensetName:focus { border-color: #1E90FF; }
+QWidget#recError, QWidget#recOk {
+    background: #262626; border: 1px solid #4A4A4A; border-radius: 8px;
+}
+QLabel#ExitFlyoutLabel { color: #FF5252; font-size: 20px; font-weight: bold; }
+QLabel#lblOkTitle { color: #4CD964; font-size: 20px; font-weight: bold; }
+QLabel#lblExitFlyoutMessage, QLabel#lblOkMessage { color: #FFFFFF; font-size: 13px; }
+QPushButton#ReallyCloseButton, QPushButton#Button1 {
+    color: #FFFFFF; font-size: 14px; border: none; border-radius: 4px;
+    min-width: 96px; min-height: 30px;
+}
+QPushButton#ReallyCloseButton { background: #D32F2F; }
+QPushButton#ReallyCloseButton:hover { background: #E53935; }
+QPushButton#Button1 { background: #2E7D32; }
+QPushButton#Button1:hover { background: #388E3C; }
+)";
+
+constexpr int FlyoutWidth = 300;
+constexpr int FlyoutHeight = 172;
+
+const QString kFieldLengthMessage = QStringLiteral("Este campo tem que ter 11 dígitos.");
+
+TdmRest *Rest()
+{
+    if (!dmRest)
+        throw EArgumentNilException(QStringLiteral("TframeAddGensetBox: no REST module"));
+    return dmRest;
+}
+
+// The character a key event types, or a null QChar: keys without text and
+// shortcuts (a paste with Ctrl+V among them) carry none.
+QChar TypedCharacter(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return QChar();
+    const QString text = event->text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return QChar();
+    return text.at(0);
+}
+
+QLabel *NewLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *NewFlyoutButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("Sure"), parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QWidget *NewFlyoutPanel(const QString &name, QLabel *title, QLabel *message, QPushButton *button,
+                        QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(18, 14, 18, 16);
+    column->setSpacing(10);
+    title->setParent(panel);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    message->setParent(panel);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    button->setParent(panel);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rules
+
+std::optional<TVerbalExpression> SerialNumberPattern(int CurrentLength)
+{
+    if (CurrentLength < 0 || CurrentLength >= SerialNumberLength)
+        return std::nullopt;
+    TVerbalExpression pattern;
+    pattern.StartOfLine().Maybe(QStringLiteral("E")).Maybe(QStringLiteral("G"));
+    const int digits = CurrentLength == SerialNumberLength - 1 ? SerialNumberLength - 2 : CurrentLength;
+    for (int i = 0; i < digits; ++i)
+        pattern.Range(u'0', u'9');
+    if (CurrentLength == SerialNumberLength - 1)
+        pattern.Range(u'A', u'B');
+    pattern.EndOfLine();
+    return pattern;
+}
+
+std::optional<QChar> FilterSerialNumberKey(const QString &CurrentText, QChar KeyChar)
+{
+    if (KeyChar >= u'a' && KeyChar <= u'z')
+        KeyChar = QChar(KeyChar.unicode() - u'a' + u'A');
+    const std::optional<TVerbalExpression> pattern = SerialNumberPattern(int(CurrentText.size()));
+    if (!pattern || KeyChar.isNull())
+        return KeyChar;
+    if (!pattern->HasNonEmptyMatch(CurrentText + KeyChar))
+        return std::nullopt;
+    return KeyChar;
+}
+
+QColor SerialNumberStateColor(const QString &SerialNumber)
+{
+    return SerialNumber.size() == SerialNumberLength ? SerialNumberCompleteColor
+                                                     : SerialNumberIncompleteColor;
+}
+
+QString SerialNumberCheckMessage(const QString &SerialNumber)
+{
+    return SerialNumber.size() == SerialNumberLength ? QString() : kFieldLengthMessage;
+}
+
+TAddDeviceFlyout AddDeviceFlyoutOf(TAddDeviceAnswer Answer)
+{
+    switch (Answer) {
+    case AD_SUCCESS:
+        return {true, QStringLiteral("OK"), QStringLiteral("Modem adicionado com sucesso!!")};
+    case AD_MODEM_INEXISTENT:
+        return {false, QStringLiteral("Erro"), QStringLiteral("Este Modem não existe. Verifique o nº de série.")};
+    case AD_MODEM_IS_OWNED_BY_OTHER_COMPANY:
+        return {false, QStringLiteral("Erro"), QStringLiteral("Este Modem já está cadastrado em outra empresa.")};
+    case AD_OTHER_ERROR:
+        break;
+    }
+    return {false, QStringLiteral("Erro"), QStringLiteral("Erro ao adicionar Modem.")};
+}
+
+QPoint AddBoxCalloutPosition(int FrameWidth, int Layout3Top, const QRect &EditGeometry,
+                             QSize CalloutSize, TCalloutPosition Position)
+{
+    if (Position == TCalloutPosition::Left)
+        return {FrameWidth, Layout3Top + EditGeometry.top() + EditGeometry.height() / 2 - CalloutSize.height() / 2};
+    return {FrameWidth, Layout3Top + EditGeometry.top() + EditGeometry.height()};
+}
+
+// ---------------------------------------------------------------- frame
+
+TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("frameAddGensetBox");
+    setFixedSize(DesignWidth, DesignHeight);
+    setStyleSheet(kAddBoxStyle);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(8);
+
+    // Created first: the edit the lightbox focuses when it opens.
+    Layout3 = new QWidget(this);
+    Layout3->setObjectName("Layout3");
+    edtSerialNumber = new QLineEdit(Layout3);
+    edtSerialNumber->setObjectName("edtSerialNumber");
+    edtSerialNumber->setMaxLength(SerialNumberLength);
+    edtSerialNumber->setPlaceholderText(QStringLiteral("Ex: E200000001A"));
+    glwfctSerialNumber = new QGraphicsDropShadowEffect(edtSerialNumber);
+    glwfctSerialNumber->setObjectName("glwfctSerialNumber");
+    glwfctSerialNumber->setOffset(0, 0);
+    glwfctSerialNumber->setBlurRadius(10);
+    glwfctSerialNumber->setColor(SerialNumberGlowDesignColor);
+    glwfctSerialNumber->setEnabled(false);
+    edtSerialNumber->setGraphicsEffect(glwfctSerialNumber);
+    rctnglSerialNumber = new TStrokeRectangle(edtSerialNumber);
+    rctnglSerialNumber->setObjectName("rctnglSerialNumber");
+    rctnglSerialNumber->setStroke(SerialNumberOutlineDesignColor);
+    edtGensetName = new QLineEdit(Layout3);
+    edtGensetName->setObjectName("edtGensetName");
+    edtGensetName->setMaxLength(GensetNameMaxLength);
+    edtGensetName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
+    auto *edits = new QVBoxLayout(Layout3);
+    // Room for the glow: an effect paints only inside the edit's parent.
+    edits->setContentsMargins(8, 8, 8, 2);
+    edits->setSpacing(12);
+    edits->addWidget(edtSerialNumber);
+    edits->addWidget(edtGensetName);
+
+    lblMessage = NewLabel("lblMessage",
+                          QStringLiteral("Localize o Nº de Série embaixo do modem e defina um nome para o gerador."),
+                          this);
+    lblMessage->setWordWrap(true);
+    lblMessage->setAlignment(Qt::AlignCenter);
+    column->addWidget(lblMessage);
+
+    auto *pictures = new QHBoxLayout;
+    pictures->setSpacing(18);
+    pictures->addStretch(1);
+    imgModem = new TShapeImage(this);
+    imgModem->setObjectName("imgModem");
+    imgModem->setSource(QStringLiteral(":/images/modem.svg"));
+    imgModem->setFixedSize(78, 62);
+    pictures->addWidget(imgModem);
+    imgBarCode = new TShapeImage(this);
+    imgBarCode->setObjectName("imgBarCode");
+    imgBarCode->setSource(QStringLiteral(":/images/barcode.svg"));
+    imgBarCode->setFixedSize(132, 62);
+    pictures->addWidget(imgBarCode);
+    pictures->addStretch(1);
+    column->addLayout(pictures);
+    column->addStretch(1);
+    column->addWidget(Layout3);
+
+    CalloutRectangle1 = new TCalloutRectangle(this);
+    CalloutRectangle1->setObjectName("CalloutRectangle1");
+    CalloutRectangle1->setCalloutPosition(TCalloutPosition::Left);
+    CalloutRectangle1->setStyleSheet(
+        QStringLiteral("QLabel#lblErrorMessage { color: #C62828; font-size: 13px; background: transparent; }"));
+    lblErrorMessage = NewLabel("lblErrorMessage", QStringLiteral("Não foi possível adicionar este gerador"),
+                               CalloutRectangle1);
+    auto *calloutLayout = new QVBoxLayout(CalloutRectangle1);
+    calloutLayout->setContentsMargins(0, 0, 0, 0);
+    calloutLayout->addWidget(lblErrorMessage);
+    CalloutRectangle1->hide();
+
+    BuildFlyout();
+
+    edtSerialNumber->installEventFilter(this);
+    connect(edtSerialNumber, &QLineEdit::textChanged, this, [this] { edtSerialNumberChangeTracking(); });
+}
+
+TframeAddGensetBox::~TframeAddGensetBox()
+{
+    // The callout may live in a host outside this frame while shown.
+    if (CalloutRectangle1 && CalloutRectangle1->parent() != this)
+        delete CalloutRectangle1.data();
+}
+
+void TframeAddGensetBox::BuildFlyout()
+{
+    ExitFlyout = new TCentredPopup(this);
+    ExitFlyout->setObjectName("ExitFlyout");
+    ExitFlyoutAnimation = ExitFlyout->Animation();
+    ExitFlyoutAnimation->setObjectName("ExitFlyoutAnimation");
+    auto *stack = new QVBoxLayout(ExitFlyout);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    ExitFlyoutLabel = NewLabel("ExitFlyoutLabel", QStringLiteral("Erro"), ExitFlyout);
+    lblExitFlyoutMessage = NewLabel("lblExitFlyoutMessage", QString(), ExitFlyout);
+    ReallyCloseButton = NewFlyoutButton("ReallyCloseButton", ExitFlyout);
+    recError = NewFlyoutPanel("recError", ExitFlyoutLabel, lblExitFlyoutMessage, ReallyCloseButton, ExitFlyout);
+    recError->hide();
+    stack->addWidget(recError);
+
+    lblOkTitle = NewLabel("lblOkTitle", QStringLiteral("OK"), ExitFlyout);
+    lblOkMessage = NewLabel("lblOkMessage", QStringLiteral("Modem adicionado com sucesso!!"), ExitFlyout);
+    Button1 = NewFlyoutButton("Button1", ExitFlyout);
+    recOk = NewFlyoutPanel("recOk", lblOkTitle, lblOkMessage, Button1, ExitFlyout);
+    stack->addWidget(recOk);
+
+    ExitFlyout->setFixedSize(FlyoutWidth, FlyoutHeight);
+    connect(ReallyCloseButton, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
+}
+
+void TframeAddGensetBox::BeforeShow()
+{
+    edtSerialNumber->setFocus(Qt::OtherFocusReason);
+}
+
+bool TframeAddGensetBox::IsCalloutShown() const
+{
+    return CalloutRectangle1 && CalloutRectangle1->isVisible();
+}
+
+void TframeAddGensetBox::edtSerialNumberKeyDown(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
+{
+    (void)Key;
+    (void)Shift;
+    if (CalloutRectangle1)
+        CalloutRectangle1->hide();
+    const std::optional<QChar> passed = FilterSerialNumberKey(edtSerialNumber->text(), KeyChar);
+    KeyChar = passed ? *passed : QChar();
+}
+
+bool TframeAddGensetBox::FilterKeyPress(QKeyEvent *event)
+{
+    int key = event->key();
+    const QChar typed = TypedCharacter(event);
+    QChar keyChar = typed;
+    edtSerialNumberKeyDown(key, keyChar, event->modifiers());
+    if (typed.isNull())
+        return false; // no character: the edit handles the key as always
+    if (keyChar.isNull())
+        return true;  // refused
+    if (keyChar != typed) {
+        edtSerialNumber->insert(QString(keyChar));
+        return true;
+    }
+    return false;
+}
+
+void TframeAddGensetBox::edtSerialNumberChangeTracking()
+{
+    const QString text = edtSerialNumber->text();
+    const QString upper = QLocale().toUpper(text);
+    if (upper != text) {
+        const int cursor = edtSerialNumber->cursorPosition();
+        edtSerialNumber->setText(upper); // comes back here once, with nothing to change
+        edtSerialNumber->setCursorPosition(qMin(cursor, int(edtSerialNumber->text().size())));
+        return;
+    }
+    const QColor colour = SerialNumberStateColor(text);
+    glwfctSerialNumber->setColor(colour);
+    rctnglSerialNumber->setStroke(colour);
+}
+
+TAddDeviceAnswer TframeAddGensetBox::TryCheck()
+{
+    const QString serialNumber = edtSerialNumber->text();
+    const QString problem = SerialNumberCheckMessage(serialNumber);
+    if (!problem.isEmpty()) {
+        ShowCallout(problem);
+        return AD_OTHER_ERROR;
+    }
+    const QString name = edtGensetName->text();
+    TdmRest *rest = Rest();
+    const TAddDeviceAnswer answer =
+        WithBusyOverlay(this, [&] { return rest->TryAddDevice(serialNumber, name); });
+
+    const TAddDeviceFlyout flyout = AddDeviceFlyoutOf(answer);
+    recOk->setVisible(flyout.Ok);
+    recError->setVisible(!flyout.Ok);
+    if (!flyout.Ok)
+        lblExitFlyoutMessage->setText(flyout.Message);
+    ExitFlyout->Open();
+    return answer;
+}
+
+void TframeAddGensetBox::ReallyCloseButtonClick()
+{
+    ExitFlyout->setOpacity(0);
+    ExitFlyout->Close();
+}
+
+QWidget *TframeAddGensetBox::CalloutHost() const
+{
+    // The callout stands out to the right of the box, beyond this frame:
+    // it goes on the lightbox that holds the frame (or on the window).
+    if (FFrameInfo && FFrameInfo->Stand() && FFrameInfo->Stand()->isAncestorOf(this))
+        return FFrameInfo->Stand();
+    return window();
+}
+
+void TframeAddGensetBox::ShowCallout(const QString &message)
+{
+    if (!CalloutRectangle1)
+        return;
+    lblErrorMessage->setText(message);
+    QWidget *host = CalloutHost();
+    if (CalloutRectangle1->parentWidget() != host) {
+        CalloutRectangle1->setParent(host);
+        if (FCalloutHost)
+            FCalloutHost->removeEventFilter(this);
+        FCalloutHost = host;
+        if (host != this)
+            host->installEventFilter(this);
+    }
+    CalloutRectangle1->adjustSize();
+    PlaceCallout();
+    CalloutRectangle1->show();
+    CalloutRectangle1->raise();
+}
+
+void TframeAddGensetBox::PlaceCallout()
+{
+    if (!CalloutRectangle1)
+        return;
+    const QPoint inFrame = AddBoxCalloutPosition(width(), Layout3->geometry().top(), edtSerialNumber->geometry(),
+                                                 CalloutRectangle1->size(), CalloutRectangle1->CalloutPosition());
+    QWidget *host = CalloutRectangle1->parentWidget();
+    CalloutRectangle1->move(host == this ? inFrame : mapTo(host, inFrame));
+}
+
+bool TframeAddGensetBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtSerialNumber) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return FilterKeyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn:
+            glwfctSerialNumber->setEnabled(true);
+            break;
+        case QEvent::FocusOut:
+            glwfctSerialNumber->setEnabled(false);
+            break;
+        default:
+            break;
+        }
+    } else if (watched == FCalloutHost && event->type() == QEvent::Resize && IsCalloutShown()) {
+        // After the host has laid the box out again.
+        QMetaObject::invokeMethod(this, [this] {
+            if (IsCalloutShown())
+                PlaceCallout();
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeAddGensetBox::hideEvent(QHideEvent *event)
+{
+    if (CalloutRectangle1)
+        CalloutRectangle1->hide();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,905 @@
+#include "Frame.Genset.Info.h"
+
+#include "Calvor.Controller.Registers.h"
+#include "Calvor.Controller.Version.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.Button.Motor.h"
+#include "Calvor.Desktop.Genset.Button.Switch.h"
+#include "Calvor.Desktop.Genset.Display.HourMeter.h"
+#include "Calvor.Desktop.Genset.HourMeter.h"
+#include "Frame.Genset.Button.h"
+#include "Frame.Genset.Display.h"
+#include "Frame.Genset.Value.h"
+#include "Frame.genset.threephase.h"
+#include "uAniIndicator.h"
+#include "uHttpClient.h"
+#include "uMessageNotifier.h"
+#include "uSegmentGauge.h"
+#include "uShapes.h"
+#include "uVeskRestAsync.h"
+#include "uExceptions.h"
+#include "udmRest.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr double DISABLED_COMMAND_OPACITY = 0.45;
+constexpr double DISABLED_TAB_OPACITY = 0.35;
+
+const char *const IMG_LED_ONLINE = ":/images/card_led_online.svg";
+const char *const IMG_LED_OFFLINE = ":/images/card_led_offline.svg";
+const char *const IMG_LED_UNSTABLE = ":/images/card_led_unstable.svg";
+const char *const IMG_FAULT = ":/images/card_fault.svg";
+const char *const IMG_WARNING = ":/images/card_warning.svg";
+
+const char *const CARD_STYLE = R"(
+#rctnglCard { background-color: #262626; border: 1px solid #34373D; border-radius: 8px; }
+#rctnglHeader { background-color: #1E1F22; border-top-left-radius: 8px; border-top-right-radius: 8px;
+                border-bottom: 1px solid #34373D; }
+#lblGensetName { color: #FFFFFF; font-size: 15px; font-weight: bold; background: transparent; }
+#rctnglHeader QToolButton { background: transparent; border: none; border-radius: 5px; padding: 3px; }
+#rctnglHeader QToolButton:hover { background-color: #34373D; }
+#rctnglHeader QToolButton:checked { background-color: #2E3B47; }
+#rctnglHeader QToolButton:disabled { background: transparent; }
+#lbl_faults_alarms_count { color: #FFFFFF; font-size: 9px; font-weight: bold; background: transparent; }
+#tab_control, #tab_control > QWidget { background: transparent; }
+#lblNoGensetConnected, #lblOffline { color: #9AA3B2; font-size: 16px; background: transparent; }
+#lblNoFaultsOrWarnings { color: #9AA3B2; font-size: 14px; background: transparent; }
+#lstbx_faults_warnings { background: transparent; border: none; outline: none; }
+#lstbx_faults_warnings::item { color: #FFFFFF; margin-left: 12px; margin-top: 3px; padding-left: 4px;
+                               border-bottom: 1px solid #303030; }
+#Label1 { color: #C9D1DC; font-size: 12px; background: transparent; }
+#lblCooling { color: #8FD8FF; font-size: 12px; font-weight: bold; background: transparent; }
+#Button1 { background: transparent; border: none; border-radius: 4px; padding: 2px; }
+#Button1:hover { background-color: #34373D; }
+#btnClearFails { color: #FFFFFF; background-color: #5A5A5A; border: none; border-radius: 4px;
+                 padding: 6px 18px; }
+#btnClearFails:hover { background-color: #6E6E6E; }
+#btnClearFails:disabled { color: #8A8A8A; background-color: #3A3A3A; }
+)";
+
+// The session of the signed-in user; null before sign-in.
+std::shared_ptr<const IJWTSession> CurrentSession()
+{
+    return dmLogin ? dmLogin->ClientSession() : nullptr;
+}
+
+// The bearer value, read afresh for every request so that a renewed token
+// is used at once.
+QString CurrentBearerToken()
+{
+    if (const auto session = CurrentSession())
+        return session->Token();
+    return dmRest ? QStringLiteral("Bearer ") + dmRest->CurrentToken() : QStringLiteral("Bearer ");
+}
+
+TCardUserRights CurrentRights()
+{
+    const auto session = CurrentSession();
+    return CardUserRightsFor(session != nullptr, session && session->Is_BasicUser());
+}
+
+QPixmap SvgPixmap(const QString &Source, const QSize &Size, qreal Ratio)
+{
+    QPixmap pixmap(Size * Ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(Source);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(Ratio);
+    return pixmap;
+}
+
+QIcon SvgIcon(const QString &Source)
+{
+    return QIcon(SvgPixmap(Source, QSize(24, 24), 2));
+}
+
+QToolButton *HeaderButton(QWidget *Parent, const char *Name, const char *Image, const QString &Hint)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->setIcon(SvgIcon(QString::fromLatin1(Image)));
+    button->setIconSize(QSize(22, 22));
+    button->setFixedSize(34, 34);
+    button->setToolTip(Hint);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+TShapeImage *Image(QWidget *Parent, const char *Name, const char *Source, bool Visible)
+{
+    auto *image = new TShapeImage(Parent);
+    image->setObjectName(QString::fromLatin1(Name));
+    image->setSource(QString::fromLatin1(Source));
+    image->setVisible(Visible);
+    return image;
+}
+
+QLabel *PageText(QWidget *Parent, const char *Name, const QString &Text)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->setObjectName(QString::fromLatin1(Name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+// Runs a handler of a slot, timer or component event: nothing it raises
+// goes further.
+template <typename F> void Guarded(const char *Where, F &&Handler)
+{
+    try {
+        Handler();
+    } catch (const std::exception &error) {
+        qWarning("TfraGensetInfo::%s: %s", Where, error.what());
+    } catch (...) {
+        qWarning("TfraGensetInfo::%s: unknown error", Where);
+    }
+}
+
+} // namespace
+
+TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(DefaultGensetCardIntervals())
+{
+    setObjectName(QStringLiteral("fraGensetInfo"));
+    // The card's look lives on its body, so that a theme given to the card
+    // or to any form above it does not replace it.
+    FrctnglCard = new QWidget(this);
+    FrctnglCard->setObjectName(QStringLiteral("rctnglCard"));
+    FrctnglCard->setAttribute(Qt::WA_StyledBackground);
+    FrctnglCard->setStyleSheet(QString::fromLatin1(CARD_STYLE));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(FrctnglCard);
+
+    BuildHeader();
+    BuildPages();
+    auto *layout = new QVBoxLayout(FrctnglCard);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(FrctnglHeader);
+    layout->addWidget(Ftab_control, 1);
+
+    FVeskRestAsyncDeviceData = new TVeskRestAsync(this);
+    FVeskRestAsyncDeviceData->setObjectName(QStringLiteral("VeskRestAsyncDeviceData"));
+    FVeskRestAsyncDeviceData->setInterval(FIntervals.FirstMs);
+    FVeskRestAsyncDeviceData->setIsPeriodic(false);
+    FVeskRestAsyncDeviceData->setAutoStart(false);
+    FVeskRestAsyncDeviceData->OnBeforeStart = [this](TVeskRestAsync *s) { VeskRestAsyncDeviceDataBeforeStart(s); };
+    FVeskRestAsyncDeviceData->OnParameterization = [this](TVeskRestAsync *s, TVeskRestRequest &r) {
+        VeskRestAsyncDeviceDataParameterization(s, r);
+    };
+    FVeskRestAsyncDeviceData->OnCompletion = [this](TVeskRestAsync *s, const TVeskRestResponse &r, bool &repeat,
+                                                    quint32 count) {
+        VeskRestAsyncDeviceDataCompletion(s, r, repeat, count);
+    };
+
+    FVeskRestAsyncCommand = new TVeskRestAsync(this);
+    FVeskRestAsyncCommand->setObjectName(QStringLiteral("VeskRestAsyncCommand"));
+    FVeskRestAsyncCommand->setIsPeriodic(false);
+    FVeskRestAsyncCommand->setAutoStart(false);
+    FVeskRestAsyncCommand->OnBeforeStart = [this](TVeskRestAsync *s) { VeskRestAsyncDeviceDataBeforeStart(s); };
+    FVeskRestAsyncCommand->OnParameterization = [this](TVeskRestAsync *s, TVeskRestRequest &r) {
+        VeskRestAsyncCommandParameterization(s, r);
+    };
+    FVeskRestAsyncCommand->OnAfterTerminate = [this](TVeskRestAsync *s) { VeskRestAsyncCommandAfterTerminate(s); };
+
+    SetConnectionLed(CONNECTION_OFFLINE);
+    tab_controlChange();
+}
+
+TfraGensetInfo::~TfraGensetInfo()
+{
+    // The components go first, so that nothing they hold calls back into a
+    // half-destroyed card; a request in flight is then dropped.
+    delete FVeskRestAsyncDeviceData;
+    delete FVeskRestAsyncCommand;
+}
+
+// ---- building ------------------------------------------------------------
+
+void TfraGensetInfo::BuildHeader()
+{
+    FrctnglHeader = new QWidget(FrctnglCard);
+    FrctnglHeader->setObjectName(QStringLiteral("rctnglHeader"));
+    FrctnglHeader->setAttribute(Qt::WA_StyledBackground);
+    FrctnglHeader->setFixedHeight(46);
+
+    Fimg_led_connection_status = Image(FrctnglHeader, "img_led_connection_status", IMG_LED_OFFLINE, true);
+    Fimg_led_connection_status->setFixedSize(16, 16);
+    Fimg_led_online = Image(FrctnglHeader, "img_led_online", IMG_LED_ONLINE, false);
+    Fimg_led_offline = Image(FrctnglHeader, "img_led_offline", IMG_LED_OFFLINE, false);
+    Fimg_led_unstable = Image(FrctnglHeader, "img_led_unstable", IMG_LED_UNSTABLE, false);
+
+    FlblGensetName = new QLabel(FrctnglHeader);
+    FlblGensetName->setObjectName(QStringLiteral("lblGensetName"));
+    FlblGensetName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FlblGensetName->setMinimumWidth(60);
+
+    const std::pair<const char *, const char *> logos[] = {
+        {"imgRa", ":/images/card_logo_ra.svg"},         {"imgRae", ":/images/card_logo_rae.svg"},
+        {"imgSen", ":/images/card_logo_sen.svg"},       {"imgLumoPlus", ":/images/card_logo_lumoplus.svg"},
+        {"imgNimbra", ":/images/card_logo_nimbra.svg"},
+    };
+    for (const auto &[name, source] : logos) {
+        TShapeImage *logo = Image(FrctnglHeader, name, source, false);
+        logo->setFixedSize(76, 20);
+        FLogos << logo;
+    }
+
+    FbtnTabHome = HeaderButton(FrctnglHeader, "btnTabHome", ":/images/card_tab_home.svg",
+                               QStringLiteral("Visualizar medidas"));
+    FbtnTabHome->setCheckable(true);
+    FcircleSnow = Image(FbtnTabHome, "circleSnow", ":/images/card_snow.svg", false);
+    FcircleSnow->setGeometry(20, 1, 13, 13);
+    FcircleSnow->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    FbtnTabFaults = HeaderButton(FrctnglHeader, "btnTabFaults", ":/images/card_tab_faults.svg",
+                                 QStringLiteral("Falhas e avisos"));
+    FbtnTabFaults->setCheckable(true);
+    Fcircle_active_faults_warnings = new TShapeCircle(FbtnTabFaults);
+    Fcircle_active_faults_warnings->setObjectName(QStringLiteral("circle_active_faults_warnings"));
+    Fcircle_active_faults_warnings->setFill(QColor::fromRgba(0xFFE53935));
+    Fcircle_active_faults_warnings->setGeometry(18, 0, 16, 16);
+    Fcircle_active_faults_warnings->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Fcircle_active_faults_warnings->hide();
+    Flbl_faults_alarms_count = new QLabel(QStringLiteral("0"), Fcircle_active_faults_warnings);
+    Flbl_faults_alarms_count->setObjectName(QStringLiteral("lbl_faults_alarms_count"));
+    Flbl_faults_alarms_count->setAlignment(Qt::AlignCenter);
+    Flbl_faults_alarms_count->setGeometry(0, 0, 16, 16);
+
+    FbtnMore = HeaderButton(FrctnglHeader, "btnMore", ":/images/card_more.svg", QStringLiteral("Mais opções"));
+
+    auto *row = new QHBoxLayout(FrctnglHeader);
+    row->setContentsMargins(12, 0, 6, 0);
+    row->setSpacing(8);
+    row->addWidget(Fimg_led_connection_status);
+    row->addWidget(FlblGensetName, 1);
+    for (TShapeImage *logo : FLogos)
+        row->addWidget(logo);
+    row->addSpacing(4);
+    row->addWidget(FbtnTabHome);
+    row->addWidget(FbtnTabFaults);
+    row->addWidget(FbtnMore);
+
+    connect(FbtnTabHome, &QToolButton::clicked, this,
+            [this] { Guarded("btnTabHome", [this] { ShowPage(TGensetCardPage::Home); }); });
+    connect(FbtnTabFaults, &QToolButton::clicked, this,
+            [this] { Guarded("btnTabFaults", [this] { ShowPage(TGensetCardPage::FaultsWarnings); }); });
+    connect(FbtnMore, &QToolButton::clicked, this, [this] { Guarded("btnMoreClick", [this] { btnMoreClick(); }); });
+}
+
+void TfraGensetInfo::BuildPages()
+{
+    Ftab_control = new QStackedWidget(FrctnglCard);
+    Ftab_control->setObjectName(QStringLiteral("tab_control"));
+
+    auto *first = new QWidget(Ftab_control);
+    first->setObjectName(GensetCardPageName(TGensetCardPage::FirstTime));
+    FAniIndicator1 = new TAniIndicator(first);
+    FAniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
+    FAniIndicator1->setFixedSize(48, 48);
+    auto *firstLayout = new QVBoxLayout(first);
+    firstLayout->addWidget(FAniIndicator1, 0, Qt::AlignCenter);
+
+    QWidget *home = BuildHomePage();
+    QWidget *faults = BuildFaultsPage();
+
+    auto *noGenset = new QWidget(Ftab_control);
+    noGenset->setObjectName(GensetCardPageName(TGensetCardPage::NoGensetConnected));
+    auto *noGensetLayout = new QVBoxLayout(noGenset);
+    noGensetLayout->addWidget(PageText(noGenset, "lblNoGensetConnected", QStringLiteral("Nenhum controlador conectado")));
+
+    auto *offline = new QWidget(Ftab_control);
+    offline->setObjectName(GensetCardPageName(TGensetCardPage::Offline));
+    auto *offlineLayout = new QVBoxLayout(offline);
+    offlineLayout->addWidget(PageText(offline, "lblOffline", QStringLiteral("Calvor está desconectado")));
+
+    // In the order of TGensetCardPage.
+    for (QWidget *page : {first, home, faults, noGenset, offline})
+        Ftab_control->addWidget(page);
+    connect(Ftab_control, &QStackedWidget::currentChanged, this,
+            [this] { Guarded("tab_controlChange", [this] { tab_controlChange(); }); });
+}
+
+QWidget *TfraGensetInfo::BuildHomePage()
+{
+    auto *home = new QWidget(Ftab_control);
+    home->setObjectName(GensetCardPageName(TGensetCardPage::Home));
+
+    const auto threePhase = [home](const char *Name, const QString &Caption) {
+        auto *row = new TfraThreePhase(home);
+        row->setObjectName(QString::fromLatin1(Name));
+        row->lblValueName()->setText(Caption);
+        row->setFixedHeight(58);
+        return row;
+    };
+    FfraThreePhaseGMG = threePhase("fraThreePhaseGMG", QStringLiteral("GMG (V)"));
+    FfraThreePhaseMains = threePhase("fraThreePhaseMains", QStringLiteral("Rede (V)"));
+    FfraThreePhaseLoad = threePhase("fraThreePhaseLoad", QStringLiteral("Carga (A)"));
+
+    const auto value = [home](const char *Name, const QString &Caption) {
+        auto *readout = new TfraValue(home);
+        readout->setObjectName(QString::fromLatin1(Name));
+        readout->setLabelText(Caption);
+        readout->setFixedHeight(58);
+        return readout;
+    };
+    FfraValueTemperature = value("fraValueTemperature", QStringLiteral("Temperatura (ºC)"));
+    FfraValueTemperature->fraDisplay1()->setMax_Value(200);
+    FfraValueSpeed = value("fraValueSpeed", QStringLiteral("Velocidade (rpm)"));
+    FfraValueBattery = value("fraValueBattery", QStringLiteral("Bateria (V)"));
+    FfraValueBattery->fraDisplay1()->setMax_Value(35);
+    FfraValueBattery->fraDisplay1()->Display()->setPrecisionDigits(1);
+    FfraPressure = value("fraPressure", QStringLiteral("Pressão (bar)"));
+    FfraPressure->setScale(0.01f);
+    FfraFuelLevel = value("fraFuelLevel", QStringLiteral("Combustível (%)"));
+    FfraFuelLevel->hide();
+    FfraHourmeter = new TfraHourMeter(home);
+    FfraHourmeter->setObjectName(QStringLiteral("fraHourmeter"));
+    FfraHourmeter->setFixedHeight(58);
+
+    FLabel1 = new QLabel(home);
+    FLabel1->setObjectName(QStringLiteral("Label1"));
+    FButton1 = new QToolButton(home);
+    FButton1->setObjectName(QStringLiteral("Button1"));
+    FButton1->setIcon(SvgIcon(QStringLiteral(":/images/card_clock_sync.svg")));
+    FButton1->setIconSize(QSize(18, 18));
+    FButton1->setFixedSize(26, 26);
+    FButton1->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));
+    FButton1->setCursor(Qt::PointingHandCursor);
+    connect(FButton1, &QToolButton::clicked, this, [this] { Guarded("Button1Click", [this] { Button1Click(); }); });
+    FlblCooling = new QLabel(QStringLiteral("Motor resfriando"), home);
+    FlblCooling->setObjectName(QStringLiteral("lblCooling"));
+    FlblCooling->hide();
+
+    const auto modeButton = [home](const char *Name) {
+        auto *button = new TfraGensetButton(home);
+        button->setObjectName(QString::fromLatin1(Name));
+        button->setFixedHeight(40);
+        return button;
+    };
+    FfraBtnAutomatic = modeButton("fraBtnAutomatic");
+    FfraBtnManual = modeButton("fraBtnManual");
+    FfraBtnInhibited = modeButton("fraBtnInhibited");
+    FfraBtnTest = modeButton("fraBtnTest");
+    FfraBtnTest->hide();
+
+    FfraBtnMotor = new TfraGensetDoubleButtonMotor(home);
+    FfraBtnMotor->setObjectName(QStringLiteral("fraBtnMotor"));
+    FfraBtnGMG = new TfraGensetDoubleButtonSwitch(home);
+    FfraBtnGMG->setObjectName(QStringLiteral("fraBtnGMG"));
+    FfraBtnMains = new TfraGensetDoubleButtonSwitch(home);
+    FfraBtnMains->setObjectName(QStringLiteral("fraBtnMains"));
+    for (QWidget *button : {static_cast<QWidget *>(FfraBtnMotor), static_cast<QWidget *>(FfraBtnGMG),
+                            static_cast<QWidget *>(FfraBtnMains)})
+        button->setFixedHeight(74);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(FfraThreePhaseGMG, 0, 0);
+    grid->addWidget(FfraThreePhaseMains, 1, 0);
+    grid->addWidget(FfraThreePhaseLoad, 2, 0);
+    grid->addWidget(FfraValueTemperature, 0, 1);
+    grid->addWidget(FfraValueSpeed, 1, 1);
+    grid->addWidget(FfraValueBattery, 2, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto *extras = new QHBoxLayout;
+    extras->setSpacing(10);
+    extras->addWidget(FfraPressure, 1);
+    extras->addWidget(FfraFuelLevel, 1);
+    extras->addWidget(FfraHourmeter, 1);
+
+    auto *clock = new QHBoxLayout;
+    clock->setSpacing(6);
+    clock->addWidget(FLabel1);
+    clock->addWidget(FButton1);
+    clock->addStretch(1);
+    clock->addWidget(FlblCooling);
+
+    auto *modes = new QHBoxLayout;
+    modes->setSpacing(6);
+    for (TfraGensetButton *button : {FfraBtnAutomatic, FfraBtnManual, FfraBtnInhibited, FfraBtnTest})
+        modes->addWidget(button, 1);
+
+    auto *doubles = new QHBoxLayout;
+    doubles->setSpacing(6);
+    doubles->addWidget(FfraBtnMotor, 1);
+    doubles->addWidget(FfraBtnGMG, 1);
+    doubles->addWidget(FfraBtnMains, 1);
+
+    auto *layout = new QVBoxLayout(home);
+    layout->setContentsMargins(12, 8, 12, 10);
+    layout->setSpacing(6);
+    layout->addLayout(grid);
+    layout->addLayout(extras);
+    layout->addLayout(clock);
+    layout->addStretch(1);
+    layout->addLayout(modes);
+    layout->addLayout(doubles);
+    return home;
+}
+
+QWidget *TfraGensetInfo::BuildFaultsPage()
+{
+    auto *page = new QWidget(Ftab_control);
+    page->setObjectName(GensetCardPageName(TGensetCardPage::FaultsWarnings));
+
+    Flstbx_faults_warnings = new QListWidget(page);
+    Flstbx_faults_warnings->setObjectName(QStringLiteral("lstbx_faults_warnings"));
+    Flstbx_faults_warnings->setSelectionMode(QAbstractItemView::NoSelection);
+    Flstbx_faults_warnings->setFocusPolicy(Qt::NoFocus);
+    Flstbx_faults_warnings->setIconSize(QSize(20, 20));
+    Flstbx_faults_warnings->hide();
+    FlblNoFaultsOrWarnings = PageText(page, "lblNoFaultsOrWarnings", QStringLiteral("Nenhuma falha ou aviso"));
+    Fimg_fault = Image(page, "img_fault", IMG_FAULT, false);
+    Fimg_warning = Image(page, "img_warning", IMG_WARNING, false);
+
+    FbtnClearFails = new QPushButton(QStringLiteral("Limpar falhas"), page);
+    FbtnClearFails->setObjectName(QStringLiteral("btnClearFails"));
+    FbtnClearFails->setToolTip(
+        QStringLiteral("Para limpar falhas o controlador precisa estar em modo manual."));
+    FbtnClearFails->setCursor(Qt::PointingHandCursor);
+    FbtnClearFails->setEnabled(false);
+    connect(FbtnClearFails, &QPushButton::clicked, this,
+            [this] { Guarded("btnClearFailsClick", [this] { btnClearFailsClick(); }); });
+
+    auto *footer = new QHBoxLayout;
+    footer->addStretch(1);
+    footer->addWidget(FbtnClearFails);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 8, 12, 12);
+    layout->addWidget(Flstbx_faults_warnings, 1);
+    layout->addWidget(FlblNoFaultsOrWarnings, 1);
+    layout->addLayout(footer);
+    return page;
+}
+
+// ---- interface -----------------------------------------------------------
+
+TNotifyCommand TfraGensetInfo::CommandSender()
+{
+    QPointer<TfraGensetInfo> self(this);
+    return [self](TDeviceCommand Command) {
+        if (self)
+            self->SendCommand(Command);
+    };
+}
+
+void TfraGensetInfo::Init()
+{
+    FlblCooling->hide();
+
+    const TCardUserRights rights = CurrentRights();
+    for (QWidget *frame : std::initializer_list<QWidget *> {FfraBtnAutomatic, FfraBtnManual, FfraBtnInhibited,
+                                                            FfraBtnTest, FfraBtnMotor, FfraBtnGMG, FfraBtnMains}) {
+        frame->setEnabled(rights.CommandsEnabled);
+        // Frames that may not be used look it.
+        SetWidgetOpacity(frame, rights.CommandsEnabled ? 1.0 : DISABLED_COMMAND_OPACITY);
+    }
+    FbtnMore->setVisible(rights.MoreVisible);
+    FButton1->setVisible(rights.ClockVisible);
+    FbtnClearFails->setVisible(rights.ClearFailsVisible);
+
+    const TNotifyCommand sender = CommandSender();
+    FfraBtnAutomatic->Init(QStringLiteral("Automático"), CMD_AUTOMATIC_MODE, sender);
+    FfraBtnManual->Init(QStringLiteral("Manual"), CMD_MANUAL_MODE, sender);
+    FfraBtnInhibited->Init(QStringLiteral("Inibido"), CMD_INHIBITED_MODE, sender);
+    FfraBtnTest->Init(QStringLiteral("Teste"), CMD_TEST_MODE, sender);
+
+    if (!FInitialised) {
+        FInitialised = true;
+        // The double buttons make their LED timer in Init, so once only.
+        FfraBtnMotor->Init(BT_MOTOR, QStringLiteral("MOTOR"), sender, sender, CMD_START_ENGINE, CMD_STOP_ENGINE);
+        FfraBtnGMG->Init(BT_GENSET, QStringLiteral("GMG"), sender, sender, CMD_CLOSE_GENSET_BREAKER,
+                         CMD_OPEN_GENSET_BREAKER);
+        FfraBtnMains->Init(BT_MAINS, QStringLiteral("REDE"), sender, sender, CMD_CLOSE_MAINS_BREAKER,
+                           CMD_OPEN_MAINS_BREAKER);
+        ShowPage(TGensetCardPage::FirstTime);
+        FAniIndicator1->Stop();
+        FtmrSnow = new QTimer(this);
+        FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
+        FtmrSnow->setInterval(FIntervals.SnowMs);
+        connect(FtmrSnow, &QTimer::timeout, this, [this] { Guarded("tmrSnowTimer", [this] { tmrSnowTimer(); }); });
+    }
+}
+
+void TfraGensetInfo::UpdateInfo(const TGensetInfo &GensetInfo)
+{
+    if (FClosed)
+        return;
+    FCalvorInfo = GensetInfo;
+    if (!FIs_Running) {
+        FIs_Running = true;
+        FVeskRestAsyncDeviceData->setIsPeriodic(true);
+        FVeskRestAsyncDeviceData->Start();
+    }
+    FlblGensetName->setText(GensetInfo.GetName());
+    if (!GensetInfo.GetStatus()) {
+        SetConnectionLed(CONNECTION_OFFLINE);
+        ShowPage(TGensetCardPage::Offline);
+        SetNameOpacity(0.4);
+    }
+}
+
+void TfraGensetInfo::StartUpdate()
+{
+}
+
+void TfraGensetInfo::StopUpdate()
+{
+    FIs_Running = false;
+}
+
+void TfraGensetInfo::CloseAll()
+{
+    FClosed = true;
+    FAniIndicator1->Stop();
+    if (FtmrSnow)
+        FtmrSnow->stop();
+    // Freeing the components stops their timers; an answer still on its way
+    // is dropped. Pending events need not run first: nothing queued can
+    // reach this card any more.
+    delete FVeskRestAsyncDeviceData;
+    FVeskRestAsyncDeviceData = nullptr;
+    delete FVeskRestAsyncCommand;
+    FVeskRestAsyncCommand = nullptr;
+}
+
+QString TfraGensetInfo::GetSerial_Number() const
+{
+    return FCalvorInfo.GetSerial_Number();
+}
+
+void TfraGensetInfo::setIntervals(const TGensetCardIntervals &Intervals)
+{
+    FIntervals = Intervals;
+    if (FVeskRestAsyncDeviceData)
+        FVeskRestAsyncDeviceData->setInterval(FHasAnswered ? PollIntervalAfterAnswer(FCalvorInfo, FIntervals)
+                                                           : FIntervals.FirstMs);
+    if (FtmrSnow)
+        FtmrSnow->setInterval(Intervals.SnowMs);
+}
+
+TGensetCardPage TfraGensetInfo::ActivePage() const
+{
+    return TGensetCardPage(Ftab_control->currentIndex());
+}
+
+void TfraGensetInfo::ShowPage(TGensetCardPage Page)
+{
+    Ftab_control->setCurrentIndex(int(Page));
+}
+
+// ---- handlers ------------------------------------------------------------
+
+void TfraGensetInfo::btnMoreClick()
+{
+    // Last thing done here: the handler may close this card.
+    if (FOnConfigGenset) {
+        const TOnConfigGenset handler = FOnConfigGenset;
+        handler(FCalvorInfo, FProduct_ID);
+    }
+}
+
+void TfraGensetInfo::btnClearFailsClick()
+{
+    SendCommand(CMD_CLEAR_FAULTS);
+}
+
+void TfraGensetInfo::Button1Click()
+{
+    QPointer<TfraGensetInfo> self(this);
+    // The question is modal: while it is open the list may close this card.
+    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(SYNC_CLOCK_QUESTION));
+    if (!yes || !self || self->FClosed)
+        return;
+    SendDateTime();
+}
+
+void TfraGensetInfo::tab_controlChange()
+{
+    const TGensetCardPage page = ActivePage();
+    const bool enabled = TabButtonsEnabledOn(page);
+    FbtnTabFaults->setEnabled(enabled);
+    FbtnTabHome->setEnabled(enabled);
+    SetWidgetOpacity(FbtnTabFaults, enabled ? 1.0 : DISABLED_TAB_OPACITY);
+    SetWidgetOpacity(FbtnTabHome, enabled ? 1.0 : DISABLED_TAB_OPACITY);
+    FbtnTabHome->setChecked(page == TGensetCardPage::Home);
+    FbtnTabFaults->setChecked(page == TGensetCardPage::FaultsWarnings);
+    if (!enabled)
+        Fcircle_active_faults_warnings->hide();
+    if (LogosHiddenOnChangeTo(page))
+        HideLogos();
+}
+
+void TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart(TVeskRestAsync *Sender)
+{
+    Guarded("VeskRestAsyncDeviceDataBeforeStart", [Sender] {
+        Sender->setBaseURL(dmRest ? dmRest->BaseURL() : QString());
+        Sender->setToken(CurrentBearerToken());
+    });
+}
+
+void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
+{
+    Guarded("VeskRestAsyncDeviceDataParameterization", [&] {
+        RestRequest.ResourceSuffix = QStringLiteral("DeviceData/%1").arg(FCalvorInfo.GetID());
+        // Every request carries the session's current token, so a renewal
+        // reaches the poll at once.
+        Sender->setToken(CurrentBearerToken());
+        for (auto &header : RestRequest.Headers)
+            if (header.first == "Authorization")
+                header.second = Sender->Token().toUtf8();
+    });
+}
+
+void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, const TVeskRestResponse &RestResponse,
+                                                       bool &HasToRepeat, quint32 RepetitionCount)
+{
+    Q_UNUSED(RepetitionCount);
+    if (FClosed || QCoreApplication::closingDown())
+        return;
+    if (RestResponse.StatusCode == 200) {
+        FHasAnswered = true;
+        Sender->setInterval(PollIntervalAfterAnswer(FCalvorInfo, FIntervals));
+        // A reply that cannot be read ends here, without a message.
+        Guarded("VeskRestAsyncDeviceDataCompletion", [&] {
+            try {
+                ReadDeviceDataReply(RestResponse.Content);
+            } catch (const EConvertError &) {
+                // malformed: nothing of it is shown
+            }
+        });
+    }
+    HasToRepeat = true;
+}
+
+void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
+{
+    const QJsonObject reply = DeviceDataReplyObject(Body);
+    if (const auto words = ReadWordArray(reply, QStringLiteral("Device_Data"))) {
+        if (IsNoControllerData(*words))
+            NoDataStep();
+        else
+            Update(*words, ReadSinglePhaseFlag(reply));
+    }
+    if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
+        Current_Controller_Version = TController_Version(VersionBlockOf(*version));
+}
+
+void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
+{
+    Q_UNUSED(Sender);
+    RestRequest.Method = "PUT";
+}
+
+void TfraGensetInfo::VeskRestAsyncCommandAfterTerminate(TVeskRestAsync *Sender)
+{
+    Q_UNUSED(Sender);
+    if (!FClosed)
+        SetConnectionLed(CONNECTION_ONLINE);
+}
+
+void TfraGensetInfo::tmrSnowTimer()
+{
+    FcircleSnow->setVisible(FcircleSnow->isHidden());
+    FlblCooling->setVisible(FlblCooling->isHidden());
+}
+
+// ---- commands and clock --------------------------------------------------
+
+void TfraGensetInfo::SendCommand(TDeviceCommand Command)
+{
+    if (FClosed || !FVeskRestAsyncCommand || !CurrentRights().CommandsEnabled)
+        return;
+    FVeskRestAsyncCommand->setResourceSuffix(CommandSuffix(FCalvorInfo.GetID(), Command));
+    FVeskRestAsyncCommand->Start();
+}
+
+void TfraGensetInfo::SendDateTime()
+{
+    if (FClosed || !CurrentRights().ClockVisible)
+        return;
+    HttpRequest request;
+    request.method = "PUT";
+    request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = {QStringLiteral("DateTime")};
+    request.headers = {{"Authorization", CurrentBearerToken().toUtf8()}, {"Content-Type", "application/json"}};
+    request.body = DateTimeBody(FCalvorInfo.GetID(), QDateTime::currentDateTime());
+    if (dmRest)
+        request.timeoutMs = dmRest->RequestTimeoutMs();
+
+    HttpClient client;
+    const HttpReply reply = client.execute(request);
+    SetConnectionLed(CONNECTION_ONLINE);
+    if (!reply.error.isEmpty() || reply.status == 0)
+        MessageNotifier::ShowError(QStringLiteral("Não foi possível acertar o relógio do controlador: %1")
+                                       .arg(reply.error));
+}
+
+// ---- showing data --------------------------------------------------------
+
+void TfraGensetInfo::SetConnectionLed(TConnectionLedState State)
+{
+    FConnectionLed = State;
+    const TShapeImage *source = State == CONNECTION_ONLINE    ? Fimg_led_online
+                                : State == CONNECTION_OFFLINE ? Fimg_led_offline
+                                                              : Fimg_led_unstable;
+    Fimg_led_connection_status->setSource(source->Source());
+    if (State == CONNECTION_ONLINE)
+        FTimeOut_Count = 0;
+}
+
+void TfraGensetInfo::NoDataStep()
+{
+    ++FTimeOut_Count;
+    const TNoDataStep step = NoDataStepFor(FTimeOut_Count);
+    if (step.Unstable) {
+        SetConnectionLed(CONNECTION_UNSTABLE);
+        SetNameOpacity(0.4);
+        ShowPage(TGensetCardPage::NoGensetConnected);
+    } else if (step.Offline) {
+        ShowPage(TGensetCardPage::Offline);
+    }
+}
+
+void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single_Phase)
+{
+    Guarded("Update", [&] {
+        if (IsAcceptedRegisterBlock(Words))
+            ApplyReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
+        const TGensetCardPage page = ActivePage();
+        if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
+            page == TGensetCardPage::Offline) {
+            FAniIndicator1->Stop();
+            SetNameOpacity(1);
+            ShowPage(TGensetCardPage::Home);
+        }
+    });
+}
+
+void TfraGensetInfo::ApplyReadouts(const TGensetCardReadouts &r)
+{
+    FProduct_ID = r.Product;
+    for (TShapeImage *logo : FLogos)
+        logo->setVisible(!r.Logo.isEmpty() && logo->objectName() == r.Logo);
+
+    if (r.ShowTestButton && FfraBtnTest->isHidden())
+        ShowTestButton();
+
+    FLabel1->setText(r.ClockText);
+
+    const auto showRow = [](TfraThreePhase *Row, const TThreePhaseReadout &t) {
+        Row->UpdateThree(t.A, t.B, t.C, t.LedOn, t.LedBlinking, t.SinglePhase);
+        if (t.ShowOne)
+            Row->ShowOne(*t.ShowOne);
+    };
+    showRow(FfraThreePhaseGMG, r.Genset);
+    showRow(FfraThreePhaseMains, r.Mains);
+    showRow(FfraThreePhaseLoad, r.Load);
+
+    if (FtmrSnow) {
+        if (!r.SnowRunning)
+            FtmrSnow->stop();
+        else if (!FtmrSnow->isActive())
+            FtmrSnow->start();
+    }
+    if (r.SnowHidden) {
+        FcircleSnow->hide();
+        FlblCooling->hide();
+    }
+
+    FfraValueTemperature->setValue(r.Temperature);
+    FfraValueSpeed->fraDisplay1()->setMax_Value(r.SpeedMax);
+    FfraValueSpeed->setValue(r.Speed);
+
+    SetConnectionLed(CONNECTION_ONLINE);
+
+    if (r.BatteryDecimalPoint)
+        FfraValueBattery->fraDisplay1()->Display()->setDecimalPointVisible(true);
+    FfraValueBattery->fraDisplay1()->setValue(r.Battery);
+
+    FfraValueTemperature->fraDisplay1()->setVisible(r.TemperatureShown);
+    FfraValueTemperature->img_parameter_unavailable()->setVisible(!r.TemperatureShown);
+
+    FfraFuelLevel->setVisible(r.FuelVisible);
+    FfraFuelLevel->setValue(r.Fuel);
+    FfraFuelLevel->fraDisplay1()->setVisible(r.FuelShown);
+    FfraFuelLevel->img_parameter_unavailable()->setVisible(!r.FuelShown);
+
+    FfraPressure->setVisible(r.PressureVisible);
+    FfraPressure->setValue(r.Pressure);
+    FfraPressure->fraDisplay1()->setVisible(r.PressureShown);
+    FfraPressure->img_parameter_unavailable()->setVisible(!r.PressureShown);
+
+    FfraHourmeter->fraDisplayHourMeter1()->setValue(r.HourMeterSeconds);
+
+    FfraBtnAutomatic->Update(r.LedAutomatic);
+    FfraBtnManual->Update(r.LedManual);
+    FfraBtnInhibited->Update(r.LedInhibited);
+    FfraBtnTest->Update(r.LedTest);
+    FfraBtnMotor->Update(r.Leds, r.Nimbra);
+    FfraBtnGMG->Update(r.Leds, r.Nimbra);
+    FfraBtnMains->Update(r.Leds, r.Nimbra);
+    FbtnClearFails->setEnabled(r.ClearFailsEnabled);
+
+    ShowFaultsAndWarnings(r);
+}
+
+void TfraGensetInfo::ShowFaultsAndWarnings(const TGensetCardReadouts &r)
+{
+    Flstbx_faults_warnings->clear();
+    if (r.HasFaultsOrWarnings) {
+        Flstbx_faults_warnings->show();
+        for (const QString &name : r.Faults)
+            AddFaultWarningItem(name, true);
+        for (const QString &name : r.Warnings)
+            AddFaultWarningItem(name, false);
+        Flbl_faults_alarms_count->setText(QString::number(r.AlarmCount()));
+        Fcircle_active_faults_warnings->show();
+        FlblNoFaultsOrWarnings->hide();
+    } else {
+        Flstbx_faults_warnings->hide();
+        Fcircle_active_faults_warnings->hide();
+        FlblNoFaultsOrWarnings->show();
+    }
+}
+
+void TfraGensetInfo::AddFaultWarningItem(const QString &Name, bool IsFault)
+{
+    const TShapeImage *image = IsFault ? Fimg_fault : Fimg_warning;
+    auto *item = new QListWidgetItem(Name, Flstbx_faults_warnings);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setForeground(Qt::white);
+    item->setSizeHint(QSize(0, 30));
+    item->setIcon(QIcon(SvgPixmap(image->Source(), QSize(20, 20), 2)));
+    item->setData(Qt::UserRole, IsFault ? QStringLiteral("fault") : QStringLiteral("warning"));
+}
+
+void TfraGensetInfo::HideLogos()
+{
+    for (TShapeImage *logo : FLogos)
+        logo->hide();
+}
+
+void TfraGensetInfo::SetNameOpacity(double Opacity)
+{
+    SetWidgetOpacity(FlblGensetName, Opacity);
+}
+
+void TfraGensetInfo::ShowTestButton()
+{
+    // Four mode buttons share the row; their LED strips get narrower margins
+    // so that they stay in proportion.
+    FfraBtnTest->show();
+    for (TfraGensetButton *button : {FfraBtnAutomatic, FfraBtnManual, FfraBtnInhibited, FfraBtnTest}) {
+        QMargins margins = button->LedMargins();
+        margins.setLeft(10);
+        margins.setRight(10);
+        button->setLedMargins(margins);
+    }
+}

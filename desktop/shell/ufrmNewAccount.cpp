@@ -1,0 +1,493 @@
+#include "ufrmNewAccount.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.FrameStand.h"
+#include "Frame.Dialog.h"
+#include "Frame.Toast.Error.h"
+#include "uFMXTEditAdjustHeight.h"
+#include "uGuardedCall.h"
+#include "uThemes.h"
+#include "udmRest.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSemaphore>
+#include <QSvgRenderer>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kFormWidth = 300;
+constexpr int kFormHeight = 446;
+const QColor kRowIcon(0x23, 0x23, 0x23);
+
+// ":/images/<name>.svg" at size x size, every opaque pixel in color (none:
+// the image's own colours), drawn at twice the size to stay sharp.
+QPixmap ImagePixmap(const QString &name, int size, const QColor *color)
+{
+    QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
+    if (!renderer.isValid() || size <= 0)
+        return {};
+    const qreal ratio = 2.0;
+    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    if (color) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), *color);
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QLabel *RowIcon(const QString &name, const QString &image)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setPixmap(ImagePixmap(image, 20, &kRowIcon));
+    return label;
+}
+
+QToolButton *CircleButton(const QString &name, const QString &image, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    const QColor white(Qt::white);
+    button->setIcon(QIcon(ImagePixmap(image, 24, &white)));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(22, 22);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+uFMXTEditAdjustHeight::TEdit *NewEdit(const QString &name, const QString &prompt)
+{
+    auto *edit = new uFMXTEditAdjustHeight::TEdit;
+    edit->setObjectName(name);
+    edit->setPlaceholderText(prompt);
+    return edit;
+}
+
+// A white row 42 high with an icon on the left and an edit filling the rest.
+QWidget *FieldRow(QWidget *parent, const QList<QLabel *> &icons, QWidget *edit)
+{
+    auto *row = new QWidget(parent);
+    row->setProperty("calvorRole", "fieldRow");
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setFixedHeight(42);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 0, 4, 0);
+    layout->setSpacing(4);
+    for (QLabel *icon : icons) {
+        icon->setParent(row);
+        icon->setFixedSize(22, 22);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+        layout->addWidget(icon);
+    }
+    edit->setParent(row);
+    layout->addWidget(edit, 1);
+    return row;
+}
+
+class TSendLabel : public QLabel
+{
+public:
+    TSendLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+        : QLabel(text, parent), FOnClick(std::move(onClick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        FPressed = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        FPressed = false;
+        event->accept();
+        if (click && isEnabled())
+            RunGuarded(FOnClick);
+    }
+
+private:
+    std::function<void()> FOnClick;
+    bool FPressed = false;
+};
+
+// The dialog's box has a fixed size; the cloud message is long for it. The
+// message's font is made smaller (down to 11 px) until the wrapped text fits.
+void FitMessage(QLabel *message)
+{
+    message->ensurePolished();
+    const int width = message->contentsRect().width();
+    const int height = message->contentsRect().height();
+    if (width <= 0 || height <= 0)
+        return;
+    for (int pixels = 14; pixels >= 11; --pixels) {
+        message->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+        message->ensurePolished();
+        if (message->heightForWidth(width) <= height)
+            return;
+    }
+}
+
+// What a creation task shares with the form: the worker writes the outcome
+// and then releases the semaphore; the form reads it after acquiring it or
+// after the task's future finished.
+struct TCreationTaskState
+{
+    QSemaphore Done;
+    TNewAccountOutcome Outcome;
+};
+
+} // namespace
+
+TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &options)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , FOptions(options)
+{
+    setObjectName(QStringLiteral("frmNewAccount"));
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QStringLiteral("Calvor Desktop"));
+    setModal(true);
+    ApplyTheme(this, TTheme::Blue);
+    setFixedSize(kFormWidth, kFormHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 11, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("lytHeader"));
+    header->setFixedHeight(110);
+    BuildHeader(header);
+    column->addWidget(header);
+    column->addWidget(BuildBody(), 1);
+
+    rctFooter = new QWidget(this);
+    rctFooter->setObjectName(QStringLiteral("rctFooter"));
+    rctFooter->setAttribute(Qt::WA_StyledBackground);
+    rctFooter->setFixedHeight(52);
+    auto *footerLayout = new QHBoxLayout(rctFooter);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    lblCreateAccount = new TSendLabel(QStringLiteral("ENVIAR"), rctFooter, [this] { Send(); });
+    lblCreateAccount->setObjectName(QStringLiteral("lblCreateAccount"));
+    lblCreateAccount->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(lblCreateAccount);
+    column->addWidget(rctFooter);
+
+    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    ksLoadingIndicator1->setObjectName(QStringLiteral("ksLoadingIndicator1"));
+
+    connect(btnCancel, &QToolButton::clicked, this, [this] {
+        if (!FCreating)
+            done(mrClosed);
+    });
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtCompanyName), static_cast<QLineEdit *>(edtEmail),
+                            static_cast<QLineEdit *>(edtAdminName), static_cast<QLineEdit *>(edtPassword),
+                            static_cast<QLineEdit *>(edtPasswordConfirmation)}) {
+        connect(edit, &QLineEdit::textChanged, this, &TfrmNewAccount::UpdateSendButton);
+        edit->installEventFilter(this);
+    }
+
+    ApplyMode();
+    edtCompanyName->setFocus();
+    UpdateSendButton();
+}
+
+TfrmNewAccount::~TfrmNewAccount() = default;
+
+void TfrmNewAccount::BuildHeader(QWidget *header)
+{
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(10, 0, 10, 0);
+    grid->setSpacing(0);
+    // The back circle has nothing to go back to here; it stays hidden.
+    btnBack = CircleButton(QStringLiteral("btnBack"), QStringLiteral("arrow-left"), QStringLiteral("Voltar"), header);
+    btnBack->setVisible(false);
+    QSizePolicy keep = btnBack->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    btnBack->setSizePolicy(keep);
+    btnCancel = CircleButton(QStringLiteral("btnCancel"), QStringLiteral("close"), QStringLiteral("Fechar"), header);
+    grid->addWidget(btnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(btnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
+
+    auto *brand = new QWidget(header);
+    auto *brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(0, 0, 0, 0);
+    brandRow->setSpacing(8);
+    imgLogo = new QLabel(brand);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(ImagePixmap(QStringLiteral("logo-calvor"), 46, nullptr));
+    lblCalvor = new QLabel(QStringLiteral("calvor"), brand);
+    lblCalvor->setObjectName(QStringLiteral("lblCalvor"));
+    lblCalvor->setAlignment(Qt::AlignCenter);
+    brandRow->addStretch(1);
+    brandRow->addWidget(imgLogo);
+    brandRow->addWidget(lblCalvor);
+    brandRow->addStretch(1);
+    grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+}
+
+QWidget *TfrmNewAccount::BuildBody()
+{
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("lytBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 4, 20, 12);
+    column->setSpacing(10);
+
+    imgCompany = RowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
+    edtCompanyName = NewEdit(QStringLiteral("edtCompanyName"), QStringLiteral("Nome da empresa"));
+    column->addWidget(FieldRow(body, {imgCompany}, edtCompanyName));
+
+    imgEmail = RowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
+    imgUser = RowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
+    edtEmail = NewEdit(QStringLiteral("edtEmail"), NewAccountLoginPrompt(true));
+    column->addWidget(FieldRow(body, {imgEmail, imgUser}, edtEmail));
+
+    imgAdmin = RowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
+    edtAdminName = NewEdit(QStringLiteral("edtAdminName"), QStringLiteral("Nome do administrador"));
+    column->addWidget(FieldRow(body, {imgAdmin}, edtAdminName));
+
+    edtPassword = NewEdit(QStringLiteral("edtPassword"), QStringLiteral("Senha"));
+    edtPasswordConfirmation = NewEdit(QStringLiteral("edtPasswordConfirmation"), QStringLiteral("Senha (Confirmação)"));
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtPassword), static_cast<QLineEdit *>(edtPasswordConfirmation)}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    }
+    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, edtPassword));
+    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
+                               edtPasswordConfirmation));
+    column->addStretch(1);
+    return body;
+}
+
+void TfrmNewAccount::ApplyMode()
+{
+    FUseVeskServer = dmCheckInternet ? dmCheckInternet->Use_Vesk_Server() : true;
+    imgEmail->setVisible(FUseVeskServer);
+    imgUser->setVisible(!FUseVeskServer);
+    edtEmail->setPlaceholderText(NewAccountLoginPrompt(FUseVeskServer));
+    edtEmail->setInputMethodHints(FUseVeskServer ? Qt::ImhEmailCharactersOnly : Qt::ImhNone);
+}
+
+TNewAccountFields TfrmNewAccount::Fields() const
+{
+    TNewAccountFields fields;
+    fields.CompanyName = edtCompanyName->text();
+    fields.Email = edtEmail->text();
+    fields.AdminName = edtAdminName->text();
+    fields.Password = edtPassword->text();
+    fields.PasswordConfirmation = edtPasswordConfirmation->text();
+    return fields;
+}
+
+void TfrmNewAccount::UpdateSendButton()
+{
+    const bool enabled = NewAccountSendEnabled(FUseVeskServer, Fields());
+    lblCreateAccount->setEnabled(enabled);
+    lblCreateAccount->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void TfrmNewAccount::Send()
+{
+    if (FCreating || !lblCreateAccount->isEnabled())
+        return;
+    if (FUseVeskServer)
+        CreateNewAccountRemote();
+    else
+        CreateNewAccountLocal();
+}
+
+void TfrmNewAccount::CreateNewAccountRemote()
+{
+    RunCreationTask(&CloudCreationTask);
+}
+
+void TfrmNewAccount::CreateNewAccountLocal()
+{
+    RunCreationTask(&LocalCreationTask);
+}
+
+void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const TNewAccountFields &))
+{
+    if (FCreating)
+        return;
+    FCreating = true;
+    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
+    ksLoadingIndicator1->setIsModal(true);
+    ksLoadingIndicator1->ShowLoading();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // The task gets copies: it touches nothing of the form.
+    TdmRest *rest = dmRest;
+    const TNewAccountFields fields = Fields();
+    const bool cloud = FUseVeskServer;
+    auto state = std::make_shared<TCreationTaskState>();
+    QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [state, task, rest, fields, cloud] {
+        if (rest)
+            state->Outcome = task(*rest, fields);
+        else
+            state->Outcome = {false, cloud ? CloudConnectionErrorText() : LocalConnectionErrorText()};
+        state->Done.release();
+    });
+    // The bounded wait: the form processes nothing meanwhile (the overlay
+    // was painted before).
+    if (state->Done.tryAcquire(1, qMax(0, FOptions.CreationWaitMs))) {
+        FinishCreation(state->Outcome);
+        return;
+    }
+    // Late: the overlay stays up and the result is shown when it comes.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, state] {
+        watcher->deleteLater();
+        FinishCreation(state->Outcome);
+    });
+    watcher->setFuture(future);
+}
+
+void TfrmNewAccount::FinishCreation(const TNewAccountOutcome &outcome)
+{
+    RunGuarded([&] {
+        if (outcome.Success)
+            ShowSuccessDialog();
+        else
+            ShowErrorToast(outcome.LoginError);
+    });
+    ksLoadingIndicator1->HideLoading();
+    FCreating = false;
+}
+
+void TfrmNewAccount::ShowSuccessDialog()
+{
+    if (!FrameStandContainer)
+        return;
+    const TNewAccountDialogTexts texts = NewAccountSuccessTexts(FUseVeskServer);
+    TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(this, QStringLiteral("Dialog"));
+    auto *dialog = info->FrameAs<TfraDialog>();
+    dialog->ShowOptions(TDialogType::OK_DIALOG, texts.Title, texts.Message, texts.Button);
+    QPointer<TfrmNewAccount> self(this);
+    dialog->setOnClose([self] {
+        if (!self)
+            return;
+        self->ClearEdits();
+        self->done(mrCreated);
+    });
+    info->Show();
+    FitMessage(dialog->TextMessage);
+}
+
+void TfrmNewAccount::ShowErrorToast(const QString &text)
+{
+    if (!FrameStandContainer)
+        return;
+    TFrameInfo *info =
+        FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(this, QStringLiteral("ErrorMessage"));
+    info->FrameAs<TfraToastError>()->setMessage(text);
+    info->Show();
+}
+
+void TfrmNewAccount::ClearEdits()
+{
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->clear();
+}
+
+bool TfrmNewAccount::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !FCreating
+        && HandleKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmNewAccount::HandleKey(QObject *watched, QKeyEvent *event)
+{
+    const bool release = event->type() == QEvent::KeyRelease;
+    const int key = event->key();
+    if (key == Qt::Key_Tab) {
+        // Taken on release, in the form's own order (not the rows' order).
+        if (release && !event->isAutoRepeat())
+            NextEdit(watched)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (release && !event->isAutoRepeat())
+            RunGuarded([this] { Send(); });
+        return true;
+    }
+    return false;
+}
+
+QWidget *TfrmNewAccount::NextEdit(QObject *from) const
+{
+    if (from == edtCompanyName)
+        return edtAdminName;
+    if (from == edtAdminName)
+        return edtEmail;
+    if (from == edtEmail)
+        return edtPassword;
+    if (from == edtPassword)
+        return edtPasswordConfirmation;
+    return edtCompanyName;
+}
+
+void TfrmNewAccount::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TfrmNewAccount::reject()
+{
+    // Escape and the window's close count as the close button; not while
+    // the account is being created.
+    if (!FCreating)
+        done(mrClosed);
+}
+
+void TfrmNewAccount::closeEvent(QCloseEvent *event)
+{
+    if (FCreating) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+int RunNewAccountForm(QWidget *loginForm)
+{
+    TfrmNewAccount form(loginForm);
+    return form.exec();
+}
