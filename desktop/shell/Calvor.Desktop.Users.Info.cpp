@@ -2,6 +2,7 @@
 
 #include "Frame.User.New.h"
 #include "uGuardedCall.h"
+#include "uScreenRequest.h"
 #include "vesk_utils.h"
 
 #include <QBuffer>
@@ -183,13 +184,10 @@ void TfraUserInfo::setPicture(const QString &url)
         }
         // The card is only looked at on the user-interface thread, where it
         // may have been freed in the meantime.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [card, url, data]() {
-                if (card)
-                    card->PictureArrived(url, data);
-            },
-            Qt::QueuedConnection);
+        DeliverToUserInterface([card, url, data]() {
+            if (card)
+                card->PictureArrived(url, data);
+        });
     });
 }
 

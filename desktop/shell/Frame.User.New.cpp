@@ -90,7 +90,6 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     edtPasswordRepeat = rctnglPasswordRepeat->Edit();
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setToolTip(QStringLiteral("Uma senha deve ser definida"));
-    edtPassword->setPlaceholderText(QStringLiteral("Uma senha deve ser definida"));
     edtPasswordRepeat->setEchoMode(QLineEdit::Password);
 
     const QList<QPair<QLabel *, TFramedEdit *>> rows {

@@ -10,6 +10,24 @@
 
 #include <memory>
 
+namespace {
+
+// The screens' requests have workers of their own, so a burst of picture
+// downloads on the global pool never holds up a save.
+QThreadPool &ScreenWorkers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
+void DeliverToUserInterface(std::function<void()> work)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+}
+
 void RunScreenRequest(QObject *context, const TScreenRequest &request,
                       std::function<void(const TScreenReply &reply)> done)
 {
@@ -26,7 +44,7 @@ void RunScreenRequest(QObject *context, const TScreenRequest &request,
     // The context is only looked at on its own thread: the answer is posted
     // to the application object, which outlives every screen.
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([http, guard, done = std::move(done)]() {
+    ScreenWorkers().start([http, guard, done = std::move(done)]() {
         TScreenReply reply;
         try {
             HttpClient client;
@@ -38,12 +56,9 @@ void RunScreenRequest(QObject *context, const TScreenRequest &request,
         } catch (...) {
             reply = TScreenReply();
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, reply]() {
-                if (guard && done)
-                    RunGuarded([&] { done(reply); });
-            },
-            Qt::QueuedConnection);
+        DeliverToUserInterface([guard, done, reply]() {
+            if (guard && done)
+                RunGuarded([&] { done(reply); });
+        });
     });
 }

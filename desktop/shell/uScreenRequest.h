@@ -37,3 +37,7 @@ struct TScreenReply
 // never once context is gone.
 void RunScreenRequest(QObject *context, const TScreenRequest &request,
                       std::function<void(const TScreenReply &reply)> done);
+
+// Runs work on the user-interface thread (the application object's), later;
+// nothing when the application is gone. Callable from any thread.
+void DeliverToUserInterface(std::function<void()> work);

@@ -77,7 +77,8 @@ public:
 
     void Start(bool cloud)
     {
-        certificates = std::make_shared<TestCertificates>();
+        if (!certificates) // made once: generating keys takes a while
+            certificates = std::make_shared<TestCertificates>();
         QVERIFY(certificates->isValid());
         provider = std::make_unique<FakeIdentityProvider>(*certificates);
         QVERIFY(provider->isListening());
