@@ -28,6 +28,10 @@ QLabel *CardLabel(const QString &name, int width, QWidget *parent)
     label->setFixedWidth(width);
     label->setStyleSheet(kGrey);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Hidden columns keep their place, so the columns stay under their headers.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     return label;
 }
 

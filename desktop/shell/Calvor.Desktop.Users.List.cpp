@@ -92,6 +92,11 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     lblPermission = ColumnLabel("lblPermission", UserColumns::Permission, lytColumns);
     lblPermission->setText(QStringLiteral("Nível de acesso"));
     for (QLabel *label : {lblName, lblEmail, lblLatestLogin, lblNumberOfLogins, lblPermission}) {
+        // The login columns are hidden on a local server; the access level
+        // keeps its place above the cards' column.
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
         columns->addWidget(label);
         label->installEventFilter(this);
     }

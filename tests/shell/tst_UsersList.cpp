@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QLabel>
@@ -174,6 +175,16 @@ private slots:
         // A click on a card hands over its e-mail.
         Click(list->Cards().at(1)->lytMain);
         QCOMPARE(opened, QStringList({"bruno@empresa.com"}));
+
+        // Hovering lights the card up.
+        TfraUserInfo *hovered = list->Cards().at(2);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(hovered->lytMain, &enter);
+        QVERIFY(hovered->Rectangle1->isVisible());
+        QVERIFY(hovered->lblEmail->styleSheet().contains("#FFFFFF"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(hovered->lytMain, &leave);
+        QVERIFY(!hovered->Rectangle1->isVisible());
 
         // Pictures: three cards, two addresses, two cache entries.
         QTRY_COMPARE(list->CachedPictureCount(), 2);
