@@ -27,10 +27,10 @@ QByteArray Json(const QJsonObject &object)
 const QString kConnection = QStringLiteral("vesk-iot-database");
 const QString kJwtBearer = QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-bearer");
 
-} // namespace
-
 // What a sign-in records as the user's address: every peer is on loopback.
 const QString kPeerAddress = QStringLiteral("127.0.0.1");
+
+} // namespace
 
 FakeIdentityService::FakeIdentityService(const FakeIdentityOptions &options, std::shared_ptr<FakeAccountStore> accounts)
     : m_options(options), m_accounts(accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>())
