@@ -15,11 +15,11 @@
 // Freeing the card while a request is in flight is safe: the late answer is
 // dropped.
 
-#include "uMainScreens.h"
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Gensets.ListInfo.h"
 #include "Frame.Genset.Info.View.h"
+#include "uMainScreens.h"
 
 #include <QWidget>
 

@@ -377,6 +377,9 @@ void TfrmMain::CreateScreens()
     for (const auto &[page, screen] : placed) {
         if (QWidget *frame = screen ? screen->Frame() : nullptr) {
             frame->setParent(page);
+            // A screen's rows have fixed widths; on a narrow window they are
+            // cut at the page's edge instead of widening the window.
+            frame->setMinimumSize(1, 1);
             page->layout()->addWidget(frame);
         }
     }
