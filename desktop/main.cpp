@@ -1,9 +1,14 @@
+#include "uDesktopLogin.h"
+#include "uDesktopScreens.h"
 #include "uProgram.h"
-#include "uStartPlaceholder.h"
 
 int main(int argc, char *argv[])
 {
     TProgramHooks hooks;
-    hooks.CreateLogin = [] { ShowStartPlaceholder(); };
+    hooks.CreateLogin = [] {
+        TDesktopLoginOptions options;
+        options.Screens = DesktopMainScreens();
+        CreateDesktopLogin(options);
+    };
     return RunCalvorDesktop(argc, argv, hooks);
 }

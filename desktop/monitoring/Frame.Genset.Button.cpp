@@ -5,12 +5,51 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace {
+
+// The glow painted as a few widening, fading rounded rings around the lamp,
+// then the lamp itself through the shared painter. Qt's shadow effect
+// renders the lamp into a pixmap and blurs it, and rendering a widget first
+// settles the pending geometry of every widget in its window: with hundreds
+// of cards in the window each lamp repaint cost a walk over all of them.
+class TPaintedGlowEffect : public QGraphicsDropShadowEffect
+{
+public:
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const QRectF lamp = sourceBoundingRect(Qt::LogicalCoordinates);
+        const qreal reach = blurRadius() / 2;
+        if (reach > 0 && color().alpha() > 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            constexpr int Rings = 6;
+            for (int ring = Rings; ring >= 1; --ring) {
+                const qreal grow = reach * ring / Rings;
+                QColor shade = color();
+                shade.setAlphaF(color().alphaF() * 0.35 * (1.0 - qreal(ring - 1) / Rings));
+                painter->setBrush(shade);
+                const QRectF area = lamp.adjusted(-grow, -grow, grow, grow).translated(offset());
+                painter->drawRoundedRect(area, grow + 1, grow + 1);
+            }
+            painter->restore();
+        }
+        drawSource(painter);
+    }
+};
+
+} // namespace
+
 QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name)
 {
-    auto *glow = new QGraphicsDropShadowEffect(Led);
+    auto *glow = new TPaintedGlowEffect(Led);
     glow->setObjectName(QString::fromLatin1(Name));
     glow->setColor(QColor::fromRgba(0xFF00FF00)); // lime
     glow->setOffset(0, 0);

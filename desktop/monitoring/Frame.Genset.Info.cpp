@@ -518,7 +518,7 @@ void TfraGensetInfo::Init()
         FfraBtnMains->Init(BT_MAINS, QStringLiteral("REDE"), sender, sender, CMD_CLOSE_MAINS_BREAKER,
                            CMD_OPEN_MAINS_BREAKER);
         ShowPage(TGensetCardPage::FirstTime);
-        FAniIndicator1->Stop();
+        FAniIndicator1->StopAnimation();
         FtmrSnow = new QTimer(this);
         FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
         FtmrSnow->setInterval(FIntervals.SnowMs);
@@ -556,7 +556,7 @@ void TfraGensetInfo::StopUpdate()
 void TfraGensetInfo::CloseAll()
 {
     FClosed = true;
-    FAniIndicator1->Stop();
+    FAniIndicator1->StopAnimation();
     if (FtmrSnow)
         FtmrSnow->stop();
     // Freeing the components stops their timers; an answer still on its way
@@ -775,7 +775,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
         const TGensetCardPage page = ActivePage();
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
-            FAniIndicator1->Stop();
+            FAniIndicator1->StopAnimation();
             SetNameOpacity(1);
             ShowPage(TGensetCardPage::Home);
         }

@@ -19,6 +19,7 @@
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Gensets.ListInfo.h"
 #include "Frame.Genset.Info.View.h"
+#include "uMainScreens.h"
 
 #include <QWidget>
 
@@ -44,9 +45,8 @@ class TVeskRestAsync;
 struct TVeskRestRequest;
 struct TVeskRestResponse;
 
-// How a card hands its genset to the screen that opens the genset's
-// parameterization.
-using TOnConfigGenset = std::function<void(const TGensetInfo &Genset_Info, TProduct_ID Product_ID)>;
+// TOnConfigGenset (uMainScreens.h): how a card hands its genset to the
+// screen that opens the genset's parameterization.
 
 class TfraGensetInfo : public QWidget
 {

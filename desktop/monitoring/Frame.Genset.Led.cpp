@@ -2,7 +2,6 @@
 
 #include "uShapes.h"
 
-#include <QGraphicsBlurEffect>
 #include <QTimer>
 
 QColor LedStateColor(TLedState State)
@@ -23,10 +22,7 @@ TfraLedVesk::TfraLedVesk(QWidget *Parent)
     CircleBorder->setObjectName(QStringLiteral("CircleBorder"));
     CircleLed->setObjectName(QStringLiteral("CircleLed"));
     CircleLed->setFill(Qt::black);
-    auto *blur = new QGraphicsBlurEffect(CircleLed);
-    blur->setObjectName(QStringLiteral("BlurEffect1"));
-    blur->setBlurRadius(1.5);
-    CircleLed->setGraphicsEffect(blur);
+    CircleLed->setSoftEdge(1.5); // the lamp's slight blur
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

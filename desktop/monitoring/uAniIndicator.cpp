@@ -1,55 +1,56 @@
 #include "uAniIndicator.h"
 
+#include <QConicalGradient>
 #include <QPainter>
 #include <QTimer>
 
-#include <cmath>
-
-namespace {
-constexpr int kDots = 12;
-constexpr int kStepMs = 80;
-} // namespace
-
-TAniIndicator::TAniIndicator(QWidget *Parent) : QWidget(Parent), FTimer(new QTimer(this))
+TAniIndicator::TAniIndicator(QWidget *parent)
+    : QWidget(parent)
+    , FTimer(new QTimer(this))
 {
-    FTimer->setInterval(kStepMs);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(Size, Size);
+    FTimer->setInterval(TickMs);
     connect(FTimer, &QTimer::timeout, this, [this] {
-        FStep = (FStep + 1) % kDots;
+        FAngle = (FAngle + DegreesPerTick) % 360;
         update();
     });
 }
 
-bool TAniIndicator::IsRunning() const
-{
-    return FTimer->isActive();
-}
-
-void TAniIndicator::Start()
+void TAniIndicator::StartAnimation()
 {
     FTimer->start();
 }
 
-void TAniIndicator::Stop()
+void TAniIndicator::StopAnimation()
 {
     FTimer->stop();
+}
+
+bool TAniIndicator::IsAnimating() const
+{
+    return FTimer->isActive();
 }
 
 void TAniIndicator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = qMin(width(), height());
-    const double radius = side * 0.38;
-    const double dot = side * 0.07;
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < kDots; ++i) {
-        // The head is the brightest dot; the tail fades behind it.
-        const int age = (FStep - i + kDots) % kDots;
-        QColor color(0x23, 0xB3, 0xFF);
-        color.setAlphaF(qMax(0.15, 1.0 - age / double(kDots)));
-        painter.setBrush(color);
-        const double angle = 2 * M_PI * i / kDots - M_PI / 2;
-        painter.drawEllipse(QPointF(radius * std::cos(angle), radius * std::sin(angle)), dot, dot);
-    }
+    const qreal pen = 4;
+    const qreal side = std::min(width(), height()) - pen;
+    const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
+
+    painter.setPen(QPen(QColor(0x3A, 0x40, 0x4C), pen));
+    painter.drawEllipse(circle);
+
+    // The arc runs clockwise from its start, which trails as it turns: the
+    // leading end (a quarter turn counter-clockwise of the start, where the
+    // gradient's positions run) is bright and the colour fades towards the
+    // start.
+    QConicalGradient tail(circle.center(), -FAngle);
+    tail.setColorAt(0.0, QColor(0x23, 0xB3, 0xFF, 0));
+    tail.setColorAt(0.25, QColor(0x23, 0xB3, 0xFF));
+    tail.setColorAt(1.0, QColor(0x23, 0xB3, 0xFF, 0));
+    painter.setPen(QPen(QBrush(tail), pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(circle, -FAngle * 16, -270 * 16);
 }

@@ -1,8 +1,7 @@
 #pragma once
-// A small activity indicator: a ring of dots whose bright head turns while
-// it runs and stands still while it is stopped.
+// A small busy indicator: an arc that turns while it is animated. Showing
+// and animating are separate, as on the screens that use it.
 
-#include <QColor>
 #include <QWidget>
 
 class QTimer;
@@ -10,20 +9,24 @@ class QTimer;
 class TAniIndicator : public QWidget
 {
     Q_OBJECT
-
 public:
-    explicit TAniIndicator(QWidget *Parent = nullptr);
+    static constexpr int Size = 50;
+    static constexpr int TickMs = 25;
+    static constexpr int DegreesPerTick = 12;
 
-    bool IsRunning() const;
-    void Start();
-    void Stop();
+    explicit TAniIndicator(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return QSize(40, 40); }
+    void StartAnimation();
+    void StopAnimation();
+    bool IsAnimating() const;
+    int Angle() const { return FAngle; }
+
+    QSize sizeHint() const override { return QSize(Size, Size); }
 
 protected:
-    void paintEvent(QPaintEvent *Event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QTimer *FTimer;
-    int FStep = 0;
+    int FAngle = 0;
 };

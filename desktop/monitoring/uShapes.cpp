@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -108,6 +109,12 @@ void TShapeCircle::setFill(const QColor &Fill)
     update();
 }
 
+void TShapeCircle::setSoftEdge(double Width)
+{
+    FSoftEdge = std::max(0.0, Width);
+    update();
+}
+
 void TShapeCircle::paintEvent(QPaintEvent *)
 {
     if (!FFill.isValid() || FFill.alpha() == 0)
@@ -122,7 +129,22 @@ void TShapeCircle::paintEvent(QPaintEvent *)
     shade.setColorAt(1, FFill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(shade);
-    painter.drawEllipse(circle);
+    if (FSoftEdge <= 0 || side <= 2 * FSoftEdge) {
+        painter.drawEllipse(circle);
+        return;
+    }
+    // The disc inside the soft edge, then a ring that fades to nothing.
+    const double radius = side / 2;
+    painter.drawEllipse(circle.center(), radius - FSoftEdge, radius - FSoftEdge);
+    QRadialGradient edge(circle.center(), radius);
+    QColor clear = FFill;
+    clear.setAlpha(0);
+    edge.setColorAt((radius - FSoftEdge) / radius, FFill);
+    edge.setColorAt(1, clear);
+    QPainterPath ring;
+    ring.addEllipse(circle);
+    ring.addEllipse(circle.center(), radius - FSoftEdge, radius - FSoftEdge);
+    painter.fillPath(ring, edge);
 }
 
 TShapeImage::TShapeImage(QWidget *Parent) : QWidget(Parent)
@@ -136,6 +158,10 @@ TShapeImage::~TShapeImage()
 
 void TShapeImage::setSource(const QString &ResourcePath)
 {
+    // Cards hand the same picture again with every reply; loading an SVG
+    // afresh each time is wasted work.
+    if (ResourcePath == FSource && (FSvg || FPixmap || ResourcePath.isEmpty()))
+        return;
     FSource = ResourcePath;
     delete FSvg;
     FSvg = nullptr;

@@ -67,12 +67,18 @@ public:
     // Invalid or transparent for no fill.
     QColor Fill() const { return FFill; }
     void setFill(const QColor &Fill);
+    // Width of a soft edge that fades the disc out, like a slight blur;
+    // painted, since a blur effect re-renders the widget off screen on every
+    // paint, and a window full of cards repaints their lamps all the time.
+    double SoftEdge() const { return FSoftEdge; }
+    void setSoftEdge(double Width);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
     QColor FFill;
+    double FSoftEdge = 0;
 };
 
 // An SVG or bitmap resource drawn as large as fits, centred, aspect kept.

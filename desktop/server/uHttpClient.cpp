@@ -21,6 +21,10 @@ namespace {
 
 // ---- process-wide curl state -------------------------------------------------
 
+// Idle connections kept for reuse across all clients: room for every worker
+// of the polling components with some to spare.
+constexpr int kMaxCachedConnections = 128;
+
 struct SharedCurl
 {
     CURLSH *share = nullptr;
@@ -200,6 +204,11 @@ HttpReply HttpClient::execute(const HttpRequest &request)
 
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_SHARE, Shared().share);
+    // The connection cache is shared by every client of the process, but
+    // each transfer trims it to its own limit when it hands its connection
+    // back (5 by default): with dozens of cards polling at once that closed
+    // live connections all the time and paid a TLS handshake per request.
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, long(kMaxCachedConnections));
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);

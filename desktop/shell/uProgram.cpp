@@ -1,14 +1,17 @@
 #include "uProgram.h"
 
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.FrameStand.h"
 #include "uAppSettings.h"
 #include "uFrameStand.h"
 #include "uMessageNotifier.h"
 #include "uPlatform.h"
 #include "udmRest.h"
+#include "ufrmMain.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <exception>
@@ -51,6 +54,12 @@ void CreateProgramModules(const TProgramHooks &hooks)
 
 void DestroyProgramModules()
 {
+    // Tasks still running (a late sign-in, the version check) use the
+    // modules; their requests end by their own time-outs.
+    QThreadPool::globalInstance()->waitForDone();
+    delete frmMain.data();
+    delete dmLogin;
+    dmLogin = nullptr;
     delete FrameStandContainer;
     FrameStandContainer = nullptr;
     delete dmRest;

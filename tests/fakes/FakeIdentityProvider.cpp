@@ -27,17 +27,24 @@ QByteArray Json(const QJsonObject &object)
 const QString kConnection = QStringLiteral("vesk-iot-database");
 const QString kJwtBearer = QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-bearer");
 
+// What a sign-in records as the user's address: every peer is on loopback.
+const QString kPeerAddress = QStringLiteral("127.0.0.1");
+
 } // namespace
 
-FakeIdentityService::FakeIdentityService(const FakeIdentityOptions &options)
-    : m_options(options)
+FakeIdentityService::FakeIdentityService(const FakeIdentityOptions &options, std::shared_ptr<FakeAccountStore> accounts)
+    : m_options(options), m_accounts(accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>())
 {
 }
 
 void FakeIdentityService::addAccount(const FakeAccount &account)
 {
-    QMutexLocker lock(&m_mutex);
-    m_accounts.append(account);
+    m_accounts->addAccount(account);
+}
+
+QByteArray FakeIdentityService::IdToken(const QJsonObject &user) const
+{
+    return FakeIdTokenForUser(user, m_options.SigningKey, m_options.TokenLifetimeSecs);
 }
 
 FakeDeviceCredential FakeIdentityService::AddCredentialLocked(const QString &deviceName, const FakeAccount &account)
@@ -54,12 +61,12 @@ FakeDeviceCredential FakeIdentityService::AddCredentialLocked(const QString &dev
 
 FakeDeviceCredential FakeIdentityService::addCredential(const QString &deviceName, const QString &login)
 {
-    QMutexLocker lock(&m_mutex);
     FakeAccount unknown;
     unknown.Login = login;
     unknown.UserId = login;
-    const FakeAccount *account = FindAccount(login);
-    return AddCredentialLocked(deviceName, account ? *account : unknown);
+    const std::optional<QJsonObject> user = m_accounts->userByLogin(login);
+    QMutexLocker lock(&m_mutex);
+    return AddCredentialLocked(deviceName, user ? FakeAccountOf(*user) : unknown);
 }
 
 QList<FakeDeviceCredential> FakeIdentityService::credentials() const
@@ -76,25 +83,8 @@ QStringList FakeIdentityService::passwordResets() const
 
 QByteArray FakeIdentityService::tokenFor(const QString &login) const
 {
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = FindAccount(login);
-    return account ? FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs) : QByteArray();
-}
-
-const FakeAccount *FakeIdentityService::FindAccount(const QString &login) const
-{
-    for (const FakeAccount &account : m_accounts)
-        if (account.Login.compare(login, Qt::CaseInsensitive) == 0)
-            return &account;
-    return nullptr;
-}
-
-const FakeAccount *FakeIdentityService::FindAccountById(const QString &userId) const
-{
-    for (const FakeAccount &account : m_accounts)
-        if (account.UserId == userId)
-            return &account;
-    return nullptr;
+    const std::optional<QJsonObject> user = m_accounts->userByLogin(login);
+    return user ? IdToken(*user) : QByteArray();
 }
 
 bool FakeIdentityService::HasDeviceCredentialsBearer(const FakeRequest &request) const
@@ -119,18 +109,21 @@ FakeResponse FakeIdentityService::SignIn(const FakeRequest &request)
     if (FakeFormValue(form, "grant_type") != QLatin1String("password") || FakeFormValue(form, "connection") != kConnection)
         return OAuthError(400, "invalid_request", "Unsupported grant or connection.");
 
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = FindAccount(FakeFormValue(form, "username"));
-    if (!account || account->Password != FakeFormValue(form, "password"))
+    const std::optional<QJsonObject> user =
+        m_accounts->signIn(FakeFormValue(form, "username"), FakeFormValue(form, "password"));
+    if (!user)
         return OAuthError(401, "invalid_user_password", "Wrong email or password.");
+    const FakeAccount account = FakeAccountOf(*user);
+    m_accounts->recordLogin(account.UserId, kPeerAddress);
 
+    QMutexLocker lock(&m_mutex);
     QJsonObject reply{
-        {"id_token", QString::fromLatin1(FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs))},
+        {"id_token", QString::fromLatin1(IdToken(*user))},
         {"access_token", QUuid::createUuid().toString(QUuid::Id128)},
         {"token_type", "bearer"},
     };
     if (FakeFormValue(form, "scope").split(' ').contains(QStringLiteral("offline_access")))
-        reply.insert("refresh_token", AddCredentialLocked(FakeFormValue(form, "device"), *account).RefreshToken);
+        reply.insert("refresh_token", AddCredentialLocked(FakeFormValue(form, "device"), account).RefreshToken);
     return FakeResponse::json(200, Json(reply));
 }
 
@@ -142,24 +135,25 @@ FakeResponse FakeIdentityService::Delegation(const FakeRequest &request)
     if (FakeFormValue(form, "grant_type") != kJwtBearer)
         return OAuthError(400, "invalid_request", "Unsupported grant type.");
 
-    QMutexLocker lock(&m_mutex);
-    const FakeAccount *account = nullptr;
+    // A renewal tells the user as stored now; a removed user gets none.
+    std::optional<QJsonObject> user;
     const QString refreshToken = FakeFormValue(form, "refresh_token");
     if (!refreshToken.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
         for (const FakeDeviceCredential &credential : m_credentials)
             if (credential.RefreshToken == refreshToken)
-                account = FindAccountById(credential.UserId);
-        if (!account)
+                user = m_accounts->user(credential.UserId);
+        if (!user)
             return OAuthError(401, "invalid_refresh_token", "The refresh token is not valid.");
     } else {
         const auto claims = FakeVerifyHs256(FakeFormValue(form, "id_token").toLatin1(), m_options.SigningKey);
         if (claims && claims->value("exp").toInteger() >= QDateTime::currentSecsSinceEpoch())
-            account = FindAccountById(claims->value("sub").toString());
-        if (!account)
+            user = m_accounts->user(claims->value("sub").toString());
+        if (!user)
             return OAuthError(401, "invalid_token", "The id_token is not valid.");
     }
     const QJsonObject reply{
-        {"id_token", QString::fromLatin1(FakeIdTokenFor(*account, m_options.SigningKey, m_options.TokenLifetimeSecs))},
+        {"id_token", QString::fromLatin1(IdToken(*user))},
         {"token_type", "Bearer"},
         {"expires_in", m_options.TokenLifetimeSecs},
     };
@@ -212,8 +206,9 @@ FakeResponse FakeIdentityService::DeleteCredential(const FakeRequest &request)
     return ApiError(404, "Not Found", "The device credential does not exist");
 }
 
-FakeIdentityProvider::FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options)
-    : FakeHttpsServer(certificates), m_service(std::make_shared<FakeIdentityService>(options))
+FakeIdentityProvider::FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options,
+                                           std::shared_ptr<FakeAccountStore> accounts)
+    : FakeHttpsServer(certificates), m_service(std::make_shared<FakeIdentityService>(options, std::move(accounts)))
 {
     m_service->installRoutes(*this);
     listen();

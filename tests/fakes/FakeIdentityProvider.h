@@ -14,8 +14,11 @@
 // route added later with the same pattern replaces the built-in one).
 //
 // FakeIdentityService is the store and the routes alone, so the demo can put
-// them on the fake vendor server's port as well.
+// them on the fake vendor server's port as well. Its accounts live in a
+// FakeAccountStore, its own unless one is given: share it with a
+// FakeUserDirectory on the same tenant and the users managed there sign in.
 
+#include "FakeAccountStore.h"
 #include "FakeHttpsServer.h"
 #include "FakeIdToken.h"
 
@@ -44,9 +47,11 @@ struct FakeDeviceCredential
 class FakeIdentityService
 {
 public:
-    explicit FakeIdentityService(const FakeIdentityOptions &options = {});
+    explicit FakeIdentityService(const FakeIdentityOptions &options = {},
+                                 std::shared_ptr<FakeAccountStore> accounts = {});
 
     const FakeIdentityOptions &options() const { return m_options; }
+    const std::shared_ptr<FakeAccountStore> &accounts() const { return m_accounts; }
 
     void addAccount(const FakeAccount &account);
     // A remembered sign-in of login on deviceName, as "oauth/ro" with
@@ -55,7 +60,7 @@ public:
     QList<FakeDeviceCredential> credentials() const;
     // The e-mails of the password resets asked for, in order.
     QStringList passwordResets() const;
-    // A fresh identity token of the account with this login.
+    // A fresh identity token of the account with this login, as stored now.
     QByteArray tokenFor(const QString &login) const;
 
     // Adds the routes to server, at its root.
@@ -68,13 +73,12 @@ private:
     FakeResponse ListCredentials(const FakeRequest &request);
     FakeResponse DeleteCredential(const FakeRequest &request);
     bool HasDeviceCredentialsBearer(const FakeRequest &request) const;
-    const FakeAccount *FindAccount(const QString &login) const; // under m_mutex
-    const FakeAccount *FindAccountById(const QString &userId) const; // under m_mutex
+    QByteArray IdToken(const QJsonObject &user) const;
     FakeDeviceCredential AddCredentialLocked(const QString &deviceName, const FakeAccount &account);
 
     const FakeIdentityOptions m_options;
-    mutable QMutex m_mutex;
-    QList<FakeAccount> m_accounts;
+    const std::shared_ptr<FakeAccountStore> m_accounts;
+    mutable QMutex m_mutex; // guards what follows; taken before the accounts' lock, never inside it
     QList<FakeDeviceCredential> m_credentials;
     QStringList m_passwordResets;
     int m_nextId = 1;
@@ -83,7 +87,8 @@ private:
 class FakeIdentityProvider : public FakeHttpsServer
 {
 public:
-    explicit FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options = {});
+    explicit FakeIdentityProvider(const TestCertificates &certificates, const FakeIdentityOptions &options = {},
+                                  std::shared_ptr<FakeAccountStore> accounts = {});
     ~FakeIdentityProvider() override;
 
     FakeIdentityService &service() { return *m_service; }

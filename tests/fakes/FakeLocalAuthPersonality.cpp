@@ -26,15 +26,16 @@ bool BasicCredentials(const FakeRequest &request, QString &user, QString &passwo
 
 } // namespace
 
-FakeLocalAuthPersonality::FakeLocalAuthPersonality(const QString &signingKey, qint64 tokenLifetimeSecs)
-    : m_signingKey(signingKey), m_lifetimeSecs(tokenLifetimeSecs)
+FakeLocalAuthPersonality::FakeLocalAuthPersonality(const QString &signingKey, qint64 tokenLifetimeSecs,
+                                                   std::shared_ptr<FakeAccountStore> accounts)
+    : m_signingKey(signingKey), m_lifetimeSecs(tokenLifetimeSecs),
+      m_accounts(accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>())
 {
 }
 
 void FakeLocalAuthPersonality::addAccount(const FakeAccount &account)
 {
-    QMutexLocker lock(&m_mutex);
-    m_accounts.append(account);
+    m_accounts->addAccount(account);
 }
 
 void FakeLocalAuthPersonality::setOwnerRegistered(bool registered)
@@ -50,14 +51,16 @@ void FakeLocalAuthPersonality::install(FakeVendorServer &server)
 
 FakeResponse FakeLocalAuthPersonality::AuthToken(const FakeRequest &request) const
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_ownerRegistered)
-        return ServerError(404, "Not Found Owner User");
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_ownerRegistered)
+            return ServerError(404, "Not Found Owner User");
+    }
     QString user, password;
     if (BasicCredentials(request, user, password)) {
-        for (const FakeAccount &account : m_accounts)
-            if (account.Login == user && account.Password == password)
-                return FakeResponse::text(200, FakeIdTokenFor(account, m_signingKey, m_lifetimeSecs));
+        const std::optional<QJsonObject> stored = m_accounts->signIn(user, password);
+        if (stored && stored->value(QStringLiteral("email")).toString() == user)
+            return FakeResponse::text(200, FakeIdTokenForUser(*stored, m_signingKey, m_lifetimeSecs));
     }
     return ServerError(401, "Invalid User or Password");
 }

@@ -1,5 +1,6 @@
 #include "FakeLocalUsers.h"
 
+#include "FakeAccountStore.h"
 #include "FakeVendorServer.h"
 
 #include <QDateTime>
@@ -34,74 +35,57 @@ QString Now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-} // namespace
-
-FakeLocalUsers::FakeLocalUsers(const FakeLocalUsersOptions &options)
-    : m_options(options), m_nextCompany(options.firstCompanyId)
-{
-}
-
-QJsonObject FakeLocalUsers::newUser(const QString &login, const QJsonObject &appMetadata, const QString &password)
+QJsonObject NewUser(FakeAccountStore::Users &users, const QString &login, const QJsonObject &appMetadata,
+                    const QString &password)
 {
     QJsonObject user {
-        {QStringLiteral("user_id"), QString::number(m_nextUser++)},
+        {QStringLiteral("user_id"), users.newId([](int n) { return QString::number(n); })},
         {QStringLiteral("email"), login},
         {QStringLiteral("created_at"), Now()},
         {QStringLiteral("updated_at"), Now()},
         {QStringLiteral("app_metadata"), appMetadata},
     };
-    m_users.append(user);
-    m_passwords.insert(user.value(QStringLiteral("user_id")).toString(), password);
+    users.add(user, password);
     return user;
 }
 
-int FakeLocalUsers::indexOf(const QString &userId) const
+std::optional<QJsonObject> Owner(const FakeAccountStore::Users &users)
 {
-    for (qsizetype i = 0; i < m_users.size(); ++i)
-        if (m_users.at(i).value(QStringLiteral("user_id")).toString() == userId)
-            return int(i);
-    return -1;
-}
-
-int FakeLocalUsers::indexOfLogin(const QString &login) const
-{
-    for (qsizetype i = 0; i < m_users.size(); ++i)
-        if (m_users.at(i).value(QStringLiteral("email")).toString().compare(login, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-std::optional<QJsonObject> FakeLocalUsers::owner() const
-{
-    for (const QJsonObject &user : m_users)
+    for (const QJsonObject &user : users.list)
         if (user.value(QStringLiteral("app_metadata")).toObject().value(QStringLiteral("is_owner")).toBool())
             return user;
     return std::nullopt;
 }
 
+} // namespace
+
+FakeLocalUsers::FakeLocalUsers(const FakeLocalUsersOptions &options, std::shared_ptr<FakeAccountStore> accounts)
+    : m_options(options),
+      m_accounts(accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>()),
+      m_nextCompany(options.firstCompanyId)
+{
+}
+
 QString FakeLocalUsers::addLocalUser(const QString &login, const QJsonObject &appMetadata, const QString &password)
 {
-    QMutexLocker lock(&m_mutex);
-    return newUser(login, appMetadata, password).value(QStringLiteral("user_id")).toString();
+    return m_accounts->locked([&](FakeAccountStore::Users &users) {
+        return NewUser(users, login, appMetadata, password).value(QStringLiteral("user_id")).toString();
+    });
 }
 
 QList<QJsonObject> FakeLocalUsers::localUsers() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_users;
+    return m_accounts->users();
 }
 
 std::optional<QJsonObject> FakeLocalUsers::localUser(const QString &userId) const
 {
-    QMutexLocker lock(&m_mutex);
-    const int index = indexOf(userId);
-    return index < 0 ? std::nullopt : std::optional<QJsonObject>(m_users.at(index));
+    return m_accounts->user(userId);
 }
 
 QString FakeLocalUsers::password(const QString &userId) const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_passwords.value(userId);
+    return m_accounts->password(userId);
 }
 
 QList<QPair<qint64, QString>> FakeLocalUsers::companies() const
@@ -135,7 +119,7 @@ void FakeLocalUsers::install(FakeVendorServer &server)
             if (!accepted)
                 return Refusal(401, QStringLiteral("Token inválido"));
             QMutexLocker lock(&m_mutex);
-            return handler(request);
+            return m_accounts->locked([&](FakeAccountStore::Users &users) { return handler(users, request); });
         };
     };
 
@@ -158,23 +142,24 @@ void FakeLocalUsers::install(FakeVendorServer &server)
 
     server.routeApi("PUT", {"LocalOwnerUser"}, [this](const FakeRequest &request) {
         const std::optional<QJsonObject> body = BodyObject(request);
-        QMutexLocker lock(&m_mutex);
-        if (owner())
-            return Refusal(403, QStringLiteral("Empresa e usuário mestre já cadastrados"));
-        if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
-            return Refusal(403, QStringLiteral("Pedido inválido"));
-        const QString login = body->value(QStringLiteral("email")).toString();
-        const QString password = body->value(QStringLiteral("password")).toString();
-        if (login.isEmpty() || password.isEmpty())
-            return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
-        QJsonObject metadata = body->value(QStringLiteral("app_metadata")).toObject();
-        metadata.insert(QStringLiteral("is_owner"), true);
-        metadata.insert(QStringLiteral("is_admin"), true);
-        metadata.insert(QStringLiteral("can_write"), true);
-        return FakeResponse::json(201, Json(newUser(login, metadata, password)));
+        return m_accounts->locked([&](FakeAccountStore::Users &u) {
+            if (Owner(u))
+                return Refusal(403, QStringLiteral("Empresa e usuário mestre já cadastrados"));
+            if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
+                return Refusal(403, QStringLiteral("Pedido inválido"));
+            const QString login = body->value(QStringLiteral("email")).toString();
+            const QString password = body->value(QStringLiteral("password")).toString();
+            if (login.isEmpty() || password.isEmpty())
+                return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
+            QJsonObject metadata = body->value(QStringLiteral("app_metadata")).toObject();
+            metadata.insert(QStringLiteral("is_owner"), true);
+            metadata.insert(QStringLiteral("is_admin"), true);
+            metadata.insert(QStringLiteral("can_write"), true);
+            return FakeResponse::json(201, Json(NewUser(u, login, metadata, password)));
+        });
     });
 
-    server.routeApi("PUT", {"LocalUsers"}, bearer([this](const FakeRequest &request) {
+    server.routeApi("PUT", {"LocalUsers"}, bearer([](FakeAccountStore::Users &u, const FakeRequest &request) {
         const std::optional<QJsonObject> body = BodyObject(request);
         if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
             return Refusal(403, QStringLiteral("Pedido inválido"));
@@ -182,46 +167,49 @@ void FakeLocalUsers::install(FakeVendorServer &server)
         const QString password = body->value(QStringLiteral("password")).toString();
         if (login.isEmpty() || password.isEmpty())
             return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
-        if (indexOfLogin(login) >= 0)
+        if (u.indexOfLogin(login) >= 0)
             return Refusal(403, QStringLiteral("The user already exists"));
         // A new user belongs to the server's company.
-        const QJsonObject ownerMetadata = owner().value_or(QJsonObject()).value(QStringLiteral("app_metadata")).toObject();
+        const QJsonObject ownerMetadata = Owner(u).value_or(QJsonObject()).value(QStringLiteral("app_metadata")).toObject();
         QJsonObject metadata = body->value(QStringLiteral("app_metadata")).toObject();
         metadata.insert(QStringLiteral("company_id"), ownerMetadata.value(QStringLiteral("company_id")).toInteger(0));
         metadata.insert(QStringLiteral("company_name"), ownerMetadata.value(QStringLiteral("company_name")).toString());
         metadata.insert(QStringLiteral("is_owner"), false);
-        return FakeResponse::json(201, Json(newUser(login, metadata, password)));
+        return FakeResponse::json(201, Json(NewUser(u, login, metadata, password)));
     }));
 
-    server.routeApi("GET", {"LocalUsers"}, bearer([this](const FakeRequest &) {
+    server.routeApi("GET", {"LocalUsers"}, bearer([](FakeAccountStore::Users &u, const FakeRequest &) {
         QJsonArray list;
-        for (const QJsonObject &user : m_users)
+        for (const QJsonObject &user : u.list)
             list.append(user);
         return FakeResponse::json(200, QJsonDocument(list).toJson(QJsonDocument::Compact));
     }));
 
-    server.routeApi("GET", {"LocalUsers", "*"}, bearer([this](const FakeRequest &request) {
-        const int index = indexOf(FakeVendorServer::apiSegments(request).value(1));
+    server.routeApi("GET", {"LocalUsers", "*"}, bearer([](FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(FakeVendorServer::apiSegments(request).value(1));
         if (index < 0)
             return Refusal(404, QStringLiteral("Usuário não encontrado"));
-        return FakeResponse::json(200, Json(m_users.at(index)));
+        return FakeResponse::json(200, Json(u.list.at(index)));
     }));
 
-    server.routeApi("POST", {"LocalUsers", "*"}, bearer([this](const FakeRequest &request) {
-        const int index = indexOf(FakeVendorServer::apiSegments(request).value(1));
+    server.routeApi("POST", {"LocalUsers", "*"}, bearer([](FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(FakeVendorServer::apiSegments(request).value(1));
         if (index < 0)
             return Refusal(404, QStringLiteral("Usuário não encontrado"));
         const std::optional<QJsonObject> body = BodyObject(request);
         if (!body)
             return Refusal(403, QStringLiteral("Pedido inválido"));
-        QJsonObject user = m_users.at(index);
+        QJsonObject user = u.list.at(index);
         if (body->contains(QStringLiteral("email"))) {
             const QString login = body->value(QStringLiteral("email")).toString();
-            const int other = indexOfLogin(login);
+            const int other = u.indexOfLogin(login);
             if (login.isEmpty() || (other >= 0 && other != index))
                 return Refusal(403, QStringLiteral("The specified new email already exists"));
             user.insert(QStringLiteral("email"), login);
         }
+        const QString password = body->value(QStringLiteral("password")).toString();
+        if (!password.isEmpty())
+            u.passwords.insert(user.value(QStringLiteral("user_id")).toString(), password);
         QJsonObject metadata = user.value(QStringLiteral("app_metadata")).toObject();
         const QJsonObject changes = body->value(QStringLiteral("app_metadata")).toObject();
         for (auto it = changes.begin(); it != changes.end(); ++it)
@@ -229,31 +217,30 @@ void FakeLocalUsers::install(FakeVendorServer &server)
                 metadata.insert(it.key(), it.value());
         user.insert(QStringLiteral("app_metadata"), metadata);
         user.insert(QStringLiteral("updated_at"), Now());
-        m_users[index] = user;
+        u.list[index] = user;
         return FakeResponse::json(200, Json(user));
     }));
 
-    server.routeApi("DELETE", {"LocalUsers", "*"}, bearer([this](const FakeRequest &request) {
-        const int index = indexOf(FakeVendorServer::apiSegments(request).value(1));
+    server.routeApi("DELETE", {"LocalUsers", "*"}, bearer([this](FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(FakeVendorServer::apiSegments(request).value(1));
         if (index < 0)
             return Refusal(404, QStringLiteral("Usuário não encontrado"));
-        if (m_users.at(index).value(QStringLiteral("app_metadata")).toObject().value(QStringLiteral("is_owner")).toBool())
+        if (u.list.at(index).value(QStringLiteral("app_metadata")).toObject().value(QStringLiteral("is_owner")).toBool())
             return Refusal(403, QStringLiteral("O proprietário não pode ser removido"));
-        const QString id = m_users.at(index).value(QStringLiteral("user_id")).toString();
-        m_users.removeAt(index);
-        m_passwords.remove(id);
+        const QString id = u.list.at(index).value(QStringLiteral("user_id")).toString();
+        u.removeAt(index);
         m_visible.remove(id);
         return FakeResponse::json(204);
     }));
 
-    server.routeApi("GET", {"UserCalvors", "*"}, bearer([this](const FakeRequest &request) {
+    server.routeApi("GET", {"UserCalvors", "*"}, bearer([this](FakeAccountStore::Users &, const FakeRequest &request) {
         QJsonArray ids;
         for (qint64 id : m_visible.value(FakeVendorServer::apiSegments(request).value(1)))
             ids.append(id);
         return FakeResponse::json(200, QJsonDocument(ids).toJson(QJsonDocument::Compact));
     }));
 
-    server.routeApi("PUT", {"UserCalvors"}, bearer([this](const FakeRequest &request) {
+    server.routeApi("PUT", {"UserCalvors"}, bearer([this](FakeAccountStore::Users &, const FakeRequest &request) {
         const std::optional<QJsonObject> body = BodyObject(request);
         const QJsonValue userId = body ? body->value(QStringLiteral("Auth0_User_ID")) : QJsonValue();
         const QJsonValue list = body ? body->value(QStringLiteral("List_Of_Calvors_ID")) : QJsonValue();

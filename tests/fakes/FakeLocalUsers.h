@@ -11,6 +11,10 @@
 //
 //   auto users = server.install(std::make_shared<FakeLocalUsers>(options));
 //   ... users->localUsers(), users->companies(), users->visibleCalvors(id) ...
+//
+// The users live in a FakeAccountStore, its own unless one is given: give it
+// the store of the FakeLocalAuthPersonality of the same server and the users
+// added, changed or removed here sign in at "AuthToken" accordingly.
 
 #include "FakePersonality.h"
 
@@ -21,7 +25,10 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class FakeAccountStore;
 
 struct FakeLocalUsersOptions
 {
@@ -33,8 +40,11 @@ struct FakeLocalUsersOptions
 class FakeLocalUsers : public FakePersonality
 {
 public:
-    explicit FakeLocalUsers(const FakeLocalUsersOptions &options = {});
+    explicit FakeLocalUsers(const FakeLocalUsersOptions &options = {},
+                            std::shared_ptr<FakeAccountStore> accounts = {});
     void install(FakeVendorServer &server) override;
+
+    const std::shared_ptr<FakeAccountStore> &accounts() const { return m_accounts; }
 
     // Seeds a local user (the owner too, with "is_owner" true); returns its id.
     QString addLocalUser(const QString &login, const QJsonObject &appMetadata,
@@ -50,17 +60,10 @@ public:
     QList<qint64> visibleCalvors(const QString &userId) const;
 
 private:
-    QJsonObject newUser(const QString &login, const QJsonObject &appMetadata, const QString &password);
-    int indexOf(const QString &userId) const;
-    int indexOfLogin(const QString &login) const;
-    std::optional<QJsonObject> owner() const;
-
     const FakeLocalUsersOptions m_options;
-    mutable QMutex m_mutex; // guards everything below
-    QList<QJsonObject> m_users;
-    QHash<QString, QString> m_passwords;
+    const std::shared_ptr<FakeAccountStore> m_accounts;
+    mutable QMutex m_mutex; // guards everything below; taken before the accounts' lock
     QList<QPair<qint64, QString>> m_companies;
     QHash<QString, QList<qint64>> m_visible;
-    int m_nextUser = 1;
     qint64 m_nextCompany = 1;
 };

@@ -1,5 +1,6 @@
 #include "FakeUserDirectory.h"
 
+#include "FakeAccountStore.h"
 #include "FakeHttpsServer.h"
 #include "FakeUserQuery.h"
 
@@ -15,35 +16,20 @@ struct FakeUserDirectory::Store
 {
     QString token;
     QString connection;
-    mutable QMutex mutex;
-    QList<QJsonObject> users;  // in creation order
-    QHash<QString, QString> passwords;
+    std::shared_ptr<FakeAccountStore> accounts;
+    mutable QMutex mutex; // guards what follows; taken before the accounts' lock
     QStringList verifications;
-    int nextUser = 1;
     int nextJob = 1;
 
-    int indexOf(const QString &userId) const
+    QJsonObject newUser(FakeAccountStore::Users &users, const QString &email, const QJsonObject &fields,
+                        const QString &password) const
     {
-        for (qsizetype i = 0; i < users.size(); ++i)
-            if (users.at(i).value(QStringLiteral("user_id")).toString() == userId)
-                return int(i);
-        return -1;
-    }
-
-    int indexOfEmail(const QString &email) const
-    {
-        for (qsizetype i = 0; i < users.size(); ++i)
-            if (users.at(i).value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
-
-    QJsonObject newUser(const QString &email, const QJsonObject &fields, const QString &password)
-    {
-        const QString hex = QStringLiteral("%1").arg(nextUser++, 24, 16, QLatin1Char('0'));
+        const QString userId = users.newId([](int n) {
+            return QStringLiteral("auth0|%1").arg(n, 24, 16, QLatin1Char('0'));
+        });
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         QJsonObject user {
-            {QStringLiteral("user_id"), QStringLiteral("auth0|") + hex},
+            {QStringLiteral("user_id"), userId},
             {QStringLiteral("email"), email},
             {QStringLiteral("email_verified"), false},
             {QStringLiteral("name"), email},
@@ -52,14 +38,13 @@ struct FakeUserDirectory::Store
             {QStringLiteral("updated_at"), now},
             {QStringLiteral("identities"),
              QJsonArray {QJsonObject {{QStringLiteral("connection"), connection},
-                                      {QStringLiteral("user_id"), hex},
+                                      {QStringLiteral("user_id"), userId.section(QLatin1Char('|'), 1)},
                                       {QStringLiteral("provider"), QStringLiteral("auth0")},
                                       {QStringLiteral("isSocial"), false}}}},
         };
         for (auto it = fields.begin(); it != fields.end(); ++it)
             user.insert(it.key(), it.value());
-        users.append(user);
-        passwords.insert(user.value(QStringLiteral("user_id")).toString(), password);
+        users.add(user, password);
         return user;
     }
 };
@@ -128,37 +113,44 @@ int CompareField(const QJsonObject &a, const QJsonObject &b, const QString &fiel
 } // namespace
 
 FakeUserDirectory::FakeUserDirectory(const QString &managementToken, const QString &connection)
+    : FakeUserDirectory(nullptr, managementToken, connection)
+{
+}
+
+FakeUserDirectory::FakeUserDirectory(std::shared_ptr<FakeAccountStore> accounts, const QString &managementToken,
+                                     const QString &connection)
     : m_store(std::make_shared<Store>())
 {
     m_store->token = managementToken;
     m_store->connection = connection;
+    m_store->accounts = accounts ? std::move(accounts) : std::make_shared<FakeAccountStore>();
+}
+
+const std::shared_ptr<FakeAccountStore> &FakeUserDirectory::accounts() const
+{
+    return m_store->accounts;
 }
 
 QString FakeUserDirectory::addUser(const QString &email, const QJsonObject &fields, const QString &password)
 {
-    QMutexLocker lock(&m_store->mutex);
-    return m_store->newUser(email, fields, password).value(QStringLiteral("user_id")).toString();
+    return m_store->accounts->locked([&](FakeAccountStore::Users &users) {
+        return m_store->newUser(users, email, fields, password).value(QStringLiteral("user_id")).toString();
+    });
 }
 
 QList<QJsonObject> FakeUserDirectory::users() const
 {
-    QMutexLocker lock(&m_store->mutex);
-    return m_store->users;
+    return m_store->accounts->users();
 }
 
 std::optional<QJsonObject> FakeUserDirectory::user(const QString &userId) const
 {
-    QMutexLocker lock(&m_store->mutex);
-    const int index = m_store->indexOf(userId);
-    if (index < 0)
-        return std::nullopt;
-    return m_store->users.at(index);
+    return m_store->accounts->user(userId);
 }
 
 QString FakeUserDirectory::password(const QString &userId) const
 {
-    QMutexLocker lock(&m_store->mutex);
-    return m_store->passwords.value(userId);
+    return m_store->accounts->password(userId);
 }
 
 QStringList FakeUserDirectory::verificationRequests() const
@@ -182,11 +174,12 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
                     return Refusal(401, QStringLiteral("Invalid token"));
             }
             QMutexLocker lock(&store->mutex);
-            return handler(*store, request);
+            return store->accounts->locked(
+                [&](FakeAccountStore::Users &users) { return handler(*store, users, request); });
         };
     };
 
-    server.route("GET", "/api/v2/users", guarded([](Store &s, const FakeRequest &request) {
+    server.route("GET", "/api/v2/users", guarded([](Store &, FakeAccountStore::Users &u, const FakeRequest &request) {
         const QString engine = request.queryValue(QStringLiteral("search_engine"));
         if (!engine.isEmpty() && engine != QLatin1String("v3"))
             return Refusal(400, QStringLiteral("You are not allowed to use search_engine=%1.").arg(engine),
@@ -197,7 +190,7 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
             return Refusal(400, QStringLiteral("Query validation error: %1").arg(why),
                            QStringLiteral("invalid_query_string"));
         QList<QJsonObject> found;
-        for (const QJsonObject &user : s.users)
+        for (const QJsonObject &user : u.list)
             if (query->matches(user))
                 found.append(user);
         const QString sort = request.queryValue(QStringLiteral("sort"));
@@ -226,14 +219,14 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
         return FakeResponse::json(200, QJsonDocument(list).toJson(QJsonDocument::Compact));
     }));
 
-    server.route("GET", "/api/v2/users/*", guarded([](Store &s, const FakeRequest &request) {
-        const int index = s.indexOf(request.segments.value(3));
+    server.route("GET", "/api/v2/users/*", guarded([](Store &, FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(request.segments.value(3));
         if (index < 0)
             return Refusal(404, QStringLiteral("The user does not exist."), QStringLiteral("inexistent_user"));
-        return FakeResponse::json(200, Json(Selected(s.users.at(index), request)));
+        return FakeResponse::json(200, Json(Selected(u.list.at(index), request)));
     }));
 
-    server.route("POST", "/api/v2/users", guarded([](Store &s, const FakeRequest &request) {
+    server.route("POST", "/api/v2/users", guarded([](Store &s, FakeAccountStore::Users &u, const FakeRequest &request) {
         const std::optional<QJsonObject> body = BodyObject(request);
         if (!IsJsonRequest(request) || !body)
             return Refusal(400, QStringLiteral("Invalid request payload JSON format"));
@@ -251,32 +244,32 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
         if (password.isEmpty())
             return Refusal(400, QStringLiteral("Payload validation error: 'Missing required property: password'."),
                            QStringLiteral("invalid_body"));
-        if (s.indexOfEmail(email) >= 0)
+        if (u.indexOfLogin(email) >= 0)
             return Refusal(409, QStringLiteral("The user already exists."), QStringLiteral("auth0_idp_error"));
         QJsonObject fields = *body;
         fields.remove(QStringLiteral("connection"));
         fields.remove(QStringLiteral("password"));
         fields.remove(QStringLiteral("email"));
-        return FakeResponse::json(201, Json(s.newUser(email, fields, password)));
+        return FakeResponse::json(201, Json(s.newUser(u, email, fields, password)));
     }));
 
-    server.route("PATCH", "/api/v2/users/*", guarded([](Store &s, const FakeRequest &request) {
-        const int index = s.indexOf(request.segments.value(3));
+    server.route("PATCH", "/api/v2/users/*", guarded([](Store &, FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(request.segments.value(3));
         if (index < 0)
             return Refusal(404, QStringLiteral("The user does not exist."), QStringLiteral("inexistent_user"));
         const std::optional<QJsonObject> body = BodyObject(request);
         if (!IsJsonRequest(request) || !body)
             return Refusal(400, QStringLiteral("Invalid request payload JSON format"));
-        QJsonObject user = s.users.at(index);
+        QJsonObject user = u.list.at(index);
         const QString email = body->value(QStringLiteral("email")).toString();
         if (body->contains(QStringLiteral("email"))) {
-            const int other = s.indexOfEmail(email);
+            const int other = u.indexOfLogin(email);
             if (other >= 0 && other != index)
                 return Refusal(400, QStringLiteral("The specified new email already exists"), QStringLiteral("email_exists"));
         }
         for (auto it = body->begin(); it != body->end(); ++it) {
             if (it.key() == QLatin1String("password")) {
-                s.passwords.insert(user.value(QStringLiteral("user_id")).toString(), it.value().toString());
+                u.passwords.insert(user.value(QStringLiteral("user_id")).toString(), it.value().toString());
             } else if (it.key() == QLatin1String("app_metadata") && it.value().isObject()) {
                 QJsonObject metadata = user.value(it.key()).toObject();
                 const QJsonObject changes = it.value().toObject();
@@ -292,26 +285,25 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
             }
         }
         user.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-        s.users[index] = user;
+        u.list[index] = user;
         return FakeResponse::json(200, Json(user));
     }));
 
-    server.route("DELETE", "/api/v2/users/*", guarded([](Store &s, const FakeRequest &request) {
-        const int index = s.indexOf(request.segments.value(3));
+    server.route("DELETE", "/api/v2/users/*", guarded([](Store &, FakeAccountStore::Users &u, const FakeRequest &request) {
+        const int index = u.indexOf(request.segments.value(3));
         if (index < 0)
             return Refusal(404, QStringLiteral("The user does not exist."), QStringLiteral("inexistent_user"));
-        s.passwords.remove(s.users.at(index).value(QStringLiteral("user_id")).toString());
-        s.users.removeAt(index);
+        u.removeAt(index);
         return FakeResponse::json(204);
     }));
 
-    server.route("POST", "/api/v2/jobs/verification-email", guarded([](Store &s, const FakeRequest &request) {
+    server.route("POST", "/api/v2/jobs/verification-email", guarded([](Store &s, FakeAccountStore::Users &u, const FakeRequest &request) {
         const std::optional<QJsonObject> body = BodyObject(request);
         if (!IsJsonRequest(request) || !body || !body->value(QStringLiteral("user_id")).isString())
             return Refusal(400, QStringLiteral("Payload validation error: 'Missing required property: user_id'."),
                            QStringLiteral("invalid_body"));
         const QString userId = body->value(QStringLiteral("user_id")).toString();
-        if (s.indexOf(userId) < 0)
+        if (u.indexOf(userId) < 0)
             return Refusal(404, QStringLiteral("The user does not exist."), QStringLiteral("inexistent_user"));
         s.verifications.append(userId);
         return FakeResponse::json(201, Json(QJsonObject {

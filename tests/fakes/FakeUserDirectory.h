@@ -19,6 +19,10 @@
 //   FakeUserDirectory directory(QStringLiteral("management-token"));
 //   directory.install(server);
 //   const QString id = directory.addUser(QStringLiteral("ana@example.com"), {...});
+//
+// The users live in a FakeAccountStore, the directory's own unless one is
+// given: give it the store of the FakeIdentityService on the same tenant and
+// the users created, changed or removed here sign in accordingly.
 
 #include <QJsonObject>
 #include <QList>
@@ -28,6 +32,7 @@
 #include <memory>
 #include <optional>
 
+class FakeAccountStore;
 class FakeHttpsServer;
 
 class FakeUserDirectory
@@ -35,6 +40,10 @@ class FakeUserDirectory
 public:
     explicit FakeUserDirectory(const QString &managementToken = QString(),
                                const QString &connection = QStringLiteral("vesk-iot-database"));
+    FakeUserDirectory(std::shared_ptr<FakeAccountStore> accounts, const QString &managementToken,
+                      const QString &connection = QStringLiteral("vesk-iot-database"));
+
+    const std::shared_ptr<FakeAccountStore> &accounts() const;
 
     // Adds the routes; the store outlives the directory as long as the server
     // keeps them, so either may go first.

@@ -1184,7 +1184,7 @@ private slots:
         card->CloseAll();
         QVERIFY(card->Is_Closed());
         QVERIFY(!card->VeskRestAsyncDeviceData());
-        QVERIFY(!card->findChild<TAniIndicator *>("AniIndicator1")->IsRunning());
+        QVERIFY(!card->findChild<TAniIndicator *>("AniIndicator1")->IsAnimating());
         const int sent = Requests("DeviceData").size();
         QTest::qWait(300);
         QCOMPARE(Requests("DeviceData").size(), sent);

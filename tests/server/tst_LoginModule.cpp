@@ -1,6 +1,8 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "FakeDemoLoginPersonality.h"
+#include "FakeDemoUsersPersonality.h"
+#include "FakeFleet.h"
 #include "FakeIdentityProvider.h"
 #include "FakeLocalAuthPersonality.h"
 #include "FakeUserDirectory.h"
@@ -645,6 +647,51 @@ private slots:
         QVERIFY(login->Try_Logout());
         QVERIFY(!login->Try_LoginLocal(QStringLiteral("admin"), QStringLiteral("wrong"), error));
         QVERIFY(error.contains(QStringLiteral("Invalid User or Password")));
+    }
+
+    // The demo's user management through the client's own calls: users
+    // added on either side sign in, removed ones no longer do.
+    void demoUsersAreManagedAndSignIn()
+    {
+        const auto demoLogin = vendor->install(std::make_shared<FakeDemoLoginPersonality>());
+        const auto fleet = vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+        vendor->install(std::make_shared<FakeDemoUsersPersonality>(*demoLogin, *fleet));
+        TAppSettings settings = AppSettings();
+        settings.TenantUrl = vendor->baseUrl();
+        settings.ClientId = QString::fromLatin1(kDemoClientId);
+        settings.ManagementToken = QString::fromLatin1(kDemoManagementToken);
+        settings.DeviceCredentialsToken = QString::fromLatin1(kDemoDeviceCredentialsToken);
+        settings.SessionKey = QString::fromLatin1(kDemoSessionKey);
+        SetAppSettings(settings);
+        Create();
+        const QString password = QString::fromLatin1(kDemoPassword);
+        QString error;
+
+        UseLocalServer();
+        QVERIFY(login->Try_LoginLocal(QStringLiteral("admin"), password, error));
+        QCOMPARE(rest->ListLocalUsers().RowCount(), 3);
+        const TRowTable added = rest->TryAddLocalUser(QStringLiteral("Novo Técnico"), QStringLiteral("novo"),
+                                                      QStringLiteral("senha-nova"), false, true);
+        const QString localId = added.Text(0, "user_id");
+        QVERIFY(!localId.isEmpty());
+        QVERIFY(login->Try_LoginLocal(QStringLiteral("novo"), QStringLiteral("senha-nova"), error));
+        QVERIFY(login->ClientSession()->Is_Technician());
+        QCOMPARE(login->ClientSession()->ClientName(), QStringLiteral("Novo Técnico"));
+        QCOMPARE(rest->DeleteUserByID(localId), QString());
+        QVERIFY(!login->Try_LoginLocal(QStringLiteral("novo"), QStringLiteral("senha-nova"), error));
+
+        connection->setUse_Vesk_Server(true);
+        QVERIFY(login->Try_Login(QStringLiteral("admin@example.com"), password, false, error));
+        QCOMPARE(rest->ListUsers(SF_EMAIL, SD_ASCENDING).RowCount(), 3);
+        const TRowTable cloudAdded = rest->AddUser(QStringLiteral("nova@example.com"), QStringLiteral("Nova"),
+                                                   QStringLiteral("senha-nova"), true, true);
+        QCOMPARE(cloudAdded.Int(0, "app_metadata.company_id"), int(kDemoCompanyId));
+        const QString cloudId = cloudAdded.Text(0, "user_id");
+        QVERIFY(login->Try_Login(QStringLiteral("nova@example.com"), QStringLiteral("senha-nova"), false, error));
+        QVERIFY(login->ClientSession()->Is_Admin());
+        QCOMPARE(login->ClientSession()->Company_Id(), quint32(kDemoCompanyId));
+        QCOMPARE(rest->DeleteUserByID(cloudId), QString());
+        QVERIFY(!login->Try_Login(QStringLiteral("nova@example.com"), QStringLiteral("senha-nova"), false, error));
     }
 
     void restModuleSendsTheSessionToken()

@@ -1,12 +1,14 @@
 // The fake vendor server as a program, for the demo and for trying the client
 // by hand: HTTPS on loopback with a CA made at start, the device port, and
-// the demo routes with the demo fleet of simulated gensets (FakeFleet).
+// the demo routes with the demo fleet of simulated gensets (FakeFleet), the
+// demo's sign-in and its user management over the same accounts.
 // Writes DIR/server.env (PORT, DEVICE_PORT, CA_FILE) once listening, logs one
 // line per request (method, path, status; never a header value or query) and
 // runs until SIGTERM or SIGINT.
 
 #include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
+#include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
 
@@ -105,8 +107,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     server.install(std::make_shared<FakeDemoPersonality>());
-    server.install(std::make_shared<FakeDemoLoginPersonality>());
-    server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+    const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
+    const auto fleet = server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+    server.install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
     server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
         LogLine(request.method + ' ' + LoggedPath(request) + ' '
                 + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));

@@ -1,0 +1,256 @@
+// The genset list screen against the fake server with 50, 200 and 500
+// simulated gensets: the screen polls the list every second and each card
+// its genset's live data, as in the field. Per size it reports the client's
+// CPU time per second of wall time (every thread of the process but the
+// fake server's own), the peak resident set of the process (fake included),
+// the longest stall of the user-interface thread (the longest time between
+// two ticks of a 10 ms timer) and the TLS handshakes per minute (the
+// connections the fake accepted while measuring).
+//
+// Targets: 500 gensets under 10% of one core, no stall over 50 ms,
+// handshakes per minute about the number of polling components at most,
+// not the number of requests.
+//
+// Run by hand, offscreen or under xvfb-run -a:
+//   bench_GensetList [--warmup S] [--seconds S] [size ...]   (default 50 200 500)
+// Each size runs in a process of its own, so peaks do not carry over.
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.List.h"
+#include "Calvor.FrameStand.h"
+#include "FakeFleet.h"
+#include "FakeLocalAuthPersonality.h"
+#include "FakeVendorServer.h"
+#include "TestCertificates.h"
+#include "uAppSettings.h"
+#include "udmRest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kSigningKey = QStringLiteral("bench-signing-key");
+
+// CPU seconds of every thread of this process except the fake server's.
+double ClientCpuSeconds()
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name.startsWith("FakeHttpsServer") || name.startsWith("FakeTcpListener"))
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // Fields after the command in parentheses: state is field 3; utime
+        // and stime are fields 14 and 15.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return total;
+}
+
+long PeakRssKiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long CurrentRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Runs the event loop for ms (sleeping while there is nothing to do).
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int RunSize(int size, int warmupS, int measureS)
+{
+    auto certificates = std::make_shared<TestCertificates>();
+    FakeVendorServerOptions options;
+    options.certificates = certificates;
+    FakeVendorServer server(options);
+    auto fleet = server.install(std::make_shared<FakeFleet>(size));
+    auto auth = server.install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
+    FakeAccount admin;
+    admin.Login = QStringLiteral("admin");
+    admin.Password = QStringLiteral("secret");
+    admin.UserId = QStringLiteral("user|admin");
+    admin.ClientName = QStringLiteral("Admin");
+    admin.CompanyName = QStringLiteral("Empresa");
+    admin.IsAdmin = true;
+    admin.CanWrite = true;
+    auth->addAccount(admin);
+
+    TAppSettings settings;
+    settings.DefaultServerHost = QStringLiteral("localhost");
+    settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
+    settings.ExtraCaFile = server.caFile();
+    settings.SessionKey = kSigningKey;
+    SetAppSettings(settings);
+
+    TCheckConnectionConfig quiet;
+    quiet.CloudRestPort = server.port();
+    quiet.HasNetworkConnection = [] { return false; };
+    quiet.FirstProbeDelayMs = 24 * 60 * 60 * 1000;
+    TdmCheckInternet connection(quiet);
+    dmCheckInternet = &connection;
+    connection.setUse_Vesk_Server(false);
+    connection.setServerAddress(QStringLiteral("127.0.0.1"));
+    connection.setServerPort(server.port());
+    TdmRest rest;
+    dmRest = &rest;
+    TFrameStandContainer container;
+    FrameStandContainer = &container;
+    TLoginModuleConfig loginConfig;
+    loginConfig.CreateMainWindow = [] {};
+    loginConfig.RunLoginHost = [] { return 2; };
+    loginConfig.Terminate = [] {};
+    loginConfig.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+    loginConfig.ComputerName = QStringLiteral("PC-BENCH");
+    TdmLogin login(loginConfig);
+    dmLogin = &login;
+    QString error;
+    if (!login.Try_LoginLocal(admin.Login, admin.Password, error)) {
+        std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const long rssBefore = CurrentRssKiB();
+    QWidget window;
+    window.resize(1280, 800);
+    auto *list = new TFrameGensetList(&window);
+    list->resize(window.size());
+    window.show();
+    list->Init();
+
+    // The user-interface thread's pulse.
+    QElapsedTimer pulse;
+    qint64 lastTick = -1;
+    qint64 longestGap = 0;
+    bool measuring = false;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = pulse.elapsed();
+        if (measuring && lastTick >= 0)
+            longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    pulse.start();
+    ticker.start();
+
+    Wait(warmupS * 1000);
+    const int cards = int(list->Cards().size());
+    // A card that goes away while measuring means the list was rebuilt.
+    QList<QPointer<TfraGensetInfo>> cardsBefore;
+    for (TfraGensetInfo *card : list->Cards())
+        cardsBefore << card;
+
+    const int connectionsBefore = server.connectionsAccepted();
+    const int requestsBefore = server.requestCount();
+    const double cpuBefore = ClientCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    measuring = true;
+    lastTick = -1;
+    Wait(measureS * 1000);
+    measuring = false;
+    const double seconds = wall.elapsed() / 1000.0;
+    const double cpu = ClientCpuSeconds() - cpuBefore;
+    const int connections = server.connectionsAccepted() - connectionsBefore;
+    const int requests = server.requestCount() - requestsBefore;
+    const bool rebuilt = std::any_of(cardsBefore.begin(), cardsBefore.end(), [](const auto &card) { return card.isNull(); });
+
+    std::printf("%5d gensets, %3d cards: CPU %5.1f%% of one core, peak RSS %6.1f MiB (list and cards +%5.1f MiB), "
+                "longest UI stall %4lld ms, TLS handshakes %5.1f/min (%d connections in total), requests %6.1f/s%s\n",
+                size, cards, 100.0 * cpu / seconds, PeakRssKiB() / 1024.0, (PeakRssKiB() - rssBefore) / 1024.0,
+                longestGap, connections * 60.0 / seconds, server.connectionsAccepted(), requests / seconds,
+                rebuilt ? ", cards rebuilt while measuring" : "");
+    std::fflush(stdout);
+
+    list->CloseAll();
+    delete list;
+    dmLogin = nullptr;
+    FrameStandContainer = nullptr;
+    dmRest = nullptr;
+    dmCheckInternet = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int warmupS = 8;
+    int measureS = 20;
+    bool child = false;
+    QList<int> sizes;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--warmup" && i + 1 < args.size())
+            warmupS = args[++i].toInt();
+        else if (args[i] == "--seconds" && i + 1 < args.size())
+            measureS = args[++i].toInt();
+        else if (args[i] == "--child")
+            child = true;
+        else
+            sizes << args[i].toInt();
+    }
+    if (sizes.isEmpty())
+        sizes = {50, 200, 500};
+    if (child)
+        return RunSize(sizes.first(), warmupS, measureS);
+
+    std::printf("Genset list, %d s warm-up, %d s measured per size\n", warmupS, measureS);
+    std::fflush(stdout);
+    int failures = 0;
+    for (int size : sizes) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {"--child", "--warmup", QString::number(warmupS), "--seconds", QString::number(measureS),
+                   QString::number(size)});
+        run.waitForFinished(-1);
+        failures += run.exitCode() != 0;
+    }
+    return failures;
+}

@@ -1,0 +1,267 @@
+#include "Calvor.Desktop.DashBoard.List.h"
+
+#include "Calvor.Gensets.ListInfo.h"
+#include "frame.DashBoard.Info.h"
+#include "uCellGridLayout.h"
+#include "uHttpClient.h"
+#include "uSessionToken.h"
+#include "udmRest.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// The workers of the screens' own requests; apart from the global pool so a
+// poll never waits behind other background work.
+QThreadPool &ScreenRequestWorkers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setMaxThreadCount(8);
+        return p;
+    }();
+    return *pool;
+}
+
+template <typename F>
+void RunGuardedStep(const char *step, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &error) {
+        qWarning("Dashboard: %s failed: %s", step, error.what());
+    } catch (...) {
+        qWarning("Dashboard: %s failed", step);
+    }
+}
+
+} // namespace
+
+std::optional<TDashBoardCounts> DashBoardCounts(const QByteArray &replyBody)
+{
+    const std::optional<QJsonValue> value = ParseJsonValue(replyBody);
+    if (!value || !value->isArray())
+        return std::nullopt;
+    TDashBoardCounts counts;
+    try {
+        const QJsonArray entries = value->toArray();
+        for (const QJsonValue &element : entries) {
+            const TGensetInfo entry(JsonValueText(element).remove(QLatin1Char('"')));
+            ++counts.Devices;
+            if (entry.GetStatus())
+                ++counts.Online;
+            switch (entry.GetCalvor_Type()) {
+            case CALVOR_ETHERNET:
+                ++counts.Ethernet;
+                break;
+            case CALVOR_GPRS:
+                ++counts.GPRS;
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const std::exception &) {
+        return std::nullopt; // an unreadable link type: the reply is not shown
+    }
+    return counts;
+}
+
+TFrameDashboardList::TFrameDashboardList(QWidget *parent, const TDashBoardTimings &timings)
+    : TfraHeader(parent)
+    , FTimings(timings)
+{
+    setObjectName("FrameDashboardList");
+    lblHeader->setText(QStringLiteral("Painel de controle"));
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The grid is centred vertically in the scroll box's content.
+    auto *content = new QWidget(ScrollBox1);
+    content->setObjectName("ScrollBox1Content");
+    auto *centring = new QVBoxLayout(content);
+    centring->setContentsMargins(0, 12, 0, 12);
+    centring->setSpacing(0);
+    GridLayout1 = new QWidget(content);
+    GridLayout1->setObjectName("GridLayout1");
+    auto *grid = new TCellGridLayout(QSize(270, 231), GridLayout1);
+    centring->addStretch(1);
+    centring->addWidget(GridLayout1);
+    centring->addStretch(1);
+    ScrollBox1->setWidget(content);
+
+    auto addBox = [&](const char *name) {
+        auto *box = new TfraDashBoardInfo(GridLayout1);
+        box->setObjectName(name);
+        grid->addWidget(box);
+        return box;
+    };
+    fraDashBoardInfoDevices = addBox("fraDashBoardInfoDevices");
+    fraDashBoardInfoEthernet = addBox("fraDashBoardInfoEthernet");
+    fraDashBoardInfoGPRS = addBox("fraDashBoardInfoGPRS");
+    fraDashBoardInfoOnline = addBox("fraDashBoardInfoOnline");
+
+    ContentLayout()->addWidget(ScrollBox1, 1);
+
+    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+}
+
+// A late answer finds no screen: it looks the screen up through a guarded
+// pointer, and the worker holds a share of the client.
+TFrameDashboardList::~TFrameDashboardList() = default;
+
+void TFrameDashboardList::Init()
+{
+    FIs_Running = true;
+    if (!FInitialized) {
+        ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
+        ksLoadingIndicator1->setIsModal(true);
+        ksLoadingIndicator1->setFadeBackground(true);
+        ksLoadingIndicator1->ShowLoading();
+        FDashBoardTimer = new QTimer(this);
+        FDashBoardTimer->setObjectName("FDashBoardTimer");
+        FDashBoardTimer->setSingleShot(true); // re-armed by hand after each request
+        FDashBoardTimer->setInterval(FTimings.FirstIntervalMs);
+        connect(FDashBoardTimer, &QTimer::timeout, this, [this] { RunGuardedStep("poll", [this] { DoDashBoardOnTimer(); }); });
+    }
+    fraDashBoardInfoDevices->Init(QString(), QStringLiteral("DISPOSITIVOS"), QString());
+    fraDashBoardInfoEthernet->Init(QString(), QStringLiteral("CALVOR ETHERNET"), QString());
+    fraDashBoardInfoGPRS->Init(QString(), QStringLiteral("CALVOR GPRS"), QString());
+    fraDashBoardInfoOnline->Init(QString(), QStringLiteral("ONLINE"), QString());
+    lblHeader->setText(QStringLiteral("Painel de controle"));
+    if (!FInitialized) {
+        FRest_Client = std::make_shared<HttpClient>();
+        FInitialized = true;
+    }
+    if (!FThreadRest)
+        RunGuardedStep("poll", [this] { DoDashBoardOnTimer(); });
+}
+
+void TFrameDashboardList::StopAll()
+{
+    FIs_Running = false;
+    // Polling ends here: a request already waiting for its turn is not sent.
+    if (FDashBoardTimer)
+        FDashBoardTimer->stop();
+}
+
+void TFrameDashboardList::CloseAll()
+{
+    FIs_Running = false;
+    if (FDashBoardTimer)
+        FDashBoardTimer->stop();
+    ksLoadingIndicator1->HideLoading();
+    if (!FThreadRest)
+        return;
+    // The exchange cannot be cut short; it ends within its time-out. Queued
+    // events run meanwhile (the answer arrives as one), user input does not.
+    QEventLoop waiting;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    giveUp.start(FTimings.RequestTimeoutMs + 2000);
+    QPointer<QEventLoop> guard(&waiting);
+    const quint64 serial = FRequestSerial;
+    auto *watcher = new QTimer(&waiting);
+    connect(watcher, &QTimer::timeout, &waiting, [this, guard, serial] {
+        if (guard && (!FThreadRest || FRequestSerial != serial))
+            guard->quit();
+    });
+    watcher->start(5);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (FThreadRest) {
+        // Still no end: the answer, should it come, is dropped, and the
+        // worker keeps the client it has (one client serves one request at
+        // a time), so a later Init gets a client of its own.
+        ++FRequestSerial;
+        FThreadRest = false;
+        FRest_Client = std::make_shared<HttpClient>();
+    }
+    // A refusal that arrived meanwhile brought the overlay back.
+    ksLoadingIndicator1->HideLoading();
+}
+
+void TFrameDashboardList::DoDashBoardOnTimer()
+{
+    FDashBoardTimer->stop();
+    if (FThreadRest)
+        return;
+
+    HttpRequest request;
+    request.method = "GET";
+    request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.headers = {{"Authorization", SessionBearerToken().toUtf8()}}; // sent as it is
+    request.timeoutMs = FTimings.RequestTimeoutMs;
+    request.connectTimeoutMs = std::min(request.connectTimeoutMs, FTimings.RequestTimeoutMs);
+
+    FThreadRest = true;
+    const quint64 serial = ++FRequestSerial;
+    QPointer<TFrameDashboardList> self(this);
+    std::shared_ptr<HttpClient> client = FRest_Client;
+    ScreenRequestWorkers().start([self, serial, client, request] {
+        HttpReply reply;
+        try {
+            reply = client->execute(request);
+        } catch (const std::exception &error) {
+            reply.error = QString::fromUtf8(error.what());
+        }
+        // The application object outlives every screen; the screen is looked
+        // up on the user-interface thread, where it is deleted.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, serial, reply] {
+            if (!self || self->FRequestSerial != serial)
+                return;
+            // Statuses of 500 and more end the request like a transport error.
+            if (reply.hasAnswer() && reply.status < 500)
+                RunGuardedStep("reply", [&] { self->DevicesListReceived(reply.status, reply.body); });
+            if (self)
+                RunGuardedStep("request end", [&] { self->RequestThreadTerminated(); });
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TFrameDashboardList::RequestThreadTerminated()
+{
+    FThreadRest = false;
+    if (FIs_Running && FDashBoardTimer) {
+        FDashBoardTimer->stop(); // the countdown starts again from now
+        FDashBoardTimer->start();
+    }
+}
+
+void TFrameDashboardList::DevicesListReceived(int StatusCode, const QByteArray &Content)
+{
+    if (StatusCode != 200) {
+        ksLoadingIndicator1->ShowLoading();
+        return;
+    }
+    if (ksLoadingIndicator1->IsVisible())
+        ksLoadingIndicator1->HideLoading();
+    FDashBoardTimer->setInterval(FTimings.SteadyIntervalMs);
+    if (const std::optional<TDashBoardCounts> counts = DashBoardCounts(Content))
+        ShowCounts(*counts);
+}
+
+void TFrameDashboardList::ShowCounts(const TDashBoardCounts &counts)
+{
+    fraDashBoardInfoDevices->setValueAsString(QString::number(counts.Devices));
+    fraDashBoardInfoEthernet->setValueAsString(QString::number(counts.Ethernet));
+    fraDashBoardInfoGPRS->setValueAsString(QString::number(counts.GPRS));
+    fraDashBoardInfoOnline->setValueAsString(QString::number(counts.Online));
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The dashboard ("Painel de controle"): four counters over the account's
+// genset list (all gensets, Ethernet-linked, GPRS-linked, on line), polled
+// from the vendor server's Devices/DESKTOP resource.
+//
+// Polling: the first request goes out at once when the dashboard is shown,
+// then one 100 ms after the previous request ended until the first 200
+// answer, and every 5000 ms after that. At most one request is in flight;
+// the HTTP exchange runs on a worker thread and its answer is applied on the
+// user-interface thread, never to a screen that was freed meanwhile.
+
+#include "Frame.Base.Header.h"
+#include "uMainScreens.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class HttpClient;
+class QScrollArea;
+class QTimer;
+class TVeskksLoadingIndicator;
+class TfraDashBoardInfo;
+
+// What the four boxes show.
+struct TDashBoardCounts
+{
+    int Devices = 0;  // every entry of the list
+    int Ethernet = 0; // link type 1
+    int GPRS = 0;     // link type 0
+    int Online = 0;
+
+    bool operator==(const TDashBoardCounts &) const = default;
+};
+
+// The counters of a Devices/DESKTOP reply body: a JSON array whose elements,
+// with every double quote removed, are genset list entries. Entries of any
+// other link type count under the devices only. Nullopt when the body is not
+// a JSON array, or when an entry's link type is not a decimal number (the
+// reply is then dropped as a whole).
+std::optional<TDashBoardCounts> DashBoardCounts(const QByteArray &replyBody);
+
+// The poll's timings; the defaults are the program's.
+struct TDashBoardTimings
+{
+    int FirstIntervalMs = 100;    // after each request until the first 200 answer
+    int SteadyIntervalMs = 5000;  // after each request from then on
+    int RequestTimeoutMs = 30000; // one request, connection included
+};
+
+class TFrameDashboardList : public TfraHeader, public IDashboardScreen
+{
+    Q_OBJECT
+public:
+    explicit TFrameDashboardList(QWidget *parent = nullptr, const TDashBoardTimings &timings = {});
+    ~TFrameDashboardList() override;
+
+    // Each time the dashboard is shown: sets the texts, resumes polling and
+    // sends a request at once unless one is in flight.
+    void Init() override;
+    // When the dashboard is left: the request in flight still completes and
+    // is shown, but no further request follows (not even one already due).
+    void StopAll() override;
+    // Before logout or program end: stops the poll, hides the overlay and
+    // waits (handling queued events, not user input) for the request in
+    // flight to end, at most its time-out.
+    void CloseAll() override;
+
+    QWidget *Frame() override { return this; }
+
+    QScrollArea *ScrollBox1;
+    QWidget *GridLayout1;
+    TfraDashBoardInfo *fraDashBoardInfoDevices;
+    TfraDashBoardInfo *fraDashBoardInfoEthernet;
+    TfraDashBoardInfo *fraDashBoardInfoGPRS;
+    TfraDashBoardInfo *fraDashBoardInfoOnline;
+    TVeskksLoadingIndicator *ksLoadingIndicator1;
+
+    // The poll timer (null before the first Init).
+    QTimer *DashBoardTimer() const { return FDashBoardTimer; }
+    bool IsRunning() const { return FIs_Running; }
+    bool IsRequestInFlight() const { return FThreadRest; }
+
+private:
+    void DoDashBoardOnTimer();
+    void RequestThreadTerminated();
+    void DevicesListReceived(int StatusCode, const QByteArray &Content);
+    void ShowCounts(const TDashBoardCounts &counts);
+
+    const TDashBoardTimings FTimings;
+    std::shared_ptr<HttpClient> FRest_Client; // shared with the worker of the request in flight
+    QTimer *FDashBoardTimer = nullptr;
+    bool FThreadRest = false;  // a request is in flight
+    quint64 FRequestSerial = 0; // answers of an older serial are dropped
+    bool FIs_Running = false;
+    bool FInitialized = false;
+};

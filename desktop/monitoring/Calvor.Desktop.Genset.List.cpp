@@ -1,0 +1,536 @@
+#include "Calvor.Desktop.Genset.List.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.Delete.h"
+#include "Calvor.Desktop.Genset.List.Rules.h"
+#include "Calvor.Desktop.Genset.delete.list.h"
+#include "Calvor.FrameStand.h"
+#include "Frame.Genset.AddBox.h"
+#include "uGridFlowLayout.h"
+#include "uGuardedCall.h"
+#include "uHttpClient.h"
+#include "udmRest.h"
+#include "vesk.ksLoadingIndicator.h"
+
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The list requests' worker: apart from the global pool, so a poll never
+// waits behind other background work. Left to the end of the process, like
+// the requests it may still be running.
+QThreadPool &ListWorkers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+// A label that reports clicks ("+ ADICIONAR GERADOR").
+class TClickableLabel : public QLabel
+{
+public:
+    TClickableLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+        : QLabel(text, parent)
+        , FOnClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            RunGuarded(FOnClick);
+    }
+
+private:
+    std::function<void()> FOnClick;
+};
+
+QToolButton *NewHeaderButton(const QString &name, const QString &text, const QString &standStyle, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setProperty("standStyle", standStyle);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumSize(90, 36);
+    button->hide(); // shown by Init and the replies, by the user's rights
+    return button;
+}
+
+const char *const kListStyleSheet = R"(
+QToolButton[standStyle="addtoolbuttonmultiview"], QToolButton[standStyle="trashtoolbuttonmultiview"] {
+    color: #FFFFFF; background-color: #1E90FF; border: none; border-radius: 4px;
+    font-size: 14px; padding: 0 14px;
+}
+QToolButton[standStyle="trashtoolbuttonmultiview"] { background-color: #E53935; }
+QToolButton[standStyle="addtoolbuttonmultiview"]:hover { background-color: #3AA0FF; }
+QToolButton[standStyle="trashtoolbuttonmultiview"]:hover { background-color: #EF5350; }
+#VertScrollBox1, #VertScrollBox1 > QWidget > QWidget, #GridLayout1 { background: transparent; border: none; }
+#tabitemNoGenset QLabel#lblNoGensetCaption { color: #FFFFFF; font-size: 28px; }
+#Rectangle4 { background-color: #23272F; border: 1px dashed #3A404C; border-radius: 8px; }
+#Label3 { color: #23B3FF; font-size: 18px; font-weight: bold; }
+QRadioButton { color: #ECEFF4; font-size: 14px; }
+)";
+
+} // namespace
+
+TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &config)
+    : TfraHeader(parent)
+    , FConfig(config)
+{
+    setObjectName("FrameGensetList1");
+    setStyleSheet(QString::fromLatin1(kListStyleSheet));
+    lblHeader->setText(QStringLiteral("Geradores"));
+
+    btnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight);
+    btnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight);
+    HeaderRightLayout()->addWidget(btnAddGenset);
+    HeaderRightLayout()->addWidget(btnRemoveGenset);
+    connect(btnAddGenset, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnAddGensetClick(); }); });
+    connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRemoveGensetClick(); }); });
+
+    BuildTabs();
+
+    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+}
+
+TFrameGensetList::~TFrameGensetList()
+{
+    // Cards belong to the shared stand; they go with the screen.
+    FIsClosingApp = true;
+    CloseCards();
+}
+
+void TFrameGensetList::BuildTabs()
+{
+    tabctrlGensetList = new QStackedWidget(this);
+    tabctrlGensetList->setObjectName("tabctrlGensetList");
+    ContentLayout()->addWidget(tabctrlGensetList, 1);
+
+    tabitemShowGensets = new QWidget(tabctrlGensetList);
+    tabitemShowGensets->setObjectName("tabitemShowGensets");
+    auto *showColumn = new QVBoxLayout(tabitemShowGensets);
+    showColumn->setContentsMargins(20, 4, 10, 10);
+    auto *filterRow = new QHBoxLayout;
+    rbtAll = new QRadioButton(QStringLiteral("Exibir todos"), tabitemShowGensets);
+    rbtAll->setObjectName("rbtAll");
+    rbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), tabitemShowGensets);
+    rbtOnline->setObjectName("rbtOnline");
+    rbtOnline->setChecked(true);
+    filterRow->addWidget(rbtAll);
+    filterRow->addSpacing(16);
+    filterRow->addWidget(rbtOnline);
+    filterRow->addStretch(1);
+    showColumn->addLayout(filterRow);
+
+    VertScrollBox1 = new QScrollArea(tabitemShowGensets);
+    VertScrollBox1->setObjectName("VertScrollBox1");
+    VertScrollBox1->setWidgetResizable(true);
+    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    GridLayout1 = new QWidget;
+    GridLayout1->setObjectName("GridLayout1");
+    FGrid = new TGridFlowLayout(GridLayout1);
+    VertScrollBox1->setWidget(GridLayout1);
+    showColumn->addWidget(VertScrollBox1, 1);
+    tabctrlGensetList->addWidget(tabitemShowGensets);
+
+    tabitemNoGenset = new QWidget(tabctrlGensetList);
+    tabitemNoGenset->setObjectName("tabitemNoGenset");
+    auto *noColumn = new QVBoxLayout(tabitemNoGenset);
+    noColumn->setContentsMargins(20, 20, 20, 20);
+    auto *caption = new QLabel(QStringLiteral("Geradores"), tabitemNoGenset);
+    caption->setObjectName("lblNoGensetCaption");
+    caption->setAlignment(Qt::AlignHCenter);
+    noColumn->addWidget(caption);
+    Rectangle4 = new QWidget(tabitemNoGenset);
+    Rectangle4->setObjectName("Rectangle4");
+    Rectangle4->setAttribute(Qt::WA_StyledBackground);
+    Rectangle4->setFixedSize(360, 120);
+    auto *panel = new QVBoxLayout(Rectangle4);
+    Label3 = new TClickableLabel(QStringLiteral("+ ADICIONAR GERADOR"), Rectangle4, [this] { Label3Click(); });
+    Label3->setObjectName("Label3");
+    Label3->setAlignment(Qt::AlignCenter);
+    panel->addWidget(Label3);
+    noColumn->addWidget(Rectangle4, 0, Qt::AlignHCenter);
+    noColumn->addStretch(1);
+    tabctrlGensetList->addWidget(tabitemNoGenset);
+}
+
+TFrameStand *TFrameGensetList::GensetStand() const
+{
+    return FrameStandContainer ? FrameStandContainer->frmstndGensetsList : nullptr;
+}
+
+std::shared_ptr<const IJWTSession> TFrameGensetList::Session() const
+{
+    return dmLogin ? dmLogin->ClientSession() : nullptr;
+}
+
+QString TFrameGensetList::SessionToken() const
+{
+    // Read for every request, so a renewed token is used from the next poll on.
+    const std::shared_ptr<const IJWTSession> session = Session();
+    return session ? session->Token() : QString();
+}
+
+// ---- screen ---------------------------------------------------------------------------
+
+void TFrameGensetList::Init()
+{
+    const bool cloud = dmCheckInternet && dmCheckInternet->Use_Vesk_Server();
+    const std::shared_ptr<const IJWTSession> session = Session();
+    Rectangle4->setVisible(IsAddPanelVisible(cloud));
+    btnRemoveGenset->setVisible(SeesAllGensets(session));
+    btnAddGenset->setVisible(IsAddGensetVisible(session, cloud));
+
+    tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+    FIs_Running = true;
+    FIsClosingApp = false;
+    lblHeader->setText(QStringLiteral("Geradores"));
+
+    if (FInitialised)
+        return;
+    FInitialised = true;
+    FCalvor_Info_Set.clear();
+    FCalvor_Info_Obj_List.clear();
+    FRest_Client = std::make_shared<HttpClient>();
+    FBaseURL = dmRest ? dmRest->BaseURL() : QString();
+    FTimer_Refresh_List = new QTimer(this);
+    FTimer_Refresh_List->setObjectName("FTimer_Refresh_List");
+    FTimer_Refresh_List->setSingleShot(true); // re-armed by the end of each request
+    FTimer_Refresh_List->setInterval(FConfig.RefreshIntervalMs);
+    connect(FTimer_Refresh_List, &QTimer::timeout, this, [this] { On_Refresh_List_Timer(); });
+    FTimer_Refresh_List->start();
+    ksLoadingIndicator1->ShowLoading();
+}
+
+void TFrameGensetList::RestartAllUpdate()
+{
+    FIs_Running = true;
+    if (FTimer_Refresh_List && !FTimer_Refresh_List->isActive() && !FThreadRest && !FIsClosingApp)
+        On_Refresh_List_Timer();
+    for (TfraGensetInfo *card : Cards())
+        card->StartUpdate();
+}
+
+void TFrameGensetList::StopAllUpdate()
+{
+    FIs_Running = false;
+    // A poll waiting for its tick would be one request too many.
+    if (FTimer_Refresh_List)
+        FTimer_Refresh_List->stop();
+    for (TfraGensetInfo *card : Cards())
+        card->StopUpdate();
+}
+
+void TFrameGensetList::CloseAll()
+{
+    if (FTimer_Refresh_List)
+        FTimer_Refresh_List->stop();
+    ksLoadingIndicator1->HideLoading();
+    FIsClosingApp = true;
+    CloseCards();
+    if (FFrameInfoGensetList)
+        FFrameInfoGensetList->Close();
+    // The request in flight is not waited for: its reply finds the screen
+    // closing and is dropped, and its end re-arms nothing.
+}
+
+// ---- poll -----------------------------------------------------------------------------
+
+void TFrameGensetList::On_Refresh_List_Timer()
+{
+    FTimer_Refresh_List->stop();
+    if (FThreadRest || !FRest_Client)
+        return;
+
+    HttpRequest request;
+    request.method = "GET";
+    request.baseUrl = FBaseURL;
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.headers.append({"Authorization", SessionToken().toUtf8()});
+    request.timeoutMs = FConfig.RequestTimeoutMs;
+    request.connectTimeoutMs = std::min(FConfig.RequestTimeoutMs, request.connectTimeoutMs);
+
+    auto thread = std::make_shared<int>(0);
+    FThreadRest = thread;
+    QPointer<TFrameGensetList> self(this);
+    std::shared_ptr<HttpClient> client = FRest_Client;
+    ListWorkers().start([self, client, request, thread] {
+        HttpReply reply;
+        try {
+            reply = client->execute(request);
+        } catch (...) {
+            reply = HttpReply(); // counted as a transport failure
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        // Posted to the application object, which outlives every screen; the
+        // screen is looked up on the user-interface thread, where it dies.
+        QMetaObject::invokeMethod(app, [self, reply, thread] {
+            if (!self || self->FThreadRest != thread)
+                return;
+            if (reply.hasAnswer())
+                self->DevicesListReceived(reply.status, reply.body);
+            if (self && self->FThreadRest == thread)
+                self->RequestThreadTerminated();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TFrameGensetList::RequestThreadTerminated()
+{
+    FThreadRest.reset();
+    if (FIs_Running && !FIsClosingApp && FTimer_Refresh_List)
+        FTimer_Refresh_List->start();
+}
+
+void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
+{
+    if (FIsClosingApp || QCoreApplication::closingDown())
+        return;
+    if (status != 200)
+        return;
+    try {
+        const std::optional<QJsonArray> array = GensetListArray(body);
+        if (!array)
+            return;
+        if (array->isEmpty()) {
+            ShowNoGenset();
+            return;
+        }
+        // Everything is read before anything changes: an entry that cannot
+        // be read drops the whole reply and leaves the screen as it was.
+        const QList<TGensetInfo> entries = FillGensetInfoList(*array, rbtOnline->isChecked());
+        const QStringList keys = GensetListKeys(entries);
+        const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
+
+        tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+        FCalvor_Info_Obj_List = entries;
+        if (changed) {
+            FCalvor_Info_Set = QSet<QString>(keys.begin(), keys.end());
+            RebuildFrames();
+        } else {
+            Update_List_Of_Frames();
+        }
+        btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
+        ksLoadingIndicator1->HideLoading();
+    } catch (const std::exception &error) {
+        qWarning("Genset list: reply dropped: %s", error.what());
+    } catch (...) {
+        qWarning("Genset list: reply dropped");
+    }
+}
+
+void TFrameGensetList::ShowNoGenset()
+{
+    btnRemoveGenset->hide();
+    CloseCards();
+    FCalvor_Info_Set.clear();
+    FCalvor_Info_Obj_List.clear();
+    ksLoadingIndicator1->HideLoading();
+    tabctrlGensetList->setCurrentWidget(tabitemNoGenset);
+}
+
+// ---- cards ----------------------------------------------------------------------------
+
+QList<TfraGensetInfo *> TFrameGensetList::Cards() const
+{
+    QList<TfraGensetInfo *> cards;
+    if (TFrameStand *stand = GensetStand())
+        for (TFrameInfo *info : stand->FrameInfos())
+            if (auto *card = info->FrameAs<TfraGensetInfo>())
+                cards.append(card);
+    return cards;
+}
+
+void TFrameGensetList::CloseCards()
+{
+    TFrameStand *stand = GensetStand();
+    if (!stand)
+        return;
+    while (stand->Count() > 0) {
+        TFrameInfo *info = stand->FrameInfos().first();
+        if (auto *card = info->FrameAs<TfraGensetInfo>())
+            card->CloseAll();
+        info->Close();
+    }
+}
+
+void TFrameGensetList::RebuildFrames()
+{
+    TFrameStand *stand = GensetStand();
+    if (!stand)
+        return;
+    GridLayout1->setUpdatesEnabled(false);
+    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
+    ksLoadingIndicator1->ShowLoading();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let it paint
+    if (FIsClosingApp) { // closed meanwhile
+        ksLoadingIndicator1->HideLoading();
+        GridLayout1->setUpdatesEnabled(true);
+        return;
+    }
+
+    CloseCards();
+    const std::shared_ptr<const IJWTSession> session = Session();
+    try {
+        for (const TGensetInfo &entry : FCalvor_Info_Obj_List) {
+            if (!IsGensetShown(session, entry))
+                continue;
+            TFrameInfo *info = stand->NewFrame<TfraGensetInfo>(GridLayout1, QStringLiteral("stand1"));
+            auto *card = info->FrameAs<TfraGensetInfo>();
+            if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
+                FGrid->setItemSize(card->sizeHint());
+            info->Stand()->setFixedSize(FGrid->ItemSize());
+            card->Init();
+            card->UpdateInfo(entry);
+            card->SetOnConfigGenset([this](const TGensetInfo &genset, TProduct_ID product) {
+                DoGensetConfig(genset, product);
+            });
+            info->Show();
+        }
+    } catch (...) {
+        ksLoadingIndicator1->HideLoading();
+        GridLayout1->setUpdatesEnabled(true);
+        throw;
+    }
+    ksLoadingIndicator1->HideLoading();
+    GridLayout1->setUpdatesEnabled(true);
+    FrameResize();
+}
+
+void TFrameGensetList::Update_List_Of_Frames()
+{
+    // No updates-off bracket here: switching updates off and on walks every
+    // widget of every card, and the cards' repaints are batched by the event
+    // loop anyway.
+    const QList<TfraGensetInfo *> cards = Cards();
+    // Several entries with one serial number: the last one wins, as when
+    // each is handed to the card in turn.
+    QHash<QString, int> bySerial;
+    bySerial.reserve(FCalvor_Info_Obj_List.size());
+    for (int i = 0; i < FCalvor_Info_Obj_List.size(); ++i)
+        bySerial.insert(FCalvor_Info_Obj_List.at(i).GetSerial_Number(), i);
+    for (TfraGensetInfo *card : cards) {
+        const auto found = bySerial.constFind(card->Serial_Number());
+        if (found != bySerial.constEnd())
+            card->UpdateInfo(FCalvor_Info_Obj_List.at(found.value()));
+    }
+}
+
+void TFrameGensetList::DoGensetConfig(const TGensetInfo &info, TProduct_ID product)
+{
+    if (FOnGensetConfig)
+        FOnGensetConfig(info, product);
+}
+
+void TFrameGensetList::FrameResize()
+{
+    // The grid's height follows its rows (the layout's height for the
+    // width), so the scroll box scrolls over all of them.
+    if (FGrid->count() == 0)
+        return;
+    GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
+    VertScrollBox1->updateGeometry();
+}
+
+void TFrameGensetList::resizeEvent(QResizeEvent *event)
+{
+    TfraHeader::resizeEvent(event);
+    FrameResize();
+}
+
+// ---- add and remove -------------------------------------------------------------------
+
+QWidget *TFrameGensetList::BoxParent() const
+{
+    return window();
+}
+
+void TFrameGensetList::btnAddGensetClick()
+{
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    dialogs->CommonActions().Clear();
+    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
+        info->Hide([info] { info->Close(); });
+    });
+    dialogs->CommonActions().Add(QStringLiteral("Save*"), [](TFrameInfo *info) {
+        auto *box = info->FrameAs<TframeAddGensetBox>();
+        if (box && box->TryCheck() == AD_SUCCESS)
+            info->Hide([info] { info->Close(); });
+    });
+    TFrameInfo *info = dialogs->NewFrame<TframeAddGensetBox>(BoxParent(), QStringLiteral("lightBoxAddCalvor"));
+    info->Show();
+}
+
+void TFrameGensetList::Label3Click()
+{
+    btnAddGensetClick();
+}
+
+void TFrameGensetList::btnRemoveGensetClick()
+{
+    TFrameStand *stand = FrameStandContainer->frameStandLightBoxDeleteList;
+    if (!FDeleteListStandReady) {
+        FDeleteListStandReady = true;
+        stand->SetDefaultParent(BoxParent());
+        stand->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Close(); });
+    }
+    TFrameInfo *info = stand->NewFrame<TfraGensetList>();
+    FFrameInfoGensetList = info;
+    auto *list = info->FrameAs<TfraGensetList>();
+    list->Init(FCalvor_Info_Obj_List);
+    list->setOnClick([this](int id) { OnRemove(id); });
+    info->Show();
+}
+
+void TFrameGensetList::OnRemove(int Id_Genset)
+{
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    dialogs->CommonActions().Clear();
+    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
+        info->Hide([info] { info->Close(); });
+    });
+    QPointer<TFrameGensetList> self(this);
+    dialogs->CommonActions().Add(QStringLiteral("Delete*"), [self](TFrameInfo *info) {
+        auto *box = info->FrameAs<TFrameGensetDelete>();
+        if (!box || !box->TryDeleteGenset())
+            return;
+        if (self && self->FFrameInfoGensetList)
+            self->FFrameInfoGensetList->Close();
+        info->Hide([info] { info->Close(); });
+    });
+    TFrameInfo *info = dialogs->NewFrame<TFrameGensetDelete>(BoxParent(), QStringLiteral("lightBoxDeleteCalvor"));
+    info->FrameAs<TFrameGensetDelete>()->Init(QString::number(Id_Genset));
+    info->Show();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The "Geradores" screen: polls the server once a second for the account's
+// genset list, shows one live genset card per visible entry in a grid, keeps
+// the cards in step with the list (rebuilding them only when the set of
+// entries or a may-view flag changes), and opens the add box, the removal
+// list and, through OnGensetConfig, the parameterization of a genset.
+//
+//   list->Init();                                   // each time the screen is shown
+//   list->SetOnGensetConfig(mainWindow->OpenGensetParameterization);
+//   list->RestartAllUpdate() / list->StopAllUpdate(); // tab changes
+//   list->CloseAll();                               // before logout or program end
+//
+// The HTTP exchange runs on a worker; its reply is applied on the
+// user-interface thread, and a reply arriving after CloseAll or after the
+// screen was freed is dropped.
+
+#include "Frame.Base.Header.h"
+#include "Frame.Genset.Info.h"
+#include "uMainScreens.h"
+#include "uFrameStand.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class HttpClient;
+class IJWTSession;
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TFrameInfo;
+class TFrameStand;
+class TGridFlowLayout;
+class TVeskksLoadingIndicator;
+
+// The screen's timings; the defaults are the program's.
+struct TGensetListConfig
+{
+    int RefreshIntervalMs = 1000; // from the end of one list request to the next
+    int RequestTimeoutMs = 30000; // one list request
+};
+
+class TFrameGensetList : public TfraHeader, public IGensetListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameGensetList(QWidget *parent = nullptr, const TGensetListConfig &config = {});
+    ~TFrameGensetList() override;
+
+    QWidget *Frame() override { return this; }
+    // Called each time the screen is shown.
+    void Init() override;
+    // Tab changes of the main window: resume (one poll at once when none is
+    // waiting or in flight) or pause the polling.
+    void RestartAllUpdate() override;
+    void StopAllUpdate() override;
+    // Stops the screen for good (until the next Init): no further poll, the
+    // reply in flight is dropped, every card is closed.
+    void CloseAll() override;
+
+    TOnConfigGenset OnGensetConfig() const { return FOnGensetConfig; }
+    void SetOnGensetConfig(TOnConfigGenset handler) override { FOnGensetConfig = std::move(handler); }
+
+    // Handlers.
+    void btnAddGensetClick();
+    void Label3Click();
+    void btnRemoveGensetClick();
+    void FrameResize();
+
+    // State, for those who look at it.
+    const QList<TGensetInfo> &Calvor_Info_Obj_List() const { return FCalvor_Info_Obj_List; }
+    const QSet<QString> &Calvor_Info_Set() const { return FCalvor_Info_Set; }
+    bool Is_Running() const { return FIs_Running; }
+    bool IsClosingApp() const { return FIsClosingApp; }
+    bool IsRequestInFlight() const { return bool(FThreadRest); }
+    QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
+    // The cards on the stand, in grid order.
+    QList<TfraGensetInfo *> Cards() const;
+    TFrameInfo *FrameInfoGensetList() const { return FFrameInfoGensetList.data(); }
+
+    // Visual parts.
+    QToolButton *btnAddGenset;
+    QToolButton *btnRemoveGenset;
+    QStackedWidget *tabctrlGensetList;
+    QWidget *tabitemShowGensets;
+    QRadioButton *rbtAll;
+    QRadioButton *rbtOnline;
+    QScrollArea *VertScrollBox1;
+    QWidget *GridLayout1;
+    QWidget *tabitemNoGenset;
+    QWidget *Rectangle4;
+    QLabel *Label3;
+    TVeskksLoadingIndicator *ksLoadingIndicator1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildTabs();
+    TFrameStand *GensetStand() const;
+    std::shared_ptr<const IJWTSession> Session() const;
+    QString SessionToken() const;
+
+    void On_Refresh_List_Timer();
+    void RequestThreadTerminated();
+    void DevicesListReceived(int status, const QByteArray &body);
+    void ShowNoGenset();
+    void RebuildFrames();
+    void Update_List_Of_Frames();
+    void CloseCards();
+    void DoGensetConfig(const TGensetInfo &info, TProduct_ID product);
+    void OnRemove(int Id_Genset);
+    QWidget *BoxParent() const;
+
+    const TGensetListConfig FConfig;
+
+    QSet<QString> FCalvor_Info_Set;
+    QList<TGensetInfo> FCalvor_Info_Obj_List;
+    bool FIs_Running = false;
+    bool FIsClosingApp = false;
+    bool FInitialised = false;
+    // One client for the screen, shared with the worker of the request in
+    // flight, so its connection is reused and a late reply outlives us safely.
+    std::shared_ptr<HttpClient> FRest_Client;
+    QString FBaseURL;
+    QTimer *FTimer_Refresh_List = nullptr;
+    // The request in flight: its own token, cleared by the termination.
+    std::shared_ptr<int> FThreadRest;
+    TOnConfigGenset FOnGensetConfig;
+    QPointer<TFrameInfo> FFrameInfoGensetList;
+    bool FDeleteListStandReady = false;
+    TGridFlowLayout *FGrid = nullptr;
+};

@@ -1,0 +1,506 @@
+#include "Calvor.Desktop.Users.Detail.h"
+
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Users.Delete.h"
+#include "Calvor.Desktop.Users.Edit.h"
+#include "Calvor.Desktop.Users.Rules.h"
+#include "Calvor.FrameStand.h"
+#include "Calvor.Gensets.ListInfo.h"
+#include "Frame.Modem.Info.h"
+#include "Frame.User.New.h"
+#include "uExceptions.h"
+#include "uGuardedCall.h"
+#include "uMessageNotifier.h"
+#include "uRowTable.h"
+#include "uScreenRequest.h"
+#include "udmRest.h"
+#include "vesk_utils.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+int GSaveWaitMs = 5000;
+
+const char kDetailsStyle[] = R"(
+QLabel { color: #9AA3B2; font-size: 13px; background: transparent; }
+QLabel[title="true"] { color: #FFFFFF; font-size: 14px; font-weight: bold; }
+QLabel[hint="true"] { color: #9AA3B2; font-size: 12px; }
+QLineEdit[readOnly="true"] { color: #ECEFF4; background-color: #1F232A; border: 1px solid #2B3039; font-size: 14px; }
+#lytRightPanel { background-color: #23272F; border: 1px solid #2B3039; border-radius: 8px; }
+)";
+
+QLineEdit *ReadOnlyEdit(const QString &name, const QString &prompt, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setPlaceholderText(prompt);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+QLabel *FieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QString DateText(const QString &iso)
+{
+    if (iso.isEmpty())
+        return QString();
+    try {
+        return IsoToLocalDateTimeText(iso);
+    } catch (const EConvertError &) {
+        return iso;
+    }
+}
+
+} // namespace
+
+void TFrameUsersDetails::SetSaveWaitMs(int ms)
+{
+    GSaveWaitMs = ms;
+}
+
+TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
+    : TfraHeader(parent)
+{
+    setObjectName("FrameUsersDetails1");
+    lblHeader->setText(QStringLiteral("Detalhes do usuário"));
+
+    auto *body = new QWidget(this);
+    body->setObjectName("lytDetailsBody");
+    // Kept off the header, whose title keeps its own look.
+    body->setStyleSheet(kDetailsStyle);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(20, 12, 20, 16);
+    row->setSpacing(24);
+    row->addWidget(BuildLeftBlock(), 1, Qt::AlignTop);
+    row->addWidget(BuildRightPanel());
+    ContentLayout()->addWidget(body, 1);
+
+    FSaveWait = new QTimer(this);
+    FSaveWait->setSingleShot(true);
+    connect(FSaveWait, &QTimer::timeout, this, [this] { RunGuarded([this] { SaveWaitEnded(); }); });
+}
+
+TFrameUsersDetails::~TFrameUsersDetails()
+{
+    try {
+        CloseRows();
+    } catch (...) {
+    }
+}
+
+QWidget *TFrameUsersDetails::BuildLeftBlock()
+{
+    auto *left = new QWidget(this);
+    left->setObjectName("lytLeftBlock");
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->setColumnMinimumWidth(0, 130);
+    edtName = ReadOnlyEdit("edtName", QStringLiteral("Nome do Usuário"), left);
+    edtEmail = ReadOnlyEdit("edtEmail", QStringLiteral("E-mail"), left);
+    edtAccessLevel = ReadOnlyEdit("edtAccessLevel", QStringLiteral("Nível de acesso"), left);
+    lblEmail = FieldLabel(QStringLiteral("E-mail"), left);
+    lblEmail->setObjectName("lblEmail");
+    grid->addWidget(FieldLabel(QStringLiteral("Nome:"), left), 0, 0);
+    grid->addWidget(edtName, 0, 1);
+    grid->addWidget(lblEmail, 1, 0);
+    grid->addWidget(edtEmail, 1, 1);
+    grid->addWidget(FieldLabel(QStringLiteral("Nível de acesso:"), left), 2, 0);
+    grid->addWidget(edtAccessLevel, 2, 1);
+    column->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(142, 0, 0, 0);
+    buttons->setSpacing(10);
+    btnEdit = new QPushButton(QStringLiteral("Editar..."), left);
+    btnEdit->setObjectName("btnEdit");
+    btnEdit->setProperty("primary", true);
+    btnDelete = new QPushButton(QStringLiteral("Remover..."), left);
+    btnDelete->setObjectName("btnDelete");
+    for (QPushButton *button : {btnEdit, btnDelete}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumWidth(110);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteClick(); }); });
+
+    lytReadOnly = new QWidget(left);
+    lytReadOnly->setObjectName("lytReadOnly");
+    auto *readOnly = new QGridLayout(lytReadOnly);
+    readOnly->setContentsMargins(0, 10, 0, 0);
+    readOnly->setHorizontalSpacing(12);
+    readOnly->setVerticalSpacing(10);
+    readOnly->setColumnMinimumWidth(0, 130);
+    edtCreateDate = ReadOnlyEdit("edtCreateDate", QString(), lytReadOnly);
+    edtUpdateDate = ReadOnlyEdit("edtUpdateDate", QString(), lytReadOnly);
+    edtLastLogin = ReadOnlyEdit("edtLastLogin", QString(), lytReadOnly);
+    edtNumberOfLogins = ReadOnlyEdit("edtNumberOfLogins", QString(), lytReadOnly);
+    edtLastIP = ReadOnlyEdit("edtLastIP", QString(), lytReadOnly);
+    const QList<QPair<QString, QLineEdit *>> rows {{QStringLiteral("Data criação:"), edtCreateDate},
+                                                    {QStringLiteral("Data atualização:"), edtUpdateDate},
+                                                    {QStringLiteral("Último login:"), edtLastLogin},
+                                                    {QStringLiteral("Número de logins:"), edtNumberOfLogins},
+                                                    {QStringLiteral("Último IP:"), edtLastIP}};
+    for (int i = 0; i < rows.size(); ++i) {
+        readOnly->addWidget(FieldLabel(rows[i].first, lytReadOnly), i, 0);
+        readOnly->addWidget(rows[i].second, i, 1);
+    }
+    column->addWidget(lytReadOnly);
+    column->addStretch(1);
+    return left;
+}
+
+QWidget *TFrameUsersDetails::BuildRightPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName("lytRightPanel");
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setFixedWidth(TfraModemDetail::ItemWidth + 24);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+
+    auto *hint = new QLabel(QStringLiteral("Escolha abaixo os geradores que serão vinculados a este usuário."), panel);
+    hint->setObjectName("lblHint");
+    hint->setProperty("hint", true);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+
+    auto *titles = new QHBoxLayout;
+    titles->setContentsMargins(10, 6, 6, 2);
+    auto *genset = new QLabel(QStringLiteral("Gerador"), panel);
+    genset->setObjectName("lblGensetTitle");
+    genset->setProperty("title", true);
+    auto *view = new QLabel(QStringLiteral("Visualizar"), panel);
+    view->setObjectName("lblViewTitle");
+    view->setProperty("title", true);
+    titles->addWidget(genset, 1);
+    titles->addWidget(view);
+    column->addLayout(titles);
+
+    VertScrollBox1 = new QScrollArea(panel);
+    VertScrollBox1->setObjectName("VertScrollBox1");
+    VertScrollBox1->setWidgetResizable(true);
+    VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName("lytModemsBody");
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    GridLayout1 = new QWidget(content);
+    GridLayout1->setObjectName("GridLayout1");
+    GridLayout1->setFixedHeight(0);
+    auto *grid = new QVBoxLayout(GridLayout1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    contentColumn->addWidget(GridLayout1);
+    contentColumn->addStretch(1);
+    VertScrollBox1->setWidget(content);
+    column->addWidget(VertScrollBox1, 1);
+    return panel;
+}
+
+QByteArray TFrameUsersDetails::Authorization() const
+{
+    const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
+    return session ? session->Token().toUtf8() : QByteArray();
+}
+
+QList<TfraModemDetail *> TFrameUsersDetails::Rows() const
+{
+    QList<TfraModemDetail *> rows;
+    if (!FrameStandContainer)
+        return rows;
+    for (TFrameInfo *info : FrameStandContainer->frmstndModemsList->FrameInfos())
+        if (auto *row = info->FrameAs<TfraModemDetail>())
+            rows.append(row);
+    return rows;
+}
+
+void TFrameUsersDetails::CloseRows()
+{
+    if (!FrameStandContainer)
+        return;
+    TFrameStand *stand = FrameStandContainer->frmstndModemsList;
+    while (stand->Count() > 0) {
+        TFrameInfo *info = stand->FrameInfos().first();
+        if (QWidget *standWidget = info->Stand())
+            standWidget->hide();
+        info->Close();
+    }
+    if (GridLayout1)
+        GridLayout1->setFixedHeight(0);
+}
+
+void TFrameUsersDetails::Init(const QString &User_ID)
+{
+    ++FGeneration;
+    FWaitingRows.clear();
+    CloseRows();
+    const bool cloud = UsersCloudMode();
+    lblHeader->setText(QStringLiteral("Detalhes do usuário"));
+    lblEmail->setText(cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+    FBaseUrl = dmRest->BaseURL();
+    lytReadOnly->setVisible(cloud);
+
+    const TRowTable table = cloud ? dmRest->GetUserByID(User_ID) : dmRest->GetUserLocalByID(User_ID);
+    if (table.IsEmpty() || table.RowCount() == 0)
+        return;
+    FillUser(table, cloud);
+
+    const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
+    const QString signedInId = session ? session->Auth0_User_ID() : QString();
+    btnDelete->setVisible(CanDeleteUser(FIs_Owner, FIs_Admin, User_ID, signedInId));
+    btnEdit->setVisible(CanEditUser(FIs_Owner, session && session->Is_Owner()));
+
+    FUserID = table.Text(0, QStringLiteral("user_id"));
+    Get_Calvors_List_User_Can_View(User_ID);
+}
+
+void TFrameUsersDetails::FillUser(const TRowTable &table, bool cloud)
+{
+    const QString name = table.Text(0, QStringLiteral("app_metadata.client_name"));
+    edtName->setText(name);
+    lblHeader->setText(name);
+    edtEmail->setText(table.Text(0, QStringLiteral("email")));
+    FIs_Admin = table.Bool(0, QStringLiteral("app_metadata.is_admin"));
+    FCan_Write = table.Bool(0, QStringLiteral("app_metadata.can_write"));
+    FIs_Owner = table.Bool(0, QStringLiteral("app_metadata.is_owner"));
+    edtAccessLevel->setText(AccessLevelText(FIs_Owner, FIs_Admin, FCan_Write));
+
+    if (cloud) {
+        edtCreateDate->setText(DateText(table.Text(0, QStringLiteral("created_at"))));
+        edtUpdateDate->setText(DateText(table.Text(0, QStringLiteral("updated_at"))));
+    }
+    const QString never = QStringLiteral("Nunca");
+    edtLastLogin->setText(never);
+    edtNumberOfLogins->setText(never);
+    edtLastIP->setText(never);
+    if (table.HasField(QStringLiteral("last_login")))
+        edtLastLogin->setText(DateText(table.Text(0, QStringLiteral("last_login"))));
+    if (table.HasField(QStringLiteral("logins_count")))
+        edtNumberOfLogins->setText(table.Text(0, QStringLiteral("logins_count")));
+    if (table.HasField(QStringLiteral("last_ip")))
+        edtLastIP->setText(table.Text(0, QStringLiteral("last_ip")));
+}
+
+void TFrameUsersDetails::Get_Calvors_List_User_Can_View(const QString &User_ID)
+{
+    TScreenRequest request;
+    request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
+    request.Method = "GET";
+    request.Segments = {QStringLiteral("UserCalvors"), User_ID};
+    request.Authorization = Authorization();
+    request.TimeoutMs = dmRest->RequestTimeoutMs();
+    ++FThreadRestEnabled_Calvors;
+    const quint64 generation = FGeneration;
+    RunScreenRequest(this, request, [this, generation](const TScreenReply &reply) {
+        --FThreadRestEnabled_Calvors;
+        if (generation == FGeneration)
+            UserCalvorsReceived(reply.Status, reply.Body);
+    });
+}
+
+void TFrameUsersDetails::UserCalvorsReceived(int status, const QByteArray &body)
+{
+    if (status != 200)
+        return;
+    const auto ids = VisibleCalvorIds(body);
+    if (!ids)
+        return;
+    FCalvors_IDs_User_Can_View_List = *ids;
+    List_All_Company_Calvors();
+}
+
+void TFrameUsersDetails::List_All_Company_Calvors()
+{
+    CloseRows();
+    TScreenRequest request;
+    request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
+    request.Method = "GET";
+    request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.Authorization = Authorization();
+    request.TimeoutMs = dmRest->RequestTimeoutMs();
+    ++FThreadRestAll_Calvors;
+    const quint64 generation = FGeneration;
+    RunScreenRequest(this, request, [this, generation](const TScreenReply &reply) {
+        --FThreadRestAll_Calvors;
+        if (generation == FGeneration)
+            DevicesReceived(reply.Status, reply.Body);
+    });
+}
+
+void TFrameUsersDetails::DevicesReceived(int status, const QByteArray &body)
+{
+    if (status != 200 || !FrameStandContainer)
+        return;
+    const auto entries = DeviceEntryTexts(body);
+    if (!entries)
+        return;
+    TFrameStand *stand = FrameStandContainer->frmstndModemsList;
+    int n = 0;
+    for (const QString &text : *entries) {
+        const TGensetInfo entry(text);
+        qint32 id = 0;
+        try {
+            id = entry.GetID();
+        } catch (const EConvertError &) {
+            continue; // an entry without a readable identifier cannot be saved
+        }
+        TFrameInfo *info = stand->NewFrame<TfraModemDetail>(GridLayout1, QStringLiteral("Calvor"));
+        if (QWidget *standWidget = info->Stand())
+            standWidget->setFixedHeight(TfraModemDetail::ItemHeight);
+        auto *row = info->FrameAs<TfraModemDetail>();
+        row->setObjectName(QStringLiteral("fraModemDetail%1").arg(n));
+        row->Init(entry);
+        row->SetCanView(id >= 0 && FCalvors_IDs_User_Can_View_List.contains(quint64(id)));
+        // Only now: setting the switch above must not save anything.
+        row->setOnChange([this](TfraModemDetail *sender) { VisibilitySaver(sender); });
+        info->Show();
+        ++n;
+    }
+    GridLayout1->setFixedHeight(n * TfraModemDetail::ItemHeight);
+}
+
+void TFrameUsersDetails::VisibilitySaver(TfraModemDetail *row)
+{
+    FWaitingRows.append(row);
+    if (!FSaveInFlight)
+        StartSave();
+}
+
+void TFrameUsersDetails::StartSave()
+{
+    FSavingRows = FWaitingRows;
+    FWaitingRows.clear();
+    // What the switches show when this save starts, so a change that waited
+    // for the previous save is part of it.
+    QList<quint64> ids;
+    for (TfraModemDetail *row : Rows()) {
+        if (!row->CanView())
+            continue;
+        try {
+            const qint32 id = row->GetID();
+            if (id >= 0)
+                ids.append(quint64(id));
+        } catch (const EConvertError &) {
+        }
+    }
+    TScreenRequest request;
+    request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
+    request.Method = "PUT";
+    request.Segments = {QStringLiteral("UserCalvors")};
+    request.Authorization = Authorization();
+    request.Body = VisibilityBody(FUserID, ids);
+    request.TimeoutMs = dmRest->RequestTimeoutMs();
+    FSaveInFlight = true;
+    FSaveWait->start(GSaveWaitMs);
+    RunScreenRequest(this, request, [this](const TScreenReply &reply) { SaveAnswered(reply.Status); });
+}
+
+void TFrameUsersDetails::SaveAnswered(int status)
+{
+    FSaveInFlight = false;
+    FSaveWait->stop();
+    const QList<QPointer<TfraModemDetail>> rows = FSavingRows;
+    FSavingRows.clear();
+    for (const QPointer<TfraModemDetail> &row : rows)
+        if (row)
+            row->EndChange();
+    if (!FWaitingRows.isEmpty())
+        StartSave();
+    // The switch keeps its new position; the user is told it was not kept.
+    if (status != 201)
+        MessageNotifier::ShowError(QStringLiteral("Cannot Update"));
+}
+
+void TFrameUsersDetails::SaveWaitEnded()
+{
+    // The answer is still awaited (and a failure will still be shown), but
+    // the rows are given back to the user.
+    for (const QPointer<TfraModemDetail> &row : FSavingRows + FWaitingRows)
+        if (row)
+            row->EndChange();
+    MessageNotifier::ShowWarning(
+        QStringLiteral("O servidor ainda não confirmou a alteração. Ela será confirmada assim que ele responder."));
+}
+
+void TFrameUsersDetails::EditClick()
+{
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    dialogs->CommonActions().Clear();
+    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
+    QPointer<TFrameUsersDetails> screen(this);
+    dialogs->CommonActions().Add(QStringLiteral("Save*"), [screen](TFrameInfo *info) {
+        auto *box = info->FrameAs<TframeUsersEdit>();
+        if (!box || !box->TryCheck())
+            return;
+        if (screen)
+            screen->Init(screen->FUserID);
+        info->Hide();
+    });
+    TFrameInfo *info = dialogs->NewFrame<TframeUsersEdit>(window(), QStringLiteral("lightBoxEditUser"));
+    info->FrameAs<TframeUsersEdit>()->Init(FUserID, edtName->text(), FIs_Owner, FCan_Write, FIs_Admin,
+                                           edtEmail->text());
+    info->Show();
+}
+
+void TFrameUsersDetails::DeleteClick()
+{
+    if (!FOnAfterDelete)
+        return;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    dialogs->CommonActions().Clear();
+    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
+    QPointer<TFrameUsersDetails> screen(this);
+    dialogs->CommonActions().Add(QStringLiteral("Delete*"), [screen](TFrameInfo *info) {
+        auto *box = info->FrameAs<TframeUsersDelete>();
+        if (!box || !screen)
+            return;
+        QString error;
+        box->DeleteUser(screen->FUserID, error);
+        if (!error.isEmpty())
+            return;
+        if (screen->FOnAfterDelete)
+            screen->FOnAfterDelete();
+        info->Hide();
+    });
+    TFrameInfo *info = dialogs->NewFrame<TframeUsersDelete>(window(), QStringLiteral("lightboxDeleteUser"));
+    info->Show();
+}
+
+void TFrameUsersDetails::CloseAll()
+{
+    ++FGeneration;
+    FWaitingRows.clear();
+    CloseRows();
+    // The reads and a save in flight end within their own time-out.
+    const QDeadlineTimer deadline(qint64(dmRest ? dmRest->RequestTimeoutMs() : 30000) + 5000);
+    while ((IsReading() || FSaveInFlight) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    FSaveWait->stop();
+    FSavingRows.clear();
+}

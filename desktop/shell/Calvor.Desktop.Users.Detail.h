@@ -1,0 +1,115 @@
+#pragma once
+// The user details screen: one user's name, e-mail (login on a local
+// server), access level and, in cloud mode, account dates and sign-ins;
+// every genset of the company as a row with a switch telling whether this
+// user may see it, saved to the server as the switches change; and the edit
+// and delete boxes.
+//
+//   details->setOnAfterDelete([] { ... back to the user list ... });
+//   details->Init(userId);
+//   details->CloseAll();   // on logout and close
+//
+// The two reads ("UserCalvors/<id>", then "Devices/DESKTOP") and every
+// visibility save run off the user-interface thread; their answers are
+// applied here. Saves never overlap: a change made while a save runs is
+// saved when that save has answered.
+
+#include "Frame.Base.Header.h"
+#include "uMainScreens.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class TfraModemDetail;
+
+class TFrameUsersDetails : public TfraHeader, public IUsersDetailsScreen
+{
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void()>;
+
+    explicit TFrameUsersDetails(QWidget *parent = nullptr);
+    ~TFrameUsersDetails() override;
+
+    // Shows the user and starts reading the gensets the user may see.
+    void Init(const QString &User_ID) override;
+    // Stops the screen for good: closes the rows and waits for the reads.
+    void CloseAll() override;
+
+    void Get_Calvors_List_User_Can_View(const QString &User_ID);
+    void List_All_Company_Calvors();
+
+    void setOnAfterDelete(TNotifyEvent handler) { FOnAfterDelete = std::move(handler); }
+
+    // As the main window holds the screen.
+    QWidget *Frame() override { return this; }
+    void SetOnAfterDelete(std::function<void()> handler) override { setOnAfterDelete(std::move(handler)); }
+
+    // How long a row waits for its save's answer before it is given back
+    // to the user (5000 ms; tests shorten it).
+    static void SetSaveWaitMs(int ms);
+
+    // The rows shown, in order.
+    QList<TfraModemDetail *> Rows() const;
+    QString UserID() const { return FUserID; }
+    bool IsReading() const { return FThreadRestEnabled_Calvors > 0 || FThreadRestAll_Calvors > 0; }
+    bool IsSaving() const { return FSaveInFlight; }
+
+    QLabel *lblEmail;
+    QLineEdit *edtName;
+    QLineEdit *edtEmail;
+    QLineEdit *edtAccessLevel;
+    QPushButton *btnEdit;
+    QPushButton *btnDelete;
+    QWidget *lytReadOnly;
+    QLineEdit *edtCreateDate;
+    QLineEdit *edtUpdateDate;
+    QLineEdit *edtLastLogin;
+    QLineEdit *edtNumberOfLogins;
+    QLineEdit *edtLastIP;
+    QScrollArea *VertScrollBox1;
+    QWidget *GridLayout1;
+
+private:
+    QWidget *BuildLeftBlock();
+    QWidget *BuildRightPanel();
+    void CloseRows();
+    void FillUser(const class TRowTable &table, bool cloud);
+    void UserCalvorsReceived(int status, const QByteArray &body);
+    void DevicesReceived(int status, const QByteArray &body);
+    void VisibilitySaver(TfraModemDetail *row);
+    void StartSave();
+    void SaveAnswered(int status);
+    void SaveWaitEnded();
+    void EditClick();
+    void DeleteClick();
+    QByteArray Authorization() const;
+
+    bool FIs_Owner = false;
+    bool FIs_Admin = false;
+    bool FCan_Write = false;
+    QString FUserID;
+    // The reads in flight (more than one when Init came again meanwhile).
+    int FThreadRestEnabled_Calvors = 0;
+    int FThreadRestAll_Calvors = 0;
+    QList<quint64> FCalvors_IDs_User_Can_View_List;
+    TNotifyEvent FOnAfterDelete;
+    // Each Init starts a new generation; answers of an older one are dropped.
+    quint64 FGeneration = 0;
+    QString FBaseUrl;
+
+    // The visibility save in flight, the rows that wait for it and the rows
+    // whose change comes next.
+    bool FSaveInFlight = false;
+    QList<QPointer<TfraModemDetail>> FSavingRows;
+    QList<QPointer<TfraModemDetail>> FWaitingRows;
+    QTimer *FSaveWait;
+};

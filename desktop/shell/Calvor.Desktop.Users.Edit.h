@@ -1,0 +1,55 @@
+#pragma once
+// The edit box of the user details (lightbox "lightBoxEditUser"): name,
+// e-mail (login on a local server) and access level of one user, checked
+// in order and sent to the identity provider or the local server.
+
+#include "Calvor.Desktop.Users.Rules.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TCalloutPanel;
+class TErrorStrip;
+class TFramedEdit;
+
+class TframeUsersEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 430;
+    static constexpr int DesignHeight = 233;
+
+    explicit TframeUsersEdit(QWidget *parent = nullptr);
+
+    // Fills the box; an owner's access level cannot be changed here.
+    void Init(const QString &Auth0_User_ID, const QString &User_Name, bool Is_Owner, bool Can_Write, bool Is_Admin,
+              const QString &Email);
+    // The first failing check shows its callout and gives false; when all
+    // hold the changes are sent: true when the server took them, false with
+    // the reason in the error strip.
+    bool TryCheck();
+
+    QString Auth0_User_ID() const { return FAuth0_User_ID; }
+
+    QLabel *lblName;
+    QLabel *lblEmail;
+    TFramedEdit *rctnglName;
+    TFramedEdit *rctnglEmail;
+    QLineEdit *edtName;
+    QLineEdit *edtEmail;
+    QWidget *lytPermission;
+    QRadioButton *rbAdmin;
+    QRadioButton *rbTechnician;
+    QRadioButton *rbBasicClient;
+    TCalloutPanel *CalloutPanel1;
+    TErrorStrip *lytErrorMessage;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString FAuth0_User_ID;
+};

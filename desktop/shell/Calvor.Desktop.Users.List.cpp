@@ -1,0 +1,338 @@
+#include "Calvor.Desktop.Users.List.h"
+
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Users.Info.h"
+#include "Calvor.Desktop.Users.Rules.h"
+#include "Calvor.FrameStand.h"
+#include "Frame.User.New.h"
+#include "uExceptions.h"
+#include "uGuardedCall.h"
+#include "uRowTable.h"
+#include "udmRest.h"
+#include "vesk_utils.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardGap = 12;
+
+const char kColumnStyle[] = "QLabel { color: #FFFFFF; font-size: 13px; font-weight: bold; background: transparent; }";
+
+QLabel *ColumnLabel(const QString &name, int width, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFixedWidth(width);
+    label->setStyleSheet(kColumnStyle);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+TFrameStand *UsersStand()
+{
+    if (!FrameStandContainer)
+        throw EArgumentNilException("FrameStandContainer");
+    return FrameStandContainer->frmstndUsersList;
+}
+
+// Resumes the scroll box's updates however the load ends.
+class TUpdatesSuspended
+{
+public:
+    explicit TUpdatesSuspended(QWidget *widget)
+        : FWidget(widget)
+    {
+        FWidget->setUpdatesEnabled(false);
+    }
+    ~TUpdatesSuspended() { FWidget->setUpdatesEnabled(true); }
+
+private:
+    QWidget *FWidget;
+};
+
+} // namespace
+
+TFrameUsersList::TFrameUsersList(QWidget *parent)
+    : TfraHeader(parent)
+{
+    setObjectName("FrameUsersList1");
+    lblHeader->setText(QStringLiteral("Usuários"));
+
+    Button1 = new QPushButton(QStringLiteral("Adicionar usuário"), lytHeaderRight);
+    Button1->setObjectName("Button1");
+    Button1->setProperty("primary", true);
+    Button1->setCursor(Qt::PointingHandCursor);
+    HeaderRightLayout()->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddUserClick(); }); });
+
+    actSortByName = NewSortAction("actSortByName", SF_NAME);
+    actSortByEmail = NewSortAction("actSortByEmail", SF_EMAIL);
+    actSortByLastLogin = NewSortAction("actSortByLastLogin", SF_LATEST_LOGIN);
+    actSortByNumberOfLogins = NewSortAction("actSortByNumberOfLogins", SF_NUMBER_OF_LOGINS);
+
+    lytColumns = new QWidget(this);
+    lytColumns->setObjectName("lytColumns");
+    lytColumns->setFixedHeight(36);
+    auto *columns = new QHBoxLayout(lytColumns);
+    columns->setContentsMargins(20 + UserColumns::LeftMargin + UserColumns::Avatar + UserColumns::Spacing, 0, 20, 0);
+    columns->setSpacing(UserColumns::Spacing);
+    lblName = ColumnLabel("lblName", UserColumns::Name, lytColumns);
+    lblEmail = ColumnLabel("lblEmail", UserColumns::Email, lytColumns);
+    lblLatestLogin = ColumnLabel("lblLatestLogin", UserColumns::LatestLogin, lytColumns);
+    lblNumberOfLogins = ColumnLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, lytColumns);
+    lblPermission = ColumnLabel("lblPermission", UserColumns::Permission, lytColumns);
+    lblPermission->setText(QStringLiteral("Nível de acesso"));
+    for (QLabel *label : {lblName, lblEmail, lblLatestLogin, lblNumberOfLogins, lblPermission}) {
+        // The login columns are hidden on a local server; the access level
+        // keeps its place above the cards' column.
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+        columns->addWidget(label);
+        label->installEventFilter(this);
+    }
+    columns->addStretch(1);
+    ContentLayout()->addWidget(lytColumns);
+
+    auto *line = new QWidget(this);
+    line->setObjectName("lnColumns");
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("#lnColumns { background-color: #3A404C; margin: 0 20px; }"));
+    ContentLayout()->addWidget(line);
+
+    VertScrollBox1 = new QScrollArea(this);
+    VertScrollBox1->setObjectName("VertScrollBox1");
+    VertScrollBox1->setWidgetResizable(true);
+    VertScrollBox1->setFrameShape(QFrame::NoFrame);
+    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    body->setObjectName("lytUsersBody");
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(20, 10, 20, 0);
+    GridLayout1 = new QWidget(body);
+    GridLayout1->setObjectName("GridLayout1");
+    GridLayout1->setFixedHeight(0);
+    auto *grid = new QVBoxLayout(GridLayout1);
+    grid->setContentsMargins(0, 0, 0, kCardGap);
+    grid->setSpacing(kCardGap);
+    bodyColumn->addWidget(GridLayout1);
+    bodyColumn->addStretch(1);
+    VertScrollBox1->setWidget(body);
+    ContentLayout()->addWidget(VertScrollBox1, 1);
+
+    RefreshCaptions();
+}
+
+TFrameUsersList::~TFrameUsersList()
+{
+    try {
+        CloseCards();
+    } catch (...) {
+    }
+}
+
+QAction *TFrameUsersList::NewSortAction(const QString &name, TSortField field)
+{
+    auto *action = new QAction(SortBaseCaption(field), this);
+    action->setObjectName(name);
+    action->setData(int(field));
+    connect(action, &QAction::triggered, this, [this, action] { RunGuarded([&] { SortActionExecute(action); }); });
+    return action;
+}
+
+bool TFrameUsersList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        QAction *action = nullptr;
+        if (watched == lblName)
+            action = actSortByName;
+        else if (watched == lblEmail)
+            action = actSortByEmail;
+        else if (watched == lblLatestLogin)
+            action = actSortByLastLogin;
+        else if (watched == lblNumberOfLogins || watched == lblPermission)
+            action = actSortByNumberOfLogins;
+        if (action) {
+            action->trigger();
+            return true;
+        }
+    }
+    return TfraHeader::eventFilter(watched, event);
+}
+
+void TFrameUsersList::Init()
+{
+    const bool cloud = UsersCloudMode();
+    if (cloud && !FPicturesDict)
+        FPicturesDict.emplace();
+    lblLatestLogin->setVisible(cloud);
+    lblNumberOfLogins->setVisible(cloud);
+    if (!FLastAction) {
+        actSortByName->trigger();
+        return;
+    }
+    // The action flips the direction again, so the list comes back as it was.
+    dmRest->setUsersSortedDirectionAs(OppositeDirection(dmRest->UsersSortedDirectionAs()));
+    FLastAction->trigger();
+}
+
+void TFrameUsersList::SortActionExecute(QAction *action)
+{
+    FLastAction = action;
+    const auto field = TSortField(action->data().toInt());
+    try {
+        LoadUsers(field, OppositeDirection(dmRest->UsersSortedDirectionAs()));
+    } catch (...) {
+        RefreshCaptions();
+        throw;
+    }
+    RefreshCaptions();
+}
+
+void TFrameUsersList::RefreshCaptions()
+{
+    const TSortField sortedBy = dmRest ? dmRest->UsersSortedAs() : SF_NAME;
+    const TSortDirection direction = dmRest ? dmRest->UsersSortedDirectionAs() : SD_DESCENDING;
+    const QList<QPair<QAction *, QLabel *>> pairs {{actSortByName, lblName},
+                                                    {actSortByEmail, lblEmail},
+                                                    {actSortByLastLogin, lblLatestLogin},
+                                                    {actSortByNumberOfLogins, lblNumberOfLogins}};
+    for (const auto &[action, label] : pairs) {
+        const QString caption = dmRest ? SortCaption(TSortField(action->data().toInt()), sortedBy, direction)
+                                       : SortBaseCaption(TSortField(action->data().toInt()));
+        action->setText(caption);
+        label->setText(caption);
+    }
+}
+
+void TFrameUsersList::CloseCards()
+{
+    if (!FrameStandContainer)
+        return;
+    TFrameStand *stand = FrameStandContainer->frmstndUsersList;
+    while (stand->Count() > 0)
+        stand->FrameInfos().first()->Close();
+}
+
+QList<TfraUserInfo *> TFrameUsersList::Cards() const
+{
+    QList<TfraUserInfo *> cards;
+    if (!FrameStandContainer)
+        return cards;
+    for (TFrameInfo *info : FrameStandContainer->frmstndUsersList->FrameInfos())
+        if (auto *card = info->FrameAs<TfraUserInfo>())
+            cards.append(card);
+    return cards;
+}
+
+void TFrameUsersList::LoadUsers(TSortField SortField, TSortDirection SortDirection)
+{
+    CloseCards();
+    const bool cloud = UsersCloudMode();
+    TRowTable table;
+    if (cloud) {
+        table = dmRest->ListUsers(SortField, SortDirection);
+    } else {
+        table = dmRest->ListLocalUsers();
+        dmRest->setUsersSortedAs(SortField);
+        dmRest->setUsersSortedDirectionAs(SortDirection);
+    }
+    // Ordered here in both modes, by each column's type.
+    table = SortUsers(table, SortField, SortDirection);
+
+    const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
+    const quint32 company = session ? session->Company_Id() : 0;
+    TUpdatesSuspended suspended(VertScrollBox1);
+    int n = 0;
+    for (int row : RowsOfCompany(table, company))
+        AddCard(table, row, n++, cloud);
+    GridLayout1->setFixedHeight(n == 0 ? 0 : (TfraUserInfo::DesignHeight + kCardGap) * n);
+}
+
+void TFrameUsersList::AddCard(const TRowTable &table, int row, int n, bool cloud)
+{
+    TFrameInfo *info = UsersStand()->NewFrame<TfraUserInfo>(GridLayout1, QStringLiteral("stand1"));
+    auto *card = info->FrameAs<TfraUserInfo>();
+    card->setObjectName(QStringLiteral("fraUserInfo%1").arg(n));
+    card->setUserName(table.Text(row, QStringLiteral("app_metadata.client_name")));
+    card->Permission(table.Bool(row, QStringLiteral("app_metadata.is_admin")),
+                     table.Bool(row, QStringLiteral("app_metadata.can_write")));
+    card->setEmail(table.Text(row, QStringLiteral("email")));
+
+    if (cloud) {
+        const QString url = table.Text(row, QStringLiteral("picture"));
+        if (FPicturesDict && FPicturesDict->contains(url)) {
+            card->LoadAvatar(FPicturesDict->value(url));
+        } else if (!url.isEmpty()) {
+            card->setOnLoadImage([this](const QString &picture, const QByteArray &data) { StoreImage(picture, data); });
+            card->setPicture(url);
+        }
+    }
+
+    QString latest = QStringLiteral(" - ");
+    if (table.HasField(QStringLiteral("last_login"))) {
+        try {
+            latest = TimeAgoText(table.Text(row, QStringLiteral("last_login")));
+        } catch (const EConvertError &) {
+            // An unreadable date shows as no date.
+        }
+    }
+    card->setLatestLogin(latest);
+    card->setNumberOfLogins(table.HasField(QStringLiteral("logins_count"))
+                                ? table.Text(row, QStringLiteral("logins_count"))
+                                : QStringLiteral(" - "));
+    if (!cloud)
+        card->setUser_ID(table.HasField(QStringLiteral("user_id")) ? table.Text(row, QStringLiteral("user_id"))
+                                                                   : QString());
+    card->Init();
+    card->setOnUpdateUserEvent([this](const QString &value) { UpdateUserForwarder(value); });
+    card->setProperty("tag", n);
+    info->Show();
+}
+
+void TFrameUsersList::StoreImage(const QString &url, const QByteArray &data)
+{
+    if (FPicturesDict)
+        FPicturesDict->insert(url, data);
+}
+
+void TFrameUsersList::UpdateUserForwarder(const QString &value)
+{
+    if (FOnUpdateUserEvent)
+        FOnUpdateUserEvent(value);
+}
+
+void TFrameUsersList::CloseAll()
+{
+    CloseCards();
+    FPicturesDict.reset();
+}
+
+void TFrameUsersList::AddUserClick()
+{
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    dialogs->CommonActions().Clear();
+    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
+    QPointer<TFrameUsersList> list(this);
+    dialogs->CommonActions().Add(QStringLiteral("Save*"), [list](TFrameInfo *info) {
+        auto *box = info->FrameAs<TfraUserNew>();
+        if (!box || !box->TryCheck())
+            return;
+        if (UsersCloudMode() && list)
+            list->UpdateUserForwarder(box->Email());
+        info->Hide();
+    });
+    TFrameInfo *info = dialogs->NewFrame<TfraUserNew>(window(), QStringLiteral("lightBoxAddUser"));
+    info->Show();
+}

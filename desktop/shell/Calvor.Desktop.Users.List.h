@@ -1,0 +1,91 @@
+#pragma once
+// The user list screen ("Usuários"): the users of the signed-in user's
+// company as cards, sorted by the column whose header was clicked, with the
+// box that adds a user. A clicked card is handed to OnUpdateUserEvent (the
+// e-mail in cloud mode, the user's id on a local server), as is the e-mail
+// of a user just added in cloud mode.
+//
+//   list->setOnUpdateUserEvent([](const QString &user) { ... open details ... });
+//   list->Init();      // every time the page is opened
+//   list->CloseAll();  // on logout and close
+
+#include "Frame.Base.Header.h"
+#include "uMainScreens.h"
+#include "uUserSort.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class TfraUserInfo;
+
+class TFrameUsersList : public TfraHeader, public IUsersListScreen
+{
+    Q_OBJECT
+public:
+    using TUpdateUserEvent = std::function<void(const QString &value)>;
+
+    explicit TFrameUsersList(QWidget *parent = nullptr);
+    ~TFrameUsersList() override;
+
+    // First call: sorts by name (and makes the picture cache in cloud mode).
+    // Later calls reload with the column and direction shown before.
+    void Init() override;
+    // Closes every card and frees the picture cache.
+    void CloseAll() override;
+    // Fetches the users and rebuilds the cards in that order.
+    void LoadUsers(TSortField SortField, TSortDirection SortDirection);
+
+    void setOnUpdateUserEvent(TUpdateUserEvent handler) { FOnUpdateUserEvent = std::move(handler); }
+
+    // As the main window holds the screen.
+    QWidget *Frame() override { return this; }
+    void SetOnUpdateUserEvent(std::function<void(const QString &)> handler) override
+    {
+        setOnUpdateUserEvent(std::move(handler));
+    }
+
+    // The cards shown, in order.
+    QList<TfraUserInfo *> Cards() const;
+    // The picture cache's entries (none before the first cloud Init).
+    int CachedPictureCount() const { return FPicturesDict ? int(FPicturesDict->size()) : 0; }
+    bool HasCachedPicture(const QString &url) const { return FPicturesDict && FPicturesDict->contains(url); }
+
+    QPushButton *Button1;
+    QWidget *lytColumns;
+    QLabel *lblName;
+    QLabel *lblEmail;
+    QLabel *lblLatestLogin;
+    QLabel *lblNumberOfLogins;
+    QLabel *lblPermission;
+    QScrollArea *VertScrollBox1;
+    QWidget *GridLayout1;
+    QAction *actSortByName;
+    QAction *actSortByEmail;
+    QAction *actSortByLastLogin;
+    QAction *actSortByNumberOfLogins;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *NewSortAction(const QString &name, TSortField field);
+    void SortActionExecute(QAction *action);
+    void RefreshCaptions();
+    void CloseCards();
+    void AddCard(const class TRowTable &table, int row, int n, bool cloud);
+    void StoreImage(const QString &url, const QByteArray &data);
+    void UpdateUserForwarder(const QString &value);
+    void AddUserClick();
+
+    TUpdateUserEvent FOnUpdateUserEvent;
+    std::optional<QHash<QString, QByteArray>> FPicturesDict;
+    QAction *FLastAction = nullptr;
+};

@@ -1,0 +1,233 @@
+#include "Frame.User.New.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "uEmailValidation.h"
+#include "uRowTable.h"
+#include "uUserBoxWidgets.h"
+#include "udmRest.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+int GCreatedPauseMs = 1000;
+
+const char kBoxStyle[] = R"(
+QLabel { color: #FFFFFF; font-size: 14px; background: transparent; }
+QRadioButton { color: #FFFFFF; font-size: 14px; background: transparent; }
+)";
+
+QLabel *FieldLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+bool UsersCloudMode()
+{
+    return !dmCheckInternet || dmCheckInternet->Use_Vesk_Server();
+}
+
+void ColourRequired(TFramedEdit *frame, bool good)
+{
+    const QColor colour = good ? kCheckGreen : kCheckRed;
+    frame->SetGlowColor(colour);
+    frame->SetStroke(colour);
+}
+
+void ColourEmail(TFramedEdit *frame, const QString &text)
+{
+    frame->SetGlowColor(IsValidEmail(text, false) ? kCheckGreen : kCheckRed);
+}
+
+void TfraUserNew::SetCreatedPauseMs(int ms)
+{
+    GCreatedPauseMs = ms;
+}
+
+TfraUserNew::TfraUserNew(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName("fraUserNew");
+    setFixedSize(DesignWidth, DesignHeight);
+    setStyleSheet(kBoxStyle);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 4, 14, 4);
+    column->setSpacing(8);
+
+    lytErrorMessage = new TErrorStrip(this);
+    column->addWidget(lytErrorMessage);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->setColumnMinimumWidth(0, 130);
+    column->addLayout(grid);
+
+    lblName = FieldLabel("lblName", QStringLiteral("Nome"), this);
+    lblEmail = FieldLabel("lblEmail", QStringLiteral("E-mail"), this);
+    lblPassword = FieldLabel("lblPassword", QStringLiteral("Senha"), this);
+    lblPasswordRepeat = FieldLabel("lblPasswordRepeat", QStringLiteral("Confirme a Senha"), this);
+    rctnglName = new TFramedEdit("Name", this);
+    rctnglEmail = new TFramedEdit("Email", this);
+    rctnglPassword = new TFramedEdit("Password", this);
+    rctnglPasswordRepeat = new TFramedEdit("PasswordRepeat", this);
+    edtName = rctnglName->Edit();
+    edtEmail = rctnglEmail->Edit();
+    edtPassword = rctnglPassword->Edit();
+    edtPasswordRepeat = rctnglPasswordRepeat->Edit();
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setToolTip(QStringLiteral("Uma senha deve ser definida"));
+    edtPasswordRepeat->setEchoMode(QLineEdit::Password);
+
+    const QList<QPair<QLabel *, TFramedEdit *>> rows {
+        {lblName, rctnglName}, {lblEmail, rctnglEmail}, {lblPassword, rctnglPassword},
+        {lblPasswordRepeat, rctnglPasswordRepeat}};
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(rows[i].first, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+        rows[i].second->Edit()->installEventFilter(this);
+    }
+
+    auto *permissions = new QHBoxLayout;
+    permissions->setContentsMargins(0, 4, 0, 0);
+    permissions->addStretch(1);
+    permissions->setSpacing(22);
+    rbAdmin = new QRadioButton(QStringLiteral("Administrador"), this);
+    rbAdmin->setObjectName("rbAdmin");
+    rbTechnician = new QRadioButton(QStringLiteral("Técnico"), this);
+    rbTechnician->setObjectName("rbTechnician");
+    rbTechnician->setChecked(true);
+    rbBasicClient = new QRadioButton(QStringLiteral("Básico"), this);
+    rbBasicClient->setObjectName("rbBasicClient");
+    for (QRadioButton *button : {rbAdmin, rbTechnician, rbBasicClient}) {
+        button->setCursor(Qt::PointingHandCursor);
+        permissions->addWidget(button);
+    }
+    permissions->addStretch(1);
+    column->addLayout(permissions);
+    column->addStretch(1);
+
+    CalloutPanel1 = new TCalloutPanel(this);
+
+    connect(edtName, &QLineEdit::textChanged, this, &TfraUserNew::NameChanged);
+    connect(edtEmail, &QLineEdit::textChanged, this, &TfraUserNew::EmailChanged);
+    connect(edtPassword, &QLineEdit::textChanged, this, &TfraUserNew::PasswordChanged);
+    connect(edtPasswordRepeat, &QLineEdit::textChanged, this, &TfraUserNew::PasswordRepeatChanged);
+}
+
+void TfraUserNew::BeforeShow()
+{
+    FWas_Name_Edited = false;
+    FHas_Started_Email_Verification = false;
+    FWas_Password_Edited = false;
+    FWas_Password_Repeat_Edited = false;
+    lblEmail->setText(UsersCloudMode() ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+    edtName->setFocus();
+}
+
+QString TfraUserNew::Email() const
+{
+    return edtEmail->text();
+}
+
+// The first change after the box opened only arms the colouring, so a box
+// just opened is not painted red at once.
+void TfraUserNew::NameChanged()
+{
+    if (!FWas_Name_Edited) {
+        FWas_Name_Edited = true;
+        return;
+    }
+    ColourRequired(rctnglName, !edtName->text().isEmpty());
+}
+
+void TfraUserNew::EmailChanged()
+{
+    FHas_Started_Email_Verification = FHas_Started_Email_Verification || edtEmail->text().size() > 2;
+    if (FHas_Started_Email_Verification)
+        ColourEmail(rctnglEmail, edtEmail->text());
+}
+
+void TfraUserNew::PasswordChanged()
+{
+    if (!FWas_Password_Edited) {
+        FWas_Password_Edited = true;
+        return;
+    }
+    ColourRequired(rctnglPassword, !edtPassword->text().isEmpty());
+}
+
+void TfraUserNew::PasswordRepeatChanged()
+{
+    if (!FWas_Password_Repeat_Edited) {
+        FWas_Password_Repeat_Edited = true;
+        return;
+    }
+    const QString repeat = edtPasswordRepeat->text();
+    ColourRequired(rctnglPasswordRepeat, !repeat.isEmpty() && repeat == edtPassword->text());
+}
+
+bool TfraUserNew::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn
+        && (watched == edtName || watched == edtEmail || watched == edtPassword || watched == edtPasswordRepeat))
+        CalloutPanel1->hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit *TfraUserNew::EditOf(TUserField field) const
+{
+    switch (field) {
+    case TUserField::Name:
+        return edtName;
+    case TUserField::Email:
+        return edtEmail;
+    case TUserField::Password:
+        return edtPassword;
+    case TUserField::PasswordRepeat:
+        return edtPasswordRepeat;
+    }
+    return edtName;
+}
+
+bool TfraUserNew::TryCheck()
+{
+    const bool cloud = UsersCloudMode();
+    const TNewUserInput input {edtName->text(), edtEmail->text(), edtPassword->text(), edtPasswordRepeat->text()};
+    if (const auto failure = CheckNewUser(input, cloud)) {
+        QLineEdit *edit = EditOf(failure->Field);
+        CalloutPanel1->ShowUnder(edit->parentWidget(), failure->Message);
+        return false;
+    }
+
+    lytErrorMessage->lblErrorMessage->clear();
+    lytErrorMessage->show();
+    const bool isAdmin = rbAdmin->isChecked();
+    const bool canWrite = rbTechnician->isChecked();
+    const TRowTable table = cloud
+        ? dmRest->AddUser(input.Email, input.Name, input.Password, isAdmin, canWrite)
+        : dmRest->TryAddLocalUser(input.Name, input.Email, input.Password, isAdmin, canWrite);
+    const TNewUserOutcome outcome = NewUserOutcome(table, cloud);
+    CalloutPanel1->hide();
+    if (outcome.Created) {
+        if (GCreatedPauseMs > 0)
+            QThread::msleep(GCreatedPauseMs);
+        lytErrorMessage->hide();
+        return true;
+    }
+    lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
+    return false;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The new-user box: the frame inside the "lightBoxAddUser" lightbox. It
+// checks the name, e-mail (login on a local server) and password in order,
+// colours the edits while the user types and creates the user at the
+// identity provider (cloud) or on the local server.
+//
+//   TfraUserNew *box = info->FrameAs<TfraUserNew>();
+//   box->BeforeShow();          // also run by TFrameInfo::Show()
+//   if (box->TryCheck()) ...    // the "Save*" action
+
+#include "Calvor.Desktop.Users.Rules.h"
+#include "uFrameStand.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TCalloutPanel;
+class TErrorStrip;
+class TFramedEdit;
+
+class TfraUserNew : public QWidget, public IStandFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 430;
+    static constexpr int DesignHeight = 233;
+
+    explicit TfraUserNew(QWidget *parent = nullptr);
+
+    // Clears the flags, focuses the name and names the login by mode.
+    void BeforeShow() override;
+    // The first failing check shows its callout and gives false; when all
+    // hold the user is created: true, or false with the refusal in the strip.
+    bool TryCheck();
+
+    // The pause after a creation, so the new user can be looked up at once
+    // (1000 ms; tests shorten it).
+    static void SetCreatedPauseMs(int ms);
+
+    // The e-mail (login) typed, as created.
+    QString Email() const;
+
+    QLabel *lblName;
+    QLabel *lblEmail;
+    QLabel *lblPassword;
+    QLabel *lblPasswordRepeat;
+    TFramedEdit *rctnglName;
+    TFramedEdit *rctnglEmail;
+    TFramedEdit *rctnglPassword;
+    TFramedEdit *rctnglPasswordRepeat;
+    QLineEdit *edtName;
+    QLineEdit *edtEmail;
+    QLineEdit *edtPassword;
+    QLineEdit *edtPasswordRepeat;
+    QRadioButton *rbAdmin;
+    QRadioButton *rbTechnician;
+    QRadioButton *rbBasicClient;
+    TCalloutPanel *CalloutPanel1;
+    TErrorStrip *lytErrorMessage;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void NameChanged();
+    void EmailChanged();
+    void PasswordChanged();
+    void PasswordRepeatChanged();
+    QLineEdit *EditOf(TUserField field) const;
+
+    bool FWas_Name_Edited = false;
+    bool FHas_Started_Email_Verification = false;
+    bool FWas_Password_Edited = false;
+    bool FWas_Password_Repeat_Edited = false;
+};
+
+// The look of an edit whose text is required (red when empty, green else)
+// and of the confirmation (green when equal to the password and not empty).
+void ColourRequired(TFramedEdit *frame, bool good);
+// The e-mail edit's glow (not its stroke): green for a valid address, red
+// otherwise. The box starts colouring once the text was longer than 2
+// characters.
+void ColourEmail(TFramedEdit *frame, const QString &text);
+
+// Whether the program talks to the cloud server (true without a
+// connectivity module).
+bool UsersCloudMode();

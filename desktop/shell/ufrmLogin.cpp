@@ -1,0 +1,579 @@
+#include "ufrmLogin.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.FrameStand.h"
+#include "Frame.Dialog.h"
+#include "Frame.Toast.Error.h"
+#include "uCapsLockProbe.h"
+#include "uClickLabel.h"
+#include "uFMXTEditAdjustHeight.h"
+#include "uGuardedCall.h"
+#include "uShellIcons.h"
+#include "uThemes.h"
+#include "ufrmNewAccount.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSemaphore>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <memory>
+
+namespace {
+
+TNewAccountRunner &NewAccountRunner()
+{
+    static TNewAccountRunner runner;
+    return runner;
+}
+
+const QColor kRowIcon(0x23, 0x23, 0x23);
+
+QToolButton *CircleButton(const QString &name, const QString &icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(ShellIcon(icon));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(22, 22);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// A white row 42 high with an icon on the left and an edit filling the rest.
+QWidget *FieldRow(QWidget *parent, QList<QLabel *> icons, QWidget *edit)
+{
+    auto *row = new QWidget(parent);
+    row->setProperty("calvorRole", "fieldRow");
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setFixedHeight(42);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 0, 4, 0);
+    layout->setSpacing(4);
+    for (QLabel *icon : icons) {
+        icon->setParent(row);
+        icon->setFixedSize(22, 22);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet("background: transparent;");
+        layout->addWidget(icon);
+    }
+    edit->setParent(row);
+    layout->addWidget(edit, 1);
+    return row;
+}
+
+QLabel *Icon(const QString &name, const QString &image, const QColor &color, int size)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setPixmap(ShellPixmap(image, size, color));
+    return label;
+}
+
+TClickLabel *Link(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *link = new TClickLabel(text, parent);
+    link->setObjectName(name);
+    link->setProperty("calvorRole", "link");
+    return link;
+}
+
+// What a sign-in task shares with the form: the worker writes the outcome
+// and then releases the semaphore; the form reads it after acquiring it or
+// after the task's future finished.
+struct TLoginTaskState
+{
+    QSemaphore Done;
+    TLoginOutcome Outcome;
+};
+
+} // namespace
+
+void SetNewAccountRunner(TNewAccountRunner runner)
+{
+    NewAccountRunner() = std::move(runner);
+}
+
+TfrmLogin::TfrmLogin(QWidget *parent, const TLoginFormOptions &options)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , FOptions(options)
+{
+    setObjectName("frmLogin");
+    setAttribute(Qt::WA_StyledBackground);
+    QApplication::setApplicationDisplayName(QStringLiteral("Calvor Desktop"));
+    setWindowTitle(QStringLiteral("Calvor Desktop"));
+    ApplyTheme(this, TTheme::Blue);
+    setFixedSize(300, 480);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 11, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName("lytHeader");
+    header->setFixedHeight(110);
+    BuildHeader(header);
+    column->addWidget(header);
+
+    TabControl_Login = new QStackedWidget(this);
+    TabControl_Login->setObjectName("TabControl_Login");
+    BuildLoginTab();
+    BuildResetTab();
+    column->addWidget(TabControl_Login, 1);
+
+    rctFooter = new QWidget(this);
+    rctFooter->setObjectName("rctFooter");
+    rctFooter->setAttribute(Qt::WA_StyledBackground);
+    rctFooter->setFixedHeight(52);
+    auto *footerLayout = new QHBoxLayout(rctFooter);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    lblEnter = new TClickLabel(LoginMainButtonText(TLoginTab::Login), rctFooter);
+    lblEnter->setObjectName("lblEnter");
+    lblEnter->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(lblEnter);
+    column->addWidget(rctFooter);
+
+    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+
+    connect(btnBack, &QToolButton::clicked, this, [this] { SelectTab(TLoginTab::Login); });
+    connect(btnCancel, &QToolButton::clicked, this, [this] { done(mrCancelled); });
+    connect(lblEnter, &TClickLabel::clicked, this, [this] { RunGuarded([this] { ClickEnter(); }); });
+    connect(lblResetPassword, &TClickLabel::clicked, this, [this] { SelectTab(TLoginTab::ResetPassword); });
+    connect(lblNewAccount, &TClickLabel::clicked, this, [this] { RunGuarded([this] { NewAccount(); }); });
+    connect(lblSettings, &TClickLabel::clicked, this, [this] { done(mrSettings); });
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtUserName), static_cast<QLineEdit *>(edtPassword),
+                            static_cast<QLineEdit *>(Edit2)})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmLogin::UpdateEnterButton);
+    connect(TabControl_Login, &QStackedWidget::currentChanged, this, [this] {
+        const TLoginTab tab = CurrentTab();
+        btnBack->setVisible(tab == TLoginTab::ResetPassword);
+        lblEnter->setText(LoginMainButtonText(tab));
+        UpdateEnterButton();
+    });
+
+    ApplyMode();
+    SelectTab(TLoginTab::Login);
+    btnBack->setVisible(false);
+    // The form's idle handler: the keys and activations of the whole
+    // application, so that a Caps Lock press is seen wherever the focus is.
+    qApp->installEventFilter(this);
+    if (dmLogin && dmLogin->Has_To_Stay_Logged())
+        chkStayLogged->setChecked(true);
+    edtUserName->setFocus();
+    UpdateEnterButton();
+}
+
+TfrmLogin::~TfrmLogin()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TfrmLogin::BuildHeader(QWidget *header)
+{
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(10, 0, 10, 0);
+    grid->setSpacing(0);
+    btnBack = CircleButton("btnBack", "arrow-left", QStringLiteral("Voltar"), header);
+    btnCancel = CircleButton("btnCancel", "close", QStringLiteral("Fechar"), header);
+    grid->addWidget(btnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(btnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
+
+    auto *brand = new QWidget(header);
+    auto *brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(0, 0, 0, 0);
+    brandRow->setSpacing(8);
+    imgLogo = new QLabel(brand);
+    imgLogo->setObjectName("imgLogo");
+    imgLogo->setPixmap(ShellImage("logo-calvor", 46));
+    lblCalvor = new QLabel(QStringLiteral("calvor"), brand);
+    lblCalvor->setObjectName("lblCalvor");
+    lblCalvor->setAlignment(Qt::AlignCenter);
+    brandRow->addStretch(1);
+    brandRow->addWidget(imgLogo);
+    brandRow->addWidget(lblCalvor);
+    brandRow->addStretch(1);
+    grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
+    // Both corners keep their room, so the brand stays in the middle
+    // whether the back circle shows or not.
+    grid->setColumnMinimumWidth(0, 22);
+    grid->setColumnMinimumWidth(2, 22);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+}
+
+void TfrmLogin::BuildLoginTab()
+{
+    tab_login = new QWidget(TabControl_Login);
+    tab_login->setObjectName("tab_login");
+    auto *column = new QVBoxLayout(tab_login);
+    column->setContentsMargins(20, 0, 20, 10);
+    column->setSpacing(8);
+
+    lblLoginTitle = new QLabel(QStringLiteral("Login"), tab_login);
+    lblLoginTitle->setObjectName("lblLoginTitle");
+    column->addWidget(lblLoginTitle);
+
+    imgEmail = Icon("imgEmail", "email", kRowIcon, 20);
+    imgUser = Icon("imgUser", "account", kRowIcon, 20);
+    edtUserName = new uFMXTEditAdjustHeight::TEdit;
+    edtUserName->setObjectName("edtUserName");
+    column->addWidget(FieldRow(tab_login, {imgEmail, imgUser}, edtUserName));
+
+    edtPassword = new uFMXTEditAdjustHeight::TEdit;
+    edtPassword->setObjectName("edtPassword");
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setPlaceholderText(QStringLiteral("Senha"));
+    column->addWidget(FieldRow(tab_login, {Icon("imgKey", "key", kRowIcon, 20)}, edtPassword));
+
+    lytCapsLockMessage = new QWidget(tab_login);
+    lytCapsLockMessage->setObjectName("lytCapsLockMessage");
+    auto *capsRow = new QHBoxLayout(lytCapsLockMessage);
+    capsRow->setContentsMargins(0, 0, 0, 0);
+    capsRow->setSpacing(6);
+    auto *capsIcon = Icon("imgCapsLock", "caps-lock", QColor(0xFF, 0xC1, 0x07), 14);
+    capsIcon->setParent(lytCapsLockMessage);
+    auto *capsText = new QLabel(QStringLiteral("Caps Lock ativado"), lytCapsLockMessage);
+    capsText->setObjectName("lblCapsLock");
+    capsRow->addWidget(capsIcon);
+    capsRow->addWidget(capsText);
+    capsRow->addStretch(1);
+    // Hidden, it keeps its room so that nothing below jumps.
+    QSizePolicy keep = lytCapsLockMessage->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lytCapsLockMessage->setSizePolicy(keep);
+    lytCapsLockMessage->setVisible(false);
+    column->addWidget(lytCapsLockMessage);
+
+    chkStayLogged = new QCheckBox(QStringLiteral("Permanecer conectado?"), tab_login);
+    chkStayLogged->setObjectName("chkStayLogged");
+    column->addWidget(chkStayLogged);
+
+    lblResetPassword = Link("lblResetPassword", QStringLiteral("Esqueceu sua senha?"), tab_login);
+    lblNewAccount = Link("lblNewAccount", QStringLiteral("Criar nova conta"), tab_login);
+    lblSettings = Link("lblSettings", QStringLiteral("Configurações..."), tab_login);
+    column->addWidget(lblResetPassword);
+    auto *links = new QHBoxLayout;
+    links->setContentsMargins(0, 0, 0, 0);
+    links->addWidget(lblNewAccount);
+    links->addStretch(1);
+    links->addWidget(lblSettings);
+    column->addLayout(links);
+    column->addStretch(1);
+    TabControl_Login->addWidget(tab_login);
+}
+
+void TfrmLogin::BuildResetTab()
+{
+    tab_reset_password = new QWidget(TabControl_Login);
+    tab_reset_password->setObjectName("tab_reset_password");
+    auto *column = new QVBoxLayout(tab_reset_password);
+    column->setContentsMargins(20, 10, 20, 10);
+    column->setSpacing(16);
+    lblResetText = new QLabel(QStringLiteral("Por favor forneça o seu endereço e-mail. Nós lhe enviaremos um "
+                                             "e-mail para resetar sua senha."),
+                              tab_reset_password);
+    lblResetText->setObjectName("lblResetText");
+    lblResetText->setAlignment(Qt::AlignCenter);
+    lblResetText->setWordWrap(true);
+    column->addWidget(lblResetText);
+    Edit2 = new uFMXTEditAdjustHeight::TEdit;
+    Edit2->setObjectName("Edit2");
+    Edit2->setPlaceholderText(QStringLiteral("E-mail"));
+    Edit2->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    column->addWidget(FieldRow(tab_reset_password, {Icon("imgResetEmail", "email", kRowIcon, 20)}, Edit2));
+    column->addStretch(1);
+    TabControl_Login->addWidget(tab_reset_password);
+}
+
+void TfrmLogin::ApplyMode()
+{
+    FUseVeskServer = dmCheckInternet ? dmCheckInternet->Use_Vesk_Server() : true;
+    chkStayLogged->setVisible(FUseVeskServer);
+    lblResetPassword->setVisible(FUseVeskServer);
+    imgEmail->setVisible(FUseVeskServer);
+    imgUser->setVisible(!FUseVeskServer);
+    if (FUseVeskServer) {
+        edtUserName->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        edtUserName->setPlaceholderText(QStringLiteral("E-mail"));
+        edtUserName->setText(dmLogin ? dmLogin->Email_Login() : QString());
+    } else {
+        edtUserName->setInputMethodHints(Qt::ImhNone);
+        edtUserName->setPlaceholderText(QStringLiteral("Nome do usuário"));
+        edtUserName->clear();
+    }
+}
+
+bool TfrmLogin::UseVeskServer() const
+{
+    return FUseVeskServer;
+}
+
+TLoginTab TfrmLogin::CurrentTab() const
+{
+    return TabControl_Login->currentWidget() == tab_reset_password ? TLoginTab::ResetPassword : TLoginTab::Login;
+}
+
+void TfrmLogin::SelectTab(TLoginTab tab)
+{
+    TabControl_Login->setCurrentWidget(tab == TLoginTab::ResetPassword ? tab_reset_password : tab_login);
+    (tab == TLoginTab::ResetPassword ? static_cast<QWidget *>(Edit2) : edtUserName)->setFocus();
+}
+
+void TfrmLogin::UpdateEnterButton()
+{
+    lytCapsLockMessage->setVisible(CapsLockProbe().IsCapsLockOn());
+    const bool enabled = LoginEnterEnabled(UseVeskServer(), CurrentTab(), edtUserName->text(),
+                                           edtPassword->text(), Edit2->text());
+    lblEnter->setEnabled(enabled);
+    lblEnter->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void TfrmLogin::ClickEnter()
+{
+    if (FSigningIn || !lblEnter->isEnabled())
+        return;
+    if (CurrentTab() == TLoginTab::ResetPassword)
+        ResetPassword();
+    else
+        Login();
+}
+
+void TfrmLogin::Login()
+{
+    if (UseVeskServer())
+        LoginAtVeskServer();
+    else
+        LoginLocal();
+}
+
+void TfrmLogin::LoginAtVeskServer()
+{
+    // The task gets copies: it touches nothing of the form.
+    TdmLogin *login = dmLogin;
+    const QString email = edtUserName->text();
+    const QString password = edtPassword->text();
+    const bool stay = chkStayLogged->isChecked();
+    RunLoginTask([login, email, password, stay] {
+        if (!login)
+            return TLoginOutcome{false, CloudLoginConnectionErrorText()};
+        return RunCloudLogin(*login, email, password, stay);
+    });
+}
+
+void TfrmLogin::LoginLocal()
+{
+    TdmLogin *login = dmLogin;
+    const QString user = edtUserName->text();
+    const QString password = edtPassword->text();
+    RunLoginTask([login, user, password] {
+        if (!login)
+            return TLoginOutcome{false, LocalLoginConnectionErrorText()};
+        return RunLocalLogin(*login, user, password);
+    });
+}
+
+void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
+{
+    if (FSigningIn)
+        return;
+    FSigningIn = true;
+    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Carregando..."));
+    ksLoadingIndicator1->setIsModal(true);
+    ksLoadingIndicator1->ShowLoading();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto state = std::make_shared<TLoginTaskState>();
+    QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [state, task = std::move(task)] {
+        state->Outcome = task();
+        state->Done.release();
+    });
+    // The bounded wait: the form processes nothing meanwhile (the overlay
+    // was painted before).
+    if (state->Done.tryAcquire(1, qMax(0, FOptions.LoginWaitMs))) {
+        FinishLogin(state->Outcome);
+        return;
+    }
+    // Late: the overlay stays up and the result is applied when it comes.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, state] {
+        watcher->deleteLater();
+        FinishLogin(state->Outcome);
+    });
+    watcher->setFuture(future);
+}
+
+void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
+{
+    RunGuarded([&] {
+        if (outcome.SignedIn) {
+            ksLoadingIndicator1->HideLoading();
+            FSigningIn = false;
+            done(mrSignedIn);
+            return;
+        }
+        ShowErrorToast(outcome.Error);
+        // The next Enter released only clears this; it does not sign in
+        // again with what was just refused.
+        FError_Message_Was_Showed = true;
+    });
+    ksLoadingIndicator1->HideLoading();
+    FSigningIn = false;
+}
+
+void TfrmLogin::ShowErrorToast(const QString &text)
+{
+    if (!FrameStandContainer)
+        return;
+    TFrameInfo *info = FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(this, "ErrorMessage");
+    info->FrameAs<TfraToastError>()->setMessage(text);
+    info->Show();
+}
+
+void TfrmLogin::ResetPassword()
+{
+    const QString email = Edit2->text();
+    // Errors of the call reach the application's default error display
+    // (the caller's guard).
+    const bool sent = dmLogin && dmLogin->Try_Reset_Password(email);
+    if (!sent) {
+        ShowErrorToast(ResetPasswordFailedText());
+        return;
+    }
+    if (!FrameStandContainer)
+        return;
+    TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(this, "Dialog");
+    auto *dialog = info->FrameAs<TfraDialog>();
+    dialog->ShowOptions(TDialogType::OK_DIALOG, QStringLiteral("Alterar senha"), ResetPasswordSentText(email),
+                        QStringLiteral("Entendi"));
+    QPointer<TfrmLogin> self(this);
+    dialog->setOnClose([self] {
+        if (self)
+            self->SelectTab(TLoginTab::Login);
+    });
+    info->Show();
+}
+
+void TfrmLogin::NewAccount()
+{
+    if (FInNewAccount)
+        return;
+    FInNewAccount = true;
+    QPointer<TfrmLogin> self(this);
+    hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunGuarded([this] {
+        if (NewAccountRunner())
+            NewAccountRunner()(this);
+        else
+            RunNewAccountForm(this);
+    });
+    if (!self)
+        return;
+    FInNewAccount = false;
+    show();
+    UpdateEnterButton();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TfrmLogin::OwnsEvent(QObject *watched) const
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    return widget && widget->window() == this;
+}
+
+bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!OwnsEvent(watched))
+            break;
+        UpdateEnterButton();
+        if (!FSigningIn && HandleKey(watched, static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::FocusIn:
+        if (OwnsEvent(watched))
+            UpdateEnterButton();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmLogin::HandleKey(QObject *watched, QKeyEvent *event)
+{
+    const bool release = event->type() == QEvent::KeyRelease;
+    const int key = event->key();
+    if (key == Qt::Key_Tab && (watched == edtUserName || watched == edtPassword)) {
+        // Taken on release; the press must not move the focus along the chain.
+        if (release && !event->isAutoRepeat())
+            (watched == edtUserName ? edtPassword : edtUserName)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (release && !event->isAutoRepeat())
+            RunGuarded([this] { EnterReleased(); });
+        return true;
+    }
+    return false;
+}
+
+void TfrmLogin::EnterReleased()
+{
+    if (FError_Message_Was_Showed) {
+        FError_Message_Was_Showed = false;
+        return;
+    }
+    ClickEnter();
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close the form: closing it ends the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmLogin::reject()
+{
+    // Closing the window counts as the close button; not while signing in.
+    if (!FSigningIn)
+        done(mrCancelled);
+}
+
+void TfrmLogin::done(int result)
+{
+    if (FSigningIn && result != mrSignedIn)
+        return;
+    QDialog::done(result);
+}
+
+void TfrmLogin::closeEvent(QCloseEvent *event)
+{
+    if (FSigningIn) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

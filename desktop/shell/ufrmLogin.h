@@ -1,0 +1,126 @@
+#pragma once
+// The login form: signs the user in at the identity provider (cloud mode) or
+// at a company's local server (local-server mode), asks for password-reset
+// e-mails, and leads to the new-account form and the server-choice box.
+//
+// Modal results: 1 signed in, 2 closed with the close button, 3 settings
+// asked for.
+//
+// Sign-in runs on the thread pool while the form waits for it, blocked, at
+// most LoginWaitMs with the busy overlay up. A result that has not arrived by
+// then is not dropped and not applied unseen: the overlay stays up (modal,
+// every key and click of the form taken away, the form cannot be closed) and
+// the spinner turns until the result arrives, which is then applied as if it
+// had come in time. The provider and the local server calls end by their own
+// time-outs, so the wait always ends.
+
+#include "uLoginRules.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class TClickLabel;
+class TVeskksLoadingIndicator;
+
+namespace uFMXTEditAdjustHeight {
+class TEdit;
+}
+
+struct TLoginFormOptions
+{
+    // The bounded wait for a sign-in task before the overlay is left turning.
+    int LoginWaitMs = 5000;
+};
+
+// Shows the new-account form modally over the hidden login form and returns
+// its modal result: RunNewAccountForm unless replaced (tests).
+using TNewAccountRunner = std::function<int(QWidget *loginForm)>;
+void SetNewAccountRunner(TNewAccountRunner runner);
+
+class TfrmLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    enum TModalResult { mrSignedIn = 1, mrCancelled = 2, mrSettings = 3 };
+
+    explicit TfrmLogin(QWidget *parent = nullptr, const TLoginFormOptions &options = {});
+    ~TfrmLogin() override;
+
+    // The enabling of the main button and the caps-lock notice, from what
+    // the form holds now. Runs whenever one of its inputs changes.
+    void UpdateEnterButton();
+
+    TLoginTab CurrentTab() const;
+    void SelectTab(TLoginTab tab);
+
+    // The main button's work on the current tab.
+    void ClickEnter();
+    void Login();
+    void LoginAtVeskServer();
+    void LoginLocal();
+    void ResetPassword();
+    void NewAccount();
+
+    // A sign-in task is running (the overlay is up).
+    bool IsSigningIn() const { return FSigningIn; }
+    bool ErrorMessageWasShowed() const { return FError_Message_Was_Showed; }
+    TVeskksLoadingIndicator *LoadingIndicator() const { return ksLoadingIndicator1; }
+
+    QToolButton *btnBack;
+    QToolButton *btnCancel;
+    QLabel *imgLogo;
+    QLabel *lblCalvor;
+    QStackedWidget *TabControl_Login;
+    QWidget *tab_login;
+    QWidget *tab_reset_password;
+    QLabel *lblLoginTitle;
+    QLabel *imgEmail;
+    QLabel *imgUser;
+    uFMXTEditAdjustHeight::TEdit *edtUserName;
+    uFMXTEditAdjustHeight::TEdit *edtPassword;
+    QWidget *lytCapsLockMessage;
+    QCheckBox *chkStayLogged;
+    TClickLabel *lblResetPassword;
+    TClickLabel *lblNewAccount;
+    TClickLabel *lblSettings;
+    QLabel *lblResetText;
+    uFMXTEditAdjustHeight::TEdit *Edit2;
+    QWidget *rctFooter;
+    TClickLabel *lblEnter;
+    TVeskksLoadingIndicator *ksLoadingIndicator1;
+
+public slots:
+    void reject() override;
+    // While a sign-in runs only its own result closes the form.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildHeader(QWidget *header);
+    void BuildLoginTab();
+    void BuildResetTab();
+    void ApplyMode();
+    bool UseVeskServer() const;
+    bool OwnsEvent(QObject *watched) const;
+    bool HandleKey(QObject *watched, QKeyEvent *event);
+    void EnterReleased();
+    void RunLoginTask(std::function<TLoginOutcome()> task);
+    void FinishLogin(const TLoginOutcome &outcome);
+    void ShowErrorToast(const QString &text);
+
+    const TLoginFormOptions FOptions;
+    bool FUseVeskServer = true;
+    bool FError_Message_Was_Showed = false;
+    bool FSigningIn = false;
+    bool FInNewAccount = false;
+};

@@ -1,0 +1,663 @@
+#include "ufrmMain.h"
+
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Users.Detail.h"
+#include "Calvor.Desktop.Users.List.h"
+#include "Frame.Base.Header.h"
+#include "uGuardedCall.h"
+#include "uMessageNotifier.h"
+#include "uPlatform.h"
+#include "uShellIcons.h"
+#include "uThemes.h"
+#include "udmRest.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+QPointer<TfrmMain> frmMain;
+
+namespace {
+
+// Stands in for a screen the program did not hand over: an empty page.
+class TBlankScreen : public TfraHeader,
+                     public IDashboardScreen,
+                     public IGensetListScreen,
+                     public IGensetParameterizationScreen
+{
+public:
+    explicit TBlankScreen(QWidget *parent)
+        : TfraHeader(parent)
+    {
+        lblHeader->clear();
+        ContentLayout()->addStretch(1);
+    }
+    QWidget *Frame() override { return this; }
+    void CloseAll() override {}
+    void Init() override {}
+    void StopAll() override {}
+    void RestartAllUpdate() override {}
+    void StopAllUpdate() override {}
+    void SetOnGensetConfig(TOnConfigGenset) override {}
+    void Init(const TGensetInfo &, TProduct_ID) override {}
+    void SetOnDelete(std::function<void()>) override {}
+};
+
+// Runs one step of a page change or of closing: a failing step is skipped
+// (after a short pause) and the next one runs.
+void GuardedStep(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (...) {
+        QThread::msleep(1);
+    }
+}
+
+// The logo of the header bar: the mark and the word "calvor".
+QPixmap HeaderLogo()
+{
+    const qreal ratio = 2.0;
+    const QSize size(150, 34);
+    QPixmap pixmap(size * ratio);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(ratio);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(QPoint(0, 2), ShellImage("logo-calvor", 30));
+    QFont font = QApplication::font();
+    font.setPixelSize(24);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(38, 0, size.width() - 38, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("calvor"));
+    painter.end();
+    return pixmap;
+}
+
+} // namespace
+
+// ---- the user's picture -------------------------------------------------------------
+
+TCircleImage::TCircleImage(QWidget *parent)
+    : QWidget(parent)
+{
+    LoadFromData({});
+}
+
+void TCircleImage::LoadFromData(const QByteArray &data)
+{
+    QPixmap picture;
+    FHasUserPicture = !data.isEmpty() && picture.loadFromData(data);
+    FPicture = FHasUserPicture ? picture : ShellImage("avatar-default", 64);
+    update();
+}
+
+void TCircleImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int side = qMin(width(), height()) - 2;
+    const QRectF circle(QPointF((width() - side) / 2.0, (height() - side) / 2.0), QSizeF(side, side));
+    QPainterPath path;
+    path.addEllipse(circle);
+    painter.setClipPath(path);
+    // Stretched over the circle.
+    painter.drawPixmap(circle.toRect(), FPicture);
+    painter.setClipping(false);
+    painter.setPen(QPen(QColor(0x23, 0xB3, 0xFF), 1.5));
+    painter.drawEllipse(circle);
+}
+
+// ---- the window ---------------------------------------------------------------------
+
+TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , FConfig(std::move(config))
+{
+    setObjectName("frmMain");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    ApplyTheme(this, TTheme::Dark);
+    resize(944, 600);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    rctnglBackGround = new QWidget(this);
+    rctnglBackGround->setObjectName("rctnglBackGround");
+    rctnglBackGround->setAttribute(Qt::WA_StyledBackground);
+    outer->addWidget(rctnglBackGround);
+
+    auto *column = new QVBoxLayout(rctnglBackGround);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    BuildHeader();
+    auto *bodyRow = new QHBoxLayout;
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    bodyRow->setSpacing(0);
+    BuildMenu();
+    bodyRow->addWidget(MultiView1);
+    BuildPages();
+    bodyRow->addWidget(lytBody, 1);
+    column->addLayout(bodyRow, 1);
+    column->insertWidget(0, ToolBar1);
+    ToolBar1->raise();
+
+    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(FConfig.BannerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(); }); });
+    Timer1->start();
+
+    // Creation: title and caption, the start page by rights, the user.
+    QApplication::setApplicationDisplayName(QStringLiteral("Calvor Desktop"));
+    FAppVersion = GetAppVersion();
+    setWindowTitle(MainWindowCaption(QStringLiteral("Calvor Desktop"), FAppVersion));
+
+    const std::shared_ptr<const IJWTSession> session = dmLogin ? dmLogin->ClientSession() : nullptr;
+    const bool isAdmin = session && session->Is_Admin();
+    const bool isOwner = session && session->Is_Owner();
+    const bool administration = SeesAdministration(isAdmin, isOwner);
+    btn02Users->setVisible(administration);
+    btn01DashBoard->setVisible(administration);
+    if (StartPage(isAdmin, isOwner) == TMainPage::Dashboard)
+        ActHome();
+    else
+        ActGensets();
+    lblBtnOptions->setText(session ? UserButtonText(session->ClientName(), session->Company_Name()) : QString());
+    circleUser->LoadFromData(session ? session->PictureStream() : QByteArray());
+}
+
+TfrmMain::~TfrmMain()
+{
+    ksLoadingIndicator1->HideLoading();
+}
+
+QString TfrmMain::GetAppVersion()
+{
+    return AppVersionText(Platform::FileVersion());
+}
+
+void TfrmMain::BuildHeader()
+{
+    ToolBar1 = new QWidget(rctnglBackGround);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setAttribute(Qt::WA_StyledBackground);
+    ToolBar1->setFixedHeight(46);
+    auto *shadow = new QGraphicsDropShadowEffect(ToolBar1);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.6 * 255)));
+    shadow->setOffset(3 * 0.7071, 3 * 0.7071); // distance 3 at 45 degrees
+    shadow->setBlurRadius(10);
+    ToolBar1->setGraphicsEffect(shadow);
+
+    auto *grid = new QGridLayout(ToolBar1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    rectngNoVESKConnection = new QWidget(ToolBar1);
+    rectngNoVESKConnection->setObjectName("rectngNoVESKConnection");
+    rectngNoVESKConnection->setAttribute(Qt::WA_StyledBackground);
+    rectngNoVESKConnection->setFixedSize(145, 46);
+    auto *bannerLayout = new QVBoxLayout(rectngNoVESKConnection);
+    bannerLayout->setContentsMargins(6, 0, 6, 0);
+    lblNoVESKConnection = new QLabel(QStringLiteral("Sem conexão com o servidor da Vesk"), rectngNoVESKConnection);
+    lblNoVESKConnection->setObjectName("lblNoVESKConnection");
+    lblNoVESKConnection->setAlignment(Qt::AlignCenter);
+    lblNoVESKConnection->setWordWrap(true);
+    bannerLayout->addWidget(lblNoVESKConnection);
+    QSizePolicy keep = rectngNoVESKConnection->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    rectngNoVESKConnection->setSizePolicy(keep);
+    rectngNoVESKConnection->setVisible(false);
+    grid->addWidget(rectngNoVESKConnection, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    imgVeskLogo = new QLabel(ToolBar1);
+    imgVeskLogo->setObjectName("imgVeskLogo");
+    imgVeskLogo->setPixmap(HeaderLogo());
+    imgVeskLogo->setAlignment(Qt::AlignCenter);
+    grid->addWidget(imgVeskLogo, 0, 1, Qt::AlignCenter);
+
+    lytHeaderButtonRegion = new QWidget(ToolBar1);
+    lytHeaderButtonRegion->setObjectName("lytHeaderButtonRegion");
+    lytHeaderButtonRegion->setFixedWidth(300);
+    auto *region = new QHBoxLayout(lytHeaderButtonRegion);
+    region->setContentsMargins(0, 0, 10, 0);
+    region->setSpacing(8);
+    lblBtnOptions = new QLabel(lytHeaderButtonRegion);
+    lblBtnOptions->setObjectName("lblBtnOptions");
+    lblBtnOptions->setAlignment(Qt::AlignCenter);
+    region->addWidget(lblBtnOptions, 1);
+    circleUser = new TCircleImage(lytHeaderButtonRegion);
+    circleUser->setObjectName("circleUser");
+    circleUser->setFixedSize(50, 44);
+    region->addWidget(circleUser);
+    grid->addWidget(lytHeaderButtonRegion, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+
+    // Equal sides keep the logo in the middle of the bar.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+QToolButton *TfrmMain::MenuButton(const QString &name, const QString &text, const QString &icon, int height)
+{
+    auto *button = new QToolButton(MultiView1);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(ShellIcon(icon, QColor(0xC9, 0xD1, 0xDC)));
+    button->setIconSize(QSize(22, 22));
+    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setProperty("standStyle", "settingstoolbuttonmultiview");
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(height);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(text);
+    return button;
+}
+
+void TfrmMain::BuildMenu()
+{
+    MultiView1 = new QWidget(rctnglBackGround);
+    MultiView1->setObjectName("MultiView1");
+    MultiView1->setAttribute(Qt::WA_StyledBackground);
+    MultiView1->setFixedWidth(153);
+    auto *column = new QVBoxLayout(MultiView1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    SpeedButton3 = MenuButton("SpeedButton3", QString(), "menu", 50);
+    SpeedButton3->setFixedWidth(50);
+    SpeedButton3->setToolTip(QString());
+    btn01DashBoard = MenuButton("btn01DashBoard", QStringLiteral("Home"), "view-dashboard", 50);
+    btn03Genset = MenuButton("btn03Genset", QStringLiteral("Geradores"), "ic_genset", 50);
+    btn02Users = MenuButton("btn02Users", QStringLiteral("Usuários"), "account-multiple", 50);
+    Button1 = MenuButton("Button1", QStringLiteral("Logout"), "logout", 50);
+    btn04Exit = MenuButton("btn04Exit", QStringLiteral("Sair"), "window-close", 46);
+    btn04Exit->setToolTip(QStringLiteral("Fechar o software"));
+
+    FPageButtons = new QButtonGroup(this);
+    FPageButtons->setExclusive(true);
+    for (QToolButton *button : {btn01DashBoard, btn03Genset, btn02Users}) {
+        button->setCheckable(true);
+        FPageButtons->addButton(button);
+    }
+
+    column->addWidget(SpeedButton3, 0, Qt::AlignLeft);
+    column->addWidget(btn01DashBoard);
+    column->addWidget(btn03Genset);
+    column->addWidget(btn02Users);
+    column->addStretch(1);
+    column->addWidget(Button1);
+    column->addWidget(btn04Exit);
+
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToggleMenu(); }); });
+    connect(btn01DashBoard, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActHome(); }); });
+    connect(btn03Genset, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActGensets(); }); });
+    connect(btn02Users, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActUsers(); }); });
+    connect(Button1, &QToolButton::clicked, this, [this] { RunGuarded([this] { Logout(); }); });
+    connect(btn04Exit, &QToolButton::clicked, this, [this] { RunGuarded([this] { ExitProgram(); }); });
+}
+
+QWidget *TfrmMain::NewPage(const QString &name)
+{
+    auto *page = new QWidget(TabControl1);
+    page->setObjectName(name);
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TabControl1->addWidget(page);
+    return page;
+}
+
+void TfrmMain::BuildPages()
+{
+    lytBody = new QWidget(rctnglBackGround);
+    lytBody->setObjectName("lytBody");
+    lytBody->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(lytBody);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TabControl1 = new QStackedWidget(lytBody);
+    TabControl1->setObjectName("TabControl1");
+    layout->addWidget(TabControl1);
+    tabitemDashBoard = NewPage("tabitemDashBoard");
+    tabitemMyGensets = NewPage("tabitemMyGensets");
+    tabitemParameterization = NewPage("tabitemParameterization");
+    tabitemUsersList = NewPage("tabitemUsersList");
+    tabitemUsersDetails = NewPage("tabitemUsersDetails");
+    CreateScreens();
+    connect(TabControl1, &QStackedWidget::currentChanged, this, [this] { PageChanged(); });
+}
+
+void TfrmMain::CreateScreens()
+{
+    const TMainScreenFactory &screens = FConfig.Screens;
+    FrameDashboardList = screens.CreateDashboard ? screens.CreateDashboard(tabitemDashBoard)
+                                                 : new TBlankScreen(tabitemDashBoard);
+    FrameGensetList1 = screens.CreateGensetList ? screens.CreateGensetList(tabitemMyGensets)
+                                                : new TBlankScreen(tabitemMyGensets);
+    FrameGensetParameterization1 = screens.CreateGensetParameterization
+                                       ? screens.CreateGensetParameterization(tabitemParameterization)
+                                       : new TBlankScreen(tabitemParameterization);
+    FrameUsersList1 = screens.CreateUsersList ? screens.CreateUsersList(tabitemUsersList)
+                                              : new TFrameUsersList(tabitemUsersList);
+    FrameUsersDetails1 = screens.CreateUsersDetails ? screens.CreateUsersDetails(tabitemUsersDetails)
+                                                    : new TFrameUsersDetails(tabitemUsersDetails);
+    const std::pair<QWidget *, IMainScreen *> placed[] = {
+        {tabitemDashBoard, FrameDashboardList},
+        {tabitemMyGensets, FrameGensetList1},
+        {tabitemParameterization, FrameGensetParameterization1},
+        {tabitemUsersList, FrameUsersList1},
+        {tabitemUsersDetails, FrameUsersDetails1},
+    };
+    for (const auto &[page, screen] : placed) {
+        if (QWidget *frame = screen ? screen->Frame() : nullptr) {
+            frame->setParent(page);
+            // A screen's rows have fixed widths; on a narrow window they are
+            // cut at the page's edge instead of widening the window.
+            frame->setMinimumSize(1, 1);
+            page->layout()->addWidget(frame);
+        }
+    }
+    PlaceDashboard();
+}
+
+TMainPage TfrmMain::CurrentPage() const
+{
+    QWidget *page = TabControl1->currentWidget();
+    if (page == tabitemMyGensets)
+        return TMainPage::Gensets;
+    if (page == tabitemParameterization)
+        return TMainPage::Parameterization;
+    if (page == tabitemUsersList)
+        return TMainPage::UsersList;
+    if (page == tabitemUsersDetails)
+        return TMainPage::UsersDetails;
+    return TMainPage::Dashboard;
+}
+
+void TfrmMain::SelectPage(QWidget *page)
+{
+    // A change runs the page-change rule at once, before the caller's Init.
+    TabControl1->setCurrentWidget(page);
+}
+
+void TfrmMain::PageChanged()
+{
+    const TPageChangeSteps steps = PageChangeSteps(CurrentPage());
+    GuardedStep([&] {
+        if (steps.CloseParameterization && FrameGensetParameterization1)
+            FrameGensetParameterization1->CloseAll();
+    });
+    GuardedStep([&] {
+        if (!FrameGensetList1)
+            return;
+        if (steps.RestartGensetList)
+            FrameGensetList1->RestartAllUpdate();
+        else if (steps.StopGensetList)
+            FrameGensetList1->StopAllUpdate();
+    });
+    GuardedStep([&] {
+        if (steps.StopDashboard && FrameDashboardList)
+            FrameDashboardList->StopAll();
+    });
+}
+
+void TfrmMain::ActHome()
+{
+    btn01DashBoard->setChecked(true);
+    SelectPage(tabitemDashBoard);
+    FrameDashboardList->Init();
+}
+
+void TfrmMain::ActGensets()
+{
+    btn03Genset->setChecked(true);
+    SelectPage(tabitemMyGensets);
+    FrameGensetList1->Init();
+    QPointer<TfrmMain> self(this);
+    FrameGensetList1->SetOnGensetConfig([self](const TGensetInfo &GensetInfo, TProduct_ID Product_ID) {
+        if (self)
+            self->OpenGensetParameterization(GensetInfo, Product_ID);
+    });
+}
+
+void TfrmMain::OpenGensetParameterization(const TGensetInfo &GensetInfo, TProduct_ID Product_ID)
+{
+    SelectPage(tabitemParameterization);
+    FrameGensetParameterization1->Init(GensetInfo, Product_ID);
+    QPointer<TfrmMain> self(this);
+    FrameGensetParameterization1->SetOnDelete([self] {
+        if (self)
+            self->ReturnToGensetList();
+    });
+}
+
+void TfrmMain::ReturnToGensetList()
+{
+    ActGensets();
+}
+
+void TfrmMain::ActUsers()
+{
+    QPointer<TfrmMain> self(this);
+    const bool cloud = UseVeskServer();
+    FrameUsersList1->SetOnUpdateUserEvent([self, cloud](const QString &key) {
+        if (!self)
+            return;
+        if (cloud)
+            self->ShowCloudUserDetails(key);
+        else
+            self->ShowLocalUserDetails(key);
+    });
+    btn02Users->setChecked(true);
+    SelectPage(tabitemUsersList);
+    FrameUsersList1->Init();
+}
+
+void TfrmMain::ShowLocalUserDetails(const QString &User_ID)
+{
+    SelectPage(tabitemUsersDetails);
+    if (User_ID.isEmpty())
+        return;
+    QPointer<TfrmMain> self(this);
+    FrameUsersDetails1->SetOnAfterDelete([self] {
+        if (self)
+            self->ReturnToUserList();
+    });
+    FrameUsersDetails1->Init(User_ID);
+}
+
+void TfrmMain::ShowCloudUserDetails(const QString &Email)
+{
+    SelectPage(tabitemUsersDetails);
+    if (Email.isEmpty())
+        return;
+    const QString userId = FConfig.UserIdByEmail ? FConfig.UserIdByEmail(Email) : QString();
+    QPointer<TfrmMain> self(this);
+    FrameUsersDetails1->SetOnAfterDelete([self] {
+        if (self)
+            self->ReturnToUserList();
+    });
+    FrameUsersDetails1->Init(userId);
+}
+
+void TfrmMain::ReturnToUserList()
+{
+    ActUsers();
+}
+
+void TfrmMain::ToggleMenu()
+{
+    // Panel: the full menu with the texts; the navigation pane keeps only
+    // the icons and leaves the body the room.
+    FMenuPanel = !FMenuPanel;
+    MultiView1->setFixedWidth(FMenuPanel ? 153 : 50);
+    for (QToolButton *button : {btn01DashBoard, btn03Genset, btn02Users, Button1, btn04Exit})
+        button->setToolButtonStyle(FMenuPanel ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
+void TfrmMain::PlaceDashboard()
+{
+    QWidget *frame = FrameDashboardList ? FrameDashboardList->Frame() : nullptr;
+    if (!frame || !tabitemDashBoard->layout())
+        return;
+    if (DashboardCentred(width())) {
+        frame->setFixedWidth(DashboardWidth);
+        tabitemDashBoard->layout()->setAlignment(frame, Qt::AlignHCenter);
+    } else {
+        frame->setMinimumWidth(0);
+        frame->setMaximumWidth(QWIDGETSIZE_MAX);
+        tabitemDashBoard->layout()->setAlignment(frame, Qt::Alignment());
+    }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceDashboard();
+}
+
+void TfrmMain::Timer1Timer()
+{
+    rectngNoVESKConnection->setVisible(
+        NoConnectionBannerVisible(dmCheckInternet && dmCheckInternet->Has_Vesk_Access()));
+}
+
+bool TfrmMain::UseVeskServer() const
+{
+    return !dmCheckInternet || dmCheckInternet->Use_Vesk_Server();
+}
+
+// ---- version check ------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!FVersionCheckStarted) {
+        FVersionCheckStarted = true;
+        StartVersionCheck();
+    }
+}
+
+void TfrmMain::StartVersionCheck()
+{
+    // The worker takes its inputs from here and hands back only the flags;
+    // the window may be gone when it answers.
+    QPointer<TfrmMain> self(this);
+    TdmRest *rest = dmRest;
+    const QString platform = VersionCheckPlatform(FAppVersion);
+    QThreadPool::globalInstance()->start([self, rest, platform] {
+        QString reply;
+        try {
+            if (rest)
+                reply = rest->GetInformation(platform);
+        } catch (...) {
+            reply.clear(); // the check never reports its own failures
+        }
+        const TUpgradeFlags flags = ParseUpgradeInformation(reply);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, flags] {
+                if (self)
+                    self->VersionCheckAnswered(flags);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmMain::VersionCheckAnswered(const TUpgradeFlags &flags)
+{
+    FHas_To_Force_Upgrade = flags.Has_To_Force_Upgrade;
+    FHas_To_Recommend_Upgrade = flags.Has_To_Recommend_Upgrade;
+    RunGuarded([this] { ShowUpgradeMessages(); });
+    emit VersionChecked();
+}
+
+void TfrmMain::ShowUpgradeMessages()
+{
+    if (FHas_To_Force_Upgrade) {
+        MessageNotifier::ShowWarning(ForcedUpgradeText());
+        if (FConfig.Terminate)
+            FConfig.Terminate();
+        else
+            QCoreApplication::quit();
+    }
+    if (FHas_To_Recommend_Upgrade)
+        MessageNotifier::ShowInformation(RecommendedUpgradeText());
+}
+
+// ---- logout and closing -------------------------------------------------------------
+
+void TfrmMain::Logout()
+{
+    if (!dmLogin || !dmLogin->Try_Logout())
+        return;
+    CloseAllFrames();
+    if (FConfig.StartNewInstance)
+        FConfig.StartNewInstance();
+    else
+        Platform::StartNewInstance();
+    if (FConfig.Terminate)
+        FConfig.Terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void TfrmMain::CloseAllFrames()
+{
+    try {
+        for (IMainScreen *screen : std::initializer_list<IMainScreen *>{
+                 FrameDashboardList, FrameUsersList1, FrameGensetList1, FrameUsersDetails1,
+                 FrameGensetParameterization1})
+            if (screen)
+                screen->CloseAll();
+    } catch (...) {
+        // Closing goes on whatever a screen does.
+    }
+}
+
+void TfrmMain::ExitProgram()
+{
+    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde enquanto o software é encerrado"));
+    ksLoadingIndicator1->setIsModal(true);
+    ksLoadingIndicator1->setFadeBackground(true);
+    ksLoadingIndicator1->ShowLoading();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FClosing) {
+        FClosing = true;
+        rctnglBackGround->setEnabled(false);
+        Timer1->stop();
+        CloseAllFrames();
+    }
+    event->accept();
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The main window: header bar with the signed-in user and company, side menu,
+// and the pages of the screens. It chooses the first screen by the user's
+// rights, switches the screens' polling as the user moves between pages,
+// asks the server once whether this version must or should be upgraded,
+// shows a banner while the vendor server cannot be reached, and handles
+// logout and closing.
+
+#include "uMainRules.h"
+#include "uMainScreens.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TVeskksLoadingIndicator;
+
+// The round picture of the user.
+class TCircleImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCircleImage(QWidget *parent = nullptr);
+    // A picture that cannot be read shows the default avatar.
+    void LoadFromData(const QByteArray &data);
+    QPixmap Picture() const { return FPicture; }
+    bool HasUserPicture() const { return FHasUserPicture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap FPicture;
+    bool FHasUserPicture = false;
+};
+
+struct TMainWindowConfig
+{
+    TMainScreenFactory Screens;
+    // Ends the program; by default asks the application to quit.
+    std::function<void()> Terminate;
+    // Starts a new instance of the program; by default the platform's.
+    std::function<bool()> StartNewInstance;
+    // The identity provider's user id of an e-mail (cloud user details);
+    // handed in by the user administration.
+    std::function<QString(const QString &Email)> UserIdByEmail;
+    int BannerIntervalMs = 1000;
+};
+
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(TMainWindowConfig config = {}, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The running program's version, "%d.%d.%d".
+    static QString GetAppVersion();
+    QString AppVersion() const { return FAppVersion; }
+    bool Has_To_Force_Upgrade() const { return FHas_To_Force_Upgrade; }
+    bool Has_To_Recommend_Upgrade() const { return FHas_To_Recommend_Upgrade; }
+
+    TMainPage CurrentPage() const;
+
+    // The page actions.
+    void ActHome();
+    void ActGensets();
+    void ActUsers();
+    void OpenGensetParameterization(const TGensetInfo &GensetInfo, TProduct_ID Product_ID);
+    void ReturnToGensetList();
+    void ShowCloudUserDetails(const QString &Email);
+    void ShowLocalUserDetails(const QString &User_ID);
+    void ReturnToUserList();
+
+    void ToggleMenu();
+    bool MenuIsPanel() const { return FMenuPanel; }
+    void Logout();
+    // "Sair": the closing overlay, then the window closes.
+    void ExitProgram();
+    void CloseAllFrames();
+    void ShowUpgradeMessages();
+
+    QWidget *rctnglBackGround;
+    QWidget *ToolBar1;
+    QLabel *imgVeskLogo;
+    QWidget *lytHeaderButtonRegion;
+    QLabel *lblBtnOptions;
+    TCircleImage *circleUser;
+    QWidget *rectngNoVESKConnection;
+    QLabel *lblNoVESKConnection;
+    QWidget *MultiView1;
+    QToolButton *SpeedButton3;
+    QToolButton *btn01DashBoard;
+    QToolButton *btn03Genset;
+    QToolButton *btn02Users;
+    QToolButton *Button1;
+    QToolButton *btn04Exit;
+    QWidget *lytBody;
+    QStackedWidget *TabControl1;
+    QWidget *tabitemDashBoard;
+    QWidget *tabitemMyGensets;
+    QWidget *tabitemParameterization;
+    QWidget *tabitemUsersList;
+    QWidget *tabitemUsersDetails;
+    QTimer *Timer1;
+    TVeskksLoadingIndicator *ksLoadingIndicator1;
+
+    IDashboardScreen *FrameDashboardList = nullptr;
+    IGensetListScreen *FrameGensetList1 = nullptr;
+    IGensetParameterizationScreen *FrameGensetParameterization1 = nullptr;
+    IUsersListScreen *FrameUsersList1 = nullptr;
+    IUsersDetailsScreen *FrameUsersDetails1 = nullptr;
+
+signals:
+    // The version check answered and its messages were shown.
+    void VersionChecked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildHeader();
+    void BuildMenu();
+    void BuildPages();
+    void CreateScreens();
+    QWidget *NewPage(const QString &name);
+    QToolButton *MenuButton(const QString &name, const QString &text, const QString &icon, int height);
+    void SelectPage(QWidget *page);
+    void PageChanged();
+    void PlaceDashboard();
+    void Timer1Timer();
+    void StartVersionCheck();
+    void VersionCheckAnswered(const TUpgradeFlags &flags);
+    bool UseVeskServer() const;
+
+    TMainWindowConfig FConfig;
+    QString FAppVersion;
+    bool FHas_To_Force_Upgrade = false;
+    bool FHas_To_Recommend_Upgrade = false;
+    bool FVersionCheckStarted = false;
+    bool FMenuPanel = true;
+    bool FClosing = false;
+    QButtonGroup *FPageButtons;
+};
+
+// The main window while it exists (set by the program's start).
+extern QPointer<TfrmMain> frmMain;

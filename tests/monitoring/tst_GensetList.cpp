@@ -1,0 +1,826 @@
+#include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "Calvor.Desktop.DataModule.Login.h"
+#include "Calvor.Desktop.Genset.Delete.h"
+#include "Calvor.Desktop.Genset.delete.info.h"
+#include "Calvor.Desktop.Genset.delete.list.h"
+#include "Calvor.Desktop.Genset.List.h"
+#include "Calvor.Desktop.Genset.List.Rules.h"
+#include "Calvor.FrameStand.h"
+#include "FakeFleet.h"
+#include "FakeLocalAuthPersonality.h"
+#include "FakeVendorServer.h"
+#include "TestCertificates.h"
+#include "Frame.Genset.AddBox.h"
+#include "Frame.Genset.Info.h"
+#include "uAppSettings.h"
+#include "uThemes.h"
+#include "uExceptions.h"
+#include "udmRest.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kSigningKey = QStringLiteral("genset-list-test-key");
+
+FakeAccount Account(const QString &login, bool admin, bool owner, bool canWrite)
+{
+    FakeAccount account;
+    account.Login = login;
+    account.Password = QStringLiteral("secret");
+    account.UserId = QStringLiteral("user|") + login;
+    account.ClientName = login;
+    account.CompanyName = QStringLiteral("Empresa");
+    account.IsAdmin = admin;
+    account.IsOwner = owner;
+    account.CanWrite = canWrite;
+    return account;
+}
+
+const FakeAccount kAdmin = Account(QStringLiteral("admin"), true, false, true);
+const FakeAccount kOwner = Account(QStringLiteral("owner"), false, true, false);
+const FakeAccount kTechnician = Account(QStringLiteral("tech"), false, false, true);
+const FakeAccount kBasic = Account(QStringLiteral("basic"), false, false, false);
+
+FakeGenset Genset(qint32 id, const QString &name, bool onLine = true, bool canView = true)
+{
+    FakeGenset g;
+    g.Id = id;
+    g.Name = name;
+    g.OnLine = onLine;
+    g.CanUserView = canView;
+    g.SerialNumber = QStringLiteral("E%1A").arg(200000000 + id, 9, 10, QLatin1Char('0'));
+    g.VersionBlock = FakeFleet::MakeVersionBlock(12, FakeFleet::FirmwareDate(24, 3, 1), quint16(id));
+    return g;
+}
+
+// With CALVOR_SCREENSHOT_DIR set, saves a picture of the widget there.
+void SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + ".png"));
+}
+
+QString CardName(const TfraGensetInfo *card)
+{
+    const auto *label = card->findChild<QLabel *>(QStringLiteral("lblGensetName"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+// The genset list screen, end to end: real cards on the real stand, against
+// the fake server's fleet over TLS.
+class tst_GensetList : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<TestCertificates> certificates; // made once: key generation is slow
+    std::unique_ptr<FakeVendorServer> server;
+    std::shared_ptr<FakeFleet> fleet;
+    std::shared_ptr<FakeLocalAuthPersonality> auth;
+    std::unique_ptr<TdmCheckInternet> connection;
+    std::unique_ptr<TdmRest> rest;
+    std::unique_ptr<TFrameStandContainer> container;
+    std::unique_ptr<TdmLogin> login;
+    std::unique_ptr<QWidget> window;
+    QPointer<TFrameGensetList> list;
+
+    TCheckConnectionConfig QuietConfig() const
+    {
+        TCheckConnectionConfig config;
+        config.CloudRestPort = server->port(); // the cloud candidate is the fake
+        config.HasNetworkConnection = [] { return false; };
+        config.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
+        return config;
+    }
+
+    void SignIn(const FakeAccount &account)
+    {
+        const auto session = login->ClientSession();
+        if (session && session->Auth0_User_ID() == account.UserId)
+            return;
+        QString error;
+        QVERIFY2(login->Try_LoginLocal(account.Login, account.Password, error), qPrintable(error));
+    }
+
+    void SetCloudMode(bool cloud)
+    {
+        if (cloud) {
+            connection->setUse_Vesk_Server(true); // resolves to the fake (127.0.0.1)
+        } else {
+            connection->setUse_Vesk_Server(false);
+            connection->setServerAddress(QStringLiteral("127.0.0.1"));
+            connection->setServerPort(server->port());
+        }
+    }
+
+    // The screen in a window, polling only when a test asks it to.
+    void OpenList(int refreshMs = 60 * 60 * 1000)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 700);
+        TGensetListConfig config;
+        config.RefreshIntervalMs = refreshMs;
+        config.RequestTimeoutMs = 5000;
+        list = new TFrameGensetList(window.get(), config);
+        list->resize(1000, 700);
+        window->show();
+        list->Init();
+    }
+
+    QList<FakeRequest> ListRequests() const
+    {
+        QList<FakeRequest> found;
+        for (const FakeRequest &request : server->requests())
+            if (request.target == "/api/v1/TServerMethods1/Devices/DESKTOP")
+                found.append(request);
+        return found;
+    }
+
+    // One list request at once, then wait until its reply was applied.
+    void Poll()
+    {
+        QTRY_VERIFY(!list->IsRequestInFlight());
+        const int before = int(ListRequests().size());
+        list->StopAllUpdate();
+        list->RestartAllUpdate();
+        QVERIFY(list->IsRequestInFlight());
+        QTRY_VERIFY(!list->IsRequestInFlight());
+        // curl sends a GET once more when the server dropped a reused connection
+        QVERIFY(int(ListRequests().size()) >= before + 1);
+    }
+
+    QStringList CardNames() const
+    {
+        QStringList names;
+        for (const TfraGensetInfo *card : list->Cards())
+            names << CardName(card);
+        return names;
+    }
+
+    static QPushButton *StandButton(TFrameInfo *info, const char *name)
+    {
+        return info->Stand()->findChild<QPushButton *>(name);
+    }
+
+    static void Click(QWidget *widget)
+    {
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    QList<QPointer<TfraGensetInfo>> CardPointers() const
+    {
+        QList<QPointer<TfraGensetInfo>> cards;
+        for (TfraGensetInfo *card : list->Cards())
+            cards << card;
+        return cards;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TFrameStand::SetAnimationDurationScale(0);
+        certificates = std::make_shared<TestCertificates>();
+        TGensetCardIntervals intervals;
+        intervals.FirstMs = 60 * 60 * 1000; // cards ask once; their pace is not the subject here
+        intervals.EthernetMs = intervals.GprsMs = 60 * 60 * 1000;
+        SetDefaultGensetCardIntervals(intervals);
+
+        FakeVendorServerOptions options;
+        options.certificates = certificates;
+        server = std::make_unique<FakeVendorServer>(options);
+        QVERIFY(server->isListening());
+        fleet = server->install(std::make_shared<FakeFleet>());
+        auth = server->install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
+        for (const FakeAccount &account : {kAdmin, kOwner, kTechnician, kBasic})
+            auth->addAccount(account);
+
+        TAppSettings settings;
+        settings.DefaultServerHost = QStringLiteral("localhost");
+        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
+        settings.ExtraCaFile = server->caFile();
+        settings.SessionKey = kSigningKey;
+        SetAppSettings(settings);
+
+        connection = std::make_unique<TdmCheckInternet>(QuietConfig());
+        dmCheckInternet = connection.get();
+        SetCloudMode(false);
+        rest = std::make_unique<TdmRest>();
+        dmRest = rest.get();
+        container = std::make_unique<TFrameStandContainer>();
+        FrameStandContainer = container.get();
+        TLoginModuleConfig config;
+        config.CreateMainWindow = [] {};
+        config.RunLoginHost = [] { return 2; };
+        config.Terminate = [] {};
+        config.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        config.ComputerName = QStringLiteral("PC-LIST");
+        login = std::make_unique<TdmLogin>(config);
+        dmLogin = login.get();
+    }
+
+    // One server, connection module, REST module, container and login for
+    // all tests (they take a while to set up); each test gets a fleet of
+    // three gensets, the administrator's session, local-server mode and a
+    // new screen.
+    void init()
+    {
+        for (const FakeGenset &g : fleet->gensets())
+            fleet->removeGenset(g.Id);
+        fleet->clearInjections();
+        fleet->clearReceived();
+        fleet->addGenset(Genset(11, QStringLiteral("Alfa")));
+        fleet->addGenset(Genset(12, QStringLiteral("Bravo"), false));
+        fleet->addGenset(Genset(13, QStringLiteral("Charlie")));
+        SignIn(kAdmin);
+        if (connection->Use_Vesk_Server())
+            SetCloudMode(false);
+        server->clearRequests();
+    }
+
+    void cleanup()
+    {
+        delete list;
+        window.reset();
+        container->frmstndGensetsList->CloseAll();
+        container->FrameStandDialogs->CloseAll();
+        container->frameStandLightBoxDeleteList->CloseAll();
+        container->FrameStandDeleteCalvor->CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void cleanupTestCase()
+    {
+        dmLogin = nullptr;
+        login.reset();
+        FrameStandContainer = nullptr;
+        container.reset();
+        dmRest = nullptr;
+        rest.reset();
+        dmCheckInternet = nullptr;
+        connection.reset();
+        fleet.reset();
+        auth.reset();
+        server.reset();
+    }
+
+    // ---- plain rules ----
+
+    void keysAndFilter()
+    {
+        const QJsonArray array {QStringLiteral("\"7\":A:ON-LINE:1:0:E1:True:True:True"),
+                                QStringLiteral("8:B:OFF-LINE:0:0:E2:True:false:True")};
+        const QList<TGensetInfo> all = FillGensetInfoList(array, false);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).GetID(), 7); // quotes removed
+        QCOMPARE(GensetListKeys(all), QStringList({"7:True", "8:False"}));
+        QCOMPARE(FillGensetInfoList(array, true).size(), 1);
+        QVERIFY(SameGensetKeys({"8:False", "7:True"}, {"7:True", "8:False"}));
+        QVERIFY(!SameGensetKeys({"7:True"}, {"7:False"}));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, GensetListKey(TGensetInfo(QStringLiteral("x:A:ON-LINE"))));
+        QVERIFY(!GensetListArray("{}"));
+        QVERIFY(!GensetListArray("not json"));
+        QVERIFY(GensetListArray("[]"));
+    }
+
+    // ---- list, filter and pages ----
+
+    void startsWithTheOverlayAndPollsAfterTheInterval()
+    {
+        OpenList(300);
+        QVERIFY(list->ksLoadingIndicator1->IsVisible());
+        QCOMPARE(list->lblHeader->text(), QStringLiteral("Geradores"));
+        QVERIFY(list->rbtOnline->isChecked());
+        QCOMPARE(list->Timer_Refresh_List()->interval(), 300);
+        QVERIFY(ListRequests().isEmpty());
+        QTRY_COMPARE(list->Cards().size(), 2);
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
+        QCOMPARE(list->Calvor_Info_Set(), QSet<QString>({"11:True", "13:True"}));
+    }
+
+    void listRequestIsTheSessionsGet()
+    {
+        OpenList();
+        Poll();
+        const FakeRequest request = ListRequests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QVERIFY(request.header("Authorization").startsWith("Bearer "));
+        QVERIFY(request.body.isEmpty());
+    }
+
+    void tokenIsReadForEveryPoll()
+    {
+        OpenList();
+        Poll();
+        SignIn(kTechnician); // a renewed or changed token
+        Poll();
+        const QList<FakeRequest> requests = ListRequests();
+        QCOMPARE(requests.last().header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QVERIFY(requests.first().header("Authorization") != requests.last().header("Authorization"));
+    }
+
+    void filterTakesEffectWithTheNextReply()
+    {
+        OpenList();
+        Poll();
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
+        list->rbtAll->setChecked(true);
+        QCOMPARE(list->Cards().size(), 2);
+        Poll();
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Bravo", "Charlie"}));
+        QCOMPARE(list->Calvor_Info_Obj_List().size(), 3);
+    }
+
+    void noGensetPage()
+    {
+        OpenList();
+        Poll();
+        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QVERIFY(list->btnRemoveGenset->isVisible());
+        for (qint32 id : {11, 12, 13})
+            fleet->removeGenset(id);
+        Poll();
+        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemNoGenset);
+        QVERIFY(list->Cards().isEmpty());
+        QVERIFY(list->Calvor_Info_Set().isEmpty());
+        QVERIFY(list->Calvor_Info_Obj_List().isEmpty());
+        QVERIFY(!list->btnRemoveGenset->isVisible());
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QTRY_COMPARE(container->frmstndGensetsList->Count(), 0);
+    }
+
+    void noneOnLineKeepsTheGridPage()
+    {
+        fleet->changeGenset(11, [](FakeGenset &g) { g.OnLine = false; });
+        fleet->changeGenset(13, [](FakeGenset &g) { g.OnLine = false; });
+        OpenList();
+        Poll();
+        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QVERIFY(list->Cards().isEmpty());
+        QVERIFY(!list->btnRemoveGenset->isVisible());
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+    }
+
+    // ---- rebuild or update in place ----
+
+    void changesUpdateOrRebuild_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("rename") << "rename" << false << QStringList({"Alfa Novo", "Bravo", "Charlie"});
+        QTest::newRow("goes off line") << "offline" << false << QStringList({"Alfa", "Bravo", "Charlie"});
+        QTest::newRow("link type") << "link" << false << QStringList({"Alfa", "Bravo", "Charlie"});
+        QTest::newRow("may-view flag") << "mayview" << true << QStringList({"Alfa", "Bravo", "Charlie"});
+        QTest::newRow("added") << "add" << true << QStringList({"Alfa", "Bravo", "Charlie", "Delta"});
+        QTest::newRow("removed") << "remove" << true << QStringList({"Alfa", "Charlie"});
+        QTest::newRow("nothing") << "none" << false << QStringList({"Alfa", "Bravo", "Charlie"});
+    }
+    void changesUpdateOrRebuild()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, rebuilt);
+        QFETCH(QStringList, names);
+        OpenList();
+        list->rbtAll->setChecked(true);
+        Poll();
+        const QList<QPointer<TfraGensetInfo>> before = CardPointers();
+        QCOMPARE(before.size(), 3);
+
+        if (change == "rename")
+            fleet->changeGenset(11, [](FakeGenset &g) { g.Name = QStringLiteral("Alfa Novo"); });
+        else if (change == "offline")
+            fleet->changeGenset(11, [](FakeGenset &g) { g.OnLine = false; });
+        else if (change == "link")
+            fleet->changeGenset(11, [](FakeGenset &g) { g.LinkType = 0; });
+        else if (change == "mayview")
+            fleet->changeGenset(12, [](FakeGenset &g) { g.CanUserView = false; });
+        else if (change == "add")
+            fleet->addGenset(Genset(14, QStringLiteral("Delta")));
+        else if (change == "remove")
+            fleet->removeGenset(12);
+        Poll();
+
+        QCOMPARE(CardNames(), names);
+        if (rebuilt) {
+            QTRY_VERIFY(std::all_of(before.begin(), before.end(), [](const auto &card) { return card.isNull(); }));
+        } else {
+            QCOMPARE(CardPointers(), before);
+        }
+        if (change == "offline")
+            QCOMPARE(list->Cards().first()->ActivePage(), TGensetCardPage::Offline);
+    }
+
+    void switchingTheFilterRebuildsOnlyWhenTheKeptEntriesChange()
+    {
+        fleet->changeGenset(12, [](FakeGenset &g) { g.OnLine = true; });
+        OpenList();
+        Poll();
+        const QList<QPointer<TfraGensetInfo>> before = CardPointers();
+        QCOMPARE(before.size(), 3);
+        list->rbtAll->setChecked(true); // every genset is on line: the same entries
+        Poll();
+        QCOMPARE(CardPointers(), before);
+        fleet->changeGenset(12, [](FakeGenset &g) { g.OnLine = false; });
+        list->rbtOnline->setChecked(true);
+        Poll();
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
+        QTRY_VERIFY(before.first().isNull());
+    }
+
+    // ---- rights and modes ----
+
+    void rightsAndModes_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("addVisible");
+        QTest::addColumn<bool>("removeVisible");
+        const QStringList all {"Alfa", "Bravo", "Charlie"};
+        const QStringList viewable {"Alfa", "Charlie"};
+        QTest::newRow("admin, cloud") << "admin" << true << all << true << true;
+        QTest::newRow("owner, cloud") << "owner" << true << all << true << true;
+        QTest::newRow("technician, cloud") << "tech" << true << viewable << false << false;
+        QTest::newRow("basic, cloud") << "basic" << true << viewable << false << false;
+        QTest::newRow("admin, local") << "admin" << false << all << false << true;
+        QTest::newRow("owner, local") << "owner" << false << all << false << true;
+        QTest::newRow("technician, local") << "tech" << false << viewable << false << false;
+        QTest::newRow("basic, local") << "basic" << false << viewable << false << false;
+    }
+    void rightsAndModes()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, cloud);
+        QFETCH(QStringList, names);
+        QFETCH(bool, addVisible);
+        QFETCH(bool, removeVisible);
+        fleet->changeGenset(12, [](FakeGenset &g) {
+            g.OnLine = true;
+            g.CanUserView = false;
+        });
+        for (const FakeAccount &account : {kAdmin, kOwner, kTechnician, kBasic})
+            if (account.Login == user)
+                SignIn(account);
+        SetCloudMode(cloud);
+        OpenList();
+        QCOMPARE(list->btnAddGenset->isVisible(), addVisible);
+        QCOMPARE(list->Rectangle4->isVisibleTo(list->tabitemNoGenset), cloud);
+        Poll();
+        QCOMPARE(CardNames(), names);
+        QCOMPARE(list->btnAddGenset->isVisible(), addVisible);
+        QCOMPARE(list->btnRemoveGenset->isVisible(), removeVisible);
+        QCOMPARE(list->Calvor_Info_Obj_List().size(), 3); // the removal list's entries
+    }
+
+    void technicianWhoMayViewNothingSeesAnEmptyGrid()
+    {
+        for (qint32 id : {11, 13})
+            fleet->changeGenset(id, [](FakeGenset &g) { g.CanUserView = false; });
+        SignIn(kTechnician);
+        OpenList();
+        Poll();
+        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QVERIFY(list->Cards().isEmpty());
+    }
+
+    // ---- replies the screen ignores ----
+
+    void ignoredReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray();
+        QTest::newRow("404 with an array") << 404 << QByteArray(R"(["11:X:ON-LINE:1:0:E1:True:True:True"])");
+        QTest::newRow("201 with an array") << 201 << QByteArray(R"(["11:X:ON-LINE:1:0:E1:True:True:True"])");
+        QTest::newRow("object") << 200 << QByteArray(R"({"error":true})");
+        QTest::newRow("string") << 200 << QByteArray(R"("11:X:ON-LINE")");
+        QTest::newRow("not json") << 200 << QByteArray("[11:X");
+        QTest::newRow("bad identifier") << 200 << QByteArray(R"(["x1:X:ON-LINE:1:0:E1:True:True:True"])");
+        QTest::newRow("one bad identifier among good ones")
+            << 200 << QByteArray(R"(["11:Alfa:ON-LINE:1:0:E200000011A:True:True:True","13x:Y:ON-LINE:1:0:E3:True:True:True","20:Novo:ON-LINE:1:0:E20:True:True:True"])");
+        QTest::newRow("missing may-view flag") << 200 << QByteArray(R"(["11:X:ON-LINE:1:0:E1"])");
+        QTest::newRow("dropped connection") << 0 << QByteArray();
+    }
+    void ignoredReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        OpenList();
+        Poll();
+        const QList<QPointer<TfraGensetInfo>> before = CardPointers();
+        const QList<TGensetInfo> entries = list->Calvor_Info_Obj_List();
+
+        FakeFleetInjection injection;
+        injection.Times = 1;
+        if (status == 0) {
+            injection.Drop = true;
+        } else {
+            injection.Status = status;
+            if (!body.isEmpty())
+                injection.Body = body;
+        }
+        fleet->inject(FakeFleetResource::DevicesList, injection);
+        Poll();
+        QCOMPARE(CardPointers(), before);
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
+        QCOMPARE(list->Calvor_Info_Obj_List().size(), entries.size());
+        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+
+        // The poll goes on and the next good reply is shown.
+        fleet->changeGenset(11, [](FakeGenset &g) { g.Name = QStringLiteral("Alfa 2"); });
+        Poll();
+        QCOMPARE(CardNames(), QStringList({"Alfa 2", "Charlie"}));
+        QCOMPARE(CardPointers(), before);
+    }
+
+    // ---- poll timing and lifecycle ----
+
+    void pollStartsIntervalAfterThePreviousEnded()
+    {
+        const int intervalMs = 100;
+        const int delayMs = 150;
+        FakeFleetInjection slow;
+        slow.DelayMs = delayMs;
+        fleet->inject(FakeFleetResource::DevicesList, slow);
+        const qint64 opened = QDateTime::currentMSecsSinceEpoch();
+        OpenList(intervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ListRequests().size() >= 3, 10000);
+        const QList<FakeRequest> requests = ListRequests();
+        QVERIFY(requests.first().arrivalMs - opened >= intervalMs - 15);
+        for (int i = 1; i < requests.size(); ++i) {
+            const qint64 gap = requests.at(i).arrivalMs - requests.at(i - 1).arrivalMs;
+            QVERIFY2(gap >= delayMs + intervalMs - 15, qPrintable(QString::number(gap)));
+        }
+    }
+
+    void stopLetsTheRequestInFlightFinishAndSendsNoMore()
+    {
+        OpenList(100);
+        FakeFleetInjection slow;
+        slow.DelayMs = 300;
+        slow.Times = 1;
+        fleet->inject(FakeFleetResource::DevicesList, slow);
+        QTRY_COMPARE(ListRequests().size(), 1);
+        QVERIFY(list->IsRequestInFlight());
+        list->StopAllUpdate();
+        QVERIFY(!list->Is_Running());
+        QTRY_COMPARE(list->Cards().size(), 2); // the reply still updates the cards
+        QVERIFY(!list->IsRequestInFlight());
+        QTest::qWait(300);
+        QCOMPARE(ListRequests().size(), 1);
+        list->RestartAllUpdate(); // resumes at once
+        QCOMPARE(ListRequests().size() + (list->IsRequestInFlight() ? 1 : 0), 2);
+        QTRY_COMPARE(ListRequests().size(), 2);
+    }
+
+    void restartDoesNotStartASecondRequest()
+    {
+        OpenList();
+        FakeFleetInjection slow;
+        slow.DelayMs = 300;
+        fleet->inject(FakeFleetResource::DevicesList, slow);
+        list->StopAllUpdate();
+        list->RestartAllUpdate(); // the timer is idle: one poll at once
+        QVERIFY(list->IsRequestInFlight());
+        list->RestartAllUpdate();
+        list->RestartAllUpdate();
+        QTRY_VERIFY(!list->IsRequestInFlight());
+        QCOMPARE(ListRequests().size(), 1);
+    }
+
+    void closeAllDropsTheLateReply()
+    {
+        OpenList(100);
+        FakeFleetInjection slow;
+        slow.DelayMs = 300;
+        fleet->inject(FakeFleetResource::DevicesList, slow);
+        QTRY_COMPARE(ListRequests().size(), 1);
+        list->CloseAll();
+        QVERIFY(list->IsClosingApp());
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QTest::qWait(400);
+        QVERIFY(list->Cards().isEmpty());
+        QCOMPARE(ListRequests().size(), 1);
+        list->Init(); // a later Init starts no poll by itself
+        QTest::qWait(250);
+        QCOMPARE(ListRequests().size(), 1);
+        list->RestartAllUpdate();
+        QTRY_COMPARE(list->Cards().size(), 2);
+    }
+
+    void freedScreenNeverSeesItsLateReply()
+    {
+        OpenList(100);
+        FakeFleetInjection slow;
+        slow.DelayMs = 300;
+        fleet->inject(FakeFleetResource::DevicesList, slow);
+        QTRY_COMPARE(ListRequests().size(), 1);
+        delete list;
+        QTest::qWait(450); // the reply arrives and is dropped
+        QCOMPARE(container->frmstndGensetsList->Count(), 0);
+    }
+
+
+    // ---- add and remove ----
+
+    void addBoxEntryPoints_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("Adicionar") << "btnAddGenset";
+        QTest::newRow("+ ADICIONAR GERADOR") << "Label3";
+    }
+    void addBoxEntryPoints()
+    {
+        QFETCH(QString, opener);
+        SetCloudMode(true);
+        FakeGenset module = Genset(30, QStringLiteral("Sem nome"));
+        fleet->addUnownedModule(module);
+        OpenList();
+        container->FrameStandDialogs->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
+        if (opener == "Label3") {
+            fleet->removeGenset(11);
+            fleet->removeGenset(12);
+            fleet->removeGenset(13);
+            Poll();
+            QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemNoGenset);
+            Click(list->Label3);
+        } else {
+            Click(list->btnAddGenset);
+        }
+        TFrameStand *dialogs = container->FrameStandDialogs;
+        QCOMPARE(dialogs->Count(), 1);
+        QPointer<TFrameInfo> info = dialogs->FrameInfos().first();
+        auto *box = info->FrameAs<TframeAddGensetBox>();
+        QVERIFY(box);
+        QCOMPARE(info->StyleName(), QStringLiteral("lightBoxAddCalvor"));
+        QCOMPARE(info->Parent(), window.get());
+        QCOMPARE(dialogs->CommonActions().Count(), 2); // cleared first: Close* and Save*
+        QVERIFY(info->IsVisible());
+
+        // A refused add keeps the box open.
+        box->edtSerialNumber->setText(QStringLiteral("E12345"));
+        Click(StandButton(info, "SaveButton"));
+        QVERIFY(info && info->IsVisible());
+
+        box->edtSerialNumber->setText(module.SerialNumber);
+        box->edtGensetName->setText(QStringLiteral("Delta"));
+        Click(StandButton(info, "SaveButton"));
+        QTRY_VERIFY(!info || !info->IsVisible());
+        const QList<FakeGenset> owned = fleet->gensets();
+        QVERIFY(std::any_of(owned.begin(), owned.end(), [&](const FakeGenset &g) { return g.SerialNumber == module.SerialNumber; }));
+        Poll();
+        QVERIFY(CardNames().contains(QStringLiteral("Delta")));
+    }
+
+    void addBoxCloses()
+    {
+        SetCloudMode(true);
+        OpenList();
+        Click(list->btnAddGenset);
+        QPointer<TFrameInfo> info = container->FrameStandDialogs->FrameInfos().first();
+        Click(info->Stand()->findChild<QWidget *>(QStringLiteral("CloseButton")));
+        QTRY_VERIFY(!info || !info->IsVisible());
+        QTRY_COMPARE(container->FrameStandDialogs->Count(), 0); // a closed box is freed
+    }
+
+    void removalListAndConfirmation_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("removed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void removalListAndConfirmation()
+    {
+        QFETCH(bool, fails);
+        OpenList();
+        Poll();
+        Click(list->btnRemoveGenset);
+        TFrameStand *listStand = container->frameStandLightBoxDeleteList;
+        QCOMPARE(listStand->Count(), 1);
+        QPointer<TFrameInfo> listInfo = list->FrameInfoGensetList();
+        QVERIFY(listInfo);
+        QCOMPARE(listInfo->Parent(), window.get());
+        auto *removal = listInfo->FrameAs<TfraGensetList>();
+        QVERIFY(removal);
+        QList<TfraDeleteInfo *> rows;
+        for (TFrameInfo *row : container->FrameStandDeleteCalvor->FrameInfos())
+            rows << row->FrameAs<TfraDeleteInfo>();
+        QCOMPARE(rows.size(), 2); // the on-line filter's entries
+        QCOMPARE(rows.last()->CalvorInfo().GetName(), QStringLiteral("Charlie"));
+
+        if (fails) {
+            FakeFleetInjection refuse;
+            refuse.Status = 500;
+            fleet->inject(FakeFleetResource::DevicesDelete, refuse);
+        }
+        Click(rows.last()->btnRemove);
+        TFrameStand *dialogs = container->FrameStandDialogs;
+        QCOMPARE(dialogs->Count(), 1);
+        QPointer<TFrameInfo> confirmation = dialogs->FrameInfos().first();
+        QVERIFY(confirmation->FrameAs<TFrameGensetDelete>());
+        QCOMPARE(confirmation->StyleName(), QStringLiteral("lightBoxDeleteCalvor"));
+        QCOMPARE(dialogs->CommonActions().Count(), 2);
+        Click(StandButton(confirmation, "DeleteButton"));
+        if (fails) {
+            QVERIFY(confirmation && confirmation->IsVisible());
+            QVERIFY(listInfo);
+            QVERIFY(fleet->genset(13));
+            return;
+        }
+        QTRY_VERIFY(!confirmation || !confirmation->IsVisible());
+        QTRY_VERIFY(!listInfo);
+        QVERIFY(!fleet->genset(13));
+        Poll(); // the deleted genset goes with the next reply
+        QCOMPARE(CardNames(), QStringList({"Alfa"}));
+    }
+
+    // ---- the cards' way out ----
+
+    void moreOptionsReachOnGensetConfig()
+    {
+        OpenList();
+        QList<QPair<qint32, int>> opened;
+        list->SetOnGensetConfig([&](const TGensetInfo &info, TProduct_ID product) {
+            opened.append({info.GetID(), int(product)});
+        });
+        Poll();
+        TfraGensetInfo *card = list->Cards().last();
+        QTRY_VERIFY(card->Product_ID() != PID_NONE);
+        QTest::mouseClick(card->btnMore(), Qt::LeftButton);
+        QCOMPARE(opened, (QList<QPair<qint32, int>> {{13, 12}}));
+    }
+
+    void pictures()
+    {
+        if (qEnvironmentVariableIsEmpty("CALVOR_SCREENSHOT_DIR"))
+            QSKIP("set CALVOR_SCREENSHOT_DIR to save the pictures");
+        TGensetCardIntervals live;
+        SetDefaultGensetCardIntervals(live);
+        fleet->addGenset(Genset(14, QStringLiteral("Delta")));
+        SetCloudMode(true);
+        OpenList();
+        window->setObjectName("rctnglBackGround"); // the main window's background
+        window->setAttribute(Qt::WA_StyledBackground);
+        ApplyTheme(window.get(), TTheme::Dark); // the main window's look
+        window->resize(1000, 640);
+        list->resize(window->size());
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(list->Cards().first()->ActivePage() == TGensetCardPage::Home, 5000);
+        QTest::qWait(1500);
+        SaveScreenshot(window.get(), "genset-list");
+        fleet->removeGenset(11);
+        fleet->removeGenset(12);
+        fleet->removeGenset(13);
+        fleet->removeGenset(14);
+        Poll();
+        SaveScreenshot(window.get(), "genset-list-empty");
+        SignIn(kBasic);
+        fleet->addGenset(Genset(15, QStringLiteral("Eco")));
+        list->Init();
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(list->Cards().first()->ActivePage() == TGensetCardPage::Home, 5000);
+        QTest::qWait(800);
+        SaveScreenshot(window.get(), "genset-list-basic-user");
+        TGensetCardIntervals quiet;
+        quiet.FirstMs = quiet.EthernetMs = quiet.GprsMs = 60 * 60 * 1000;
+        SetDefaultGensetCardIntervals(quiet);
+    }
+
+    void stopAndRestartReachTheCards()
+    {
+        OpenList();
+        Poll();
+        for (TfraGensetInfo *card : list->Cards())
+            QVERIFY(card->Is_Running());
+        list->StopAllUpdate();
+        for (TfraGensetInfo *card : list->Cards())
+            QVERIFY(!card->Is_Running());
+        list->CloseAll();
+        QTRY_COMPARE(container->frmstndGensetsList->Count(), 0);
+    }
+};
+
+QTEST_MAIN(tst_GensetList)
+#include "tst_GensetList.moc"

@@ -1,0 +1,643 @@
+#include "LoginTestFixture.h"
+
+#include "Frame.Config.h"
+#include "Frame.Dialog.h"
+#include "Frame.Toast.Error.h"
+#include "uClickLabel.h"
+#include "uDesktopLogin.h"
+#include "uFMXTEditAdjustHeight.h"
+#include "uLoginRules.h"
+#include "ufrmLogin.h"
+#include "ufrmMain.h"
+#include "ufrmNewAccount.h"
+#include "ufrmSubModal.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTimer>
+#include <QToolButton>
+
+// The login host and the login form against the fake identity provider and
+// the fake local server: the enabling and caps-lock rules, the keys, every
+// sign-in outcome of both modes (mapped refusals, transport errors, a late
+// result), the password reset, the settings link, the close button and the
+// new-account hook, and the whole start-up from the login to the main window.
+class tst_LoginForm : public QObject
+{
+    Q_OBJECT
+
+    TLoginTestFixture fx;
+    std::unique_ptr<TfrmSubModal> host;
+
+    // The host shown, and its login form once it opened.
+    TfrmLogin *OpenHost(const TLoginFormOptions &options = {})
+    {
+        host = std::make_unique<TfrmSubModal>(nullptr, options);
+        host->show();
+        if (!QTest::qWaitFor([&] { return host->LoginForm() && host->LoginForm()->isVisible(); }, 3000))
+            return nullptr;
+        TfrmLogin *form = host->LoginForm();
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form, 1000);
+        return form;
+    }
+
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->clear();
+        // Typed key by key; text the test keyboard cannot type is put in whole.
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
+    }
+
+    static void PressEnter(TfrmLogin *form)
+    {
+        QWidget *target = form->focusWidget() ? form->focusWidget() : form;
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    static QStringList Toasts(QWidget *form)
+    {
+        QStringList texts;
+        for (TfraToastError *toast : form->findChildren<TfraToastError *>())
+            texts << toast->lblMessage->text();
+        return texts;
+    }
+
+    int SignInRequests() const
+    {
+        int count = 0;
+        for (const FakeRequest &request : fx.provider->requests())
+            count += request.target == "/oauth/ro";
+        for (const FakeRequest &request : fx.vendor->requests())
+            count += request.target.endsWith("/AuthToken");
+        return count;
+    }
+
+    static QByteArray OAuthRefusal(const QByteArray &description)
+    {
+        return "{\"error\":\"unauthorized\",\"error_description\":\"" + description + "\"}";
+    }
+
+private slots:
+    void init() { QVERIFY(fx.Start()); }
+
+    void cleanup()
+    {
+        host.reset();
+        fx.Stop();
+    }
+
+    // ---- the form as it opens ----
+
+    void cloudModeShowsTheRememberedEmail()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QCOMPARE(form->size(), QSize(300, 480));
+        QCOMPARE(form->edtUserName->text(), kCloudAdmin.Login);
+        QCOMPARE(form->edtUserName->placeholderText(), QStringLiteral("E-mail"));
+        QVERIFY(form->chkStayLogged->isChecked());
+        QVERIFY(form->chkStayLogged->isVisible() && form->lblResetPassword->isVisible());
+        QVERIFY(form->imgEmail->isVisible() && !form->imgUser->isVisible());
+        QVERIFY(!form->btnBack->isVisible());
+        QCOMPARE(form->edtUserName->height(), 42);
+        QCOMPARE(form->lblEnter->text(), QStringLiteral("ENTRAR >"));
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Calvor Desktop"));
+        SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-host-cloud");
+    }
+
+    void localModeAsksForAUserName()
+    {
+        fx.UseLocalServer();
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QCOMPARE(form->edtUserName->text(), QString());
+        QCOMPARE(form->edtUserName->placeholderText(), QStringLiteral("Nome do usuário"));
+        QVERIFY(!form->chkStayLogged->isVisible() && !form->lblResetPassword->isVisible());
+        QVERIFY(!form->imgEmail->isVisible() && form->imgUser->isVisible());
+        SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-host-local");
+    }
+
+    // ---- the main button ----
+
+    void enterButtonEnabling_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("resetTab");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("resetEmail");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("cloud: e-mail and password") << true << false << "ana@example.com" << "x" << "" << true;
+        QTest::newRow("cloud: no at sign") << true << false << "ana.example.com" << "x" << "" << false;
+        QTest::newRow("cloud: no password") << true << false << "ana@example.com" << "" << "" << false;
+        QTest::newRow("cloud: no e-mail") << true << false << "" << "x" << "" << false;
+        QTest::newRow("cloud: accented e-mail") << true << false << "joão@example.com" << "x" << "" << false;
+        QTest::newRow("cloud reset: valid e-mail") << true << true << "" << "" << "ana@example.com" << true;
+        QTest::newRow("cloud reset: invalid e-mail") << true << true << "ana@example.com" << "x" << "ana@" << false;
+        QTest::newRow("local: name and password") << false << false << "operador" << "x" << "" << true;
+        QTest::newRow("local: any name") << false << false << "not an e-mail" << "x" << "" << true;
+        QTest::newRow("local: no password") << false << false << "operador" << "" << "" << false;
+        QTest::newRow("local: no name") << false << false << "" << "x" << "" << false;
+    }
+
+    void enterButtonEnabling()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, resetTab);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, resetEmail);
+        QFETCH(bool, enabled);
+        if (!cloud)
+            fx.UseLocalServer();
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        Type(form->edtUserName, user);
+        Type(form->edtPassword, password);
+        if (resetTab) {
+            QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+            QCOMPARE(form->CurrentTab(), TLoginTab::ResetPassword);
+            QVERIFY(form->btnBack->isVisible());
+            QCOMPARE(form->lblEnter->text(), QStringLiteral("ENVIAR E-MAIL >"));
+            Type(form->Edit2, resetEmail);
+        }
+        QCOMPARE(form->lblEnter->isEnabled(), enabled);
+        QCOMPARE(form->lblEnter->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+        QCOMPARE(LoginEnterEnabled(cloud, resetTab ? TLoginTab::ResetPassword : TLoginTab::Login, user, password,
+                                   resetEmail),
+                 enabled);
+
+        // Enter does nothing while the button is disabled.
+        const int before = SignInRequests();
+        PressEnter(form);
+        QTest::qWait(50);
+        if (!enabled) {
+            QCOMPARE(SignInRequests(), before);
+            QVERIFY(form->isVisible());
+        }
+    }
+
+    void capsLockNoticeFollowsTheKey()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QVERIFY(!form->lytCapsLockMessage->isVisible());
+        fx.capsLock->On = true;
+        QTest::keyClick(form->edtPassword, Qt::Key_CapsLock);
+        QVERIFY(form->lytCapsLockMessage->isVisible());
+        SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-caps-lock");
+        fx.capsLock->On = false;
+        QTest::keyClick(form->edtPassword, Qt::Key_CapsLock);
+        QVERIFY(!form->lytCapsLockMessage->isVisible());
+    }
+
+    void tabMovesBetweenTheTwoEdits()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        form->edtUserName->setFocus();
+        QTest::keyClick(form->edtUserName, Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), form->edtPassword);
+        QTest::keyClick(form->edtPassword, Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), form->edtUserName);
+    }
+
+    void backButtonReturnsToTheLoginTab()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+        Type(form->Edit2, "ana@example.com");
+        SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-reset-tab");
+        form->btnBack->click();
+        QCOMPARE(form->CurrentTab(), TLoginTab::Login);
+        QVERIFY(!form->btnBack->isVisible());
+        QCOMPARE(form->lblEnter->text(), QStringLiteral("ENTRAR >"));
+    }
+
+    // ---- sign-in ----
+
+    void signInSucceeds_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("cloud, Enter") << true << false;
+        QTest::newRow("cloud, ENTRAR") << true << true;
+        QTest::newRow("local, Enter") << false << false;
+    }
+
+    void signInSucceeds()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, byClick);
+        if (!cloud)
+            fx.UseLocalServer();
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
+        Type(form->edtUserName, account.Login);
+        Type(form->edtPassword, account.Password);
+        if (byClick)
+            QTest::mouseClick(form->lblEnter, Qt::LeftButton);
+        else
+            PressEnter(form);
+        QTRY_VERIFY(!host->isVisible());
+        QCOMPARE(host->result(), 1);
+        QVERIFY(fx.login->ClientSession());
+        QCOMPARE(fx.login->ClientSession()->ClientName(), account.ClientName);
+    }
+
+    void refusalsShowTheirTexts_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cloud: wrong password") << true << -1 << QByteArray() << "E-mail ou senha errado.";
+        QTest::newRow("cloud: not verified")
+            << true << 401 << OAuthRefusal("Please verify your email before logging in.")
+            << "Este e-mail ainda não foi verificado.";
+        QTest::newRow("cloud: blocked")
+            << true << 401
+            << OAuthRefusal("Your account has been blocked after multiple consecutive login attempts. We've sent "
+                            "you an email with instructions.")
+            << "Esta conta foi bloqueada. Verifique seu e-mail.";
+        QTest::newRow("cloud: other text")
+            << true << 403 << OAuthRefusal("Too many requests")
+            << "Um erro inesperado ocorreu.\rMensagem do servidor: Too many requests";
+        QTest::newRow("local: wrong password") << false << -1 << QByteArray() << "Senha ou usuário inválido.";
+        QTest::newRow("local: no owner user")
+            << false << -2 << QByteArray() << "Empresa ainda não cadastrada. Você deve criar uma nova conta";
+        QTest::newRow("local: other text")
+            << false << 403 << QByteArray("{\"error\":true,\"message\":\"Licença expirada\"}")
+            << "{\"error\":true,\"message\":\"Licença expirada\"}";
+        QTest::newRow("local: refusal without a text")
+            << false << 500 << QByteArray("oops") << "Um erro ocorreu. Verifique sua conexão com o servidor";
+    }
+
+    void refusalsShowTheirTexts()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        if (!cloud)
+            fx.UseLocalServer();
+        if (status == -2)
+            fx.localServer->setOwnerRegistered(false);
+        if (status > 0) {
+            if (cloud)
+                fx.provider->route("POST", "/oauth/ro", FakeResponse::json(status, reply));
+            else
+                fx.vendor->routeApi("GET", {"AuthToken"}, FakeResponse::json(status, reply));
+        }
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
+        Type(form->edtUserName, account.Login);
+        Type(form->edtPassword, status == -1 ? QStringLiteral("errada") : account.Password);
+        PressEnter(form);
+        // The toast breaks the line at the carriage return.
+        QTRY_COMPARE(Toasts(form), QStringList{QString(shown).replace('\r', '\n')});
+        QVERIFY(form->isVisible());
+        QVERIFY(host->isVisible());
+        QVERIFY(!form->LoadingIndicator()->IsVisible());
+        QCOMPARE(form->edtUserName->text(), account.Login);
+        if (QTest::currentDataTag() == QLatin1String("cloud: not verified"))
+            SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-error-toast");
+    }
+
+    void transportErrorsShowTheConnectionTexts_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cloud") << true << "Um erro ocorreu. Verifique sua conexão com a Internet";
+        QTest::newRow("local") << false << "Um erro ocorreu. Verifique sua conexão com o servidor";
+    }
+
+    void transportErrorsShowTheConnectionTexts()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(QString, shown);
+        if (cloud) {
+            fx.provider->route("POST", "/oauth/ro", FakeResponse::drop());
+        } else {
+            fx.UseLocalServer();
+            fx.vendor->routeApi("GET", {"AuthToken"}, FakeResponse::drop());
+        }
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
+        Type(form->edtUserName, account.Login);
+        Type(form->edtPassword, account.Password);
+        PressEnter(form);
+        QTRY_COMPARE(Toasts(form), QStringList{shown});
+        QVERIFY(form->isVisible());
+    }
+
+    void enterAfterAnErrorOnlyClearsIt()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        Type(form->edtUserName, kCloudAdmin.Login);
+        Type(form->edtPassword, "errada");
+        PressEnter(form);
+        QTRY_COMPARE(Toasts(form).size(), 1);
+        QVERIFY(form->ErrorMessageWasShowed());
+        const int requests = SignInRequests();
+        PressEnter(form);
+        QTest::qWait(100);
+        QCOMPARE(SignInRequests(), requests);
+        QVERIFY(!form->ErrorMessageWasShowed());
+        // The next one signs in again.
+        PressEnter(form);
+        QTRY_COMPARE(Toasts(form).size(), 2);
+        QCOMPARE(SignInRequests(), requests + 1);
+    }
+
+    // A result that comes after the bounded wait is applied in front of the
+    // user: the overlay stays up and takes the form's input until it comes.
+    void lateResultIsAppliedWhenItArrives_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("signed in late") << true;
+        QTest::newRow("refused late") << false;
+    }
+
+    void lateResultIsAppliedWhenItArrives()
+    {
+        QFETCH(bool, succeeds);
+        fx.UseLocalServer();
+        const QByteArray token = FakeIdTokenFor(kLocalUser, fx.provider->service().options().SigningKey);
+        fx.vendor->routeApi("GET", {"AuthToken"},
+                            (succeeds ? FakeResponse::text(200, token)
+                                      : FakeResponse::json(401, "{\"error\":true,\"message\":\"Invalid User or Password\"}"))
+                                .withDelay(800));
+        TLoginFormOptions options;
+        options.LoginWaitMs = 50;
+        TfrmLogin *form = OpenHost(options);
+        QVERIFY(form);
+        Type(form->edtUserName, kLocalUser.Login);
+        Type(form->edtPassword, kLocalUser.Password);
+        PressEnter(form);
+        // The wait is over, the answer is not there yet.
+        QVERIFY(form->IsSigningIn());
+        QVERIFY(form->LoadingIndicator()->IsVisible());
+        QVERIFY(form->isVisible());
+        // Neither the keys nor the close button do anything meanwhile.
+        QTRY_COMPARE(SignInRequests(), 1);
+        const int requests = SignInRequests();
+        PressEnter(form);
+        QVERIFY(!form->close());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          form->btnCancel->mapTo(form, form->btnCancel->rect().center()));
+        form->btnCancel->click();
+        QVERIFY(host->isVisible());
+        if (succeeds) {
+            QTRY_VERIFY(!host->isVisible());
+            QCOMPARE(host->result(), 1);
+        } else {
+            QTRY_COMPARE(Toasts(form), QStringList{QStringLiteral("Senha ou usuário inválido.")});
+            QVERIFY(!form->LoadingIndicator()->IsVisible());
+            QVERIFY(!form->IsSigningIn());
+        }
+        QCOMPARE(SignInRequests(), requests);
+    }
+
+    // ---- password reset ----
+
+    void passwordResetSentShowsTheDialog()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+        Type(form->Edit2, kCloudAdmin.Login);
+        PressEnter(form);
+        QCOMPARE(fx.provider->service().passwordResets(), QStringList{kCloudAdmin.Login});
+        auto *dialog = form->findChild<TfraDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->lblTitle->text(), QStringLiteral("Alterar senha"));
+        QCOMPARE(dialog->TextMessage->text(),
+                 QStringLiteral("Mensagem para trocar a senha foi enviada para o email ") + kCloudAdmin.Login);
+        QCOMPARE(dialog->btnOk->text(), QStringLiteral("Entendi"));
+        QTRY_VERIFY(dialog->isVisible());
+        SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-reset-dialog");
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        QTRY_COMPARE(form->CurrentTab(), TLoginTab::Login);
+    }
+
+    void passwordResetRefusedShowsTheToast()
+    {
+        fx.provider->route("POST", "/dbconnections/change_password",
+                           FakeResponse::json(400, "{\"error\":\"bad.email\"}"));
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+        Type(form->Edit2, kCloudAdmin.Login);
+        PressEnter(form);
+        QCOMPARE(Toasts(form), QStringList{QStringLiteral("Ocorreu algum erro. Contacte a Vesk")});
+        QCOMPARE(form->CurrentTab(), TLoginTab::ResetPassword);
+        QVERIFY(!form->findChild<TfraDialog *>());
+    }
+
+    void passwordResetTransportErrorReachesTheErrorDisplay()
+    {
+        fx.provider->route("POST", "/dbconnections/change_password", FakeResponse::drop());
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+        Type(form->Edit2, kCloudAdmin.Login);
+        PressEnter(form);
+        QCOMPARE(fx.shown.size(), 1);
+        QCOMPARE(fx.shown.first().Kind, TMessageKind::Error);
+        QVERIFY(form->isVisible());
+    }
+
+    // ---- the other ways out ----
+
+    void closeButtonEndsTheLogin()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTRY_VERIFY(!host->isVisible());
+        QCOMPARE(host->result(), 2);
+        QTRY_VERIFY(!host->LoginForm());
+    }
+
+    void settingsLinkOpensTheBoxAndThenTheLoginAgain_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("SALVAR") << "SaveButton" << true;
+        QTest::newRow("close") << "CloseButton" << false;
+    }
+
+    void settingsLinkOpensTheBoxAndThenTheLoginAgain()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, written);
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QPointer<TfrmLogin> first(form);
+        QTest::mouseClick(form->lblSettings, Qt::LeftButton);
+        QTRY_VERIFY(!first);
+        auto *box = host->findChild<TfraConfig *>();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->optVeskServer->isChecked());
+        QVERIFY(host->isVisible());
+        QTest::mouseClick(box->optRemoteServer, Qt::LeftButton);
+        box->Edit1->setText("127.0.0.1");
+        box->NumberBox1->setValue(fx.vendor->port());
+        SaveScreenshot(host->grab(), "login-settings-box");
+        TFrameInfo *info = FrameStandContainer->FrameStandDialogs->FrameInfoOf(box);
+        QVERIFY(info);
+        QTest::mouseClick(info->Stand()->findChild<QAbstractButton *>(button), Qt::LeftButton);
+        // A fresh login form, in the mode now stored.
+        QTRY_VERIFY(host->LoginForm() && host->LoginForm()->isVisible());
+        QCOMPARE(fx.connection->Use_Vesk_Server(), !written);
+        QCOMPARE(host->LoginForm()->imgUser->isVisible(), written);
+        QSettings ini(TLoginTestFixture::IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("SERVER_CONFIG/USE_VESK_SERVER").toString(), written ? "0" : "1");
+        QTRY_VERIFY(!host->findChild<TfraConfig *>());
+    }
+
+    void newAccountLinkRunsTheNewAccountForm()
+    {
+        int runs = 0;
+        bool hiddenMeanwhile = false;
+        SetNewAccountRunner([&](QWidget *loginForm) {
+            ++runs;
+            hiddenMeanwhile = !loginForm->isVisible();
+            return 2;
+        });
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblNewAccount, Qt::LeftButton);
+        SetNewAccountRunner({});
+        QCOMPARE(runs, 1);
+        QVERIFY(hiddenMeanwhile);
+        QVERIFY(form->isVisible());
+        // The enabling works again.
+        Type(form->edtUserName, kCloudAdmin.Login);
+        Type(form->edtPassword, "x");
+        QVERIFY(form->lblEnter->isEnabled());
+    }
+
+    void newAccountLinkOpensTheNewAccountForm()
+    {
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        // The user closes the new-account form as soon as it shows.
+        bool seen = false;
+        bool loginHidden = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *account = qobject_cast<TfrmNewAccount *>(window);
+                if (!account || !account->isVisible())
+                    continue;
+                seen = true;
+                loginHidden = !form->isVisible();
+                account->findChild<QToolButton *>("btnCancel")->click();
+            }
+        });
+        user.start(20);
+        QTest::mouseClick(form->lblNewAccount, Qt::LeftButton);
+        user.stop();
+        QVERIFY(seen);
+        QVERIFY(loginHidden);
+        QVERIFY(form->isVisible());
+        Type(form->edtUserName, kCloudAdmin.Login);
+        Type(form->edtPassword, "x");
+        QVERIFY(form->lblEnter->isEnabled());
+    }
+
+    // ---- the whole start-up ----
+
+    void startUpSignsInAndOpensTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local") << false;
+    }
+
+    void startUpSignsInAndOpensTheMainWindow()
+    {
+        QFETCH(bool, cloud);
+        if (!cloud)
+            fx.UseLocalServer();
+        const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
+        fx.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, "{}"));
+        // The user at the keyboard, once the login form shows.
+        QTimer user;
+        bool typed = false;
+        connect(&user, &QTimer::timeout, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<TfrmLogin *>(window);
+                if (!form || !form->isVisible() || typed)
+                    continue;
+                typed = true;
+                Type(form->edtUserName, account.Login);
+                Type(form->edtPassword, account.Password);
+                QTest::mouseClick(form->lblEnter, Qt::LeftButton);
+            }
+        });
+        user.start(20);
+        fx.login.reset();
+        dmLogin = nullptr;
+        TDesktopLoginOptions options;
+        CreateDesktopLogin(options);
+        fx.login.reset(dmLogin);
+        QVERIFY(typed);
+        QVERIFY(frmMain);
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(frmMain->lblBtnOptions->text(), account.ClientName + "\r\n" + account.CompanyName);
+        QCOMPARE(frmMain->CurrentPage(), cloud ? TMainPage::Dashboard : TMainPage::Gensets);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TfrmSubModal *>(window) && !qobject_cast<TfrmLogin *>(window));
+    }
+
+    void startUpEndsWhenTheLoginIsClosed()
+    {
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TfrmLogin *>(window); form && form->isVisible())
+                    form->btnCancel->click();
+        });
+        user.start(20);
+        int terminations = 0;
+        TLoginModuleConfig config;
+        config.MachineGuid = QStringLiteral("3f2a9c4e8b7d41a6b05e9d2c7f1a8e63");
+        config.ComputerName = QStringLiteral("PC-01");
+        config.RunLoginHost = [] { return RunLoginHost(); };
+        config.CreateMainWindow = [] { QFAIL("no main window after a cancelled login"); };
+        config.Terminate = [&] { ++terminations; };
+        fx.login = std::make_unique<TdmLogin>(config);
+        dmLogin = fx.login.get();
+        fx.login->DataModuleCreate();
+        QCOMPARE(terminations, 1);
+        QVERIFY(!frmMain);
+    }
+};
+
+QTEST_MAIN(tst_LoginForm)
+#include "tst_LoginForm.moc"

@@ -1,0 +1,507 @@
+#include "LoginTestFixture.h"
+
+#include "Calvor.Desktop.DashBoard.List.h"
+#include "Calvor.Desktop.Genset.List.h"
+#include "Calvor.Desktop.Users.Detail.h"
+#include "Frame.Base.Header.h"
+#include "uDesktopScreens.h"
+#include "uMainRules.h"
+#include "ufrmMain.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+// A screen that writes down what the main window asks of it.
+class TRecordingScreen : public TfraHeader,
+                         public IDashboardScreen,
+                         public IGensetListScreen,
+                         public IGensetParameterizationScreen,
+                         public IUsersListScreen,
+                         public IUsersDetailsScreen
+{
+public:
+    TRecordingScreen(const QString &name, QStringList &log, QWidget *parent)
+        : TfraHeader(parent)
+        , FName(name)
+        , FLog(log)
+    {
+        setObjectName(name);
+        lblHeader->setText(name);
+    }
+    QWidget *Frame() override { return this; }
+    void CloseAll() override { Note("CloseAll"); }
+    void Init() override { Note("Init"); }
+    void StopAll() override { Note("StopAll"); }
+    void RestartAllUpdate() override { Note("RestartAllUpdate"); }
+    void StopAllUpdate() override { Note("StopAllUpdate"); }
+    void SetOnGensetConfig(TOnConfigGenset handler) override { OnGensetConfig = std::move(handler); }
+    void Init(const TGensetInfo &info, TProduct_ID product) override
+    {
+        Note(QStringLiteral("Init %1 %2").arg(info.GetName()).arg(int(product)));
+    }
+    void SetOnDelete(std::function<void()> handler) override { OnDelete = std::move(handler); }
+    void SetOnUpdateUserEvent(std::function<void(const QString &)> handler) override
+    {
+        OnUpdateUserEvent = std::move(handler);
+    }
+    void Init(const QString &userId) override { Note("Init " + userId); }
+    void SetOnAfterDelete(std::function<void()> handler) override { OnAfterDelete = std::move(handler); }
+
+    TOnConfigGenset OnGensetConfig;
+    std::function<void()> OnDelete;
+    std::function<void(const QString &)> OnUpdateUserEvent;
+    std::function<void()> OnAfterDelete;
+
+private:
+    void Note(const QString &what) { FLog << FName + "." + what; }
+    QString FName;
+    QStringList &FLog;
+};
+
+const FakeAccount kOwner{QStringLiteral("dono"), QStringLiteral("s1"), QStringLiteral("local|1"),
+                         QStringLiteral("Paula Dona"), 7, QStringLiteral("Energia Sul"), false, true, true};
+const FakeAccount kTechnician{QStringLiteral("tecnico"), QStringLiteral("s2"), QStringLiteral("local|2"),
+                              QStringLiteral("Rui Técnico"), 7, QStringLiteral("Energia Sul"), false, false, true};
+
+QByteArray PngOf(const QColor &color)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+// The main window against the fake vendor server and identity provider: the
+// caption, the start page and the user by the session, the version check's
+// two messages, the reachability banner, the page-change rules, logout,
+// closing and the resize rule.
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+    TLoginTestFixture fx;
+    QStringList log;
+    QPointer<TRecordingScreen> dashboard, gensets, parameterization, users, details;
+    int terminations = 0;
+    int restarts = 0;
+    bool restartResult = true;
+
+    TMainWindowConfig RecordingConfig()
+    {
+        TMainWindowConfig config;
+        config.Screens.CreateDashboard = [this](QWidget *page) {
+            return dashboard = new TRecordingScreen("dashboard", log, page);
+        };
+        config.Screens.CreateGensetList = [this](QWidget *page) {
+            return gensets = new TRecordingScreen("gensets", log, page);
+        };
+        config.Screens.CreateGensetParameterization = [this](QWidget *page) {
+            return parameterization = new TRecordingScreen("parameterization", log, page);
+        };
+        config.Screens.CreateUsersList = [this](QWidget *page) {
+            return users = new TRecordingScreen("users", log, page);
+        };
+        config.Screens.CreateUsersDetails = [this](QWidget *page) {
+            return details = new TRecordingScreen("details", log, page);
+        };
+        config.Terminate = [this] { ++terminations; };
+        config.StartNewInstance = [this] {
+            ++restarts;
+            return restartResult;
+        };
+        config.UserIdByEmail = [](const QString &email) { return "id-of-" + email; };
+        config.BannerIntervalMs = 50;
+        return config;
+    }
+
+    TMainWindowConfig ProgramConfig()
+    {
+        TMainWindowConfig config = RecordingConfig();
+        config.Screens = DesktopMainScreens();
+        return config;
+    }
+
+    void SignInLocal(const FakeAccount &account)
+    {
+        fx.UseLocalServer();
+        fx.localServer->addAccount(account);
+        QString error;
+        QVERIFY(fx.login->Try_LoginLocal(account.Login, account.Password, error));
+    }
+
+    void AnswerVersionCheck(const QByteArray &reply)
+    {
+        fx.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, reply));
+    }
+
+    TfrmMain *Open(TMainWindowConfig config)
+    {
+        auto *window = new TfrmMain(std::move(config));
+        window->show();
+        return window;
+    }
+
+    QStringList ShownTexts() const
+    {
+        QStringList texts;
+        for (const TShownMessage &message : fx.shown)
+            texts << message.Text;
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        log.clear();
+        terminations = restarts = 0;
+        restartResult = true;
+        QVERIFY(fx.Start());
+        AnswerVersionCheck("{\"Has_To_Force_Upgrade\":false,\"Has_To_Recommend_Upgrade\":false}");
+    }
+
+    void cleanup() { fx.Stop(); }
+
+    void captionAndUser()
+    {
+        SignInLocal(kOwner);
+        TfrmMain *window = Open(ProgramConfig());
+        QCOMPARE(window->AppVersion(), AppVersionText(QStringLiteral(CALVOR_VERSION)));
+        QCOMPARE(window->windowTitle(), "Calvor Desktop - V" + window->AppVersion());
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Calvor Desktop"));
+        QCOMPARE(window->size(), QSize(944, 600));
+        QCOMPARE(window->lblBtnOptions->text(), QStringLiteral("Paula Dona\r\nEnergia Sul"));
+        QVERIFY(!window->circleUser->HasUserPicture());
+        QVERIFY(!window->rectngNoVESKConnection->isVisible());
+        // The screens of the pages, by their names.
+        QVERIFY(window->tabitemDashBoard->findChild<TFrameDashboardList *>("FrameDashboardList"));
+        QVERIFY(window->tabitemMyGensets->findChild<TFrameGensetList *>("FrameGensetList1"));
+        QVERIFY(window->tabitemParameterization->findChild<QWidget *>("FrameGensetParameterization1"));
+        QVERIFY(window->tabitemUsersList->findChild<QWidget *>("FrameUsersList1"));
+        QVERIFY(window->tabitemUsersDetails->findChild<TFrameUsersDetails *>("FrameUsersDetails1"));
+        QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
+        SaveScreenshot(window, "main-window-dashboard");
+        window->btn03Genset->click();
+        QCoreApplication::processEvents();
+        SaveScreenshot(window, "main-window-gensets");
+        window->ToggleMenu();
+        QCoreApplication::processEvents();
+        SaveScreenshot(window, "main-window-menu-collapsed");
+    }
+
+    void userPictureFromTheSession()
+    {
+        fx.UseLocalServer();
+        const QByteArray token = fx.TokenWithPicture(kOwner, PngOf(QColor(0x2E, 0x7D, 0x32)));
+        fx.vendor->routeApi("GET", {"AuthToken"}, FakeResponse::text(200, token));
+        QString error;
+        QVERIFY(fx.login->Try_LoginLocal(kOwner.Login, kOwner.Password, error));
+        TfrmMain *window = Open(ProgramConfig());
+        QVERIFY(window->circleUser->HasUserPicture());
+        QCOMPARE(window->circleUser->Picture().toImage().pixelColor(4, 4), QColor(0x2E, 0x7D, 0x32));
+    }
+
+    void startPageByRights_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("administration");
+        QTest::newRow("administrator") << true << false << true << true;
+        QTest::newRow("owner") << false << true << false << true;
+        QTest::newRow("technician") << false << false << true << false;
+        QTest::newRow("basic user") << false << false << false << false;
+    }
+
+    void startPageByRights()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, owner);
+        QFETCH(bool, write);
+        QFETCH(bool, administration);
+        SignInLocal({"usuario", "s", "local|5", "Ana", 7, "Energia Sul", admin, owner, write});
+        TfrmMain *window = Open(RecordingConfig());
+        QCOMPARE(window->CurrentPage(), administration ? TMainPage::Dashboard : TMainPage::Gensets);
+        QCOMPARE(window->btn01DashBoard->isVisible(), administration);
+        QCOMPARE(window->btn02Users->isVisible(), administration);
+        QCOMPARE(window->btn01DashBoard->isChecked(), administration);
+        QCOMPARE(window->btn03Genset->isChecked(), !administration);
+        QVERIFY(log.contains(administration ? "dashboard.Init" : "gensets.Init"));
+        QCOMPARE(StartPage(admin, owner), administration ? TMainPage::Dashboard : TMainPage::Gensets);
+    }
+
+    void upgradeMessages_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("terminations");
+        const QString force = ForcedUpgradeText();
+        const QString recommend = RecommendedUpgradeText();
+        QTest::newRow("current") << QByteArray("{\"Has_To_Force_Upgrade\":false,\"Has_To_Recommend_Upgrade\":false}")
+                                 << QStringList() << 0;
+        QTest::newRow("forced") << QByteArray("{\"Has_To_Force_Upgrade\":true,\"Has_To_Recommend_Upgrade\":false}")
+                                << QStringList{force} << 1;
+        QTest::newRow("recommended")
+            << QByteArray("{\"Has_To_Force_Upgrade\":false,\"Has_To_Recommend_Upgrade\":true}")
+            << QStringList{recommend} << 0;
+        QTest::newRow("both") << QByteArray("{\"Has_To_Force_Upgrade\":true,\"Has_To_Recommend_Upgrade\":true}")
+                              << QStringList{force, recommend} << 1;
+        QTest::newRow("one pair missing") << QByteArray("{\"Has_To_Recommend_Upgrade\":true}")
+                                          << QStringList{recommend} << 0;
+        QTest::newRow("texts, not Booleans")
+            << QByteArray("{\"Has_To_Force_Upgrade\":\"true\",\"Has_To_Recommend_Upgrade\":1}") << QStringList() << 0;
+        QTest::newRow("not an object") << QByteArray("[true]") << QStringList() << 0;
+    }
+
+    void upgradeMessages()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, messages);
+        QFETCH(int, terminations);
+        SignInLocal(kOwner);
+        AnswerVersionCheck(reply);
+        auto *window = new TfrmMain(RecordingConfig());
+        QSignalSpy checked(window, &TfrmMain::VersionChecked);
+        window->show();
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(ShownTexts(), messages);
+        QCOMPARE(this->terminations, terminations);
+        QCOMPARE(window->Has_To_Force_Upgrade(), terminations == 1);
+        // The request named this version.
+        bool asked = false;
+        for (const FakeRequest &request : fx.vendor->requests())
+            asked = asked || request.target.endsWith("/Informations/Desktop-" + window->AppVersion().toUtf8());
+        QVERIFY(asked);
+        // Once only.
+        window->hide();
+        window->show();
+        QVERIFY(!checked.wait(200));
+    }
+
+    void versionCheckWithoutAnAnswerShowsNothing()
+    {
+        SignInLocal(kOwner);
+        fx.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::drop());
+        auto *window = new TfrmMain(RecordingConfig());
+        QSignalSpy checked(window, &TfrmMain::VersionChecked);
+        window->show();
+        QVERIFY(checked.wait(5000));
+        QVERIFY(fx.shown.isEmpty());
+        QCOMPARE(terminations, 0);
+    }
+
+    void bannerFollowsTheDevicePort()
+    {
+        // The connectivity module probing the fake's device port quickly.
+        fx.Stop();
+        TCheckConnectionConfig probing;
+        probing.HasNetworkConnection = [] { return true; };
+        probing.FirstProbeDelayMs = 10;
+        probing.ProbePeriodMs = 50;
+        probing.DeviceConnectTimeoutMs = 300;
+        QVERIFY(fx.Start(probing));
+        AnswerVersionCheck("{}");
+        SignInLocal(kOwner);
+        QTRY_VERIFY(fx.connection->Has_Vesk_Access());
+        TfrmMain *window = Open(RecordingConfig());
+        QTest::qWait(150);
+        QVERIFY(!window->rectngNoVESKConnection->isVisible());
+
+        const quint16 port = fx.vendor->devicePort();
+        fx.vendor->deviceListener().close();
+        QTRY_VERIFY(window->rectngNoVESKConnection->isVisible());
+        QCOMPARE(window->lblNoVESKConnection->text(), QStringLiteral("Sem conexão com o servidor da Vesk"));
+        SaveScreenshot(window, "main-window-no-connection");
+        QVERIFY(fx.vendor->deviceListener().listen(QHostAddress::LocalHost, port));
+        QTRY_VERIFY(!window->rectngNoVESKConnection->isVisible());
+    }
+
+    void pageChangeRules()
+    {
+        SignInLocal(kOwner);
+        TfrmMain *window = Open(RecordingConfig());
+        QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
+        log.clear();
+
+        window->btn03Genset->click();
+        QCOMPARE(log, QStringList({"parameterization.CloseAll", "gensets.RestartAllUpdate", "dashboard.StopAll",
+                                   "gensets.Init"}));
+        QVERIFY(window->btn03Genset->isChecked() && !window->btn01DashBoard->isChecked());
+
+        // A card asks for the parameterization of its genset.
+        log.clear();
+        QVERIFY(gensets->OnGensetConfig);
+        gensets->OnGensetConfig(TGensetInfo("12:Gerador Sede:ON-LINE:1"), PID_9);
+        QCOMPARE(window->CurrentPage(), TMainPage::Parameterization);
+        QCOMPARE(log, QStringList({"gensets.StopAllUpdate", "dashboard.StopAll", "parameterization.Init Gerador Sede 9"}));
+
+        // The genset was removed: back to the list, polling again at once.
+        log.clear();
+        QVERIFY(parameterization->OnDelete);
+        parameterization->OnDelete();
+        QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
+        QCOMPARE(log, QStringList({"parameterization.CloseAll", "gensets.RestartAllUpdate", "dashboard.StopAll",
+                                   "gensets.Init"}));
+
+        // The users and a user's details (local-server mode: by user id).
+        log.clear();
+        window->btn02Users->click();
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
+        QCOMPARE(log.last(), QStringLiteral("users.Init"));
+        users->OnUpdateUserEvent("17");
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
+        QCOMPARE(log.last(), QStringLiteral("details.Init 17"));
+        details->OnAfterDelete();
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
+        // An empty id opens the page without loading anyone.
+        log.clear();
+        users->OnUpdateUserEvent(QString());
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
+        QVERIFY(!log.join(",").contains("details.Init"));
+    }
+
+    void cloudUserDetailsAreFoundByEmail()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, false, error));
+        TfrmMain *window = Open(RecordingConfig());
+        window->btn02Users->click();
+        users->OnUpdateUserEvent("rui@example.com");
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
+        QCOMPARE(log.last(), QStringLiteral("details.Init id-of-rui@example.com"));
+    }
+
+    void aFailingScreenDoesNotStopThePageChange()
+    {
+        SignInLocal(kOwner);
+        TMainWindowConfig config = RecordingConfig();
+        struct TFailingList : TRecordingScreen {
+            using TRecordingScreen::TRecordingScreen;
+            void StopAllUpdate() override { throw std::runtime_error("list failed"); }
+        };
+        config.Screens.CreateGensetList = [this](QWidget *page) {
+            return gensets = new TFailingList("gensets", log, page);
+        };
+        TfrmMain *window = Open(config);
+        log.clear();
+        window->ActHome();
+        QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
+        QCOMPARE(log, QStringList({"dashboard.Init"}));
+        window->btn03Genset->click();
+        window->btn01DashBoard->click();
+        QVERIFY(log.contains("parameterization.CloseAll"));
+        QVERIFY(fx.shown.isEmpty());
+    }
+
+    void resizeRule_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("1365 fills") << 1365 << false;
+        QTest::newRow("1366 centres") << 1366 << true;
+        QTest::newRow("944 fills") << 944 << false;
+    }
+
+    void resizeRule()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, centred);
+        SignInLocal(kOwner);
+        TfrmMain *window = Open(RecordingConfig());
+        window->resize(width, 700);
+        QTRY_COMPARE(window->width(), width);
+        QCoreApplication::processEvents();
+        const QRect frame = dashboard->geometry();
+        const int pageWidth = window->tabitemDashBoard->width();
+        if (centred) {
+            QCOMPARE(frame.width(), DashboardWidth);
+            QVERIFY(qAbs(frame.center().x() - window->tabitemDashBoard->rect().center().x()) <= 1);
+        } else {
+            QCOMPARE(frame.width(), pageWidth);
+        }
+        QCOMPARE(DashboardCentred(width), centred);
+    }
+
+    void menuButtonTogglesTheMode()
+    {
+        SignInLocal(kOwner);
+        TfrmMain *window = Open(RecordingConfig());
+        QVERIFY(window->MenuIsPanel());
+        QCOMPARE(window->MultiView1->width(), 153);
+        window->SpeedButton3->click();
+        QVERIFY(!window->MenuIsPanel());
+        QTRY_COMPARE(window->MultiView1->width(), 50);
+        window->SpeedButton3->click();
+        QTRY_COMPARE(window->MultiView1->width(), 153);
+    }
+
+    void logoutRestartsTheProgram()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        QCOMPARE(fx.provider->service().credentials().size(), 1);
+        TfrmMain *window = Open(RecordingConfig());
+        log.clear();
+        window->Button1->click();
+        QCOMPARE(fx.provider->service().credentials().size(), 0);
+        QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
+                                   "parameterization.CloseAll"}));
+        QCOMPARE(restarts, 1);
+        QCOMPARE(terminations, 1);
+    }
+
+    void refusedLogoutKeepsTheUserSignedIn()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        fx.provider->route("GET", "/api/v2/device-credentials", FakeResponse::json(401, "{\"error\":\"Unauthorized\"}"));
+        TfrmMain *window = Open(RecordingConfig());
+        log.clear();
+        window->Button1->click();
+        QCOMPARE(restarts, 0);
+        QCOMPARE(terminations, 0);
+        QVERIFY(log.isEmpty());
+        QVERIFY(fx.shown.isEmpty());
+        QVERIFY(window->isVisible());
+    }
+
+    void exitShowsTheOverlayAndCloses()
+    {
+        SignInLocal(kOwner);
+        QPointer<TfrmMain> window = Open(RecordingConfig());
+        log.clear();
+        bool overlayWhileClosing = false;
+        struct TWatch : QObject {
+            TfrmMain *W;
+            bool &Seen;
+            TWatch(TfrmMain *w, bool &seen) : W(w), Seen(seen) { w->installEventFilter(this); }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Close)
+                    Seen = W->ksLoadingIndicator1->IsVisible() &&
+                           W->ksLoadingIndicator1->Indicator()->FLabel->text() ==
+                               QStringLiteral("Aguarde enquanto o software é encerrado");
+                return false;
+            }
+        } watch(window, overlayWhileClosing);
+        window->btn04Exit->click();
+        QVERIFY(overlayWhileClosing);
+        QTRY_VERIFY(!window);
+        QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
+                                   "parameterization.CloseAll"}));
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"
