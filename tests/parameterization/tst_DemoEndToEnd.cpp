@@ -16,7 +16,7 @@
 #include "FakeFleet.h"
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
-#include "Frame.DashBoard.Info.h"
+#include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.View.h"
 #include "Frame.Modem.Info.h"
 #include "Frame.User.New.h"
@@ -31,6 +31,8 @@
 #include "ufrmMain.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -243,6 +245,9 @@ class tst_DemoEndToEnd : public QObject
         Click(box->rbBasicClient);
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QTRY_VERIFY(!ShownBox<TfraUserNew>());
+        // At a local server the list is not read again after a creation: the
+        // users page shows the new user once it is opened again.
+        Click(window->btn02Users);
         QTRY_VERIFY_WITH_TIMEOUT(names().contains(QStringLiteral("Nina Nova")), 5000);
         QCOMPARE(list->Cards().size(), 4);
 
@@ -274,8 +279,18 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
         auto *list = window->findChild<TFrameGensetList *>("FrameGensetList1");
         QVERIFY(list);
-        // Cards for every genset the administrator sees; the on-line ones answer.
-        QTRY_COMPARE_WITH_TIMEOUT(list->Cards().size(), 7, 5000);
+        // A card for every on-line genset of the demo fleet (105 is off line).
+        const auto serials = [list] {
+            QStringList found;
+            for (TfraGensetInfo *card : list->Cards())
+                found << card->Serial_Number();
+            found.sort();
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(serials(),
+                                  QStringList({"E200000101A", "E200000102B", "E200000107B", "G200000103A",
+                                               "G200000104B", "G200000106A"}),
+                                  5000);
         TfraGensetInfo *factory = nullptr;
         for (TfraGensetInfo *card : list->Cards())
             if (card->Serial_Number() == QStringLiteral("E200000102B"))
