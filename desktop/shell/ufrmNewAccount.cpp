@@ -4,6 +4,7 @@
 #include "Calvor.FrameStand.h"
 #include "Frame.Dialog.h"
 #include "Frame.Toast.Error.h"
+#include "uClickLabel.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
@@ -88,34 +89,6 @@ QWidget *FieldRow(QWidget *parent, const QList<QLabel *> &icons, QWidget *edit)
     return row;
 }
 
-class TSendLabel : public QLabel
-{
-public:
-    TSendLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-        : QLabel(text, parent), FOnClick(std::move(onClick))
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        FPressed = event->button() == Qt::LeftButton;
-        event->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        FPressed = false;
-        event->accept();
-        if (click && isEnabled())
-            RunGuarded(FOnClick);
-    }
-
-private:
-    std::function<void()> FOnClick;
-    bool FPressed = false;
-};
-
 // The dialog's box has a fixed size; the cloud message is long for it. The
 // message's font is made smaller (down to 11 px) until the wrapped text fits.
 void FitMessage(QLabel *message)
@@ -172,7 +145,9 @@ TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &op
     rctFooter->setFixedHeight(52);
     auto *footerLayout = new QHBoxLayout(rctFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    lblCreateAccount = new TSendLabel(QStringLiteral("ENVIAR"), rctFooter, [this] { Send(); });
+    auto *send = new TClickLabel(QStringLiteral("ENVIAR"), rctFooter);
+    connect(send, &TClickLabel::clicked, this, [this] { RunGuarded([this] { Send(); }); });
+    lblCreateAccount = send;
     lblCreateAccount->setObjectName(QStringLiteral("lblCreateAccount"));
     lblCreateAccount->setAlignment(Qt::AlignCenter);
     footerLayout->addWidget(lblCreateAccount);
