@@ -36,18 +36,24 @@ TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)
 
 void TShapeRectangle::setFill(const QColor &Fill)
 {
+    if (FFill == Fill)
+        return;
     FFill = Fill;
     update();
 }
 
 void TShapeRectangle::setHoverFill(const QColor &Fill)
 {
+    if (FHoverFill == Fill)
+        return;
     FHoverFill = Fill;
     update();
 }
 
 void TShapeRectangle::setCornerRadius(double Radius)
 {
+    if (FCornerRadius == Radius)
+        return;
     FCornerRadius = Radius;
     update();
 }
@@ -111,6 +117,8 @@ void TShapeCircle::setFill(const QColor &Fill)
 
 void TShapeCircle::setSoftEdge(double Width)
 {
+    if (FSoftEdge == std::max(0.0, Width))
+        return;
     FSoftEdge = std::max(0.0, Width);
     update();
 }
@@ -176,6 +184,8 @@ void TShapeImage::setSource(const QString &ResourcePath)
 
 void TShapeImage::setPadding(double Fraction)
 {
+    if (FPadding == Fraction)
+        return;
     FPadding = Fraction;
     update();
 }
