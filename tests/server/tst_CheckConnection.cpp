@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QtEndian>
 
 #include <memory>
 
@@ -58,6 +61,28 @@ int CountConnections(QTcpServer &server)
         ++count;
     }
     return count;
+}
+
+// True while a socket of this machine is still trying to connect to
+// address:port (state SYN_SENT in the system's table of TCP sockets).
+bool ConnectPending(const QString &address, quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // The table shows the address as its four bytes in memory, read as one
+    // native word, and the port in hex.
+    const QByteArray remote = QByteArray::number(qToBigEndian(QHostAddress(address).toIPv4Address()), 16)
+                                  .rightJustified(8, '0')
+                                  .toUpper()
+        + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[2] == remote && fields[3] == "02")
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -528,12 +553,16 @@ private slots:
         config.DeviceConnectTimeoutMs = 10000;
 
         TdmCheckInternet module(config);
-        QTest::qWait(100); // the probe now waits on the old address
+        auto *probeTimer = module.findChild<QTimer *>(QStringLiteral("TmrCheckVesk"));
+        QVERIFY(probeTimer);
+        // The probe now waits on the old address.
+        QTRY_VERIFY_WITH_TIMEOUT(ConnectPending("127.73.7.1", slow.port()), 10000);
         if (changeAddress)
             module.setServerAddress("127.73.7.2");
         slow.release();
-        QVERIFY(slow.waitForConnection(5000)); // the probe got through
-        QTest::qWait(100);
+        QVERIFY(slow.waitForConnection(10000)); // the probe got through
+        // A probe re-arms its timer once its result is stored.
+        QTRY_VERIFY_WITH_TIMEOUT(probeTimer->isActive(), 10000);
         QCOMPARE(module.Has_Vesk_Access(), expected);
     }
 

@@ -2,9 +2,14 @@
 #include "uAppSettings.h"
 #include "uVeskRestAsync.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <memory>
 
@@ -240,14 +245,25 @@ private slots:
     void destroyedWhileInFlightIsSafe()
     {
         auto rest = NewComponent();
-        server->routeApi("GET", {"DeviceData", "*"}, FakeResponse::json(200, "{}").withDelay(200));
+        // The answer waits until the component is gone, however slow the machine.
+        const auto held = std::make_shared<std::atomic<bool>>(true);
+        const auto release = qScopeGuard([held] { *held = false; });
+        server->routeApi("GET", {"DeviceData", "*"}, [held](const FakeRequest &) {
+            const QDeadlineTimer limit(30000);
+            while (*held && !limit.hasExpired())
+                QThread::msleep(5);
+            return FakeResponse::json(200, "{}");
+        });
         bool called = false;
         rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &, bool &, quint32) { called = true; };
         rest->OnAfterTerminate = [&](TVeskRestAsync *) { called = true; };
         rest->Start();
         QVERIFY(rest->IsRequestInFlight());
+        QVERIFY(server->waitForRequests(1, 30000)); // the request reached the server
+        QVERIFY(rest->IsRequestInFlight());
         rest.reset();
-        QTest::qWait(500);
+        *held = false;
+        QTest::qWait(500); // the answer goes out and is dropped
         QVERIFY(!called);
         QCOMPARE(server->requestCount(), 1);
     }

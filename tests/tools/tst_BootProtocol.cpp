@@ -226,12 +226,17 @@ void tst_BootProtocol::silenceInBootPhase()
     ModuleSimulator module;
     BootProtocolSimulator boot(module);
     boot.setSilentAfter(4); // banner, hardware, acknowledgement, first request; then nothing
+    // A repeated banner would count as one of those replies: one banner
+    // only, however long the program takes to answer it.
+    boot.setBannerInterval(10000);
     TBootTransfer transfer;
-    transfer.SetBootSilenceTimeoutMs(400);
+    // Well above any pause a loaded machine puts between two replies, so
+    // only the silence that was asked for ends the transfer.
+    transfer.SetBootSilenceTimeoutMs(2000);
     QVERIFY(transfer.ChoosePort(module.portName()));
     QVERIFY(transfer.Send(WriteFile(Image(3))));
 
-    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}), 30000);
     QVERIFY(!transfer.Running());
     QVERIFY(!boot.finished());
     QCOMPARE(boot.flashLoaderHead(), Image(3).left(23));

@@ -243,9 +243,11 @@ void tst_Bootloader::moduleDoesNotAnswer()
     QVERIFY(Button(form, "btnSend")->isEnabled()); // the user can try again
     QCOMPARE(form.findChild<QPropertyAnimation *>("fltnmtnArrowLoading1")->state(), QAbstractAnimation::Stopped);
 
-    // and a second try, with the module answering, goes through
+    // and a second try, with the module answering, goes through; its echo
+    // ends the restart wait however late it comes
     BootProtocolSimulator boot(module);
     module.setSilent(false);
+    form.Transfer().SetRestartTimeoutMs(10000);
     QTest::mouseClick(Button(form, "btnSend"), Qt::LeftButton);
     QVERIFY(!Button(form, "btnSend")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(Button(form, "btnSend")->isEnabled(), 10000);

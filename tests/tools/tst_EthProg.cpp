@@ -13,15 +13,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace ModuleProtocol;
 using NetConfigRecord::TNetConfig;
@@ -306,12 +312,29 @@ private slots:
         form->tmrTimeout->setInterval(100);
         sim->setVersion(9013);
         ReadOnline();
-        sim->setReplyDelay(400);
+        // The first read has ended: its record is in and nothing waits for
+        // an answer. An answer still on its way would satisfy the next read.
+        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QTRY_VERIFY(!form->tmrTimeout->isActive());
+        // The next answer is held back until the program has given up on it,
+        // however slow the machine.
+        const auto held = std::make_shared<std::atomic<bool>>(true);
+        const auto release = qScopeGuard([held] { *held = false; });
+        sim->setReplyFilter([held](quint8, const QByteArray &reply) {
+            const QDeadlineTimer limit(30000);
+            while (*held && !limit.hasExpired())
+                QThread::msleep(5);
+            return reply;
+        });
         notifier->Messages.clear();
         form->fraCalvorConfig1->fraIPAddressLocal->setAddress({1, 1, 1, 1});
         Click(form->actRead);
-        QTRY_COMPARE(notifier->Messages.size(), 1);
+        QTRY_COMPARE(notifier->Messages,
+                     QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")});
+        QVERIFY(!form->tmrTimeout->isActive());
+        *held = false;
         QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QCOMPARE(notifier->Messages.size(), 1);
     }
 
     void writesTheRecord_data()

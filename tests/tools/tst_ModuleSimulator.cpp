@@ -30,7 +30,7 @@ const QByteArray COMPLETE_RECORD = [] {
 
 // Reads into the buffer until a reply of the command is complete.
 std::optional<QByteArray> Await(QSerialPort &port, TModuleRxBuffer &buffer, quint8 command, int payloadSize,
-                                int timeoutMs = 2000)
+                                int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -49,6 +49,20 @@ QByteArray Collect(QSerialPort &port, int ms)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
+        port.waitForReadyRead(10);
+        bytes += port.readAll();
+    }
+    return bytes;
+}
+
+// Reads until at least n bytes came; gives up after timeoutMs, a bound no
+// answer comes near even on a loaded machine.
+QByteArray CollectAtLeast(QSerialPort &port, int n, int timeoutMs = 10000)
+{
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (bytes.size() < n && clock.elapsed() < timeoutMs) {
         port.waitForReadyRead(10);
         bytes += port.readAll();
     }
@@ -166,7 +180,7 @@ private slots:
     void sendsTheDiscardedFrameUnasked()
     {
         sim->injectDiscardedFrame();
-        QCOMPARE(Collect(*port, 200), DiscardedModbusFrame());
+        QCOMPARE(CollectAtLeast(*port, int(DiscardedModbusFrame().size())), DiscardedModbusFrame());
     }
 
     void staysSilent()
@@ -176,8 +190,8 @@ private slots:
         sim->setSilent(true);
         Send(VersionQueryFrame());
         Send(RestartFrame());
+        QTRY_COMPARE(sim->receivedFrames().size(), 2);
         QVERIFY(Collect(*port, 200).isEmpty());
-        QCOMPARE(sim->receivedFrames().size(), 2);
         QCOMPARE(sim->restartCount(), 0);
         QVERIFY(!booted);
     }
@@ -199,7 +213,7 @@ private slots:
             return command == CMD_RESTART ? QByteArray("?") : reply;
         });
         Send(RestartFrame());
-        QCOMPARE(Collect(*port, 200), QByteArray("?"));
+        QCOMPARE(CollectAtLeast(*port, 1), QByteArray("?"));
         QTRY_VERIFY(booted->load());
         QCOMPARE(sim->restartCount(), 1);
     }
@@ -227,22 +241,24 @@ private slots:
     {
         // Shared with the handler, which may outlive this function when a check fails.
         auto bootSpeed = std::make_shared<std::atomic<int>>(0);
-        sim->setBootHandler([bootSpeed](ModuleSimulator::Line &line) {
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        sim->setBootHandler([bootSpeed, returned](ModuleSimulator::Line &line) {
             while (!line.stopRequested() && line.baudRate() != 115200)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             *bootSpeed = line.baudRate();
             line.write("**#");
-            line.read(1000, 1); // "B"
+            line.read(10000, 1); // "B"
+            *returned = true;
         });
         Send(RestartFrame());
         QVERIFY(Await(*port, buffer, CMD_RESTART, 2));
         QVERIFY(port->setBaudRate(115200));
-        QCOMPARE(Collect(*port, 200), QByteArray("**#"));
+        QCOMPARE(CollectAtLeast(*port, 3), QByteArray("**#"));
         QCOMPARE(bootSpeed->load(), 115200);
         Send("B");
         // Back in command mode once the handler returned.
         QVERIFY(port->setBaudRate(LINE_BAUD_RATE));
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 10000);
         Send(VersionQueryFrame());
         QVERIFY(Await(*port, buffer, CMD_VERSION, 2));
     }
