@@ -6,6 +6,7 @@
 #include "Frame.Toast.Error.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uGuardedCall.h"
+#include "uShellIcons.h"
 #include "uThemes.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSemaphore>
-#include <QSvgRenderer>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,33 +37,11 @@ constexpr int kFormWidth = 300;
 constexpr int kFormHeight = 446;
 const QColor kRowIcon(0x23, 0x23, 0x23);
 
-// ":/images/<name>.svg" at size x size, every opaque pixel in color (none:
-// the image's own colours), drawn at twice the size to stay sharp.
-QPixmap ImagePixmap(const QString &name, int size, const QColor *color)
-{
-    QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
-    if (!renderer.isValid() || size <= 0)
-        return {};
-    const qreal ratio = 2.0;
-    QPixmap pixmap(qRound(size * ratio), qRound(size * ratio));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    if (color) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), *color);
-    }
-    painter.end();
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 QLabel *RowIcon(const QString &name, const QString &image)
 {
     auto *label = new QLabel;
     label->setObjectName(name);
-    label->setPixmap(ImagePixmap(image, 20, &kRowIcon));
+    label->setPixmap(ShellPixmap(image, 20, kRowIcon));
     return label;
 }
 
@@ -71,8 +49,7 @@ QToolButton *CircleButton(const QString &name, const QString &image, const QStri
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    const QColor white(Qt::white);
-    button->setIcon(QIcon(ImagePixmap(image, 24, &white)));
+    button->setIcon(QIcon(ShellPixmap(image, 24, Qt::white)));
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(22, 22);
     button->setCursor(Qt::PointingHandCursor);
@@ -243,7 +220,7 @@ void TfrmNewAccount::BuildHeader(QWidget *header)
     brandRow->setSpacing(8);
     imgLogo = new QLabel(brand);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(ImagePixmap(QStringLiteral("logo-calvor"), 46, nullptr));
+    imgLogo->setPixmap(ShellImage(QStringLiteral("logo-calvor"), 46));
     lblCalvor = new QLabel(QStringLiteral("calvor"), brand);
     lblCalvor->setObjectName(QStringLiteral("lblCalvor"));
     lblCalvor->setAlignment(Qt::AlignCenter);

@@ -815,24 +815,25 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("laterMs");
-        QTest::newRow("ethernet") << kEntry << 90;
-        QTest::newRow("gprs") << kGprsEntry << 180;
+        QTest::newRow("ethernet") << kEntry << 360;
+        QTest::newRow("gprs") << kGprsEntry << 720;
     }
     void pollIntervals()
     {
         QFETCH(QString, entry);
         QFETCH(int, laterMs);
-        // Two failed answers, then data: 30 ms between requests until the
+        // Two failed answers, then data: 120 ms between requests until the
         // first 200, then the link's interval, each counted from the end of
         // the previous request (answers take 20 ms). Timers may fire up to
         // 5 % early.
         const int delayMs = 20;
         script->SetQueue({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs)},
                          FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs));
+        // Apart enough that a busy machine's scheduling cannot blur them.
         TGensetCardIntervals intervals;
-        intervals.FirstMs = 30;
-        intervals.EthernetMs = 90;
-        intervals.GprsMs = 180;
+        intervals.FirstMs = 120;
+        intervals.EthernetMs = 360;
+        intervals.GprsMs = 720;
         auto card = NewCard();
         card->setIntervals(intervals);
         card->UpdateInfo(TGensetInfo(entry));
@@ -1154,19 +1155,24 @@ private slots:
 
     void freedWhileARequestIsInFlight()
     {
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))).withDelay(200));
+        // The answers leave well after the card is freed, and a card that got
+        // its answer all the same would not ask again within the test.
+        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))).withDelay(1000));
         {
             QMutexLocker lock(&script->mutex);
-            script->command = FakeResponse::json(200, "{}").withDelay(200);
+            script->command = FakeResponse::json(200, "{}").withDelay(1000);
         }
         auto card = NewCard();
+        TGensetCardIntervals slow = card->Intervals();
+        slow.FirstMs = slow.EthernetMs = slow.GprsMs = 60000;
+        card->setIntervals(slow);
         card->UpdateInfo(TGensetInfo(kEntry));
         card->SendCommand(CMD_MANUAL_MODE);
         QVERIFY(card->VeskRestAsyncDeviceData()->IsRequestInFlight());
         QVERIFY(card->VeskRestAsyncCommand()->IsRequestInFlight());
         QVERIFY(server->waitForRequests(2));
         card.reset();
-        QTest::qWait(400); // the answers arrive and are dropped
+        QTest::qWait(1300); // the answers arrive and are dropped
         QCOMPARE(Requests("DeviceData").size(), 1);
     }
 

@@ -591,7 +591,8 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(ListRequests().size(), 1);
         list->RestartAllUpdate(); // resumes at once
-        QCOMPARE(ListRequests().size() + (list->IsRequestInFlight() ? 1 : 0), 2);
+        // The new request is in flight, or already logged by the server.
+        QVERIFY(list->IsRequestInFlight() || ListRequests().size() == 2);
         QTRY_COMPARE(ListRequests().size(), 2);
     }
 

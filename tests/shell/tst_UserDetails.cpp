@@ -270,10 +270,10 @@ private slots:
         Open(true);
         ShowAndWaitForRows(bruno);
         RecordSaves();
-        saves->delayMs = 400;
+        saves->delayMs = 1500; // long enough that the second toggle surely comes during the first save
         const QList<TfraModemDetail *> rows = details->Rows();
         Click(rows[0]->swtchCanThisUserView); // 11 off
-        QVERIFY(f.vendor->waitForRequests(f.vendor->requests().size(), 100));
+        QTRY_COMPARE(saves->Bodies().size(), 1); // the first save reached the server
         Click(rows[1]->swtchCanThisUserView); // 12 on, while the first save runs
         QVERIFY(!rows[1]->isEnabled());
         QTest::qWait(250);
