@@ -154,7 +154,9 @@ void TfraGensetDoubleButton::Update(TControllerLeds Leds, bool Is_Nimbra)
 
 void TfraGensetDoubleButton::ShowHalf(TClientLayout *Half, TShapeImage *Image, bool Enabled)
 {
-    Image->setCursor(Enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    const Qt::CursorShape cursor = Enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor;
+    if (!Image->testAttribute(Qt::WA_SetCursor) || Image->cursor().shape() != cursor)
+        Image->setCursor(cursor);
     // A half that may not be used is covered by its image, which swallows
     // the clicks and shows the not-allowed cursor.
     Image->setHitTest(!Enabled);

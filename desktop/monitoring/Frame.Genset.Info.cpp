@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -852,13 +853,23 @@ void TfraGensetInfo::ApplyReadouts(const TGensetCardReadouts &r)
 
 void TfraGensetInfo::ShowFaultsAndWarnings(const TGensetCardReadouts &r)
 {
-    Flstbx_faults_warnings->clear();
+    // Most replies repeat the list already shown: rebuilding it (and its
+    // icons) for each of them is wasted work on the user-interface thread.
+    const bool sameItems = FFaultItemsShown && r.Faults == FShownFaults && r.Warnings == FShownWarnings;
+    if (!sameItems) {
+        Flstbx_faults_warnings->clear();
+        FShownFaults = r.Faults;
+        FShownWarnings = r.Warnings;
+        FFaultItemsShown = true;
+        if (r.HasFaultsOrWarnings) {
+            for (const QString &name : r.Faults)
+                AddFaultWarningItem(name, true);
+            for (const QString &name : r.Warnings)
+                AddFaultWarningItem(name, false);
+        }
+    }
     if (r.HasFaultsOrWarnings) {
         Flstbx_faults_warnings->show();
-        for (const QString &name : r.Faults)
-            AddFaultWarningItem(name, true);
-        for (const QString &name : r.Warnings)
-            AddFaultWarningItem(name, false);
         Flbl_faults_alarms_count->setText(QString::number(r.AlarmCount()));
         Fcircle_active_faults_warnings->show();
         FlblNoFaultsOrWarnings->hide();
@@ -876,7 +887,12 @@ void TfraGensetInfo::AddFaultWarningItem(const QString &Name, bool IsFault)
     item->setFlags(Qt::ItemIsEnabled);
     item->setForeground(Qt::white);
     item->setSizeHint(QSize(0, 30));
-    item->setIcon(QIcon(SvgPixmap(image->Source(), QSize(20, 20), 2)));
+    // Rendered once per picture for every card.
+    static QHash<QString, QIcon> icons;
+    auto icon = icons.find(image->Source());
+    if (icon == icons.end())
+        icon = icons.insert(image->Source(), QIcon(SvgPixmap(image->Source(), QSize(20, 20), 2)));
+    item->setIcon(*icon);
     item->setData(Qt::UserRole, IsFault ? QStringLiteral("fault") : QStringLiteral("warning"));
 }
 

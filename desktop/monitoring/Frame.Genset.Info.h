@@ -21,6 +21,7 @@
 #include "Frame.Genset.Info.View.h"
 #include "uMainScreens.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -151,6 +152,10 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
+    // What the faults and warnings list shows now.
+    QStringList FShownFaults;
+    QStringList FShownWarnings;
+    bool FFaultItemsShown = false;
 
     QWidget *FrctnglCard = nullptr; // the body that carries the card's look
 

@@ -10,14 +10,32 @@
 
 #include <algorithm>
 
+namespace {
+
+// True while the shape's layout draws it (dimmed) in its stead.
+bool DrawnByDimmedLayout(const QWidget *Shape)
+{
+    const auto *layout = qobject_cast<const TClientLayout *>(Shape->parentWidget());
+    return layout && layout->Opacity() < 1.0;
+}
+
+} // namespace
+
 double WidgetOpacity(const QWidget *Widget)
 {
+    if (const auto *layout = qobject_cast<const TClientLayout *>(Widget); layout && layout->Opacity() < 1.0)
+        return layout->Opacity();
     const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
 void SetWidgetOpacity(QWidget *Widget, double Opacity)
 {
+    if (auto *layout = qobject_cast<TClientLayout *>(Widget); layout && !Widget->graphicsEffect() &&
+                                                              (layout->CanPaintDimmed() || Opacity >= 1.0)) {
+        layout->setOpacity(Opacity);
+        return;
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     if (!effect) {
         if (Opacity >= 1.0)
@@ -36,25 +54,38 @@ TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)
 
 void TShapeRectangle::setFill(const QColor &Fill)
 {
+    if (FFill == Fill)
+        return;
     FFill = Fill;
     update();
 }
 
 void TShapeRectangle::setHoverFill(const QColor &Fill)
 {
+    if (FHoverFill == Fill)
+        return;
     FHoverFill = Fill;
     update();
 }
 
 void TShapeRectangle::setCornerRadius(double Radius)
 {
+    if (FCornerRadius == Radius)
+        return;
     FCornerRadius = Radius;
     update();
 }
 
 void TShapeRectangle::paintEvent(QPaintEvent *)
 {
+    if (DrawnByDimmedLayout(this))
+        return;
     QPainter painter(this);
+    PaintTo(painter);
+}
+
+void TShapeRectangle::PaintTo(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
@@ -111,6 +142,8 @@ void TShapeCircle::setFill(const QColor &Fill)
 
 void TShapeCircle::setSoftEdge(double Width)
 {
+    if (FSoftEdge == std::max(0.0, Width))
+        return;
     FSoftEdge = std::max(0.0, Width);
     update();
 }
@@ -176,6 +209,8 @@ void TShapeImage::setSource(const QString &ResourcePath)
 
 void TShapeImage::setPadding(double Fraction)
 {
+    if (FPadding == Fraction)
+        return;
     FPadding = Fraction;
     update();
 }
@@ -192,6 +227,14 @@ void TShapeImage::setHitTest(bool HitTest)
 
 void TShapeImage::paintEvent(QPaintEvent *)
 {
+    if (DrawnByDimmedLayout(this))
+        return;
+    QPainter painter(this);
+    PaintTo(painter);
+}
+
+void TShapeImage::PaintTo(QPainter &painter) const
+{
     QSizeF natural;
     if (FSvg && FSvg->isValid())
         natural = FSvg->defaultSize();
@@ -204,7 +247,6 @@ void TShapeImage::paintEvent(QPaintEvent *)
     const QSizeF size = natural.scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
 
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (FSvg)
@@ -215,6 +257,56 @@ void TShapeImage::paintEvent(QPaintEvent *)
 
 TClientLayout::TClientLayout(QWidget *Parent) : QWidget(Parent)
 {
+}
+
+bool TClientLayout::CanPaintDimmed() const
+{
+    for (QObject *child : children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child);
+            widget && !qobject_cast<TShapeRectangle *>(widget) && !qobject_cast<TShapeImage *>(widget))
+            return false;
+    }
+    return true;
+}
+
+void TClientLayout::setOpacity(double Opacity)
+{
+    Opacity = std::clamp(Opacity, 0.0, 1.0);
+    if (Opacity == FOpacity)
+        return;
+    FOpacity = Opacity;
+    update();
+}
+
+void TClientLayout::paintEvent(QPaintEvent *)
+{
+    if (FOpacity >= 1.0 || FOpacity <= 0.0)
+        return;
+    // The children, in their stacking order, into one picture first: a
+    // dimmed image over a dimmed rectangle would let the rectangle show
+    // through it.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        for (QObject *child : children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (!widget || widget->isHidden())
+                continue;
+            painter.save();
+            painter.translate(widget->pos());
+            if (auto *rectangle = qobject_cast<TShapeRectangle *>(widget))
+                rectangle->PaintTo(painter);
+            else if (auto *image = qobject_cast<TShapeImage *>(widget))
+                image->PaintTo(painter);
+            painter.restore();
+        }
+    }
+    QPainter painter(this);
+    painter.setOpacity(FOpacity);
+    painter.drawPixmap(0, 0, picture);
 }
 
 void TClientLayout::resizeEvent(QResizeEvent *)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QPainter;
 class QSvgRenderer;
 
 // Opacity of a whole widget with its children (1 = opaque). A widget holds
@@ -33,6 +34,8 @@ public:
     int Tag() const { return FTag; }
     void setTag(int Tag) { FTag = Tag; }
     bool IsMouseOver() const { return FIsMouseOver; }
+    // Draws the shape as its paint event does, on any painter.
+    void PaintTo(QPainter &Painter) const;
 
 signals:
     // Pressed and released inside with the left button.
@@ -98,6 +101,9 @@ public:
     bool HitTest() const;
     void setHitTest(bool HitTest);
 
+    // Draws the shape as its paint event does, on any painter.
+    void PaintTo(QPainter &Painter) const;
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
 
@@ -117,10 +123,20 @@ class TClientLayout : public QWidget
 public:
     explicit TClientLayout(QWidget *Parent = nullptr);
 
+    // Dimming of a layout holding only rectangles and images: it draws
+    // them itself into one picture shown at this opacity, the same picture
+    // an opacity effect gives without the effect's pass over the window.
+    double Opacity() const { return FOpacity; }
+    bool CanPaintDimmed() const;
+    void setOpacity(double Opacity);
+
 protected:
+    void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void childEvent(QChildEvent *Event) override;
 
 private:
     void FillChildren();
+
+    double FOpacity = 1.0;
 };
