@@ -6,15 +6,13 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <array>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -60,26 +58,63 @@ SharedCurl &Shared()
 
 // ---- extra trusted certificates -------------------------------------------------
 
-// Adds the certificates of the extra CA file to the store curl has already
-// filled from the system bundle, so the file widens trust and never narrows it.
-CURLcode AddExtraCertificates(CURL *, void *sslContext, void *)
+// The trusted certificates when an extra CA file is set: the system's bundle
+// followed by the file's certificates, written once into a file of our own,
+// so the file widens trust and never narrows it. curl keeps the store it
+// builds from a CA file between connections, so a new connection does not
+// parse the bundle again.
+class TTrustBundle
 {
-    const QString path = AppSettings().ExtraCaFile;
-    if (path.isEmpty())
-        return CURLE_OK;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return CURLE_OK;
-    const QByteArray pem = file.readAll();
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
-    while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-        X509_STORE_add_cert(store, cert); // a certificate already present is no error for us
-        X509_free(cert);
+public:
+    // The bundle for the current settings; empty when no extra file is set
+    // (curl then uses the system's bundle alone) or the bundle cannot be made.
+    QByteArray PathFor(const QString &extraCaFile, const QByteArray &systemBundle)
+    {
+        if (extraCaFile.isEmpty())
+            return QByteArray();
+        QMutexLocker lock(&FMutex);
+        if (extraCaFile != FExtraCaFile || !FFile) {
+            FExtraCaFile = extraCaFile;
+            FFile = Write(extraCaFile, systemBundle);
+        }
+        return FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
     }
-    BIO_free(bio);
-    ERR_clear_error();
-    return CURLE_OK;
+
+private:
+    static std::unique_ptr<QTemporaryFile> Write(const QString &extraCaFile, const QByteArray &systemBundle)
+    {
+        QFile extra(extraCaFile);
+        if (!extra.open(QIODevice::ReadOnly))
+            return nullptr;
+        QByteArray bundle;
+        QFile system(QFile::decodeName(systemBundle));
+        if (!systemBundle.isEmpty() && system.open(QIODevice::ReadOnly))
+            bundle = system.readAll() + '\n';
+        bundle += extra.readAll();
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || file->write(bundle) != bundle.size() || !file->flush())
+            return nullptr;
+        return file;
+    }
+
+    QMutex FMutex;
+    QString FExtraCaFile;
+    std::unique_ptr<QTemporaryFile> FFile;
+};
+
+TTrustBundle &TrustBundle()
+{
+    static TTrustBundle bundle;
+    return bundle;
+}
+
+// The system bundle curl was built to use.
+QByteArray SystemCaBundle(CURL *curl)
+{
+    char *path = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+        return QByteArray(path);
+    return QByteArray();
 }
 
 // ---- reply collection ---------------------------------------------------------------
@@ -215,7 +250,9 @@ HttpReply HttpClient::execute(const HttpRequest &request)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraCertificates);
+    const QByteArray trusted = TrustBundle().PathFor(AppSettings().ExtraCaFile, SystemCaBundle(curl));
+    if (!trusted.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
