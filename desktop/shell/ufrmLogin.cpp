@@ -8,6 +8,7 @@
 #include "uCapsLockProbe.h"
 #include "uClickLabel.h"
 #include "uFMXTEditAdjustHeight.h"
+#include "uBoundedWait.h"
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
 #include "uThemes.h"
@@ -95,12 +96,6 @@ TClickLabel *Link(const QString &name, const QString &text, QWidget *parent)
 // What a sign-in task shares with the form: the worker writes the outcome
 // and then releases the semaphore; the form reads it after acquiring it or
 // after the task's future finished.
-struct TLoginTaskState
-{
-    QSemaphore Done;
-    TLoginOutcome Outcome;
-};
-
 } // namespace
 
 void SetNewAccountRunner(TNewAccountRunner runner)
@@ -397,24 +392,9 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
     ksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    auto state = std::make_shared<TLoginTaskState>();
-    QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [state, task = std::move(task)] {
-        state->Outcome = task();
-        state->Done.release();
-    });
-    // The bounded wait: the form processes nothing meanwhile (the overlay
-    // was painted before).
-    if (state->Done.tryAcquire(1, qMax(0, FOptions.LoginWaitMs))) {
-        FinishLogin(state->Outcome);
-        return;
-    }
-    // Late: the overlay stays up and the result is applied when it comes.
-    auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, state] {
-        watcher->deleteLater();
-        FinishLogin(state->Outcome);
-    });
-    watcher->setFuture(future);
+    // A result after the wait is applied when it comes, with the overlay up.
+    RunWithBoundedWait<TLoginOutcome>(this, FOptions.LoginWaitMs, std::move(task),
+                                      [this](const TLoginOutcome &outcome) { FinishLogin(outcome); });
 }
 
 void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)

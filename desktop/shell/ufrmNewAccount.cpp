@@ -4,6 +4,7 @@
 #include "Calvor.FrameStand.h"
 #include "Frame.Dialog.h"
 #include "Frame.Toast.Error.h"
+#include "uBoundedWait.h"
 #include "uClickLabel.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uGuardedCall.h"
@@ -109,12 +110,6 @@ void FitMessage(QLabel *message)
 // What a creation task shares with the form: the worker writes the outcome
 // and then releases the semaphore; the form reads it after acquiring it or
 // after the task's future finished.
-struct TCreationTaskState
-{
-    QSemaphore Done;
-    TNewAccountOutcome Outcome;
-};
-
 } // namespace
 
 TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &options)
@@ -303,27 +298,15 @@ void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const
     TdmRest *rest = dmRest;
     const TNewAccountFields fields = Fields();
     const bool cloud = FUseVeskServer;
-    auto state = std::make_shared<TCreationTaskState>();
-    QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [state, task, rest, fields, cloud] {
-        if (rest)
-            state->Outcome = task(*rest, fields);
-        else
-            state->Outcome = {false, cloud ? CloudConnectionErrorText() : LocalConnectionErrorText()};
-        state->Done.release();
-    });
-    // The bounded wait: the form processes nothing meanwhile (the overlay
-    // was painted before).
-    if (state->Done.tryAcquire(1, qMax(0, FOptions.CreationWaitMs))) {
-        FinishCreation(state->Outcome);
-        return;
-    }
-    // Late: the overlay stays up and the result is shown when it comes.
-    auto *watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, state] {
-        watcher->deleteLater();
-        FinishCreation(state->Outcome);
-    });
-    watcher->setFuture(future);
+    // A result after the wait is shown when it comes, with the overlay up.
+    RunWithBoundedWait<TNewAccountOutcome>(
+        this, FOptions.CreationWaitMs,
+        [task, rest, fields, cloud]() -> TNewAccountOutcome {
+            if (rest)
+                return task(*rest, fields);
+            return {false, cloud ? CloudConnectionErrorText() : LocalConnectionErrorText()};
+        },
+        [this](const TNewAccountOutcome &outcome) { FinishCreation(outcome); });
 }
 
 void TfrmNewAccount::FinishCreation(const TNewAccountOutcome &outcome)
