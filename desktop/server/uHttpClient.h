@@ -11,12 +11,17 @@
 //
 // execute() is synchronous and blocks the calling thread; one HttpClient is
 // used by one thread at a time, and any number of clients may run at once.
+// HttpAsync (uHttpAsync.h) runs the same exchanges without blocking.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class HttpTransfer;
 
 struct HttpRequest
 {
@@ -66,5 +71,5 @@ public:
     static QByteArray BuildUrl(const HttpRequest &request, QString *error = nullptr);
 
 private:
-    void *m_handle = nullptr; // CURL easy handle, reused across requests
+    std::unique_ptr<HttpTransfer> m_transfer; // its curl handle is reused across requests
 };

@@ -1,28 +1,14 @@
 #include "uVeskRestAsync.h"
 
-#include "uHttpClient.h"
+#include "uHttpAsync.h"
 #include "udmRest.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <exception>
 
 namespace {
-
-// The workers of every component; apart from the global pool so polls never
-// wait behind other background work.
-QThreadPool &RestWorkers()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool();
-        p->setMaxThreadCount(32);
-        return p;
-    }();
-    return *pool;
-}
 
 QStringList SplitPath(QString path)
 {
@@ -40,7 +26,6 @@ std::optional<QJsonValue> TVeskRestResponse::JSONValue() const
 TVeskRestAsync::TVeskRestAsync(QObject *owner)
     : QObject(owner)
     , FTimer_Refresh_List(new QTimer(this))
-    , FClient(std::make_shared<HttpClient>())
 {
     FTimer_Refresh_List->setSingleShot(true);
     FTimer_Refresh_List->setInterval(FInterval);
@@ -98,21 +83,13 @@ void TVeskRestAsync::Tick()
         http.connectTimeoutMs = kRequestTimeoutMs;
 
         FInFlight = true;
-        QPointer<TVeskRestAsync> self(this);
-        std::shared_ptr<HttpClient> client = FClient;
-        RestWorkers().start([self, client, http] {
-            const HttpReply reply = client->execute(http);
-            // Hand the answer to the user-interface thread; the application
-            // object outlives every component, so the post itself is safe and
-            // the component is looked up there, where it is deleted.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, reply] {
-                if (!self)
-                    return;
-                if (reply.hasAnswer())
-                    self->Complete(TVeskRestResponse {reply.status, reply.body});
-                if (self)
-                    self->RequestEnd();
-            }, Qt::QueuedConnection);
+        // The engine drops the answer should this component be gone by then.
+        HttpAsync::instance().submit(http, this, [this](const HttpReply &reply) {
+            const QPointer<TVeskRestAsync> self(this); // the completion handler may delete us
+            if (reply.hasAnswer())
+                Complete(TVeskRestResponse {reply.status, reply.body});
+            if (self)
+                RequestEnd();
         });
     } catch (const std::exception &error) {
         qWarning("TVeskRestAsync: request not started: %s", error.what());

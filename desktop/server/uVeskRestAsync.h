@@ -1,5 +1,5 @@
 #pragma once
-// TVeskRestAsync: runs one vendor-server request on a worker thread, once per
+// TVeskRestAsync: runs one vendor-server request in the background, once per
 // Start() or repeatedly from its own timer, and hands the answer to its owner
 // on the user-interface thread. At most one request per component is in
 // flight; a periodic component asks again Interval ms after the previous
@@ -22,10 +22,8 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class HttpClient;
 class QTimer;
 
 // The request a tick prepares; OnParameterization may change any of it.
@@ -98,7 +96,6 @@ private:
     void RequestEnd();
 
     QTimer *FTimer_Refresh_List = nullptr;
-    std::shared_ptr<HttpClient> FClient; // shared with the worker so a late answer outlives us safely
     bool FInFlight = false;
     bool FHasToRepeat = false;
     quint32 FRepetitionCount = 0;

@@ -1,0 +1,47 @@
+#pragma once
+// HttpAsync: runs any number of HTTP exchanges at once on one thread of its
+// own ("HttpAsync"), without a thread per request. Each exchange is set up
+// and answered exactly as HttpClient::execute() does it (same connections,
+// same trust, same reply), so a caller may move between the two freely.
+//
+//   HttpAsync::instance().submit(request, this, [this](const HttpReply &reply) { ... });
+//
+// The callback runs on the context object's thread, from its event loop, and
+// never once the context is destroyed: a component deleted while its request
+// is in flight simply gets no answer (the request itself still runs to its
+// end). Submitting costs the caller a queue entry and, at most, one wake-up
+// of the engine's thread.
+//
+// A destroyed engine drops the exchanges still running; their callbacks do
+// not run. The process-wide one is destroyed at exit, after the
+// application object, and outlives nothing it needs.
+
+#include "uHttpClient.h"
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+class HttpAsync
+{
+public:
+    using Done = std::function<void(const HttpReply &reply)>;
+
+    HttpAsync();
+    ~HttpAsync();
+    HttpAsync(const HttpAsync &) = delete;
+    HttpAsync &operator=(const HttpAsync &) = delete;
+
+    // The engine the whole program shares; started on first use.
+    static HttpAsync &instance();
+
+    // Sends request; done(reply) runs later on context's thread unless
+    // context is gone by then. Call it from context's thread, which must run
+    // an event loop. done may be destroyed on any thread.
+    void submit(const HttpRequest &request, QObject *context, Done done);
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> d;
+};

@@ -1,0 +1,276 @@
+#include "uHttpTransfer.h"
+
+#include "uAppSettings.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryFile>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// ---- process-wide curl state -------------------------------------------------
+
+// Idle connections kept for reuse across all transfers: room for the polling
+// components' requests that run at once, with some to spare.
+constexpr int kMaxCachedConnections = 128;
+
+struct SharedCurl
+{
+    CURLSH *share = nullptr;
+    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<SharedCurl *>(user)->locks[data].lock();
+}
+
+void UnlockShared(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<SharedCurl *>(user)->locks[data].unlock();
+}
+
+SharedCurl &Shared()
+{
+    static SharedCurl shared;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        shared.share = curl_share_init();
+        curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShared);
+        curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
+        curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    });
+    return shared;
+}
+
+// ---- extra trusted certificates -------------------------------------------------
+
+// The trusted certificates when an extra CA file is set: the system's bundle
+// followed by the file's certificates, written once into a file of our own,
+// so the file widens trust and never narrows it. curl keeps the store it
+// builds from a CA file between connections, so a new connection does not
+// parse the bundle again.
+class TTrustBundle
+{
+public:
+    // The bundle for the current settings; empty when no extra file is set
+    // (curl then uses the system's bundle alone) or the bundle cannot be made.
+    QByteArray PathFor(const QString &extraCaFile, const QByteArray &systemBundle)
+    {
+        if (extraCaFile.isEmpty())
+            return QByteArray();
+        QMutexLocker lock(&FMutex);
+        if (extraCaFile != FExtraCaFile || !FFile) {
+            FExtraCaFile = extraCaFile;
+            FFile = Write(extraCaFile, systemBundle);
+        }
+        return FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
+    }
+
+private:
+    static std::unique_ptr<QTemporaryFile> Write(const QString &extraCaFile, const QByteArray &systemBundle)
+    {
+        QFile extra(extraCaFile);
+        if (!extra.open(QIODevice::ReadOnly))
+            return nullptr;
+        QByteArray bundle;
+        QFile system(QFile::decodeName(systemBundle));
+        if (!systemBundle.isEmpty() && system.open(QIODevice::ReadOnly))
+            bundle = system.readAll() + '\n';
+        bundle += extra.readAll();
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || file->write(bundle) != bundle.size() || !file->flush())
+            return nullptr;
+        return file;
+    }
+
+    QMutex FMutex;
+    QString FExtraCaFile;
+    std::unique_ptr<QTemporaryFile> FFile;
+};
+
+TTrustBundle &TrustBundle()
+{
+    static TTrustBundle bundle;
+    return bundle;
+}
+
+// The system bundle curl was built to use.
+QByteArray SystemCaBundle(CURL *curl)
+{
+    char *path = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+        return QByteArray(path);
+    return QByteArray();
+}
+
+// ---- reply collection ---------------------------------------------------------------
+
+size_t AppendBody(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t AppendHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *reply = static_cast<HttpReply *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        reply->headers.clear(); // a new response (after a redirect or 100 Continue)
+    } else {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            reply->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+// ---- request set-up -------------------------------------------------------------------
+
+void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
+{
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray trusted = TrustBundle().PathFor(AppSettings().ExtraCaFile, SystemCaBundle(curl));
+    if (!trusted.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
+}
+
+void SetMethodAndBody(CURL *curl, const HttpRequest &request, const QByteArray &body)
+{
+    const QByteArray method = request.method.toUpper();
+    // curl sends a request again when a reused connection turns out closed
+    // before any answer; a command or a write must never go out twice, so
+    // those take a connection of their own.
+    const bool idempotent = method == "GET" || method == "HEAD";
+    if (!idempotent)
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+    if (!body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    }
+    // curl keeps copies of the texts it is given; the body is the exception.
+    if (!request.basicUser.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, request.basicUser.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.basicPassword.toUtf8().constData());
+    }
+}
+
+curl_slist *HeaderList(const HttpRequest &request)
+{
+    curl_slist *headers = nullptr;
+    bool hasContentType = false;
+    for (const auto &h : request.headers) {
+        hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+    }
+    // A body without a content type goes out without one, instead of curl's
+    // form-encoded default.
+    if (!request.body.isEmpty() && !hasContentType)
+        headers = curl_slist_append(headers, "Content-Type:");
+    return headers;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer()
+{
+    Shared();
+    m_curl = curl_easy_init();
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    curl_slist_free_all(m_headers);
+    if (m_curl)
+        curl_easy_cleanup(m_curl);
+}
+
+void HttpTransfer::InitGlobals()
+{
+    Shared();
+    TrustBundle();
+    AppSettings();
+}
+
+bool HttpTransfer::prepare(const HttpRequest &request)
+{
+    m_reply = HttpReply();
+    if (!m_curl) {
+        m_reply.error = QStringLiteral("the HTTP layer could not start");
+        return false;
+    }
+    const QByteArray url = HttpClient::BuildUrl(request, &m_reply.error);
+    if (url.isEmpty())
+        return false;
+
+    CURL *curl = m_curl;
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_SHARE, Shared().share);
+    // The connection cache is shared by every transfer of the process, but
+    // each transfer trims it to its own limit when it hands its connection
+    // back (5 by default): with dozens of cards polling at once that closed
+    // live connections all the time and paid a TLS handshake per request.
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, long(kMaxCachedConnections));
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
+    SetTimingAndTrust(curl, request);
+    m_body = request.body;
+    SetMethodAndBody(curl, request, m_body);
+    curl_slist_free_all(m_headers);
+    m_headers = HeaderList(request);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_reply);
+    return true;
+}
+
+HttpReply HttpTransfer::finish(CURLcode result)
+{
+    HttpReply reply = std::move(m_reply);
+    m_reply = HttpReply();
+    m_body = QByteArray();
+    curl_slist_free_all(m_headers);
+    m_headers = nullptr;
+    if (!reply.error.isEmpty()) // refused by prepare(): nothing went out
+        return reply;
+    if (result != CURLE_OK) {
+        reply.error = QString::fromUtf8(curl_easy_strerror(result));
+        reply.status = 0;
+        reply.body.clear();
+        return reply;
+    }
+    long status = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+    reply.status = int(status);
+    return reply;
+}

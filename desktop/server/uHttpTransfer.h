@@ -1,0 +1,49 @@
+#pragma once
+// One HTTP exchange on a curl easy handle, set up one way whoever drives it:
+// HttpClient performs it on the calling thread, HttpAsync hands it to its
+// multi handle. Both therefore send the same bytes and give the same reply
+// for the same exchange.
+//
+//   HttpTransfer transfer;
+//   if (transfer.prepare(request))
+//       ... run transfer.handle() to its end with curl ...
+//   HttpReply reply = transfer.finish(result); // also after a failed prepare
+//
+// The handle is kept from one exchange to the next (prepare() resets it), so
+// a transfer serves any number of requests, one at a time.
+
+#include "uHttpClient.h"
+
+#include <curl/curl.h>
+
+class HttpTransfer
+{
+public:
+    HttpTransfer();
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer &) = delete;
+    HttpTransfer &operator=(const HttpTransfer &) = delete;
+
+    CURL *handle() const { return m_curl; }
+
+    // Sets the handle up for request, forgetting everything of the previous
+    // exchange. False when the request cannot go out (no handle, invalid
+    // address); finish() then gives the reason without an exchange.
+    bool prepare(const HttpRequest &request);
+
+    // The reply of the exchange that curl ended with result (ignored after a
+    // failed prepare()); the transfer is ready for the next prepare().
+    HttpReply finish(CURLcode result);
+
+    // Makes the process-wide state every transfer uses (curl itself, the
+    // shared connections, the trusted certificates, the settings) now, so an
+    // object made after this call may still run transfers while it is
+    // destroyed at exit.
+    static void InitGlobals();
+
+private:
+    CURL *m_curl = nullptr;
+    HttpReply m_reply;
+    QByteArray m_body;            // curl reads the request body from here during the exchange
+    curl_slist *m_headers = nullptr;
+};
