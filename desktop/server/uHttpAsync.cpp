@@ -21,9 +21,15 @@ namespace {
 // The longest the engine's thread sleeps when nothing happens; curl wakes it
 // sooner for its own time-outs, and submit() at once.
 constexpr int kIdleWaitMs = 1000;
-// Handles kept for the next requests once their exchange ended: about the
-// number of requests the polling components run at once.
-constexpr size_t kMaxIdleTransfers = 128;
+// Connections open to one server at once. When every card of a long list
+// starts polling together, the requests beyond it wait for a connection to
+// come free (a few ms on a live one) instead of each opening its own: on
+// this one thread hundreds of handshakes would take longer than a request
+// may, and the time-outs would close the connections again.
+constexpr long kMaxConnectionsPerServer = 32;
+// Handles kept for the next requests once their exchange ended: as many as
+// the connections kept.
+constexpr size_t kMaxIdleTransfers = size_t(HttpTransfer::kMaxCachedConnections);
 
 struct Completion
 {
@@ -202,8 +208,14 @@ HttpAsync::Engine::Engine()
     // Whatever the transfers use is made first, so it is destroyed after us.
     HttpTransfer::InitGlobals();
     m_multi = curl_multi_init();
-    if (m_multi)
-        m_thread = std::thread([this] { run(); });
+    if (!m_multi)
+        return;
+    // Without a limit of its own the multi handle trims the shared cache to
+    // four connections per transfer running, closing live connections as
+    // the transfers of a burst end.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, HttpTransfer::kMaxCachedConnections);
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerServer);
+    m_thread = std::thread([this] { run(); });
 }
 
 HttpAsync::Engine::~Engine()

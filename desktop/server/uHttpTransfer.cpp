@@ -14,10 +14,6 @@ namespace {
 
 // ---- process-wide curl state -------------------------------------------------
 
-// Idle connections kept for reuse across all transfers: room for the polling
-// components' requests that run at once, with some to spare.
-constexpr int kMaxCachedConnections = 128;
-
 struct SharedCurl
 {
     CURLSH *share = nullptr;
@@ -233,7 +229,7 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     // each transfer trims it to its own limit when it hands its connection
     // back (5 by default): with dozens of cards polling at once that closed
     // live connections all the time and paid a TLS handshake per request.
-    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, long(kMaxCachedConnections));
+    curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, HttpTransfer::kMaxCachedConnections);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);

@@ -24,6 +24,10 @@ public:
     HttpTransfer(const HttpTransfer &) = delete;
     HttpTransfer &operator=(const HttpTransfer &) = delete;
 
+    // Idle connections kept for reuse across all transfers: room for the
+    // polling components' requests that run at once, with some to spare.
+    static constexpr long kMaxCachedConnections = 128;
+
     CURL *handle() const { return m_curl; }
 
     // Sets the handle up for request, forgetting everything of the previous

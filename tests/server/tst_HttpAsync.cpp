@@ -1,0 +1,330 @@
+#include "FakeHttpsServer.h"
+#include "SilentTcpListener.h"
+#include "TestCertificates.h"
+#include "uAppSettings.h"
+#include "uHttpAsync.h"
+
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The child process of exitWithRequestsInFlight: leaves requests running
+// when main returns.
+const char kChildUrl[] = "CALVOR_HTTPASYNC_CHILD_URL";
+const char kChildCa[] = "CALVOR_HTTPASYNC_CHILD_CA";
+constexpr int kChildRequests = 10;
+constexpr int kHeldMs = 20000; // answers of "held" arrive long after every test has ended
+
+} // namespace
+
+// The asynchronous request engine against a real HTTPS server: the same
+// answers as the synchronous client, many exchanges at once, and no answer
+// for a caller that is gone.
+class tst_HttpAsync : public QObject
+{
+    Q_OBJECT
+
+    TestCertificates certificates;
+    std::unique_ptr<FakeHttpsServer> server;
+    std::unique_ptr<HttpAsync> engine;
+
+    HttpRequest Request(const QString &resource) const
+    {
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = resource;
+        r.timeoutMs = 5000;
+        return r;
+    }
+
+    // Submits request with context (a fresh one when null) and waits for its answer.
+    std::optional<HttpReply> Await(const HttpRequest &request, int timeoutMs = 10000)
+    {
+        QObject context;
+        std::optional<HttpReply> got;
+        engine->submit(request, &context, [&](const HttpReply &reply) { got = reply; });
+        if (!QTest::qWaitFor([&] { return got.has_value(); }, timeoutMs))
+            return std::nullopt;
+        return got;
+    }
+
+    int Count(const QByteArray &method) const
+    {
+        int n = 0;
+        for (const FakeRequest &r : server->requests())
+            n += r.method == method;
+        return n;
+    }
+
+private slots:
+    void init()
+    {
+        TAppSettings settings;
+        settings.ExtraCaFile = certificates.caFile();
+        SetAppSettings(settings);
+        server = std::make_unique<FakeHttpsServer>(certificates);
+        QVERIFY(server->listen());
+        engine = std::make_unique<HttpAsync>();
+    }
+
+    void cleanup()
+    {
+        engine.reset();
+        server.reset();
+    }
+
+    void sameReplyAsTheSynchronousClient_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<int>("maxRedirects");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("json with headers") << QByteArray("GET") << "item" << 0 << true;
+        QTest::newRow("not found") << QByteArray("GET") << "nothing/here" << 0 << true;
+        QTest::newRow("head") << QByteArray("HEAD") << "item" << 0 << true;
+        QTest::newRow("post with body") << QByteArray("POST") << "item" << 0 << true;
+        QTest::newRow("redirect followed") << QByteArray("GET") << "r1" << 2 << true;
+        QTest::newRow("redirect not followed") << QByteArray("GET") << "r1" << 0 << true;
+        QTest::newRow("too many redirects") << QByteArray("GET") << "r1" << 1 << false;
+        QTest::newRow("connection dropped") << QByteArray("GET") << "drop" << 0 << false;
+        QTest::newRow("invalid address") << QByteArray("GET") << "" << 0 << false;
+    }
+    void sameReplyAsTheSynchronousClient()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, resource);
+        QFETCH(int, maxRedirects);
+        QFETCH(bool, answered);
+        const QByteArray base = server->baseUrl().toUtf8();
+        server->route("GET", "/item", FakeResponse::json(200, R"({"a":1})").withHeader("X-Calvor", "sim"));
+        server->route("POST", "/item", [](const FakeRequest &r) { return FakeResponse::text(201, r.body); });
+        server->route("GET", "/r1", FakeResponse::text(302).withHeader("Location", base + "/r2"));
+        server->route("GET", "/r2", FakeResponse::text(302).withHeader("Location", base + "/item"));
+        server->route("GET", "/drop", FakeResponse::drop());
+        HttpRequest r = Request(resource);
+        r.method = method;
+        r.maxRedirects = maxRedirects;
+        r.basicUser = QStringLiteral("operador");
+        r.basicPassword = QStringLiteral("s:nha");
+        r.headers = {{"Authorization-Extra", "x"}};
+        if (method == "POST")
+            r.body = "corpo";
+        if (resource.isEmpty())
+            r.baseUrl = QStringLiteral("http://127.0.0.1:1");
+
+        const HttpReply expected = HttpClient().execute(r);
+        const std::optional<HttpReply> got = Await(r);
+        QVERIFY(got);
+        QCOMPARE(got->hasAnswer(), answered);
+        QCOMPARE(got->status, expected.status);
+        QCOMPARE(got->body, expected.body);
+        QCOMPARE(got->headers, expected.headers);
+        QCOMPARE(got->error, expected.error);
+    }
+
+    void manyRequestsAtOnceReachTheirCallers()
+    {
+        // Answers come back out of order: each must still reach its own caller.
+        server->route("GET", "/echo/*", [](const FakeRequest &r) {
+            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay(r.segments.last().toInt() % 7 * 15);
+        });
+        constexpr int kRequests = 100;
+        QObject context;
+        QList<int> answered;
+        int mismatched = 0;
+        for (int i = 0; i < kRequests; ++i) {
+            engine->submit(Request(QStringLiteral("echo/%1").arg(i)), &context, [&, i](const HttpReply &reply) {
+                mismatched += reply.status != 200 || reply.body != QByteArray::number(i)
+                              || QThread::currentThread() != context.thread();
+                answered << i;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, 20000);
+        QCOMPARE(mismatched, 0);
+        QVERIFY2(server->connectionsAccepted() > 1, "the requests did not run at once");
+        std::sort(answered.begin(), answered.end());
+        QCOMPARE(answered.front(), 0);
+        QCOMPARE(answered.back(), kRequests - 1);
+        QCOMPARE(std::unique(answered.begin(), answered.end()), answered.end());
+    }
+
+    void connectionsAreReused()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}").withDelay(20));
+        constexpr int kBurst = 12;
+        QObject context;
+        int answers = 0;
+        const auto burst = [&] {
+            for (int i = 0; i < kBurst; ++i)
+                engine->submit(Request(QStringLiteral("poll")), &context, [&](const HttpReply &reply) {
+                    answers += reply.status == 200;
+                });
+        };
+        burst();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, kBurst, 10000);
+        const int connections = server->connectionsAccepted();
+        burst();
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 2 * kBurst, 10000);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        QCOMPARE(server->connectionsAccepted(), connections);
+        QCOMPARE(server->requestCount(), 2 * kBurst + 5);
+    }
+
+    void destroyedContextGetsNoAnswer()
+    {
+        server->route("GET", "/slow", FakeResponse::json(200, "{}").withDelay(1000));
+        auto gone = std::make_unique<QObject>();
+        QObject kept;
+        bool goneCalled = false, keptCalled = false;
+        engine->submit(Request(QStringLiteral("slow")), gone.get(), [&](const HttpReply &) { goneCalled = true; });
+        engine->submit(Request(QStringLiteral("slow")), &kept, [&](const HttpReply &) { keptCalled = true; });
+        QVERIFY(server->waitForRequests(2));
+        QVERIFY(!goneCalled && !keptCalled);
+        gone.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(keptCalled, 10000);
+        QTest::qWait(50);
+        QVERIFY(!goneCalled);
+    }
+
+    void answersRunOnTheContextsThread()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        QThread worker;
+        worker.start();
+        auto *context = new QObject;
+        context->moveToThread(&worker);
+        connect(&worker, &QThread::finished, context, &QObject::deleteLater);
+        std::atomic<QThread *> ranOn {nullptr};
+        const HttpRequest r = Request(QStringLiteral("x"));
+        QMetaObject::invokeMethod(context, [&, context] {
+            engine->submit(r, context, [&](const HttpReply &) { ranOn = QThread::currentThread(); });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ranOn.load() != nullptr, 10000);
+        QCOMPARE(ranOn.load(), &worker);
+        worker.quit();
+        QVERIFY(worker.wait(5000));
+    }
+
+    void writeIsNotSentAgainWhenTheConnectionDrops()
+    {
+        // A server that takes a write and closes without answering: curl would
+        // resend it on a fresh connection had the write gone out on a reused one.
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        server->route("PUT", "/**", FakeResponse::drop());
+        QCOMPARE(Await(Request(QStringLiteral("warm")))->status, 200);
+        HttpRequest put = Request(QStringLiteral("Commands/7/5"));
+        put.method = "PUT";
+        put.body = "1";
+        const std::optional<HttpReply> reply = Await(put);
+        QVERIFY(reply);
+        QVERIFY(!reply->hasAnswer());
+        QCOMPARE(Count("PUT"), 1);
+    }
+
+    void transportErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answer too slow") << "slow" << "Timeout was reached";
+        QTest::newRow("connect never completes") << "silent" << "Timeout was reached";
+        QTest::newRow("nothing listens") << "closed" << "Couldn't connect to server";
+        QTest::newRow("no answer") << "drop" << "Server returned nothing (no headers, no data)";
+        QTest::newRow("unknown authority") << "untrusted" << "SSL peer certificate or SSH remote key was not OK";
+    }
+    void transportErrors()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        server->route("GET", "/slow", FakeResponse::json(200, "{}").withDelay(3000));
+        server->route("GET", "/drop", FakeResponse::drop());
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        HttpRequest r = Request(kind);
+        r.timeoutMs = 400;
+        r.connectTimeoutMs = 400;
+        SilentTcpListener silent(QStringLiteral("127.73.8.1"));
+        if (kind == "silent") {
+            QVERIFY(silent.isListening());
+            r.baseUrl = QStringLiteral("https://127.73.8.1:%1").arg(silent.port());
+        } else if (kind == "closed") {
+            server->close();
+        } else if (kind == "untrusted") {
+            SetAppSettings(TAppSettings());
+        }
+        const std::optional<HttpReply> reply = Await(r);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 0);
+        QVERIFY(reply->body.isEmpty());
+        QCOMPARE(reply->error, error);
+    }
+
+    void destroyedEngineDropsWhatIsInFlight()
+    {
+        server->route("GET", "/held", FakeResponse::json(200, "{}").withDelay(kHeldMs));
+        QObject context;
+        int answers = 0;
+        for (int i = 0; i < 5; ++i)
+            engine->submit(Request(QStringLiteral("held")), &context, [&](const HttpReply &) { ++answers; });
+        QVERIFY(server->waitForRequests(5));
+        engine.reset();
+        QTest::qWait(50);
+        QCOMPARE(answers, 0);
+    }
+
+    void exitWithRequestsInFlight()
+    {
+        server->route("GET", "/held", FakeResponse::json(200, "{}").withDelay(kHeldMs));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kChildUrl, server->baseUrl());
+        environment.insert(kChildCa, certificates.caFile());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(server->waitForRequests(kChildRequests, 20000));
+        child.closeWriteChannel(); // the child's cue to leave
+        QVERIFY(child.waitForFinished(10000));
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, errors.constData());
+        QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"), errors.constData());
+    }
+};
+
+// The child: sends requests the server holds, leaves when its input closes.
+static int RunExitChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TAppSettings settings;
+    settings.ExtraCaFile = qEnvironmentVariable(kChildCa);
+    SetAppSettings(settings);
+    HttpRequest r;
+    r.baseUrl = qEnvironmentVariable(kChildUrl);
+    r.resource = QStringLiteral("held");
+    QObject context;
+    for (int i = 0; i < kChildRequests; ++i)
+        HttpAsync::instance().submit(r, i % 2 ? &context : &app, [](const HttpReply &) { std::_Exit(3); });
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildUrl))
+        return RunExitChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_HttpAsync test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_HttpAsync.moc"
