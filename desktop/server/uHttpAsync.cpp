@@ -189,6 +189,8 @@ private:
     bool startQueued();
     void start(Job &job);
     void collectFinished();
+    // Hands the reply to its caller's thread and keeps the handle for later.
+    void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery, CURLcode result);
     void dropAll();
     std::unique_ptr<HttpTransfer> takeTransfer();
     void recycle(std::unique_ptr<HttpTransfer> transfer);
@@ -283,20 +285,16 @@ bool HttpAsync::Engine::startQueued()
 void HttpAsync::Engine::start(Job &job)
 {
     std::unique_ptr<HttpTransfer> transfer = takeTransfer();
-    if (!transfer->prepare(job.request)) {
-        job.completion.reply = transfer->finish(CURLE_OK);
-        job.delivery->push(std::move(job.completion));
-        recycle(std::move(transfer));
-        return;
+    CURLcode refused = CURLE_OK; // a failed prepare() carries its own reason
+    if (transfer->prepare(job.request)) {
+        CURL *easy = transfer->handle();
+        if (curl_multi_add_handle(m_multi, easy) == CURLM_OK) {
+            m_running.emplace(easy, Running {std::move(transfer), std::move(job.completion), std::move(job.delivery)});
+            return;
+        }
+        refused = CURLE_FAILED_INIT;
     }
-    CURL *easy = transfer->handle();
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
-        job.completion.reply = transfer->finish(CURLE_FAILED_INIT);
-        job.delivery->push(std::move(job.completion));
-        recycle(std::move(transfer));
-        return;
-    }
-    m_running.emplace(easy, Running {std::move(transfer), std::move(job.completion), std::move(job.delivery)});
+    end(std::move(transfer), std::move(job.completion), *job.delivery, refused);
 }
 
 void HttpAsync::Engine::collectFinished()
@@ -313,10 +311,16 @@ void HttpAsync::Engine::collectFinished()
             continue;
         Running done = std::move(found->second);
         m_running.erase(found);
-        done.completion.reply = done.transfer->finish(result);
-        done.delivery->push(std::move(done.completion));
-        recycle(std::move(done.transfer));
+        end(std::move(done.transfer), std::move(done.completion), *done.delivery, result);
     }
+}
+
+void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery,
+                            CURLcode result)
+{
+    completion.reply = transfer->finish(result);
+    delivery.push(std::move(completion));
+    recycle(std::move(transfer));
 }
 
 void HttpAsync::Engine::dropAll()
