@@ -37,8 +37,9 @@ public:
     static HttpAsync &instance();
 
     // Sends request; done(reply) runs later on context's thread unless
-    // context is gone by then. Call it from context's thread, which must run
-    // an event loop. done may be destroyed on any thread.
+    // context is gone by then (with no context, nobody is told). Call it
+    // from context's thread, which must run an event loop. done may be
+    // destroyed on any thread.
     void submit(const HttpRequest &request, QObject *context, Done done);
 
 private:
