@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QTimer>
@@ -158,6 +159,9 @@ void TFrameGensetList::BuildTabs()
     GridLayout1->setObjectName("GridLayout1");
     FGrid = new TGridFlowLayout(GridLayout1);
     VertScrollBox1->setWidget(GridLayout1);
+    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
+    VertScrollBox1->viewport()->installEventFilter(this);
+    GridLayout1->installEventFilter(this);
     showColumn->addWidget(VertScrollBox1, 1);
     tabctrlGensetList->addWidget(tabitemShowGensets);
 
@@ -371,6 +375,29 @@ QList<TfraGensetInfo *> TFrameGensetList::Cards() const
             if (auto *card = info->FrameAs<TfraGensetInfo>())
                 cards.append(card);
     return cards;
+}
+
+void TFrameGensetList::ShowHeldReadouts()
+{
+    FShowHeldQueued = false;
+    for (TfraGensetInfo *card : Cards())
+        card->ShowHeldReadouts();
+}
+
+void TFrameGensetList::QueueShowHeldReadouts()
+{
+    if (FShowHeldQueued)
+        return;
+    FShowHeldQueued = true;
+    QTimer::singleShot(0, this, [this] { ShowHeldReadouts(); });
+}
+
+bool TFrameGensetList::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == GridLayout1 || watched == VertScrollBox1->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QueueShowHeldReadouts();
+    return TfraHeader::eventFilter(watched, event);
 }
 
 void TFrameGensetList::CloseCards()
