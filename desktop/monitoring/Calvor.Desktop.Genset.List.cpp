@@ -325,17 +325,29 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
     if (status != 200)
         return;
     try {
-        const std::optional<QJsonArray> array = GensetListArray(body);
-        if (!array)
-            return;
-        if (array->isEmpty()) {
-            ShowNoGenset();
-            return;
+        const bool onlineOnly = rbtOnline->isChecked();
+        // The list seldom changes from one poll to the next: a reply equal
+        // to the last one read, under the same filter, reads as it did then.
+        if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
+            const std::optional<QJsonArray> array = GensetListArray(body);
+            if (!array)
+                return;
+            if (array->isEmpty()) {
+                ShowNoGenset();
+                return;
+            }
+            // Everything is read before anything changes: an entry that
+            // cannot be read drops the whole reply and leaves the screen as
+            // it was.
+            TReadGensetList read;
+            read.Entries = FillGensetInfoList(*array, onlineOnly);
+            read.Keys = GensetListKeys(read.Entries);
+            read.Body = body;
+            read.OnlineOnly = onlineOnly;
+            FLastList = std::move(read);
         }
-        // Everything is read before anything changes: an entry that cannot
-        // be read drops the whole reply and leaves the screen as it was.
-        const QList<TGensetInfo> entries = FillGensetInfoList(*array, rbtOnline->isChecked());
-        const QStringList keys = GensetListKeys(entries);
+        const QList<TGensetInfo> &entries = FLastList->Entries;
+        const QStringList &keys = FLastList->Keys;
         const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
 
         tabctrlGensetList->setCurrentWidget(tabitemShowGensets);

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpClient;
 class IJWTSession;
@@ -145,4 +146,13 @@ private:
     bool FDeleteListStandReady = false;
     TGridFlowLayout *FGrid = nullptr;
     bool FShowHeldQueued = false;
+    // The last list reply that could be read, and what was read of it.
+    struct TReadGensetList
+    {
+        QByteArray Body;
+        bool OnlineOnly = false;
+        QList<TGensetInfo> Entries;
+        QStringList Keys;
+    };
+    std::optional<TReadGensetList> FLastList;
 };
