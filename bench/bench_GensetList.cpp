@@ -12,7 +12,7 @@
 // not the number of requests.
 //
 // Run by hand, offscreen or under xvfb-run -a:
-//   bench_GensetList [--warmup S] [--seconds S] [size ...]   (default 50 200 500)
+//   bench_GensetList [--warmup S] [--seconds S] [--slow MS] [size ...]   (default 50 200 500)
 // Each size runs in a process of its own, so peaks do not carry over.
 
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -89,6 +90,34 @@ long CurrentRssKiB()
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
+
+// With --slow MS: every event the user-interface thread takes MS or more
+// to handle is listed (receiver class, event type, time), to find what
+// stalls it. Nested events are listed too, inside their outer event.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    int SlowMs = 0;
+    bool Measuring = false;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // Only the user-interface thread's events (the fake server's own
+        // thread passes here too).
+        if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const int type = int(event->type());
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 ms = timer.elapsed();
+        if (ms >= SlowMs)
+            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        return result;
+    }
+};
 
 // Runs the event loop for ms (sleeping while there is nothing to do).
 void Wait(int ms)
@@ -188,9 +217,11 @@ int RunSize(int size, int warmupS, int measureS)
     QElapsedTimer wall;
     wall.start();
     measuring = true;
+    static_cast<TimedApplication *>(qApp)->Measuring = true;
     lastTick = -1;
     Wait(measureS * 1000);
     measuring = false;
+    static_cast<TimedApplication *>(qApp)->Measuring = false;
     const double seconds = wall.elapsed() / 1000.0;
     const double cpu = ClientCpuSeconds() - cpuBefore;
     const int connections = server.connectionsAccepted() - connectionsBefore;
@@ -219,7 +250,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int warmupS = 8;
     int measureS = 20;
@@ -230,6 +261,8 @@ int main(int argc, char **argv)
             warmupS = args[++i].toInt();
         else if (args[i] == "--seconds" && i + 1 < args.size())
             measureS = args[++i].toInt();
+        else if (args[i] == "--slow" && i + 1 < args.size())
+            app.SlowMs = args[++i].toInt();
         else if (args[i] == "--child")
             child = true;
         else
@@ -248,7 +281,7 @@ int main(int argc, char **argv)
         run.setProcessChannelMode(QProcess::ForwardedChannels);
         run.start(QCoreApplication::applicationFilePath(),
                   {"--child", "--warmup", QString::number(warmupS), "--seconds", QString::number(measureS),
-                   QString::number(size)});
+                   "--slow", QString::number(app.SlowMs), QString::number(size)});
         run.waitForFinished(-1);
         failures += run.exitCode() != 0;
     }

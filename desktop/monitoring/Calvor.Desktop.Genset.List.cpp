@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QTimer>
@@ -158,6 +159,9 @@ void TFrameGensetList::BuildTabs()
     GridLayout1->setObjectName("GridLayout1");
     FGrid = new TGridFlowLayout(GridLayout1);
     VertScrollBox1->setWidget(GridLayout1);
+    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
+    VertScrollBox1->viewport()->installEventFilter(this);
+    GridLayout1->installEventFilter(this);
     showColumn->addWidget(VertScrollBox1, 1);
     tabctrlGensetList->addWidget(tabitemShowGensets);
 
@@ -321,17 +325,29 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
     if (status != 200)
         return;
     try {
-        const std::optional<QJsonArray> array = GensetListArray(body);
-        if (!array)
-            return;
-        if (array->isEmpty()) {
-            ShowNoGenset();
-            return;
+        const bool onlineOnly = rbtOnline->isChecked();
+        // The list seldom changes from one poll to the next: a reply equal
+        // to the last one read, under the same filter, reads as it did then.
+        if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
+            const std::optional<QJsonArray> array = GensetListArray(body);
+            if (!array)
+                return;
+            if (array->isEmpty()) {
+                ShowNoGenset();
+                return;
+            }
+            // Everything is read before anything changes: an entry that
+            // cannot be read drops the whole reply and leaves the screen as
+            // it was.
+            TReadGensetList read;
+            read.Entries = FillGensetInfoList(*array, onlineOnly);
+            read.Keys = GensetListKeys(read.Entries);
+            read.Body = body;
+            read.OnlineOnly = onlineOnly;
+            FLastList = std::move(read);
         }
-        // Everything is read before anything changes: an entry that cannot
-        // be read drops the whole reply and leaves the screen as it was.
-        const QList<TGensetInfo> entries = FillGensetInfoList(*array, rbtOnline->isChecked());
-        const QStringList keys = GensetListKeys(entries);
+        const QList<TGensetInfo> &entries = FLastList->Entries;
+        const QStringList &keys = FLastList->Keys;
         const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
 
         tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
@@ -371,6 +387,29 @@ QList<TfraGensetInfo *> TFrameGensetList::Cards() const
             if (auto *card = info->FrameAs<TfraGensetInfo>())
                 cards.append(card);
     return cards;
+}
+
+void TFrameGensetList::ShowHeldReadouts()
+{
+    FShowHeldQueued = false;
+    for (TfraGensetInfo *card : Cards())
+        card->ShowHeldReadouts();
+}
+
+void TFrameGensetList::QueueShowHeldReadouts()
+{
+    if (FShowHeldQueued)
+        return;
+    FShowHeldQueued = true;
+    QTimer::singleShot(0, this, [this] { ShowHeldReadouts(); });
+}
+
+bool TFrameGensetList::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == GridLayout1 || watched == VertScrollBox1->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QueueShowHeldReadouts();
+    return TfraHeader::eventFilter(watched, event);
 }
 
 void TFrameGensetList::CloseCards()

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpClient;
 class IJWTSession;
@@ -102,6 +103,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildTabs();
@@ -116,6 +118,11 @@ private:
     void RebuildFrames();
     void Update_List_Of_Frames();
     void CloseCards();
+    // Cards out of sight keep their latest readouts; these show them once
+    // the view brings the cards into sight (at once when it scrolls, after
+    // the layout has settled when it changes size).
+    void ShowHeldReadouts();
+    void QueueShowHeldReadouts();
     void DoGensetConfig(const TGensetInfo &info, TProduct_ID product);
     void OnRemove(int Id_Genset);
     QWidget *BoxParent() const;
@@ -138,4 +145,14 @@ private:
     QPointer<TFrameInfo> FFrameInfoGensetList;
     bool FDeleteListStandReady = false;
     TGridFlowLayout *FGrid = nullptr;
+    bool FShowHeldQueued = false;
+    // The last list reply that could be read, and what was read of it.
+    struct TReadGensetList
+    {
+        QByteArray Body;
+        bool OnlineOnly = false;
+        QList<TGensetInfo> Entries;
+        QStringList Keys;
+    };
+    std::optional<TReadGensetList> FLastList;
 };

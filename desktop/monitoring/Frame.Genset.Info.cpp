@@ -622,6 +622,13 @@ void TfraGensetInfo::Button1Click()
 
 void TfraGensetInfo::tab_controlChange()
 {
+    // A page change acts on what the last block showed: show a kept block
+    // first, wherever the card is.
+    if (FHeldReadouts) {
+        const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
+        FHeldReadouts.reset();
+        ShowReadouts(readouts);
+    }
     const TGensetCardPage page = ActivePage();
     const bool enabled = TabButtonsEnabledOn(page);
     FbtnTabFaults->setEnabled(enabled);
@@ -771,8 +778,16 @@ void TfraGensetInfo::NoDataStep()
 void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single_Phase)
 {
     Guarded("Update", [&] {
-        if (IsAcceptedRegisterBlock(Words))
-            ApplyReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
+        if (IsAcceptedRegisterBlock(Words)) {
+            TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase);
+            ApplyReadoutState(readouts);
+            if (IsOutOfSight()) {
+                HoldReadouts(std::move(readouts));
+            } else {
+                FHeldReadouts.reset();
+                ShowReadouts(readouts);
+            }
+        }
         const TGensetCardPage page = ActivePage();
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
@@ -783,26 +798,44 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
     });
 }
 
-void TfraGensetInfo::ApplyReadouts(const TGensetCardReadouts &r)
+bool TfraGensetInfo::IsOutOfSight() const
+{
+    if (!window()->isVisible())
+        return false;
+    return !isVisible() || visibleRegion().isEmpty();
+}
+
+void TfraGensetInfo::HoldReadouts(TGensetCardReadouts Readouts)
+{
+    // Two readouts last once set: the later block must not lose them.
+    if (FHeldReadouts) {
+        Readouts.ShowTestButton = Readouts.ShowTestButton || FHeldReadouts->ShowTestButton;
+        Readouts.BatteryDecimalPoint = Readouts.BatteryDecimalPoint || FHeldReadouts->BatteryDecimalPoint;
+    }
+    FHeldReadouts = std::move(Readouts);
+}
+
+void TfraGensetInfo::ShowHeldReadouts()
+{
+    if (!FHeldReadouts || FClosed || IsOutOfSight())
+        return;
+    Guarded("ShowHeldReadouts", [this] {
+        const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
+        FHeldReadouts.reset();
+        ShowReadouts(readouts);
+    });
+}
+
+void TfraGensetInfo::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    ShowHeldReadouts();
+}
+
+void TfraGensetInfo::ApplyReadoutState(const TGensetCardReadouts &r)
 {
     FProduct_ID = r.Product;
-    for (TShapeImage *logo : FLogos)
-        logo->setVisible(!r.Logo.isEmpty() && logo->objectName() == r.Logo);
-
-    if (r.ShowTestButton && FfraBtnTest->isHidden())
-        ShowTestButton();
-
-    FLabel1->setText(r.ClockText);
-
-    const auto showRow = [](TfraThreePhase *Row, const TThreePhaseReadout &t) {
-        Row->UpdateThree(t.A, t.B, t.C, t.LedOn, t.LedBlinking, t.SinglePhase);
-        if (t.ShowOne)
-            Row->ShowOne(*t.ShowOne);
-    };
-    showRow(FfraThreePhaseGMG, r.Genset);
-    showRow(FfraThreePhaseMains, r.Mains);
-    showRow(FfraThreePhaseLoad, r.Load);
-
+    SetConnectionLed(CONNECTION_ONLINE);
     if (FtmrSnow) {
         if (!r.SnowRunning)
             FtmrSnow->stop();
@@ -813,12 +846,30 @@ void TfraGensetInfo::ApplyReadouts(const TGensetCardReadouts &r)
         FcircleSnow->hide();
         FlblCooling->hide();
     }
+}
+
+void TfraGensetInfo::ShowReadouts(const TGensetCardReadouts &r)
+{
+    for (TShapeImage *logo : FLogos)
+        logo->setVisible(!r.Logo.isEmpty() && logo->objectName() == r.Logo);
+
+    if (r.ShowTestButton && FfraBtnTest->isHidden())
+        ShowTestButton();
+
+    FLabel1->setText(r.ClockText);
+
+    // ShowOne, when the block sets it, overrides the reply's single-phase
+    // flag; one call with the outcome spares the rows a hide and show.
+    const auto showRow = [](TfraThreePhase *Row, const TThreePhaseReadout &t) {
+        Row->UpdateThree(t.A, t.B, t.C, t.LedOn, t.LedBlinking, t.ShowOne.value_or(t.SinglePhase));
+    };
+    showRow(FfraThreePhaseGMG, r.Genset);
+    showRow(FfraThreePhaseMains, r.Mains);
+    showRow(FfraThreePhaseLoad, r.Load);
 
     FfraValueTemperature->setValue(r.Temperature);
     FfraValueSpeed->fraDisplay1()->setMax_Value(r.SpeedMax);
     FfraValueSpeed->setValue(r.Speed);
-
-    SetConnectionLed(CONNECTION_ONLINE);
 
     if (r.BatteryDecimalPoint)
         FfraValueBattery->fraDisplay1()->Display()->setDecimalPointVisible(true);

@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -94,8 +95,15 @@ public:
     void SendCommand(TDeviceCommand Command);
     // The clock setting, after the confirmation.
     void SendDateTime();
-    // Shows one register block.
+    // Shows one register block. A card that is out of sight (on a hidden
+    // page, or scrolled out of its list's view) keeps the block's readouts
+    // and shows them when it comes into view; its state (product,
+    // connection LED, cooling blink) follows every block at once.
     void Update(const QVector<quint16> &Words, bool Is_Genset_Single_Phase);
+    // Shows the readouts kept while the card was out of sight, if it can be
+    // seen now. The list calls it when its view scrolls or changes size.
+    void ShowHeldReadouts();
+    bool HasHeldReadouts() const { return FHeldReadouts.has_value(); }
     void SetConnectionLed(TConnectionLedState State);
 
     // State.
@@ -122,12 +130,21 @@ public:
 
     QSize sizeHint() const override { return QSize(440, 486); }
 
+protected:
+    void showEvent(QShowEvent *Event) override;
+
 private:
     void BuildHeader();
     void BuildPages();
     QWidget *BuildHomePage();
     QWidget *BuildFaultsPage();
-    void ApplyReadouts(const TGensetCardReadouts &Readouts);
+    // Out of sight: part of a window on screen, but hidden or clipped away.
+    // A card in no shown window keeps its widgets current.
+    bool IsOutOfSight() const;
+    // What a block changes beyond the widgets; then ShowReadouts.
+    void ApplyReadoutState(const TGensetCardReadouts &Readouts);
+    void HoldReadouts(TGensetCardReadouts Readouts);
+    void ShowReadouts(const TGensetCardReadouts &Readouts);
     void ShowFaultsAndWarnings(const TGensetCardReadouts &Readouts);
     void AddFaultWarningItem(const QString &Name, bool IsFault);
     // Reads a 200 answer in order; EConvertError ends it where it is malformed.
@@ -152,6 +169,8 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
+    // The latest block's readouts, kept while the card is out of sight.
+    std::optional<TGensetCardReadouts> FHeldReadouts;
     // What the faults and warnings list shows now.
     QStringList FShownFaults;
     QStringList FShownWarnings;

@@ -34,7 +34,6 @@ void TfraLedVesk::EnsureTimer()
     FTimer->setObjectName(QStringLiteral("FTimer"));
     FTimer->setInterval(int(DefaultBlinkInterval));
     connect(FTimer, &QTimer::timeout, this, &TfraLedVesk::FTimerTimer);
-    FTimer->start();
     FHas_To_Show_Problem = false;
 }
 
@@ -61,6 +60,8 @@ void TfraLedVesk::StartBlink()
 {
     EnsureTimer();
     FHas_To_Blink = true;
+    if (!FTimer->isActive())
+        FTimer->start();
 }
 
 void TfraLedVesk::StopBlink()
@@ -71,10 +72,15 @@ void TfraLedVesk::StopBlink()
 
 void TfraLedVesk::FTimerTimer()
 {
-    if (FHas_To_Blink)
+    if (FHas_To_Blink) {
         Paint(LedBlinkStep(FLedIsOn));
-    else
-        Paint(LedStateColor(FLedState));
+        return;
+    }
+    Paint(LedStateColor(FLedState));
+    // A steady LED needs no ticks: a card has several and a list hundreds
+    // of cards. The tick after StopBlink is the last one.
+    if (FTimer)
+        FTimer->stop();
 }
 
 QColor TfraLedVesk::LedColor() const

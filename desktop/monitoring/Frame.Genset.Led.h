@@ -40,7 +40,8 @@ public:
     void setHas_To_Show_Problem(bool Value) { FHas_To_Show_Problem = Value; }
 
     // From the next tick on the LED alternates dark and lit; StopBlink
-    // returns it to its state's colour at the next tick.
+    // returns it to its state's colour at the next tick. The timer runs
+    // only while the LED blinks, and for that last tick.
     void StartBlink();
     void StopBlink();
     bool Has_To_Blink() const { return FHas_To_Blink; }

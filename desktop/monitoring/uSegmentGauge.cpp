@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,9 @@ void TSegmentGauge::setValue(double Value)
 
 void TSegmentGauge::setMax(double Max)
 {
+    // Cards set it with every reply: an unchanged maximum changes nothing.
+    if (FFormat.Max == Max)
+        return;
     FFormat.Max = Max;
     FValue = std::min(FValue, std::max(0.0, Max));
     Changed();
@@ -106,30 +110,40 @@ void TSegmentGauge::setMax(double Max)
 
 void TSegmentGauge::setIntegerDigits(int Digits)
 {
+    if (FFormat.IntegerDigits == Digits)
+        return;
     FFormat.IntegerDigits = Digits;
     Changed();
 }
 
 void TSegmentGauge::setPrecisionDigits(int Digits)
 {
+    if (FFormat.PrecisionDigits == Digits)
+        return;
     FFormat.PrecisionDigits = Digits;
     Changed();
 }
 
 void TSegmentGauge::setPrecisionFixed(bool Fixed)
 {
+    if (FFormat.PrecisionFixed == Fixed)
+        return;
     FFormat.PrecisionFixed = Fixed;
     Changed();
 }
 
 void TSegmentGauge::setDecimalPointVisible(bool Visible)
 {
+    if (FFormat.DecimalPointVisible == Visible)
+        return;
     FFormat.DecimalPointVisible = Visible;
     Changed();
 }
 
 void TSegmentGauge::setLeadingZeros(bool LeadingZeros)
 {
+    if (FFormat.LeadingZeros == LeadingZeros)
+        return;
     FFormat.LeadingZeros = LeadingZeros;
     Changed();
 }
@@ -198,6 +212,38 @@ QSize TSegmentGauge::minimumSizeHint() const
     return QSize(cells * 8 + 6, 16);
 }
 
+const TSegmentGauge::TSegmentShapes &TSegmentGauge::ShapesFor(double CellWidth, double CellHeight) const
+{
+    if (FShapes.CellWidth == CellWidth && FShapes.CellHeight == CellHeight)
+        return FShapes;
+    // The seven segments of one cell and the outlines of their halos, as a
+    // round-jointed pen half a segment wide draws them; made again only when
+    // the cell's size changes.
+    const double t = std::max(1.5, CellWidth * 0.2); // segment thickness
+    const double s = t * 0.12;                         // space between segments
+    const double x0 = t / 2, x1 = CellWidth - t / 2;
+    const double y0 = t / 2, ym = CellHeight / 2, y1 = CellHeight - t / 2;
+    const QPolygonF segments[7] = {
+        Bar({x0 + s, y0}, {x1 - s, y0}, t), Bar({x1, y0 + s}, {x1, ym - s}, t), Bar({x1, ym + s}, {x1, y1 - s}, t),
+        Bar({x0 + s, y1}, {x1 - s, y1}, t), Bar({x0, ym + s}, {x0, y1 - s}, t), Bar({x0, y0 + s}, {x0, ym - s}, t),
+        Bar({x0 + s, ym}, {x1 - s, ym}, t),
+    };
+    QPainterPathStroker stroker;
+    stroker.setWidth(t * 0.5);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    FShapes.CellWidth = CellWidth;
+    FShapes.CellHeight = CellHeight;
+    for (int segment = 0; segment < 7; ++segment) {
+        FShapes.Segments[segment] = segments[segment];
+        QPainterPath outline;
+        outline.addPolygon(segments[segment]);
+        outline.closeSubpath();
+        FShapes.Halos[segment] = stroker.createStroke(outline);
+    }
+    return FShapes;
+}
+
 void TSegmentGauge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -229,14 +275,11 @@ void TSegmentGauge::paintEvent(QPaintEvent *)
     const double top = area.top() + (area.height() - cellHeight) / 2;
 
     const double t = std::max(1.5, cellWidth * 0.2); // segment thickness
-    const double s = t * 0.12;                         // space between segments
-    const double x0 = t / 2, x1 = cellWidth - t / 2;
-    const double y0 = t / 2, ym = cellHeight / 2, y1 = cellHeight - t / 2;
-    const QPolygonF segments[7] = {
-        Bar({x0 + s, y0}, {x1 - s, y0}, t), Bar({x1, y0 + s}, {x1, ym - s}, t), Bar({x1, ym + s}, {x1, y1 - s}, t),
-        Bar({x0 + s, y1}, {x1 - s, y1}, t), Bar({x0, ym + s}, {x0, y1 - s}, t), Bar({x0, y0 + s}, {x0, ym - s}, t),
-        Bar({x0 + s, ym}, {x1 - s, ym}, t),
-    };
+    const double y1 = cellHeight - t / 2;
+    const TSegmentShapes &shapes = ShapesFor(cellWidth, cellHeight);
+    const QPolygonF *segments = shapes.Segments;
+    QColor halo = FSegmentColor;
+    halo.setAlpha(60);
 
     const bool gradient = FSegmentCenterColor != FSegmentColor;
     for (int i = 0; i < count; ++i) {
@@ -257,15 +300,11 @@ void TSegmentGauge::paintEvent(QPaintEvent *)
             } else {
                 painter.setBrush(on ? FSegmentColor : FInactiveSegmentColor);
             }
-            if (on) {
-                // A faint halo around lit segments, as on a real display.
-                QColor halo = FSegmentColor;
-                halo.setAlpha(60);
-                painter.setPen(QPen(halo, t * 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            } else {
-                painter.setPen(Qt::NoPen);
-            }
+            painter.setPen(Qt::NoPen);
             painter.drawPolygon(segments[segment]);
+            // A faint halo around lit segments, as on a real display.
+            if (on)
+                painter.fillPath(shapes.Halos[segment], halo);
         }
         if (FFormat.DecimalPointVisible && FFormat.PrecisionDigits > 0) {
             const bool on = FSegmentsEnabled && cells[i].Point;

@@ -3,6 +3,8 @@
 // lit segments in the segment colour, the others in the inactive colour.
 
 #include <QColor>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <QWidget>
 
@@ -91,7 +93,16 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
+    struct TSegmentShapes
+    {
+        double CellWidth = -1;
+        double CellHeight = -1;
+        QPolygonF Segments[7];
+        QPainterPath Halos[7];
+    };
+
     void Changed();
+    const TSegmentShapes &ShapesFor(double CellWidth, double CellHeight) const;
 
     double FValue = 0;
     TSegmentFormat FFormat;
@@ -102,4 +113,5 @@ private:
     QColor FSegmentColor = QColor::fromRgba(0xFF23B3FF);
     QColor FSegmentCenterColor = QColor::fromRgba(0xFF23B3FF);
     QColor FInactiveSegmentColor = QColor::fromRgba(0xFF3A3A3A);
+    mutable TSegmentShapes FShapes;
 };

@@ -78,15 +78,25 @@ const char *const WarningNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
     /* 31 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Horário de Ponta", "RESERVADO"},
 };
 
-void FillNames(const char *const Table[ALARM_NAMES_COUNT][GROUP_COUNT], quint16 Product,
-               TAlarmNames &Names)
+using TAlarmNameTable = const char *const[ALARM_NAMES_COUNT][GROUP_COUNT];
+
+// Every register block asks for its product's names: they are decoded from
+// the tables once per group.
+std::array<TAlarmNames, GROUP_COUNT> DecodedGroups(TAlarmNameTable &Table)
+{
+    std::array<TAlarmNames, GROUP_COUNT> groups;
+    for (int column = 0; column < GROUP_COUNT; ++column)
+        for (int bit = 0; bit < ALARM_NAMES_COUNT; ++bit)
+            groups[column][bit] = QString::fromUtf8(Table[bit][column]);
+    return groups;
+}
+
+void FillNames(const std::array<TAlarmNames, GROUP_COUNT> &Groups, quint16 Product, TAlarmNames &Names)
 {
     const TAlarmNamesGroup group = AlarmNamesGroupOf(Product);
     if (group == ALARM_NAMES_NONE)
         return;
-    const int column = int(group) - int(ALARM_NAMES_A);
-    for (int bit = 0; bit < ALARM_NAMES_COUNT; ++bit)
-        Names[bit] = QString::fromUtf8(Table[bit][column]);
+    Names = Groups[int(group) - int(ALARM_NAMES_A)];
 }
 
 } // namespace
@@ -111,10 +121,12 @@ TAlarmNamesGroup AlarmNamesGroupOf(quint16 Product)
 
 void GetFaultNames(quint16 Product, TAlarmNames &Names)
 {
-    FillNames(FaultNames, Product, Names);
+    static const auto groups = DecodedGroups(FaultNames);
+    FillNames(groups, Product, Names);
 }
 
 void GetWarningNames(quint16 Product, TAlarmNames &Names)
 {
-    FillNames(WarningNames, Product, Names);
+    static const auto groups = DecodedGroups(WarningNames);
+    FillNames(groups, Product, Names);
 }

@@ -608,6 +608,40 @@ private slots:
         QTEST(Probe(*card, probe), "expected");
     }
 
+    // A card on a hidden page of a window on screen: every block sets its
+    // state at once, its widgets show the latest block when the card is
+    // shown; a readout that lasts once set is not lost on the way.
+    void hiddenCardShowsItsLatestBlockWhenShown()
+    {
+        const Registers clock {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (30 << 8) | 5}};
+        QWidget window;
+        window.resize(500, 560);
+        window.show();
+        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
+        auto card = NewCard(false);
+        card->setParent(&window); // and hidden, like a page not shown
+        card->UpdateInfo(TGensetInfo(kEntry));
+        QVERIFY(WaitCompletions(*card, 1));
+        QCOMPARE(card->ActivePage(), TGensetCardPage::Home); // a page change shows what it holds
+        QVERIFY(!card->HasHeldReadouts());
+        QCOMPARE(Probe(*card, "test"), QStringLiteral("hidden"));
+        const QString firstClock = Probe(*card, "clock");
+
+        script->SetQueue({FakeResponse::json(200, Reply(Block(10)))}, FakeResponse::json(200, Reply(Block(12, 60, clock))));
+        QVERIFY(WaitCompletions(*card, 3));
+        QCOMPARE(card->Product_ID(), TProduct_ID(12));
+        QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
+        QVERIFY(card->HasHeldReadouts());
+        QCOMPARE(Probe(*card, "clock"), firstClock);
+        QCOMPARE(Probe(*card, "test"), QStringLiteral("hidden"));
+
+        card->show();
+        QVERIFY(!card->HasHeldReadouts());
+        QCOMPARE(Probe(*card, "clock"), QStringLiteral("Data e hora: 31/12/23 - 10:05:30"));
+        QCOMPARE(Probe(*card, "test"), QStringLiteral("shown")); // product 10's block showed it
+        card->setParent(nullptr);
+    }
+
     void skippedBlocksStillShowTheHomePage_data()
     {
         QTest::addColumn<QVector<quint16>>("block");

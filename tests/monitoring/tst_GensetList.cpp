@@ -14,6 +14,7 @@
 #include "Frame.Genset.Info.h"
 #include "uAppSettings.h"
 #include "uThemes.h"
+#include "uVeskRestAsync.h"
 #include "uExceptions.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -316,6 +318,39 @@ private slots:
         QVERIFY(!list->ksLoadingIndicator1->IsVisible());
         QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
         QCOMPARE(list->Calvor_Info_Set(), QSet<QString>({"11:True", "13:True"}));
+    }
+
+    // Cards scrolled out of the view keep their readouts; scrolling one
+    // into view shows them at once, before anything is painted.
+    void cardsOutOfViewShowTheirReadoutsWhenScrolledIn()
+    {
+        for (qint32 id = 14; id < 24; ++id)
+            fleet->addGenset(Genset(id, QStringLiteral("Genset %1").arg(id)));
+        OpenList();
+        Poll();
+        QTRY_COMPARE(list->Cards().size(), 12);
+        TfraGensetInfo *first = list->Cards().first();
+        TfraGensetInfo *last = list->Cards().last();
+        const auto clock = [](TfraGensetInfo *card) { return card->findChild<QLabel *>("Label1")->text(); };
+        // Each card's first block changes its page, which shows the block
+        // wherever the card is.
+        QTRY_VERIFY(!clock(first).isEmpty() && !clock(last).isEmpty());
+        const QString firstBefore = clock(first);
+        const QString lastBefore = clock(last);
+
+        fleet->advanceTime(2 * 3600 * 1000);
+        for (TfraGensetInfo *card : {first, last})
+            card->VeskRestAsyncDeviceData()->Start(); // one more request each
+        QTRY_VERIFY(first->VeskRestAsyncDeviceData()->RepetitionCount() == 1 &&
+                    last->VeskRestAsyncDeviceData()->RepetitionCount() == 1);
+        QVERIFY(!first->HasHeldReadouts());
+        QVERIFY(clock(first) != firstBefore);
+        QVERIFY(last->HasHeldReadouts());
+        QCOMPARE(clock(last), lastBefore);
+
+        list->VertScrollBox1->ensureWidgetVisible(last);
+        QVERIFY(!last->HasHeldReadouts());
+        QVERIFY(clock(last) != lastBefore);
     }
 
     void listRequestIsTheSessionsGet()

@@ -81,6 +81,7 @@ private slots:
     void ledBlinkSequence();
     void ledBlinksOnItsOwnTimer();
     void ledTimerStartsWithFirstUse();
+    void ledTimerRunsOnlyWhileBlinking();
     void ledLampKeepsTenPercentMargins();
 
     void display_data();
@@ -236,11 +237,30 @@ void tst_GensetWidgets::ledTimerStartsWithFirstUse()
     QVERIFY(!led.BlinkTimer());
     led.setHas_To_Show_Problem(true);
     QCOMPARE(led.Interval_MilliSeconds(), quint32(500));
-    QVERIFY(led.BlinkTimer() && led.BlinkTimer()->isActive());
+    QVERIFY(led.BlinkTimer());
     QVERIFY(!led.Has_To_Show_Problem()); // cleared when the timer is made
     led.setHas_To_Show_Problem(true);
     led.StopBlink();
     QVERIFY(led.Has_To_Show_Problem()); // stored only
+}
+
+void tst_GensetWidgets::ledTimerRunsOnlyWhileBlinking()
+{
+    TfraLedVesk led;
+    led.setLed_State(LED_ON);
+    QVERIFY(led.BlinkTimer() && !led.BlinkTimer()->isActive());
+    led.StartBlink();
+    QVERIFY(led.BlinkTimer()->isActive());
+    led.StartBlink(); // again, as every reply does: the timer keeps its phase
+    QVERIFY(led.BlinkTimer()->isActive());
+    led.FTimerTimer();
+    led.FTimerTimer();
+    QCOMPARE(led.LedColor(), QColor::fromRgba(0xFF000000)); // the dark phase
+    led.StopBlink();
+    QVERIFY(led.BlinkTimer()->isActive()); // one more tick brings the state's colour back
+    led.FTimerTimer();
+    QCOMPARE(led.LedColor(), QColor::fromRgba(0xFF00FF00));
+    QVERIFY(!led.BlinkTimer()->isActive());
 }
 
 void tst_GensetWidgets::ledLampKeepsTenPercentMargins()

@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QApplication>
 #include <QDir>
@@ -297,6 +298,9 @@ class tst_DemoEndToEnd : public QObject
                 factory = card;
         QVERIFY(factory);
         QTRY_VERIFY_WITH_TIMEOUT(factory->HasAnswered(), 5000);
+        // A card out of sight keeps its readouts until it is scrolled into view.
+        list->VertScrollBox1->ensureWidgetVisible(factory);
+        QTRY_VERIFY(!factory->HasHeldReadouts());
         // The factory's engine runs: two hours later its hour meter has moved on.
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
