@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include <exception>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -21,12 +22,6 @@ namespace {
 // The longest the engine's thread sleeps when nothing happens; curl wakes it
 // sooner for its own time-outs, and submit() at once.
 constexpr int kIdleWaitMs = 1000;
-// Connections open to one server at once. When every card of a long list
-// starts polling together, the requests beyond it wait for a connection to
-// come free (a few ms on a live one) instead of each opening its own: on
-// this one thread hundreds of handshakes would take longer than a request
-// may, and the time-outs would close the connections again.
-constexpr long kMaxConnectionsPerServer = 32;
 // Handles kept for the next requests once their exchange ended: as many as
 // the connections kept.
 constexpr size_t kMaxIdleTransfers = size_t(HttpTransfer::kMaxCachedConnections);
@@ -186,7 +181,8 @@ private:
     };
 
     void run();
-    bool startQueued();
+    bool takeQueued();
+    void startWaiting();
     void start(Job &job);
     void collectFinished();
     // Hands the reply to its caller's thread and keeps the handle for later.
@@ -200,6 +196,7 @@ private:
     std::vector<Job> m_queued;
     bool m_stopping = false;
     // Used by the engine's thread alone.
+    std::deque<Job> m_waiting; // for a free place among the exchanges running
     std::unordered_map<CURL *, Running> m_running;
     std::vector<std::unique_ptr<HttpTransfer>> m_idle;
     std::thread m_thread;
@@ -216,7 +213,6 @@ HttpAsync::Engine::Engine()
     // four connections per transfer running, closing live connections as
     // the transfers of a burst end.
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, HttpTransfer::kMaxCachedConnections);
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerServer);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -259,16 +255,19 @@ void HttpAsync::Engine::submit(Job &&job)
 void HttpAsync::Engine::run()
 {
     pthread_setname_np(pthread_self(), "HttpAsync");
-    while (startQueued()) {
+    while (takeQueued()) {
+        startWaiting();
         int running = 0;
         curl_multi_perform(m_multi, &running);
         collectFinished();
+        if (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning))
+            continue; // places came free: start the next ones at once
         curl_multi_poll(m_multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
     dropAll();
 }
 
-bool HttpAsync::Engine::startQueued()
+bool HttpAsync::Engine::takeQueued()
 {
     std::vector<Job> jobs;
     {
@@ -278,8 +277,17 @@ bool HttpAsync::Engine::startQueued()
         jobs.swap(m_queued);
     }
     for (Job &job : jobs)
-        start(job);
+        m_waiting.push_back(std::move(job));
     return true;
+}
+
+void HttpAsync::Engine::startWaiting()
+{
+    while (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning)) {
+        Job job = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        start(job);
+    }
 }
 
 void HttpAsync::Engine::start(Job &job)
@@ -328,6 +336,7 @@ void HttpAsync::Engine::dropAll()
     for (auto &[easy, running] : m_running)
         curl_multi_remove_handle(m_multi, easy);
     m_running.clear();
+    m_waiting.clear();
     std::vector<Job> queued;
     std::lock_guard lock(m_mutex);
     queued.swap(m_queued);

@@ -10,7 +10,7 @@
 // never once the context is destroyed: a component deleted while its request
 // is in flight simply gets no answer (the request itself still runs to its
 // end). Submitting costs the caller a queue entry and, at most, one wake-up
-// of the engine's thread.
+// of the engine's thread. Requests start in the order they were submitted.
 //
 // A destroyed engine drops the exchanges still running; their callbacks do
 // not run. The process-wide one is destroyed at exit, after the
@@ -32,6 +32,13 @@ public:
     ~HttpAsync();
     HttpAsync(const HttpAsync &) = delete;
     HttpAsync &operator=(const HttpAsync &) = delete;
+
+    // Exchanges run at once; later ones wait, untimed, for a place. When
+    // every card of a long list polls at the same moment, the requests take
+    // turns on a few live connections instead of each opening its own: on
+    // one thread hundreds of handshakes would take longer than a request
+    // may, and the time-outs would close the connections again.
+    static constexpr int kMaxRunning = 32;
 
     // The engine the whole program shares; started on first use.
     static HttpAsync &instance();

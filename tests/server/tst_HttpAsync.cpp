@@ -151,6 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, 20000);
         QCOMPARE(mismatched, 0);
         QVERIFY2(server->connectionsAccepted() > 1, "the requests did not run at once");
+        QVERIFY(server->connectionsAccepted() <= HttpAsync::kMaxRunning);
         std::sort(answered.begin(), answered.end());
         QCOMPARE(answered.front(), 0);
         QCOMPARE(answered.back(), kRequests - 1);
