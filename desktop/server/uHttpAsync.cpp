@@ -22,9 +22,9 @@ namespace {
 // The longest the engine's thread sleeps when nothing happens; curl wakes it
 // sooner for its own time-outs, and submit() at once.
 constexpr int kIdleWaitMs = 1000;
-// Handles kept for the next requests once their exchange ended: as many as
-// the connections kept.
-constexpr size_t kMaxIdleTransfers = size_t(HttpTransfer::kMaxCachedConnections);
+// Handles kept for the next requests once their exchange ended: every one
+// made, as no more run at once.
+constexpr size_t kMaxIdleTransfers = size_t(HttpAsync::kMaxRunning);
 
 struct Completion
 {
