@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.Genset.Button.h"
 
 #include "Frame.Genset.Button.h"
+#include "uOutOfSight.h"
 #include "uShapes.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -177,6 +178,9 @@ void TfraGensetDoubleButton::rctnglBtnDeactivateClick()
 
 void TfraGensetDoubleButton::FTimerTimer()
 {
+    // A card scrolled out of view need not blink.
+    if (IsOutOfSight(this))
+        return;
     PaintLed(FrctnglLED->Fill() != BUTTON_LED_ON);
 }
 

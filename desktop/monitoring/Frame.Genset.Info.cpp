@@ -14,6 +14,7 @@
 #include "uAniIndicator.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
+#include "uOutOfSight.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 #include "uVeskRestAsync.h"
@@ -781,7 +782,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
         if (IsAcceptedRegisterBlock(Words)) {
             TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase);
             ApplyReadoutState(readouts);
-            if (IsOutOfSight()) {
+            if (IsOutOfSight(this)) {
                 HoldReadouts(std::move(readouts));
             } else {
                 FHeldReadouts.reset();
@@ -798,13 +799,6 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
     });
 }
 
-bool TfraGensetInfo::IsOutOfSight() const
-{
-    if (!window()->isVisible())
-        return false;
-    return !isVisible() || visibleRegion().isEmpty();
-}
-
 void TfraGensetInfo::HoldReadouts(TGensetCardReadouts Readouts)
 {
     // Two readouts last once set: the later block must not lose them.
@@ -817,7 +811,7 @@ void TfraGensetInfo::HoldReadouts(TGensetCardReadouts Readouts)
 
 void TfraGensetInfo::ShowHeldReadouts()
 {
-    if (!FHeldReadouts || FClosed || IsOutOfSight())
+    if (!FHeldReadouts || FClosed || IsOutOfSight(this))
         return;
     Guarded("ShowHeldReadouts", [this] {
         const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
@@ -836,11 +830,11 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardReadouts &r)
 {
     FProduct_ID = r.Product;
     SetConnectionLed(CONNECTION_ONLINE);
-    if (FtmrSnow) {
-        if (!r.SnowRunning)
-            FtmrSnow->stop();
-        else if (!FtmrSnow->isActive())
+    if (FtmrSnow && r.SnowRunning != FtmrSnow->isActive()) {
+        if (r.SnowRunning)
             FtmrSnow->start();
+        else
+            FtmrSnow->stop();
     }
     if (r.SnowHidden) {
         FcircleSnow->hide();

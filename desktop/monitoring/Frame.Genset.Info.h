@@ -138,9 +138,6 @@ private:
     void BuildPages();
     QWidget *BuildHomePage();
     QWidget *BuildFaultsPage();
-    // Out of sight: part of a window on screen, but hidden or clipped away.
-    // A card in no shown window keeps its widgets current.
-    bool IsOutOfSight() const;
     // What a block changes beyond the widgets; then ShowReadouts.
     void ApplyReadoutState(const TGensetCardReadouts &Readouts);
     void HoldReadouts(TGensetCardReadouts Readouts);

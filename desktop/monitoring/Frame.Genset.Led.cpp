@@ -1,5 +1,6 @@
 #include "Frame.Genset.Led.h"
 
+#include "uOutOfSight.h"
 #include "uShapes.h"
 
 #include <QTimer>
@@ -73,7 +74,9 @@ void TfraLedVesk::StopBlink()
 void TfraLedVesk::FTimerTimer()
 {
     if (FHas_To_Blink) {
-        Paint(LedBlinkStep(FLedIsOn));
+        // A card scrolled out of view need not blink.
+        if (!IsOutOfSight(this))
+            Paint(LedBlinkStep(FLedIsOn));
         return;
     }
     Paint(LedStateColor(FLedState));

@@ -52,17 +52,18 @@ static QByteArray CompleteUrl(const QString &text, QString *error)
     return url.toEncoded(QUrl::FullyEncoded);
 }
 
-QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
+namespace {
+
+// "https://host[:port]" of a base URL, or empty with *error set.
+QByteArray OriginOf(const QString &baseUrl, QString *error)
 {
-    if (!request.url.isEmpty())
-        return CompleteUrl(request.url, error);
-    const QUrl base(request.baseUrl, QUrl::StrictMode);
+    const QUrl base(baseUrl, QUrl::StrictMode);
     const QString path = base.path();
     if (!base.isValid() || base.scheme() != QLatin1String("https") || !IsValidHost(base.host())
         || !base.userInfo().isEmpty() || base.hasQuery() || base.hasFragment()
         || !(path.isEmpty() || path == QLatin1String("/"))) {
         if (error)
-            *error = QStringLiteral("invalid server address: %1").arg(request.baseUrl);
+            *error = QStringLiteral("invalid server address: %1").arg(baseUrl);
         return QByteArray();
     }
     QUrl origin;
@@ -70,7 +71,34 @@ QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
     origin.setHost(base.host());
     if (base.port() != -1)
         origin.setPort(base.port());
-    QByteArray url = origin.toEncoded();
+    return origin.toEncoded();
+}
+
+// Polls ask the same server hundreds of times a second: the last base URL
+// of each thread is checked once.
+QByteArray CachedOriginOf(const QString &baseUrl, QString *error)
+{
+    thread_local QString lastBase;
+    thread_local QByteArray lastOrigin;
+    if (lastOrigin.isEmpty() || baseUrl != lastBase) {
+        const QByteArray origin = OriginOf(baseUrl, error);
+        if (origin.isEmpty())
+            return origin;
+        lastBase = baseUrl;
+        lastOrigin = origin;
+    }
+    return lastOrigin;
+}
+
+} // namespace
+
+QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
+{
+    if (!request.url.isEmpty())
+        return CompleteUrl(request.url, error);
+    QByteArray url = CachedOriginOf(request.baseUrl, error);
+    if (url.isEmpty())
+        return url;
     for (const QString &part : request.resource.split(QLatin1Char('/'), Qt::SkipEmptyParts))
         url += '/' + EncodeSegment(part);
     for (const QString &segment : request.segments)

@@ -1,10 +1,10 @@
 #include "uVeskRestAsync.h"
 
 #include "uHttpAsync.h"
+#include "uPollScheduler.h"
 #include "udmRest.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <exception>
 
@@ -25,14 +25,25 @@ std::optional<QJsonValue> TVeskRestResponse::JSONValue() const
 
 TVeskRestAsync::TVeskRestAsync(QObject *owner)
     : QObject(owner)
-    , FTimer_Refresh_List(new QTimer(this))
 {
-    FTimer_Refresh_List->setSingleShot(true);
-    FTimer_Refresh_List->setInterval(FInterval);
-    connect(FTimer_Refresh_List, &QTimer::timeout, this, &TVeskRestAsync::Tick);
 }
 
-TVeskRestAsync::~TVeskRestAsync() = default;
+TVeskRestAsync::~TVeskRestAsync()
+{
+    CancelTick();
+}
+
+void TVeskRestAsync::ScheduleTick()
+{
+    FScheduler = &TPollScheduler::ForCurrentThread();
+    FScheduler->Schedule(this, FInterval, [this] { Tick(); });
+}
+
+void TVeskRestAsync::CancelTick()
+{
+    if (FScheduler)
+        FScheduler->Cancel(this);
+}
 
 void TVeskRestAsync::setBaseURL(const QString &value)
 {
@@ -47,7 +58,7 @@ void TVeskRestAsync::setToken(const QString &value)
 
 bool TVeskRestAsync::IsTimerActive() const
 {
-    return FTimer_Refresh_List->isActive();
+    return FScheduler && FScheduler->IsScheduled(this);
 }
 
 void TVeskRestAsync::Start()
@@ -61,8 +72,7 @@ void TVeskRestAsync::Start()
 void TVeskRestAsync::Tick()
 {
     try {
-        FTimer_Refresh_List->stop();
-        FTimer_Refresh_List->setInterval(FInterval);
+        CancelTick();
 
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
@@ -76,7 +86,13 @@ void TVeskRestAsync::Tick()
         HttpRequest http;
         http.method = request.Method;
         http.baseUrl = FBaseURL;
-        http.segments = SplitPath(request.Resource) + SplitPath(request.ResourceSuffix);
+        // A card asks for the same path every time: it is split once.
+        if (request.Resource != FSplitResource || request.ResourceSuffix != FSplitSuffix || FSegments.isEmpty()) {
+            FSplitResource = request.Resource;
+            FSplitSuffix = request.ResourceSuffix;
+            FSegments = SplitPath(request.Resource) + SplitPath(request.ResourceSuffix);
+        }
+        http.segments = FSegments;
         http.headers = request.Headers;
         http.body = request.Body;
         http.timeoutMs = kRequestTimeoutMs;
@@ -112,15 +128,12 @@ void TVeskRestAsync::Complete(const TVeskRestResponse &response)
 void TVeskRestAsync::RequestEnd()
 {
     FInFlight = false;
-    FTimer_Refresh_List->setInterval(FInterval);
-    if (FHasToRepeat && FInterval == 0) {
+    if (FHasToRepeat && FInterval == 0)
         FInterval = 1000;
-        FTimer_Refresh_List->setInterval(FInterval);
-    }
     if (FIsPeriodic || FHasToRepeat)
-        FTimer_Refresh_List->start();
+        ScheduleTick();
     else
-        FTimer_Refresh_List->stop();
+        CancelTick();
     if (!FHasToRepeat && OnAfterTerminate) {
         try {
             OnAfterTerminate(this);

@@ -3,7 +3,8 @@
 // Start() or repeatedly from its own timer, and hands the answer to its owner
 // on the user-interface thread. At most one request per component is in
 // flight; a periodic component asks again Interval ms after the previous
-// request ended.
+// request ended. The waits run on the thread's poll scheduler
+// (uPollScheduler), not on a timer per component.
 //
 // The owner supplies base URL and token in its handlers; the component knows
 // nothing of sessions or server settings. Destroying the component while a
@@ -18,13 +19,15 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-class QTimer;
+class TPollScheduler;
 
 // The request a tick prepares; OnParameterization may change any of it.
 struct TVeskRestRequest
@@ -94,8 +97,16 @@ private:
     void Tick();
     void Complete(const TVeskRestResponse &response);
     void RequestEnd();
+    // The next tick FInterval ms from now; none.
+    void ScheduleTick();
+    void CancelTick();
 
-    QTimer *FTimer_Refresh_List = nullptr;
+    // The path of the last request, split into segments.
+    QString FSplitResource;
+    QString FSplitSuffix;
+    QStringList FSegments;
+    // Where the next tick waits; null before the first.
+    QPointer<TPollScheduler> FScheduler;
     bool FInFlight = false;
     bool FHasToRepeat = false;
     quint32 FRepetitionCount = 0;

@@ -105,6 +105,7 @@ private slots:
     void doubleButtonClicks_data();
     void doubleButtonClicks();
     void doubleButtonLedBlinks();
+    void blinkingPausesOutOfSight();
     void doubleButtonVariantsImages();
 
     void hourMeter_data();
@@ -667,6 +668,48 @@ void tst_GensetWidgets::doubleButtonLedBlinks()
     button.Update(Leds({1}), false);
     button.rctnglBtnActivateClick();
     button.rctnglBtnDeactivateClick();
+}
+
+// Lamps out of sight (in a window on screen, on a page not shown) keep
+// their blink phase until they can be seen again.
+void tst_GensetWidgets::blinkingPausesOutOfSight()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *page = new QWidget(&window);
+    page->resize(300, 200);
+    auto *led = new TfraLedVesk(page);
+    auto *button = new TfraGensetDoubleButtonMotor(page);
+    button->Init(BT_MOTOR, QStringLiteral("MOTOR"), {}, {}, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    window.show();
+    led->setLed_State(LED_ON);
+    led->StartBlink();
+    button->Update(Leds({1, 7}), false); // starting: blinks
+    auto *buttonLed = button->findChild<TShapeRectangle *>("rctnglLED");
+    const QColor ledBefore = led->LedColor();
+    const QColor buttonBefore = buttonLed->Fill();
+
+    page->hide();
+    led->FTimerTimer();
+    button->FTimerTimer();
+    QCOMPARE(led->LedColor(), ledBefore);
+    QCOMPARE(buttonLed->Fill(), buttonBefore);
+
+    // The phase goes on where it stood: lit, then dark.
+    page->show();
+    led->FTimerTimer();
+    button->FTimerTimer();
+    QCOMPARE(led->LedColor(), QColor::fromRgba(0xFF00FF00));
+    QVERIFY(buttonLed->Fill() != buttonBefore);
+    led->FTimerTimer();
+    QCOMPARE(led->LedColor(), QColor::fromRgba(0xFF000000));
+
+    // Stopping still brings the steady colour back, in sight or not.
+    page->hide();
+    led->StopBlink();
+    led->FTimerTimer();
+    QCOMPARE(led->LedColor(), QColor::fromRgba(0xFF00FF00));
+    QVERIFY(!led->BlinkTimer()->isActive());
 }
 
 void tst_GensetWidgets::doubleButtonVariantsImages()

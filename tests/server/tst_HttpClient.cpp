@@ -170,6 +170,27 @@ private slots:
         QCOMPARE(error.isEmpty(), valid);
     }
 
+    // The last base URL's check is kept for the next request: a change of
+    // server, or a bad address after a good one, is still seen at once.
+    void eachRequestUsesItsOwnBaseUrl()
+    {
+        HttpRequest r;
+        r.segments = {QStringLiteral("Devices")};
+        const QList<QPair<QString, QByteArray>> sequence {
+            {QStringLiteral("https://localhost:5002"), "https://localhost:5002/Devices"},
+            {QStringLiteral("https://127.0.0.2:6000"), "https://127.0.0.2:6000/Devices"},
+            {QStringLiteral("http://127.0.0.2:6000"), QByteArray()},
+            {QStringLiteral("https://localhost:5002"), "https://localhost:5002/Devices"},
+            {QStringLiteral("https://localhost"), "https://localhost/Devices"},
+        };
+        for (const auto &[base, expected] : sequence) {
+            r.baseUrl = base;
+            QString error;
+            QCOMPARE(HttpClient::BuildUrl(r, &error), expected);
+            QCOMPARE(error.isEmpty(), !expected.isEmpty());
+        }
+    }
+
     void unknownAuthorityIsRefused()
     {
         // Without the extra file the test authority is unknown to the

@@ -1,0 +1,90 @@
+#include "uPollScheduler.h"
+
+#include <QThreadStorage>
+#include <QTimer>
+
+TPollScheduler::TPollScheduler()
+    : FTimer(new QTimer(this))
+{
+    FClock.start();
+    FTimer->setSingleShot(true);
+    FTimer->setTimerType(Qt::PreciseTimer);
+    connect(FTimer, &QTimer::timeout, this, &TPollScheduler::RunDue);
+}
+
+TPollScheduler::~TPollScheduler() = default;
+
+TPollScheduler &TPollScheduler::ForCurrentThread()
+{
+    // Freed when the thread ends (for the main thread: with the application
+    // object).
+    static QThreadStorage<TPollScheduler *> schedulers;
+    if (!schedulers.hasLocalData())
+        schedulers.setLocalData(new TPollScheduler);
+    return *schedulers.localData();
+}
+
+void TPollScheduler::Schedule(QObject *Owner, int DelayMs, std::function<void()> Tick)
+{
+    Cancel(Owner);
+    const qint64 now = Now();
+    const TKey key {now + std::max(0, DelayMs), FNextOrder++};
+    FWaiting.emplace(key, TEntry {Owner, Owner, std::move(Tick)});
+    FKeyOf.insert(Owner, key);
+    ArmFor(now);
+}
+
+void TPollScheduler::Cancel(const QObject *Owner)
+{
+    const auto found = FKeyOf.constFind(Owner);
+    if (found == FKeyOf.constEnd())
+        return;
+    FWaiting.erase(found.value());
+    FKeyOf.erase(found);
+    // The timer stays armed for the earliest tick; firing early for a
+    // cancelled one costs one look at the map.
+}
+
+bool TPollScheduler::IsScheduled(const QObject *Owner) const
+{
+    return FKeyOf.contains(Owner);
+}
+
+void TPollScheduler::RunDue()
+{
+    FContinuationPosted = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (!FWaiting.empty()) {
+        const auto first = FWaiting.begin();
+        if (first->first.first > Now())
+            break;
+        if (slice.elapsed() >= SliceMs) {
+            // The rest after the thread's other events.
+            FContinuationPosted = true;
+            QMetaObject::invokeMethod(this, &TPollScheduler::RunDue, Qt::QueuedConnection);
+            return;
+        }
+        TEntry entry = std::move(first->second);
+        FKeyOf.remove(entry.Key);
+        FWaiting.erase(first);
+        // A tick may schedule or cancel any owner, its own included.
+        if (entry.Owner && entry.Tick)
+            entry.Tick();
+    }
+    ArmFor(Now());
+}
+
+void TPollScheduler::ArmFor(qint64 Now)
+{
+    if (FContinuationPosted)
+        return;
+    if (FWaiting.empty()) {
+        FTimer->stop();
+        return;
+    }
+    const qint64 wait = std::max<qint64>(0, FWaiting.begin()->first.first - Now);
+    // Re-arm only when the earliest tick moved earlier, or the timer is off.
+    if (!FTimer->isActive() || FTimer->remainingTime() > wait)
+        FTimer->start(int(wait));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// TPollScheduler: the timed ticks of a thread's polling components, run
+// from one timer. A genset list keeps a component per card; with a timer
+// each, hundreds of timers would be kept in order one by one, and the ticks
+// that fall due together (cards started together stay in step) would hold
+// the thread for as long as all of them take. Here due ticks run in due
+// order, in slices of at most SliceMs; the thread handles its other events
+// (input, painting) between two slices.
+//
+//   TPollScheduler::ForCurrentThread().Schedule(this, 1000, [this] { Tick(); });
+//   ...
+//   TPollScheduler::ForCurrentThread().Cancel(this); // in the owner's destructor too
+//
+// Owners are QObjects of the scheduler's thread; a tick never runs after
+// its owner is destroyed. An owner cancels its tick when it is destroyed,
+// so that an object made later at its address does not find it waiting.
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <utility>
+
+class QTimer;
+
+class TPollScheduler : public QObject
+{
+    Q_OBJECT
+public:
+    // The longest run of ticks before the thread's other events get a turn.
+    static constexpr int SliceMs = 4;
+
+    TPollScheduler();
+    ~TPollScheduler() override;
+
+    // The scheduler of the calling thread, made at its first use.
+    static TPollScheduler &ForCurrentThread();
+
+    // Tick runs DelayMs from now (or later, after ticks due before it); a
+    // tick of Owner's still waiting is replaced.
+    void Schedule(QObject *Owner, int DelayMs, std::function<void()> Tick);
+    // Drops Owner's waiting tick, if any.
+    void Cancel(const QObject *Owner);
+    bool IsScheduled(const QObject *Owner) const;
+    int WaitingCount() const { return int(FWaiting.size()); }
+
+private:
+    using TKey = std::pair<qint64, quint64>; // due time (ms), then order of scheduling
+    struct TEntry
+    {
+        const QObject *Key;       // the owner's address, also once it is gone
+        QPointer<QObject> Owner;
+        std::function<void()> Tick;
+    };
+
+    void RunDue();
+    void ArmFor(qint64 Now);
+    qint64 Now() const { return FClock.elapsed(); }
+
+    QElapsedTimer FClock;
+    QTimer *FTimer;
+    std::map<TKey, TEntry> FWaiting;
+    QHash<const QObject *, TKey> FKeyOf;
+    quint64 FNextOrder = 0;
+    bool FContinuationPosted = false;
+};

@@ -1,0 +1,144 @@
+#include "uPollScheduler.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+// The one timer that runs the polling components' ticks.
+class tst_PollScheduler : public QObject
+{
+    Q_OBJECT
+
+    static void Spin(int ms)
+    {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < ms) {
+        }
+    }
+
+private slots:
+    void ticksRunInDueOrderNotBefore()
+    {
+        TPollScheduler scheduler;
+        QObject a, b, c;
+        QStringList order;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firstAt = -1;
+        scheduler.Schedule(&a, 60, [&] { order << "a"; });
+        scheduler.Schedule(&b, 20, [&] { order << "b"; firstAt = clock.elapsed(); });
+        scheduler.Schedule(&c, 40, [&] { order << "c"; });
+        QCOMPARE(scheduler.WaitingCount(), 3);
+        QVERIFY(scheduler.IsScheduled(&a));
+        QTRY_COMPARE(order, QStringList({"b", "c", "a"}));
+        QVERIFY(firstAt >= 20);
+        QCOMPARE(scheduler.WaitingCount(), 0);
+        QVERIFY(!scheduler.IsScheduled(&a));
+    }
+
+    void ticksDueTogetherKeepTheOrderTheyWereScheduledIn()
+    {
+        TPollScheduler scheduler;
+        std::vector<std::unique_ptr<QObject>> owners;
+        QList<int> order;
+        for (int i = 0; i < 20; ++i) {
+            owners.push_back(std::make_unique<QObject>());
+            scheduler.Schedule(owners.back().get(), 0, [&order, i] { order << i; });
+        }
+        QTRY_COMPARE(order.size(), 20);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(order.at(i), i);
+    }
+
+    void schedulingAgainReplacesTheWaitingTick()
+    {
+        TPollScheduler scheduler;
+        QObject owner;
+        int first = 0, second = 0;
+        scheduler.Schedule(&owner, 10, [&] { ++first; });
+        scheduler.Schedule(&owner, 30, [&] { ++second; });
+        QCOMPARE(scheduler.WaitingCount(), 1);
+        QTRY_COMPARE(second, 1);
+        QTest::qWait(50);
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+    }
+
+    void cancelledAndDestroyedOwnersGetNoTick()
+    {
+        TPollScheduler scheduler;
+        QObject kept;
+        auto gone = std::make_unique<QObject>();
+        QObject cancelled;
+        QStringList ran;
+        scheduler.Schedule(gone.get(), 10, [&] { ran << "gone"; });
+        scheduler.Schedule(&cancelled, 10, [&] { ran << "cancelled"; });
+        scheduler.Schedule(&kept, 20, [&] { ran << "kept"; });
+        gone.reset();
+        scheduler.Cancel(&cancelled);
+        QVERIFY(!scheduler.IsScheduled(&cancelled));
+        QTRY_COMPARE(ran, QStringList({"kept"}));
+        QTest::qWait(20);
+        QCOMPARE(ran, QStringList({"kept"}));
+        QCOMPARE(scheduler.WaitingCount(), 0);
+    }
+
+    // As a periodic component does: each tick schedules the next one.
+    void aTickMayScheduleItselfAndCancelOthers()
+    {
+        TPollScheduler scheduler;
+        QObject periodic, other;
+        int ticks = 0;
+        bool otherRan = false;
+        std::function<void()> tick = [&] {
+            if (++ticks < 5)
+                scheduler.Schedule(&periodic, 1, tick);
+            scheduler.Cancel(&other);
+        };
+        scheduler.Schedule(&periodic, 0, tick);
+        scheduler.Schedule(&other, 30, [&] { otherRan = true; });
+        QTRY_COMPARE(ticks, 5);
+        QTest::qWait(40);
+        QVERIFY(!otherRan);
+    }
+
+    // Ticks due together run in slices: the thread's other events are
+    // handled before the last of them.
+    void manyDueTicksLeaveRoomForOtherEvents()
+    {
+        TPollScheduler scheduler;
+        std::vector<std::unique_ptr<QObject>> owners;
+        int ticks = 0;
+        int ticksWhenOtherEventRan = -1;
+        constexpr int count = 40;
+        for (int i = 0; i < count; ++i) {
+            owners.push_back(std::make_unique<QObject>());
+            scheduler.Schedule(owners.back().get(), 0, [&] {
+                Spin(1);
+                ++ticks;
+            });
+        }
+        QMetaObject::invokeMethod(this, [&] { ticksWhenOtherEventRan = ticks; }, Qt::QueuedConnection);
+        QTRY_COMPARE(ticks, count);
+        QVERIFY(ticksWhenOtherEventRan >= 0);
+        QVERIFY2(ticksWhenOtherEventRan < count, qPrintable(QString::number(ticksWhenOtherEventRan)));
+    }
+
+    void eachThreadHasItsScheduler()
+    {
+        TPollScheduler *main = &TPollScheduler::ForCurrentThread();
+        QCOMPARE(&TPollScheduler::ForCurrentThread(), main);
+        TPollScheduler *other = nullptr;
+        std::unique_ptr<QThread> thread(QThread::create([&] { other = &TPollScheduler::ForCurrentThread(); }));
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        QVERIFY(other && other != main);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PollScheduler)
+#include "tst_PollScheduler.moc"
