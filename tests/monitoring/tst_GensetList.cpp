@@ -351,6 +351,7 @@ private slots:
         list->VertScrollBox1->ensureWidgetVisible(last);
         QVERIFY(!last->HasHeldReadouts());
         QVERIFY(clock(last) != lastBefore);
+        SaveScreenshot(window.get(), "genset-list-scrolled");
     }
 
     void listRequestIsTheSessionsGet()
