@@ -209,8 +209,9 @@ HttpAsync::Engine::Engine()
     m_multi = curl_multi_init();
     if (!m_multi)
         return;
-    // Without a limit of its own the multi handle trims the shared cache to
-    // four connections per transfer running, closing live connections as
+    // The engine's connections stay in the multi handle's own cache (see
+    // HttpConnectionPool). Without a limit of its own the handle trims it
+    // to four connections per transfer running, closing live connections as
     // the transfers of a burst end.
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, HttpTransfer::kMaxCachedConnections);
     m_thread = std::thread([this] { run(); });
@@ -345,7 +346,7 @@ void HttpAsync::Engine::dropAll()
 std::unique_ptr<HttpTransfer> HttpAsync::Engine::takeTransfer()
 {
     if (m_idle.empty())
-        return std::make_unique<HttpTransfer>();
+        return std::make_unique<HttpTransfer>(HttpConnectionPool::Driver);
     std::unique_ptr<HttpTransfer> transfer = std::move(m_idle.back());
     m_idle.pop_back();
     return transfer;

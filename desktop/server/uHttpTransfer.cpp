@@ -16,8 +16,14 @@ namespace {
 
 struct SharedCurl
 {
+    // Connections, TLS sessions and DNS answers of the synchronous clients.
     CURLSH *share = nullptr;
+    // TLS sessions and DNS answers of the transfers a multi handle drives;
+    // their connections stay with that handle, on its one thread, apart
+    // from the clients' connections that other threads take and give back.
+    CURLSH *driverShare = nullptr;
     std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
+    std::array<QMutex, CURL_LOCK_DATA_LAST> driverLocks;
 };
 
 void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
@@ -28,6 +34,16 @@ void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
 void UnlockShared(CURL *, curl_lock_data data, void *user)
 {
     static_cast<SharedCurl *>(user)->locks[data].unlock();
+}
+
+void LockDriverShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<SharedCurl *>(user)->driverLocks[data].lock();
+}
+
+void UnlockDriverShared(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<SharedCurl *>(user)->driverLocks[data].unlock();
 }
 
 SharedCurl &Shared()
@@ -43,6 +59,12 @@ SharedCurl &Shared()
         curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        shared.driverShare = curl_share_init();
+        curl_share_setopt(shared.driverShare, CURLSHOPT_LOCKFUNC, LockDriverShared);
+        curl_share_setopt(shared.driverShare, CURLSHOPT_UNLOCKFUNC, UnlockDriverShared);
+        curl_share_setopt(shared.driverShare, CURLSHOPT_USERDATA, &shared);
+        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     });
     return shared;
 }
@@ -191,7 +213,8 @@ curl_slist *HeaderList(const HttpRequest &request)
 
 } // namespace
 
-HttpTransfer::HttpTransfer()
+HttpTransfer::HttpTransfer(HttpConnectionPool Pool)
+    : m_pool(Pool)
 {
     Shared();
     m_curl = curl_easy_init();
@@ -224,7 +247,8 @@ bool HttpTransfer::prepare(const HttpRequest &request)
 
     CURL *curl = m_curl;
     curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_SHARE, Shared().share);
+    curl_easy_setopt(curl, CURLOPT_SHARE,
+                     m_pool == HttpConnectionPool::Process ? Shared().share : Shared().driverShare);
     // The connection cache is shared by every transfer of the process, but
     // each transfer trims it to its own limit when it hands its connection
     // back (5 by default): with dozens of cards polling at once that closed

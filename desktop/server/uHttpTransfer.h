@@ -16,10 +16,19 @@
 
 #include <curl/curl.h>
 
+// Where a transfer's connections wait between exchanges.
+enum class HttpConnectionPool {
+    // Shared by every synchronous client of the process, whatever thread
+    // it runs on.
+    Process,
+    // Kept by the multi handle that drives the transfer, on its own thread.
+    Driver,
+};
+
 class HttpTransfer
 {
 public:
-    HttpTransfer();
+    explicit HttpTransfer(HttpConnectionPool Pool = HttpConnectionPool::Process);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer &) = delete;
     HttpTransfer &operator=(const HttpTransfer &) = delete;
@@ -46,6 +55,7 @@ public:
     static void InitGlobals();
 
 private:
+    HttpConnectionPool m_pool;
     CURL *m_curl = nullptr;
     HttpReply m_reply;
     QByteArray m_body;            // curl reads the request body from here during the exchange

@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(server->requestCount(), 2 * kBurst + 5);
     }
 
+    // The engine's connections are its own: a synchronous client on
+    // another thread never takes one the engine's thread uses, nor the
+    // other way round.
+    void engineAndClientsKeepTheirConnectionsApart()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        QCOMPARE(server->connectionsAccepted(), 1);
+        QCOMPARE(HttpClient().execute(Request(QStringLiteral("poll"))).status, 200);
+        QCOMPARE(server->connectionsAccepted(), 2);
+        QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        QCOMPARE(HttpClient().execute(Request(QStringLiteral("poll"))).status, 200);
+        QCOMPARE(server->connectionsAccepted(), 2);
+    }
+
     void destroyedContextGetsNoAnswer()
     {
         server->route("GET", "/slow", FakeResponse::json(200, "{}").withDelay(1000));
