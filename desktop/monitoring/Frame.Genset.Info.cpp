@@ -625,11 +625,7 @@ void TfraGensetInfo::tab_controlChange()
 {
     // A page change acts on what the last block showed: show a kept block
     // first, wherever the card is.
-    if (FHeldReadouts) {
-        const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
-        FHeldReadouts.reset();
-        ShowReadouts(readouts);
-    }
+    ShowKeptReadouts();
     const TGensetCardPage page = ActivePage();
     const bool enabled = TabButtonsEnabledOn(page);
     FbtnTabFaults->setEnabled(enabled);
@@ -813,11 +809,16 @@ void TfraGensetInfo::ShowHeldReadouts()
 {
     if (!FHeldReadouts || FClosed || IsOutOfSight(this))
         return;
-    Guarded("ShowHeldReadouts", [this] {
-        const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
-        FHeldReadouts.reset();
-        ShowReadouts(readouts);
-    });
+    Guarded("ShowHeldReadouts", [this] { ShowKeptReadouts(); });
+}
+
+void TfraGensetInfo::ShowKeptReadouts()
+{
+    if (!FHeldReadouts)
+        return;
+    const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
+    FHeldReadouts.reset();
+    ShowReadouts(readouts);
 }
 
 void TfraGensetInfo::showEvent(QShowEvent *Event)

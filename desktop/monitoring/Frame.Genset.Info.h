@@ -141,6 +141,8 @@ private:
     // What a block changes beyond the widgets; then ShowReadouts.
     void ApplyReadoutState(const TGensetCardReadouts &Readouts);
     void HoldReadouts(TGensetCardReadouts Readouts);
+    // Shows the kept readouts, if any, in sight or not.
+    void ShowKeptReadouts();
     void ShowReadouts(const TGensetCardReadouts &Readouts);
     void ShowFaultsAndWarnings(const TGensetCardReadouts &Readouts);
     void AddFaultWarningItem(const QString &Name, bool IsFault);
