@@ -7,6 +7,7 @@
 #include "Frame.Toast.Error.h"
 #include "uCapsLockProbe.h"
 #include "uClickLabel.h"
+#include "uFieldRow.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uBoundedWait.h"
 #include "uGuardedCall.h"
@@ -53,28 +54,6 @@ QToolButton *CircleButton(const QString &name, const QString &icon, const QStrin
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-// A white row 42 high with an icon on the left and an edit filling the rest.
-QWidget *FieldRow(QWidget *parent, QList<QLabel *> icons, QWidget *edit)
-{
-    auto *row = new QWidget(parent);
-    row->setProperty("calvorRole", "fieldRow");
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setFixedHeight(42);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 0, 4, 0);
-    layout->setSpacing(4);
-    for (QLabel *icon : icons) {
-        icon->setParent(row);
-        icon->setFixedSize(22, 22);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet("background: transparent;");
-        layout->addWidget(icon);
-    }
-    edit->setParent(row);
-    layout->addWidget(edit, 1);
-    return row;
 }
 
 QLabel *Icon(const QString &name, const QString &image, const QColor &color, int size)

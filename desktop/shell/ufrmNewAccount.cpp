@@ -6,6 +6,7 @@
 #include "Frame.Toast.Error.h"
 #include "uBoundedWait.h"
 #include "uClickLabel.h"
+#include "uFieldRow.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
@@ -66,28 +67,6 @@ uFMXTEditAdjustHeight::TEdit *NewEdit(const QString &name, const QString &prompt
     edit->setObjectName(name);
     edit->setPlaceholderText(prompt);
     return edit;
-}
-
-// A white row 42 high with an icon on the left and an edit filling the rest.
-QWidget *FieldRow(QWidget *parent, const QList<QLabel *> &icons, QWidget *edit)
-{
-    auto *row = new QWidget(parent);
-    row->setProperty("calvorRole", "fieldRow");
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setFixedHeight(42);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 0, 4, 0);
-    layout->setSpacing(4);
-    for (QLabel *icon : icons) {
-        icon->setParent(row);
-        icon->setFixedSize(22, 22);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: transparent;"));
-        layout->addWidget(icon);
-    }
-    edit->setParent(row);
-    layout->addWidget(edit, 1);
-    return row;
 }
 
 // The dialog's box has a fixed size; the cloud message is long for it. The
