@@ -1,3 +1,4 @@
+#include "Status.Icon.OneLabelBelow.h"
 #include "uDesktopLogin.h"
 #include "uDesktopScreens.h"
 #include "uProgram.h"
@@ -10,5 +11,6 @@ int main(int argc, char *argv[])
         options.Screens = DesktopMainScreens();
         CreateDesktopLogin(options);
     };
+    hooks.CreateStatusIcon = [] { CreateProgramStatusIcon(); };
     return RunCalvorDesktop(argc, argv, hooks);
 }

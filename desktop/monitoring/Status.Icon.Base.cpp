@@ -1,0 +1,5 @@
+#include "Status.Icon.Base.h"
+
+TfraStatusIconBase::TfraStatusIconBase(QWidget *Parent) : QWidget(Parent)
+{
+}
