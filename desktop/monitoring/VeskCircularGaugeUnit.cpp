@@ -1,0 +1,211 @@
+#include "VeskCircularGaugeUnit.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+const char *const kFrameDefault = ":/images/FrameDefault.svg";
+const char *const kNeedleDefault = ":/images/NeedleDefault.svg";
+
+void PaintCircle(QPainter &Painter, const QRectF &Box, const TGaugeComponent &Look)
+{
+    if (Look.Fill.style() == Qt::NoBrush && Look.Stroke.style() == Qt::NoPen)
+        return;
+    const QRectF circle = Box.marginsRemoved(Look.Margins);
+    const double side = std::min(circle.width(), circle.height());
+    QRectF round(0, 0, side, side);
+    round.moveCenter(circle.center());
+    Painter.save();
+    Painter.setBrush(Look.Fill);
+    Painter.setPen(Look.Stroke);
+    Painter.drawEllipse(round);
+    Painter.restore();
+}
+
+int NewGaugeAnimationMs = TVeskCircularGauge::DefaultAnimationMs;
+
+} // namespace
+
+float CircularGaugeValue(float Value, float VMin, float VMax)
+{
+    if (std::isnan(Value) || Value < VMin)
+        return VMin;
+    if (Value > VMax)
+        return VMax;
+    return Value;
+}
+
+std::optional<float> CircularGaugeNeedleAngle(float Value, float VMin, float VMax, float VMinAngle,
+                                              float VMaxAngle, float VZeroAngle)
+{
+    if (VMax == VMin)
+        return std::nullopt;
+    const float angle = (VMaxAngle - VMinAngle) * Value / (VMax - VMin) + VZeroAngle;
+    if (!std::isfinite(angle))
+        return std::nullopt;
+    return angle;
+}
+
+TVeskCircularGauge::TVeskCircularGauge(QWidget *Parent) : QWidget(Parent), FAnimation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("VeskCircularGauge"));
+    resize(238, 238);
+    FAnimation->setDuration(NewGaugeAnimationMs);
+    FAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(FAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &Angle) { SetNeedleAngle(Angle.toFloat()); });
+    FFrame.MultiResBitmap = QString::fromLatin1(kFrameDefault);
+    FNeedle.MultiResBitmap = QString::fromLatin1(kNeedleDefault);
+    FFramePicture.Load(FFrame.MultiResBitmap);
+    FNeedlePicture.Load(FNeedle.MultiResBitmap);
+    MoveNeedle();
+}
+
+TVeskCircularGauge::~TVeskCircularGauge()
+{
+    FAnimation->stop();
+}
+
+void TVeskCircularGauge::setValue(float Value)
+{
+    FValue = CircularGaugeValue(Value, FMin, FMax);
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setVMax(float VMax)
+{
+    FMax = VMax;
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setVMin(float VMin)
+{
+    FMin = VMin;
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setVMaxAngle(float Angle)
+{
+    FMaxAngle = Angle;
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setVMinAngle(float Angle)
+{
+    FMinAngle = Angle;
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setVZeroAngle(float Angle)
+{
+    FZeroAngle = Angle;
+    MoveNeedle();
+}
+
+void TVeskCircularGauge::setgFrame(const TTImageComponent &Frame)
+{
+    FFrame.Assign(Frame);
+    FFramePicture.Load(FFrame.MultiResBitmap);
+    update();
+}
+
+void TVeskCircularGauge::setgBackground(const TGaugeComponent &Background)
+{
+    FBackground.Assign(Background);
+    update();
+}
+
+void TVeskCircularGauge::setgNeedle(const TTImageComponent &Needle)
+{
+    FNeedle.Assign(Needle);
+    FNeedlePicture.Load(FNeedle.MultiResBitmap);
+    update();
+}
+
+void TVeskCircularGauge::setgNeedleCenter(const TGaugeComponent &NeedleCenter)
+{
+    FNeedleCenter.Assign(NeedleCenter);
+    update();
+}
+
+bool TVeskCircularGauge::IsNeedleMoving() const
+{
+    return FAnimation->state() == QAbstractAnimation::Running;
+}
+
+int TVeskCircularGauge::DefaultAnimationDuration()
+{
+    return NewGaugeAnimationMs;
+}
+
+void TVeskCircularGauge::setDefaultAnimationDuration(int Milliseconds)
+{
+    NewGaugeAnimationMs = std::max(0, Milliseconds);
+}
+
+void TVeskCircularGauge::setAnimationDuration(int Milliseconds)
+{
+    FAnimation->setDuration(std::max(0, Milliseconds));
+}
+
+QRectF TVeskCircularGauge::NeedleCenterRect() const
+{
+    QRectF cap(0, 0, CapSize, CapSize);
+    cap.moveCenter(QRectF(rect()).center());
+    return cap;
+}
+
+void TVeskCircularGauge::MoveNeedle()
+{
+    // A running move goes on to its target; a later write takes the new one.
+    if (IsNeedleMoving())
+        return;
+    const std::optional<float> target =
+        CircularGaugeNeedleAngle(FValue, FMin, FMax, FMinAngle, FMaxAngle, FZeroAngle);
+    if (!target)
+        return;
+    FAnimation->setStartValue(FNeedleAngle);
+    FAnimation->setEndValue(*target);
+    FAnimation->start();
+}
+
+void TVeskCircularGauge::SetNeedleAngle(float Angle)
+{
+    if (Angle == FNeedleAngle)
+        return;
+    FNeedleAngle = Angle;
+    update();
+}
+
+QRectF TVeskCircularGauge::PictureBox(const TGaugePicture &Picture, const TTImageComponent &Look) const
+{
+    const QRectF box(rect());
+    if (Look.WrapMode == TImageWrapMode::Stretch)
+        return box;
+    return FitPictureInto(Picture.NaturalSize(), box);
+}
+
+void TVeskCircularGauge::paintEvent(QPaintEvent *)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QRectF box(rect());
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // Back to front: background, dial, needle, cap.
+    PaintCircle(painter, box, FBackground);
+    FFramePicture.Draw(painter, PictureBox(FFramePicture, FFrame), ratio);
+
+    painter.save();
+    painter.translate(box.center());
+    painter.rotate(FNeedleAngle);
+    painter.translate(-box.center());
+    FNeedlePicture.Draw(painter, PictureBox(FNeedlePicture, FNeedle), ratio);
+    painter.restore();
+
+    PaintCircle(painter, NeedleCenterRect(), FNeedleCenter);
+}

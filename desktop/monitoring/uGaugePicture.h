@@ -1,0 +1,46 @@
+#pragma once
+// A picture of a gauge (frame, needle, dial, logo) loaded from an SVG or a
+// bitmap resource and kept rendered at the size last asked for, so a gauge
+// whose needle moves repaints without rendering its pictures again.
+
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QSvgRenderer;
+
+class TGaugePicture
+{
+public:
+    TGaugePicture();
+    ~TGaugePicture();
+    TGaugePicture(const TGaugePicture &) = delete;
+    TGaugePicture &operator=(const TGaugePicture &) = delete;
+
+    // Loads the picture (":/images/...svg" or a bitmap); an empty or
+    // unreadable source gives no picture.
+    void Load(const QString &Source);
+    QString Source() const { return FSource; }
+    bool IsNull() const;
+    // The picture's own size (an SVG's view box); empty without a picture.
+    QSizeF NaturalSize() const;
+
+    // Draws the picture stretched over Target (in the painter's current
+    // coordinates, which may be rotated) from the rendered copy.
+    void Draw(QPainter &Painter, const QRectF &Target, qreal DevicePixelRatio) const;
+
+private:
+    const QPixmap &Rendered(QSize Pixels) const;
+
+    QString FSource;
+    std::unique_ptr<QSvgRenderer> FSvg;
+    QImage FBitmap;
+    mutable QPixmap FRendered;
+};
+
+// The largest rectangle of the picture's aspect that fits into Box, centred;
+// Box itself when the picture has no size.
+QRectF FitPictureInto(const QSizeF &Picture, const QRectF &Box);
