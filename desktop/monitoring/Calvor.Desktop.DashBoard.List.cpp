@@ -5,6 +5,7 @@
 #include "uCellGridLayout.h"
 #include "uGuardedCall.h"
 #include "uHttpClient.h"
+#include "uRestReply.h"
 #include "uSessionToken.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
