@@ -18,7 +18,7 @@
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Gensets.ListInfo.h"
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "uMainScreens.h"
 
 #include <QStringList>

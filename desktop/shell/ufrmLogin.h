@@ -14,7 +14,7 @@
 // had come in time. The provider and the local server calls end by their own
 // time-outs, so the wait always ends.
 
-#include "uLoginRules.h"
+#include "ufrmLogin.Rules.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -6,7 +6,7 @@
 // shows a banner while the vendor server cannot be reached, and handles
 // logout and closing.
 
-#include "uMainRules.h"
+#include "ufrmMain.Rules.h"
 #include "uMainScreens.h"
 
 #include <QPointer>

@@ -16,7 +16,7 @@
 // shown as if it had come in time. The calls end by their own time-outs, so
 // the wait always ends.
 
-#include "uNewAccountRules.h"
+#include "ufrmNewAccount.Rules.h"
 
 #include <QDialog>
 

@@ -17,7 +17,7 @@
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
 #include "frame.DashBoard.Info.h"
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
 #include "Frame.User.New.h"
 #include "uAppSettings.h"

@@ -6,7 +6,7 @@
 #include "uClickLabel.h"
 #include "uDesktopLogin.h"
 #include "uFMXTEditAdjustHeight.h"
-#include "uLoginRules.h"
+#include "ufrmLogin.Rules.h"
 #include "ufrmLogin.h"
 #include "ufrmMain.h"
 #include "ufrmNewAccount.h"

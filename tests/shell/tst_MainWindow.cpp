@@ -5,7 +5,7 @@
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Frame.Base.Header.h"
 #include "uDesktopScreens.h"
-#include "uMainRules.h"
+#include "ufrmMain.Rules.h"
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
 

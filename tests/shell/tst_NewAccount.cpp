@@ -10,7 +10,7 @@
 #include "uAppSettings.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uMessageNotifier.h"
-#include "uNewAccountRules.h"
+#include "ufrmNewAccount.Rules.h"
 #include "udmRest.h"
 #include "ufrmNewAccount.h"
 #include "vesk.ksLoadingIndicator.h"

@@ -1,4 +1,4 @@
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 
 #include "uExceptions.h"
 

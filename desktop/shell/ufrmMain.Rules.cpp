@@ -1,4 +1,4 @@
-#include "uMainRules.h"
+#include "ufrmMain.Rules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

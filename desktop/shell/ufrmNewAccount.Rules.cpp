@@ -1,4 +1,4 @@
-#include "uNewAccountRules.h"
+#include "ufrmNewAccount.Rules.h"
 
 #include "uEmailValidation.h"
 #include "uRowTable.h"

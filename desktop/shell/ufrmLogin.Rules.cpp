@@ -1,4 +1,4 @@
-#include "uLoginRules.h"
+#include "ufrmLogin.Rules.h"
 
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "uEmailValidation.h"
