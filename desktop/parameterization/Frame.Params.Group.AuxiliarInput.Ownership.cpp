@@ -53,6 +53,23 @@ void TAuxiliarInputOwnership::UpdateInputs(QVector<TAuxInputList> &Lists)
         ClosePopup(input, Lists);
 }
 
+bool TAuxiliarInputOwnership::Matches(const QVector<TAuxInputList> &Lists) const
+{
+    int held = 0;
+    for (int input = 0; input < Lists.size(); ++input) {
+        const QString &selected = Lists[input].Selected;
+        const QString expected = selected == Disabled() ? QString() : selected;
+        if (HeldBy(input) != expected)
+            return false;
+        held += expected.isEmpty() ? 0 : 1;
+    }
+    // Nothing may be held by an input beyond the lists.
+    int holders = 0;
+    for (auto it = FHolder.cbegin(); it != FHolder.cend(); ++it)
+        holders += it.value() >= 0 ? 1 : 0;
+    return holders == held;
+}
+
 int TAuxiliarInputOwnership::Holder(const QString &Name) const
 {
     return FHolder.value(Name, -1);

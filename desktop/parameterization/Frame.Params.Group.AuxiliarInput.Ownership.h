@@ -48,6 +48,12 @@ public:
     // ClosePopup for every input in input order.
     void UpdateInputs(QVector<TAuxInputList> &Lists);
 
+    // Whether every input holds exactly the function it selects (none for
+    // "Desativada" or no selection). False after a load or a bulk set put
+    // other functions into the lists: then only Rebuild gives a sound
+    // ownership.
+    bool Matches(const QVector<TAuxInputList> &Lists) const;
+
     // The input holding Name; -1 when none does.
     int Holder(const QString &Name) const;
     // The function input Input holds; empty when none.

@@ -83,7 +83,9 @@ bool TfraRegCombo::SameSelection(const TSelection &A, const TSelection &B) const
 quint16 TfraRegCombo::GetValue_New() const
 {
     const TSelection now = Selection();
-    if (SameSelection(now, FGiven))
+    // A user cannot choose "nothing": an empty selection (a group took the
+    // item away) leaves the value as it was given.
+    if (now.Index < 0 || SameSelection(now, FGiven))
         return FGivenRaw;
     if (SameSelection(now, FConfigured))
         return FRegConfig.Value;

@@ -183,6 +183,28 @@ private slots:
         QCOMPARE(ownership.Holder("Pressostato"), 2);
     }
 
+    // Whether the ownership still describes the lists: true after every
+    // step of its own, false once values were put into the lists behind it.
+    void matches()
+    {
+        TAuxiliarInputOwnership ownership;
+        QVector<TAuxInputList> lists = Loaded({"Pressostato", "Desativada", "Termostato"});
+        QVERIFY(!ownership.Matches(lists)); // nothing claimed yet
+        ownership.Rebuild(kNames, lists);
+        QVERIFY(ownership.Matches(lists));
+        lists[1].Selected = "Nível de água";
+        ownership.ClosePopup(1, lists);
+        QVERIFY(ownership.Matches(lists));
+
+        QVector<TAuxInputList> reloaded = Loaded({"Termostato", "Nível de água", "Pressostato"});
+        QVERIFY(!ownership.Matches(reloaded));
+        QVector<TAuxInputList> duplicate = Loaded({"Pressostato", "Nível de água", "Pressostato"});
+        QVERIFY(!ownership.Matches(duplicate));
+        QVector<TAuxInputList> cleared = Loaded({"Pressostato", "Nível de água", "Desativada"});
+        QVERIFY(!ownership.Matches(cleared)); // input 3 still holds "Termostato"
+        QVERIFY(ownership.Matches(Loaded({"Pressostato", "Nível de água", "Termostato"})));
+    }
+
     // The same lists give the same ownership, however often it is rebuilt.
     void rebuildIsRepeatable()
     {

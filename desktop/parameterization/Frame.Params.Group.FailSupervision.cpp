@@ -1,0 +1,6 @@
+#include "Frame.Params.Group.FailSupervision.h"
+
+TfraGroupFailSupervision::TfraGroupFailSupervision(QWidget *Owner, TProduct_ID Product)
+    : TfraGroupTable(Owner, TRegGroupKind::FailSupervision, Product, false)
+{
+}

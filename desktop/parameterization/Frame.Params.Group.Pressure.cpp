@@ -1,0 +1,17 @@
+#include "Frame.Params.Group.Pressure.h"
+
+TfraGroupPressure::TfraGroupPressure(QWidget *Owner, TProduct_ID Product)
+    : TfraGroupTable(Owner, TRegGroupKind::Pressure, Product, false)
+{
+    Apply();
+}
+
+void TfraGroupPressure::ListChanged(int)
+{
+    Apply();
+}
+
+void TfraGroupPressure::Apply()
+{
+    ApplyShows(PressureRows(GetProduct_ID(), RowCount(), Choice(0)));
+}
