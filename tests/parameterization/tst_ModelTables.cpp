@@ -154,6 +154,352 @@ const QString kRaeWithoutVersion = QStringLiteral(R"(
 117-123 | none | | | | |
 )");
 
+const QString kSen300WithVersion = QStringLiteral(R"(
+1 | number | V | | | |
+2 | number | s | | | |
+3 | number | V | | | |
+4-5 | number | s | | | |
+6 | number | V | | | |
+7 | number | s | | | |
+8 | number | V | | | |
+9-10 | number | s | | | |
+11 | number | Hz | 0.1 | 0.1 | |
+12 | number | s | | | |
+13 | number | Hz | 0.1 | 0.1 | |
+14 | number | s | | | |
+15 | list | | | | Mains_Phase_Options |
+16 | number | / 5A | 5 | 5 | |
+17 | number | A | 10 | 10 | |
+18-19 | number | s | | | |
+20 | number | | | | |
+21-23 | number | s | | | |
+24 | list | | | | Input_Functions_Sen_300 | input function
+25 | list | | | | Input_Logic_Options |
+26 | number | s | | | |
+27 | list | | | | Input_Functions_Sen_300 | input function
+28 | list | | | | Input_Logic_Options |
+29 | number | s | | | |
+30 | list | | | | Input_Functions_Sen_300 | input function
+31 | list | | | | Input_Logic_Options |
+32 | number | s | | | |
+33 | list | | | | Input_Functions_Sen_300 | input function
+34 | list | | | | Input_Logic_Options |
+35 | number | s | | | |
+36 | list | | | | Input_Functions_Sen_300 | input function
+37 | list | | | | Input_Logic_Options |
+38 | number | s | | | |
+39-41 | list | | | | Output_Functions_Sen_Fuel |
+42 | number | s | | | |
+43 | list | | | | Temperature_Sensor_Options |
+44-45 | number | ºC | | | |
+46 | number | s | | | |
+47 | list | | | | Speed_Sensor_Options |
+48 | number | | | | |
+49-50 | number | rpm | | | |
+51 | list | | | | No_Yes_Options |
+52 | number | horas | | | |
+53 | number | s | | | |
+54 | number | % | | | |
+55 | list | | | | Fuel_Low_Action_Options |
+56 | number | % | | | |
+57 | list | | | | Fuel_Critical_Action_Options |
+58 | number | % | | | |
+59-60 | none | | | | |
+61-62 | time | | | | |
+63 | list | | | | Week_Day_Options_Sen_300 |
+64 | switch | | | | |
+65-68 | none | | | | |
+69-70 | time | | | | |
+71 | list | | | | Schedule_Day_Options |
+72-74 | none | | | | |
+)");
+
+const QString kSen300WithoutVersion = QStringLiteral(R"(
+39-41 | list | | | | Output_Functions_Sen |
+54-58 | none | | | | |
+)");
+
+// Parameters 1-23 come from Sen 300's sheet.
+const QString kSenFrom24 = QStringLiteral(R"(
+24 | list | | | | Input_Functions_Sen | input function
+25 | list | | | | Input_Logic_Options |
+26 | number | s | | | |
+27 | list | | | | Input_Logic_Options |
+28 | number | s | | | |
+29 | list | | | | Input_Logic_Options |
+30 | number | s | | | |
+31 | list | | | | Output_Functions_Sen |
+32 | number | s | | | |
+33 | list | | | | Temperature_Sensor_Options |
+34-35 | number | ºC | | | |
+36 | number | s | | | |
+37 | list | | | | Speed_Sensor_Options |
+38 | number | | | | |
+39-40 | number | rpm | | | |
+41 | list | | | | No_Yes_Options |
+42 | number | horas | | | |
+43 | number | s | | | |
+44-50 | none | | | | |
+51-52 | time | | | | |
+53 | list | | | | Week_Day_Options_Sen |
+54 | switch | | | | |
+)");
+
+const QString kLumoPlus = QStringLiteral(R"(
+1-2 | number | V | | | |
+3 | number | s | | | |
+4 | number | V | | | |
+5 | number | s | | | |
+6 | number | V | | | |
+7-8 | number | s | | | |
+9 | number | Hz | | | |
+10 | number | s | | | |
+11 | number | Hz | | | |
+12 | number | s | | | |
+13 | number | / 5A | | 10 | |
+14 | number | A | | 10 | |
+15-16 | number | s | | | |
+17 | number | | | | |
+18 | number | s | | | |
+19 | number | bar | 0.01 | 0.01 | |
+20 | number | rpm | | | |
+21-23 | number | s | | | |
+24 | list | | | | Input_Functions_LumoPlus | input function
+25 | number | s | | | |
+26 | list | | | | Input_Functions_LumoPlus | input function
+27 | number | s | | | |
+28 | list | | | | Input_Functions_LumoPlus | input function
+29 | number | s | | | |
+30 | list | | | | Input_Functions_LumoPlus | input function
+31 | number | s | | | |
+32-33 | list | | | | Output_Functions_LumoPlus |
+34 | number | s | | | |
+35 | list | | | | Thermostat_Sensor_Options |
+36-37 | number | ºC | | | |
+38 | number | s | | | |
+39 | list | | | | Pressostat_Sensor_Options |
+40 | number | bar | 0.01 | 0.01 | |
+41 | number | s | | | |
+42 | list | | | | Speed_Sensor_Options |
+43 | number | | | | |
+44-45 | number | V | | | |
+46 | list | | | | No_Yes_Options |
+47 | number | horas | | | |
+48-51 | none | | | | |
+52-55 | list | | | | Input_Logic_Options |
+)");
+
+const QString kNimbra2 = QStringLiteral(R"(
+1-2 | number | V | | | |
+3 | number | s | | | |
+4 | number | V | | | |
+5 | number | s | | | |
+6 | number | V | | | |
+7-8 | number | s | | | |
+9 | number | Hz | 0.1 | 0.1 | |
+10 | number | s | | | |
+11 | number | Hz | 0.1 | 0.1 | |
+12 | number | s | | | |
+13-14 | none | | | | |
+15 | number | A | | 10 | |
+16-17 | number | s | | | |
+18 | number | | | | |
+19-20 | number | s | | | |
+21 | number | s | | | | minimum = disabled
+22 | list | | | | Input_Functions_Nimbra | input function
+23 | list | | | | Input_Logic_Options |
+24 | number | s | | | |
+25 | list | | | | Input_Functions_Nimbra | input function
+26 | list | | | | Input_Logic_Options |
+27 | number | s | | | |
+28 | list | | | | Input_Functions_Nimbra | input function
+29 | list | | | | Input_Logic_Options |
+30 | number | s | | | |
+31 | list | | | | Input_Functions_Nimbra | input function
+32 | list | | | | Input_Logic_Options |
+33 | number | s | | | |
+34 | list | | | | Input_Functions_Nimbra | input function
+35 | list | | | | Input_Logic_Options |
+36 | number | s | | | |
+37 | list | | | | Input_Functions_Nimbra | input function
+38 | list | | | | Input_Logic_Options |
+39 | number | s | | | |
+40 | none | | | | |
+41-46 | list | | | | Output_Functions_Nimbra |
+47 | number | s | | | |
+48 | list | | | | Temperature_Sensor_Options |
+49-50 | number | ºC | | | |
+51 | number | s | | | |
+52 | list | | | | Pressure_Sensor_Options |
+53-54 | number | bar | 0.01 | 0.01 | |
+55 | number | s | | | |
+56 | list | | | | Speed_Sensor_Options |
+57 | number | | | | |
+58-59 | number | rpm | | | |
+60 | list | | | | No_Yes_Options |
+61 | number | horas | | | |
+62 | number | s | | | |
+63 | list | | | | Disabled_Enabled_Options |
+64 | number | s | | | |
+65 | list | | | | Engine_Types_Nimbra_2 start 1 |
+66-68 | none | | | | |
+69-70 | time | | | | |
+71 | list | | | | Week_Day_Options_Nimbra |
+72 | switch | | | | |
+73-74 | time | | | | |
+75 | list | | | | Schedule_Day_Options |
+76-77 | time | | | | |
+78 | list | | | | Schedule_Day_Options_Nimbra |
+79 | switch | | | | |
+80-82 | none | | | | |
+83-84 | number | / 5A | 5 | 25 | |
+85-86 | number | V | | | |
+87 | list | | | | Load_Transition_Options |
+88 | number | V | | | |
+89 | number | Hz | 0.01 | | |
+90 | number | graus | | | |
+91 | number | Hz | 0.01 | | |
+92 | number | ciclos | 20 | 20 | |
+93 | number | s | | | |
+94 | number | kW | | | |
+95-96 | number | | | | |
+97 | list | | | | Nominal_Frequency_Options |
+98 | number | % | | | |
+99 | number | s | | | |
+)");
+
+const QString kNimbra200 = QStringLiteral(R"(
+13-14 | list | | | | Breaker_Type_Options_Nimbra_200 |
+15 | number | A | 10 | 10 | |
+52 | list | | | | Pressure_Sensor_Options_Nimbra_200 |
+65 | list | | | | Engine_Types_Nimbra_200 |
+83-84 | number | / 5A | 5 | 5 | |
+85 | number | V | 10 | 10 | |
+89 | none | | | | |
+91 | none | | | | |
+92 | number | ms | 50 | 50 | |
+95 | number | s | | | |
+96 | none | | | | |
+97 | list | | | | Nominal_Frequency_Options start 5 |
+100 | none | | | | |
+101 | number | % | | | |
+102 | list | | | | Fuel_Low_Action_Options |
+103 | number | % | | | |
+104 | list | | | | Fuel_Critical_Action_Options |
+105 | number | % | | | |
+106-120 | date | | | | |
+)");
+
+const QString kNimbraVo = QStringLiteral(R"(
+1 | number | V | | | |
+2 | number | s | | | |
+3 | number | V | | | |
+4 | number | s | | | |
+5 | number | V | | | |
+6 | number | s | | | |
+7 | list | | | | Fault_Action_Options_Nimbra_Vo |
+8 | number | V | | | |
+9 | number | s | | | |
+10 | list | | | | Fault_Action_Options_Nimbra_Vo |
+11 | number | s | | | |
+12 | number | Hz | 0.1 | 0.1 | |
+13 | number | s | | | |
+14 | list | | | | Fault_Action_Options_Nimbra_Vo |
+15 | number | Hz | 0.1 | 0.1 | |
+16 | number | s | | | |
+17 | list | | | | Fault_Action_Options_Nimbra_Vo |
+18 | list | | | | Breaker_Type_Options_Nimbra_Vo |
+19 | list | | | | Breaker_Feedback_Options_Nimbra_Vo |
+20 | list | | | | Breaker_Type_Options_Nimbra_Vo |
+21 | list | | | | Breaker_Feedback_Options_Nimbra_Vo |
+22 | number | A | 10 | 10 | |
+23 | number | s | | | |
+24 | list | | | | Fault_Action_Options_Nimbra_Vo |
+25 | number | s | | | |
+26 | number | | | | |
+27-28 | number | s | | | |
+29 | number | s | | | | minimum = disabled
+30 | list | | | | Input_Functions_Nimbra | input function
+31 | list | | | | Input_Logic_Options |
+32 | number | s | | | |
+33 | list | | | | Input_Functions_Nimbra | input function
+34 | list | | | | Input_Logic_Options |
+35 | number | s | | | |
+36 | list | | | | Input_Functions_Nimbra | input function
+37 | list | | | | Input_Logic_Options |
+38 | number | s | | | |
+39 | list | | | | Input_Functions_Nimbra | input function
+40 | list | | | | Input_Logic_Options |
+41 | number | s | | | |
+42 | list | | | | Input_Functions_Nimbra | input function
+43 | list | | | | Input_Logic_Options |
+44 | number | s | | | |
+45-47 | none | | | | |
+48-51 | list | | | | Output_Functions_Nimbra_Vo |
+52-53 | none | | | | |
+54 | number | s | | | |
+55 | list | | | | Temperature_Sensor_Options |
+56-57 | number | ºC | | | |
+58 | number | s | | | |
+59 | list | | | | Fault_Action_Options_Nimbra_Vo |
+60 | list | | | | Pressure_Sensor_Options |
+61-62 | number | bar | 0.01 | 0.01 | |
+63 | number | s | | | |
+64 | list | | | | Fault_Action_Options_Nimbra_Vo |
+65 | list | | | | Speed_Sensor_Options |
+66 | number | | | | |
+67-68 | number | rpm | | | |
+69 | list | | | | No_Yes_Options |
+70 | number | horas | | | |
+71 | number | s | | | |
+72 | number | s | | | | minimum = disabled
+73 | list | | | | Fault_Action_Options_Nimbra_Vo |
+74 | number | % | | | |
+75 | list | | | | Fuel_Low_Action_Options |
+76 | number | % | | | |
+77 | list | | | | Fuel_Critical_Action_Options |
+78 | number | % | | | |
+79 | none | | | | |
+80 | number | kW | | | |
+81 | number | % | | | |
+82 | number | s | | | |
+83 | list | | | | Demand_Action_Options_Nimbra_Vo |
+84 | list | | | | Engine_Types_Nimbra_Vo |
+85 | none | | | | |
+86-87 | number | / 5A | 5 | 5 | |
+88 | number | V | 10 | 10 | |
+89 | number | V | | | |
+90 | number | kW | | | |
+91 | list | | | | Nominal_Frequency_Options start 5 |
+92 | list | | | | V_Bias_Options |
+93 | list | | | | Speed_Bias_Options |
+94 | list | | | | Load_Transition_Options_Nimbra_Vo |
+95 | number | s | | | |
+96 | number | V | | | |
+97 | number | graus | | | |
+98 | number | ms | | 50 | |
+99 | number | % | | | |
+100 | number | s | | | |
+101 | none | | | | |
+102-103 | time | | | | |
+104 | list | | | | Week_Day_Options_Nimbra |
+105 | switch | | | | |
+106-107 | time | | | | |
+108 | list | | | | Schedule_Day_Options |
+109-110 | time | | | | |
+111 | list | | | | Schedule_Day_Options_Nimbra |
+112 | switch | | | | |
+113-123 | date | | | | |
+)");
+
+TSheet FirstOf(const TSheet &Sheet, int Last)
+{
+    TSheet first;
+    for (auto it = Sheet.begin(); it != Sheet.end() && it.key() <= Last; ++it)
+        first.insert(it.key(), it.value());
+    return first;
+}
+
 struct TVariant
 {
     const char *Name;
@@ -167,12 +513,24 @@ const QList<TVariant> &Variants()
     static const QList<TVariant> variants = [] {
         const TSheet raWith = Parse(kRaWithVersion);
         const TSheet raeWith = Parse(kRaeWithVersion, raWith);
+        const TSheet sen300With = Parse(kSen300WithVersion);
         return QList<TVariant> {
             {"Ra with version", TModelKind::Ra, true, raWith},
             {"Ra without version", TModelKind::Ra, false,
              EndTableAt(Parse(kRaWithoutVersion, raWith), 79)},
             {"Rae with version", TModelKind::Rae, true, raeWith},
             {"Rae without version", TModelKind::Rae, false, Parse(kRaeWithoutVersion, raeWith)},
+            {"Sen 300 with version", TModelKind::Sen300, true, sen300With},
+            {"Sen 300 without version", TModelKind::Sen300, false,
+             Parse(kSen300WithoutVersion, sen300With)},
+            {"Sen", TModelKind::Sen, true, EndTableAt(Parse(kSenFrom24, FirstOf(sen300With, 23)), 53)},
+            {"LumoPlus", TModelKind::LumoPlus, true, Parse(kLumoPlus)},
+            {"LumoPlus, version block ignored", TModelKind::LumoPlus, false, Parse(kLumoPlus)},
+            {"Nimbra 2", TModelKind::Nimbra2, false, Parse(kNimbra2)},
+            {"Nimbra 200", TModelKind::Nimbra200, false, Parse(kNimbra200, Parse(kNimbra2))},
+            {"Nimbra Vo", TModelKind::NimbraVo, true, Parse(kNimbraVo)},
+            {"Sen, version block ignored", TModelKind::Sen, false,
+             EndTableAt(Parse(kSenFrom24, FirstOf(sen300With, 23)), 53)},
         };
     }();
     return variants;
@@ -244,6 +602,8 @@ private slots:
     void throttleRule();
     void holidaysRemoval_data();
     void holidaysRemoval();
+    void ignitionSensors_data();
+    void ignitionSensors();
     void holidaysFollowTheParameterCount_data();
     void holidaysFollowTheParameterCount();
 };
@@ -345,10 +705,60 @@ void tst_ModelTables::groupsInScreenOrder_data()
         classes.removeAll(QStringLiteral("TfraGroupFuel"));
         return classes;
     };
+    const QStringList sen300 = {
+        "TfraGroupMains", "TfraGroupTransition", "TfraGroupGMG", "TfraGroupSupervision",
+        "TfraGroupLoad", "TfraGroupIgnition", "TfraGroupCooling", "TfraGroupAuxiliarInput",
+        "TfraGroupAuxiliarOutputs", "TfraGroupThrottle", "TfraGroupTemperature",
+        "TfraGroupVelocity", "TfraGroupMaintainance", "TfraGroupFailSupervision",
+        "TfraGroupFuel", "TfraGroupWeeklyExercise", "TfraGroupWorkingSchedule"};
+    const QStringList sen = {
+        "TfraGroupMains", "TfraGroupTransition", "TfraGroupGMG", "TfraGroupSupervision",
+        "TfraGroupLoad", "TfraGroupIgnition", "TfraGroupCooling", "TfraGroupAuxiliarInput",
+        "TfraGroupThermostatic", "TfraGroupPressurestat", "TfraGroupAuxiliarOutputs",
+        "TfraGroupThrottle", "TfraGroupTemperature", "TfraGroupVelocity",
+        "TfraGroupMaintainance", "TfraGroupFailSupervision", "TfraGroupWeeklyExercise"};
+    const QStringList lumoPlus = {
+        "TfraGroupMains", "TfraGroupGMG", "TfraGroupLoad", "TfraGroupIgnition",
+        "TfraGroupFailSupervision", "TfraGroupTransition", "TfraGroupCooling",
+        "TfraGroupAuxiliarInput", "TfraGroupAuxiliarOutputs", "TfraGroupThrottle",
+        "TfraGroupTemperature", "TfraGroupPressure", "TfraGroupVelocity",
+        "TfraGroupTransformer", "TfraGroupMaintainance"};
+    QTest::newRow("LumoPlus with version") << int(TModelKind::LumoPlus) << true << lumoPlus;
+    QTest::newRow("LumoPlus without version") << int(TModelKind::LumoPlus) << false << lumoPlus;
+    const QStringList nimbra2 = {
+        "TfraGroupMains", "TfraGroupGMG", "TfraGroupLoad", "TfraGroupIgnition",
+        "TfraGroupCooling", "TfraGroupAuxiliarInput", "TfraGroupAuxiliarOutputs",
+        "TfraGroupThrottle", "TfraGroupTemperature", "TfraGroupPressure", "TfraGroupVelocity",
+        "TfraGroupMaintainance", "TfraGroupFailSupervision", "TfraGroupWaterLevel",
+        "TfraGroupMotor", "TfraGroupWeeklyExercise", "TfraGroupWorkingSchedule",
+        "TfraGroupPeakShaving", "TfraGroupSynchronism"};
+    const QStringList nimbra200 = {
+        "TfraGroupMains", "TfraGroupGMG", "TfraGroupCircuitBreaker", "TfraGroupLoad",
+        "TfraGroupIgnition", "TfraGroupCooling", "TfraGroupAuxiliarInput",
+        "TfraGroupAuxiliarOutputs", "TfraGroupThrottle", "TfraGroupTemperature",
+        "TfraGroupPressure", "TfraGroupVelocity", "TfraGroupMaintainance",
+        "TfraGroupFailSupervision", "TfraGroupWaterLevel", "TfraGroupMotor",
+        "TfraGroupSynchronism", "TfraGroupFuel", "TfraGroupWeeklyExercise",
+        "TfraGroupWorkingSchedule", "TfraGroupPeakShaving", "TfraGroupHolidays"};
+    QTest::newRow("Nimbra 2") << int(TModelKind::Nimbra2) << false << nimbra2;
+    QTest::newRow("Nimbra 200") << int(TModelKind::Nimbra200) << true << nimbra200;
+    const QStringList nimbraVo = {
+        "TfraGroupMains", "TfraGroupGMG", "TfraGroupCircuitBreaker", "TfraGroupLoad",
+        "TfraGroupIgnition", "TfraGroupCooling", "TfraGroupAuxiliarInput",
+        "TfraGroupAuxiliarOutputs", "TfraGroupThrottle", "TfraGroupTemperature",
+        "TfraGroupPressure", "TfraGroupVelocity", "TfraGroupMaintainance",
+        "TfraGroupFailSupervision", "TfraGroupWaterLevel", "TfraGroupFuel", "TfraGroupDemand",
+        "TfraGroupMotor", "TfraGroupSynchronism", "TfraGroupGMGConfig", "TfraGroupPeakShaving",
+        "TfraGroupWeeklyExercise", "TfraGroupWorkingSchedule", "TfraGroupHolidays"};
+    QTest::newRow("Nimbra Vo") << int(TModelKind::NimbraVo) << false << nimbraVo;
     QTest::newRow("Ra with version") << int(TModelKind::Ra) << true << ra;
     QTest::newRow("Ra without version") << int(TModelKind::Ra) << false << withoutFuel(ra);
     QTest::newRow("Rae with version") << int(TModelKind::Rae) << true << rae;
     QTest::newRow("Rae without version") << int(TModelKind::Rae) << false << withoutFuel(rae);
+    QTest::newRow("Sen 300 with version") << int(TModelKind::Sen300) << true << sen300;
+    QTest::newRow("Sen 300 without version") << int(TModelKind::Sen300) << false << withoutFuel(sen300);
+    QTest::newRow("Sen with version") << int(TModelKind::Sen) << true << sen;
+    QTest::newRow("Sen without version") << int(TModelKind::Sen) << false << sen;
 }
 
 void tst_ModelTables::groupsInScreenOrder()
@@ -377,6 +787,13 @@ void tst_ModelTables::modelForProduct_data()
     QTest::newRow("11") << 11 << "TfraControllerRa" << 1;
     QTest::newRow("6") << 6 << "TfraControllerRaeRX" << 12;
     QTest::newRow("12") << 12 << "TfraControllerRaeRX" << 12;
+    QTest::newRow("5") << 5 << "TfraControllerSen" << 5;
+    QTest::newRow("13") << 13 << "TfraControllerSen_300" << 13;
+    QTest::newRow("14") << 14 << "TfraControllerSen_300" << 13;
+    QTest::newRow("10") << 10 << "TfraControllerLumoPlus" << 10;
+    QTest::newRow("9") << 9 << "TfraControllerNimbra2" << 9;
+    QTest::newRow("15") << 15 << "TfraControllerNimbra200_Boia" << 15;
+    QTest::newRow("302") << 302 << "TfraControllerNimbraVo" << 302;
     QTest::newRow("2 has no frame") << 2 << QString() << 0;
     QTest::newRow("none") << 0 << QString() << 0;
 }
@@ -408,6 +825,27 @@ void tst_ModelTables::throttleRule_data()
     QTest::newRow("Ra 42 collected") << int(TModelKind::Ra) << TParamValues {{40, 1}} << 42 << -1;
     QTest::newRow("Ra 43 collected") << int(TModelKind::Ra) << TParamValues {{40, 1}} << 43 << 1;
     QTest::newRow("Rae output 4 choke") << int(TModelKind::Rae) << TParamValues {{43, 1}} << 40 << 1;
+    QTest::newRow("Sen only output choke") << int(TModelKind::Sen) << TParamValues {{31, 1}} << 30 << 1;
+    QTest::newRow("Sen only output off") << int(TModelKind::Sen) << TParamValues {{31, 0}} << 30 << 0;
+    QTest::newRow("Sen 300 output 3 choke") << int(TModelKind::Sen300) << TParamValues {{41, 1}} << 50 << 1;
+    QTest::newRow("Sen 300 input function 1") << int(TModelKind::Sen300) << TParamValues {{36, 1}, {39, 2}}
+                                              << 50 << 0;
+    QTest::newRow("LumoPlus outputs off") << int(TModelKind::LumoPlus) << TParamValues {{32, 0}, {33, 0}}
+                                          << 50 << 0;
+    QTest::newRow("LumoPlus output 2 choke") << int(TModelKind::LumoPlus) << TParamValues {{33, 1}}
+                                             << 50 << 1;
+    QTest::newRow("Nimbra 200 only output 6 choke") << int(TModelKind::Nimbra200)
+                                                    << TParamValues {{41, 0}, {46, 1}} << 80 << 1;
+    // Input 6's time limit (39) and the first output (41) sit next to each
+    // other only in the compacted list of rowed values; by number they differ.
+    QTest::newRow("Nimbra 200 input 6 time limit 1") << int(TModelKind::Nimbra200)
+                                                     << TParamValues {{39, 1}, {40, 1}, {41, 0}} << 80 << 0;
+    QTest::newRow("Nimbra 2 outputs off") << int(TModelKind::Nimbra2)
+                                          << TParamValues {{41, 0}, {42, 2}, {43, 0}, {44, 0}, {45, 0}, {46, 0}}
+                                          << 80 << 0;
+    QTest::newRow("Nimbra Vo output 1 choke") << int(TModelKind::NimbraVo) << TParamValues {{48, 1}} << 100 << 1;
+    QTest::newRow("Nimbra Vo temperature sensor alone") << int(TModelKind::NimbraVo)
+                                                        << TParamValues {{55, 1}, {56, 1}, {48, 0}} << 100 << 0;
     QTest::newRow("Rae other parameter is 1") << int(TModelKind::Rae) << TParamValues {{44, 1}, {39, 1}}
                                               << 99 << 0;
 }
@@ -439,6 +877,28 @@ void tst_ModelTables::holidaysRemoval()
     QFETCH(int, collected);
     QFETCH(bool, removed);
     QCOMPARE(RemovesHolidays(TModelKind(model), collected), removed);
+}
+
+void tst_ModelTables::ignitionSensors_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<TParamValues>("values");
+    QTest::addColumn<int>("sensors"); // -1 no rule; else pressure * 2 + velocity
+    QTest::newRow("pressure switch open, generator frequency")
+        << int(TModelKind::LumoPlus) << TParamValues {{39, 1}, {42, 0}} << 0;
+    QTest::newRow("0-10 bar sensor") << int(TModelKind::LumoPlus) << TParamValues {{39, 3}, {42, 0}} << 2;
+    QTest::newRow("magnetic pickup") << int(TModelKind::LumoPlus) << TParamValues {{39, 1}, {42, 1}} << 1;
+    QTest::newRow("both") << int(TModelKind::LumoPlus) << TParamValues {{39, 3}, {42, 1}} << 3;
+    QTest::newRow("Sen has no such rule") << int(TModelKind::Sen) << TParamValues {{39, 3}, {42, 1}} << -1;
+}
+
+void tst_ModelTables::ignitionSensors()
+{
+    QFETCH(int, model);
+    QFETCH(TParamValues, values);
+    QFETCH(int, sensors);
+    const std::optional<TIgnitionSensors> found = IgnitionSensors(TModelKind(model), values);
+    QCOMPARE(found ? int(found->HasPressureSensor) * 2 + int(found->HasVelocitySensor) : -1, sensors);
 }
 
 void tst_ModelTables::holidaysFollowTheParameterCount_data()
