@@ -692,7 +692,7 @@ void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
             Update(*words, ReadSinglePhaseFlag(reply));
     }
     if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
-        Current_Controller_Version = TController_Version(VersionBlockOf(*version));
+        StoreControllerVersion(FCalvorInfo.GetID(), TController_Version(VersionBlockOf(*version)));
 }
 
 void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)

@@ -1,0 +1,777 @@
+#include "Status.Panel.Gauges.h"
+
+#include "Calvor.Controller.Version.h"
+#include "Frame.Genset.Info.View.h"
+#include "uExceptions.h"
+#include "uHttpAsync.h"
+#include "uMessageNotifier.h"
+#include "uSessionToken.h"
+#include "uShapes.h"
+#include "uVeskRestAsync.h"
+#include "udmRest.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGraphicsColorizeEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const char *const PANEL_STYLE = R"(
+#ScaledLayout1 { background-color: #1E1F22; }
+#ScaledLayout1 QLabel { color: #FFFFFF; background: transparent; }
+#lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24pt; }
+#lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
+    background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
+    font-size: 11pt; }
+#lyt01Top QPushButton:hover, #lyt03Bottom QPushButton:hover { background-color: #41454D; }
+#lyt01Top QPushButton:checked { background-color: #2E4A66; border-color: #3D6C99; }
+#lyt03Bottom QPushButton:disabled { background-color: #26282C; border-color: #30333A; }
+#Panel1, #Panel2 { background-color: #26282C; border: 1px solid #34373D; border-radius: 6px; }
+#lblPanel1Title, #lblPanel2Title { font-size: 13pt; font-weight: bold; }
+#btnAlert { background: transparent; border: none; }
+)";
+
+// The tab buttons of the top strip: button, action, caption, page.
+struct TPanelTab
+{
+    const char *Button;
+    const char *Action;
+    const char *Caption;
+    const char *Page;
+};
+
+const TPanelTab PANEL_TABS[] = {
+    {"btnTabHome", "actTabChangeHome", "Home", "TabItemHome"},
+    {"btnTabAlarms", "actTabChangeFaults", "Alarmes", "TabItemFaults"},
+    {"btnTabGenset", "actTabChangeGenerator", "Gerador", "TabItemGenerator"},
+    {"btnTabMotor", "actTabChangeEngine", "Motor", "TabItemEngine"},
+    {"btnTabMains", "actTabChangeMains", "Rede", "TabItemMains"},
+    {"btnTabInOut", "actTabChangeInOut", "Entradas/Saídas", "TabItemInOut"},
+    {"btnTabAdjust", "actTabChangeAdjust", "Informações", "TabItemAdjusts"},
+};
+constexpr int PAGE_FAULTS = 1;
+
+// Handlers of timers and request ends: nothing they raise goes further.
+template <typename F> void Logged(const char *Where, F &&Handler)
+{
+    try {
+        Handler();
+    } catch (const std::exception &error) {
+        qWarning("TfraStatusPanelGauge::%s: %s", Where, error.what());
+    } catch (...) {
+        qWarning("TfraStatusPanelGauge::%s: unknown error", Where);
+    }
+}
+
+// Handlers of user actions: what they raise reaches the error display.
+template <typename F> void Shown(F &&Handler)
+{
+    try {
+        Handler();
+    } catch (const std::exception &error) {
+        MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        MessageNotifier::ShowError(QStringLiteral("Erro desconhecido."));
+    }
+}
+
+QLabel *Label(QWidget *Parent, const char *Name, const QString &Text)
+{
+    auto *label = new QLabel(Text, Parent);
+    if (Name)
+        label->setObjectName(QString::fromLatin1(Name));
+    return label;
+}
+
+TShapeImage *Image(QWidget *Parent, const char *Name, const char *Source)
+{
+    auto *image = new TShapeImage(Parent);
+    image->setObjectName(QString::fromLatin1(Name));
+    image->setSource(QString::fromLatin1(Source));
+    return image;
+}
+
+void SetTextColor(QPushButton *Button, const QColor &Color)
+{
+    // A style sheet is parsed on every change: set it only when the colour moves.
+    const QVariant shown = Button->property("TextColor");
+    if (shown.isValid() && shown.value<QColor>() == Color)
+        return;
+    Button->setProperty("TextColor", Color);
+    Button->setStyleSheet(QStringLiteral("color: %1;").arg(Color.name(QColor::HexRgb)));
+}
+
+} // namespace
+
+// The small symbol over the genset that turns while the engine runs: one
+// turn every 2 s, painted, and only while it can be seen.
+class TPanelSpinner : public QWidget
+{
+public:
+    explicit TPanelSpinner(QWidget *Parent) : QWidget(Parent), FRenderer(QStringLiteral(":/images/panel_engine_working.svg"))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        FAnimation.setStartValue(0.0);
+        FAnimation.setEndValue(360.0);
+        FAnimation.setDuration(2000);
+        FAnimation.setLoopCount(-1);
+        QObject::connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    bool IsTurning() const { return FAnimation.state() == QAbstractAnimation::Running; }
+
+protected:
+    void showEvent(QShowEvent *) override { FAnimation.start(); }
+    void hideEvent(QHideEvent *) override { FAnimation.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal side = qMin(width(), height());
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(FAnimation.currentValue().toDouble());
+        FRenderer.render(&painter, QRectF(-side / 2, -side / 2, side, side));
+    }
+
+private:
+    QSvgRenderer FRenderer;
+    QVariantAnimation FAnimation;
+};
+
+QColor PanelButtonTextColor(const QPushButton *Button)
+{
+    const QVariant color = Button->property("TextColor");
+    return color.isValid() ? color.value<QColor>() : PANEL_WHITE;
+}
+
+TfraStatusPanelGauge::TfraStatusPanelGauge(QWidget *Parent)
+    : QWidget(Parent), FIntervals(DefaultStatusPanelIntervals()), FPollIntervalMs(FIntervals.FirstMs)
+{
+    setObjectName(QStringLiteral("fraStatusPanelGauge"));
+    BuildLayout();
+}
+
+TfraStatusPanelGauge::~TfraStatusPanelGauge()
+{
+    // The poll goes first, so that a late answer cannot reach a half-destroyed panel.
+    delete FRestPoll;
+}
+
+// ---- building ------------------------------------------------------------
+
+void TfraStatusPanelGauge::BuildLayout()
+{
+    FScaledLayout1 = new QWidget(this);
+    FScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
+    FScaledLayout1->setAttribute(Qt::WA_StyledBackground);
+    FScaledLayout1->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(FScaledLayout1);
+
+    FimgProductLogo = new TShapeImage(FScaledLayout1);
+    FimgProductLogo->setObjectName(QStringLiteral("imgProductLogo"));
+    FimgProductLogo->setFixedHeight(34);
+
+    FTabControl2 = new QStackedWidget(FScaledLayout1);
+    FTabControl2->setObjectName(QStringLiteral("TabControl2"));
+
+    auto *online = new QWidget(FTabControl2);
+    online->setObjectName(StatusPanelPageName(TStatusPanelPage::CalvorOnline));
+    FTabControl1 = new QStackedWidget(online);
+    FTabControl1->setObjectName(QStringLiteral("TabControl1"));
+    QWidget *top = BuildTopStrip(online);
+    QWidget *right = BuildRightColumn(online);
+    QWidget *bottom = BuildBottomStrip(online);
+    for (const TPanelTab &tab : PANEL_TABS) {
+        if (QLatin1String(tab.Page) == QLatin1String("TabItemAdjusts"))
+            BuildAdjustsPage(FTabControl1);
+        else
+            AddCenterPage(tab.Page);
+    }
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(10);
+    middle->addWidget(FTabControl1, 1);
+    middle->addWidget(right);
+    auto *onlineLayout = new QVBoxLayout(online);
+    onlineLayout->setContentsMargins(10, 4, 10, 8);
+    onlineLayout->setSpacing(8);
+    onlineLayout->addWidget(top);
+    onlineLayout->addLayout(middle, 1);
+    onlineLayout->addWidget(bottom);
+
+    const auto textPage = [this](TStatusPanelPage Page, const char *LabelName, const QString &Text) {
+        auto *page = new QWidget(FTabControl2);
+        page->setObjectName(StatusPanelPageName(Page));
+        QLabel *label = Label(page, LabelName, Text);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(label);
+        return page;
+    };
+    // In the order of TStatusPanelPage.
+    FTabControl2->addWidget(online);
+    FTabControl2->addWidget(textPage(TStatusPanelPage::NoGensetConnected, "lblNoGensetConnected",
+                                     QStringLiteral("Calvor está online, mas não há nenhum controlador conectado.")));
+    FTabControl2->addWidget(textPage(TStatusPanelPage::Offline, "lblOffline", QStringLiteral("Calvor Desconectado")));
+
+    auto *content = new QVBoxLayout(FScaledLayout1);
+    content->setContentsMargins(0, 6, 0, 0);
+    content->setSpacing(2);
+    content->addWidget(FimgProductLogo);
+    content->addWidget(FTabControl2, 1);
+}
+
+QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
+{
+    auto *strip = new QWidget(Parent);
+    strip->setObjectName(QStringLiteral("lyt01Top"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE);
+    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE);
+    FbtnInhibited = CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE);
+    for (QPushButton *button : {FbtnAuto, FbtnManual, FbtnInhibited})
+        row->addWidget(button);
+    row->addSpacing(24);
+
+    for (int i = 0; i < int(std::size(PANEL_TABS)); ++i) {
+        auto *button = new QPushButton(QString::fromUtf8(PANEL_TABS[i].Caption), strip);
+        button->setObjectName(QString::fromLatin1(PANEL_TABS[i].Button));
+        button->setProperty("action", QString::fromLatin1(PANEL_TABS[i].Action));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, i] { SelectCenterPage(i); });
+        FTabButtons << button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return strip;
+}
+
+QPushButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Name, const QString &Caption,
+                                                 TDeviceCommand Command)
+{
+    auto *button = new QPushButton(Caption, Parent);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("tag", int(Command));
+    connect(button, &QPushButton::clicked, this, [this, Command] { Shown([&] { btnClick(Command); }); });
+    return button;
+}
+
+QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
+{
+    auto *column = new QWidget(Parent);
+    column->setObjectName(QStringLiteral("lytRightColumn"));
+    column->setFixedWidth(130);
+
+    FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
+    FimgAlertFault->setFixedSize(46, 46);
+    FimgAlertFault->setCursor(Qt::PointingHandCursor);
+    FimgAlertFault->installEventFilter(this);
+    FbtnAlert = CommandButton(column, "btnAlert", QString(), CMD_CLEAR_FAULTS);
+    FbtnAlert->setIcon(QIcon(QStringLiteral(":/images/panel_clear_faults.svg")));
+    FbtnAlert->setIconSize(QSize(34, 34));
+    FbtnAlert->setFixedSize(46, 46);
+    FbtnAlert->setToolTip(QStringLiteral("Limpar falhas"));
+
+    FgridlytStatusIcons = new QWidget(column);
+    FgridlytStatusIcons->setObjectName(QStringLiteral("gridlytStatusIcons"));
+
+    auto *alert = new QHBoxLayout;
+    alert->setSpacing(6);
+    alert->addWidget(FimgAlertFault);
+    alert->addWidget(FbtnAlert);
+    alert->addStretch(1);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(alert);
+    layout->addWidget(FgridlytStatusIcons, 1);
+    return column;
+}
+
+QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
+{
+    auto *strip = new QWidget(Parent);
+    strip->setObjectName(QStringLiteral("lyt03Bottom"));
+    strip->setFixedHeight(96);
+    FbtnEngineActivate = CommandButton(strip, "btnEngineActivate", QStringLiteral("Start"), CMD_START_ENGINE);
+    FbtnEngineDeactivate = CommandButton(strip, "btnEngineDeactivate", QStringLiteral("Stop"), CMD_STOP_ENGINE);
+    FbtnGCBActivate = CommandButton(strip, "btnGCBActivate", QStringLiteral("GCB On"), CMD_CLOSE_GENSET_BREAKER);
+    FbtnGCBDeactivate = CommandButton(strip, "btnGCBDeactivate", QStringLiteral("GCB Off"), CMD_OPEN_GENSET_BREAKER);
+    FbtnMCBActivate = CommandButton(strip, "btnMCBActivate", QStringLiteral("MCB On"), CMD_CLOSE_MAINS_BREAKER);
+    // The mains breaker's open command is the protocol's code 0.
+    FbtnMCBDeactivate = CommandButton(strip, "btnMCBDeactivate", QStringLiteral("MCB Off"), CMD_OPEN_MAINS_BREAKER);
+
+    FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
+    FimgGenset->setFixedSize(76, 76);
+    FGlowEffect3 = new QGraphicsDropShadowEffect(FimgGenset);
+    FGlowEffect3->setObjectName(QStringLiteral("GlowEffect3"));
+    FGlowEffect3->setColor(PANEL_LIME);
+    FGlowEffect3->setOffset(0, 0);
+    FGlowEffect3->setBlurRadius(24);
+    FGlowEffect3->setEnabled(false);
+    FimgGenset->setGraphicsEffect(FGlowEffect3);
+    FimgEngineWorking = new TPanelSpinner(FimgGenset);
+    FimgEngineWorking->setObjectName(QStringLiteral("imgEngineWorking"));
+    FimgEngineWorking->setGeometry(50, 0, 26, 26);
+    FimgEngineWorking->hide();
+
+    const auto bar = [strip](const char *Name) {
+        auto *rectangle = new TShapeRectangle(strip);
+        rectangle->setObjectName(QString::fromLatin1(Name));
+        rectangle->setFill(PANEL_WHITE);
+        rectangle->setFixedSize(70, 6);
+        return rectangle;
+    };
+    const auto tinted = [strip](const char *Name, const char *Source, const char *TintName,
+                                QGraphicsColorizeEffect *&Tint) {
+        TShapeImage *image = Image(strip, Name, Source);
+        image->setFixedSize(60, 60);
+        Tint = new QGraphicsColorizeEffect(image);
+        Tint->setObjectName(QString::fromLatin1(TintName));
+        Tint->setColor(PANEL_LIME);
+        Tint->setEnabled(false);
+        image->setGraphicsEffect(Tint);
+        return image;
+    };
+    FRectangle2 = bar("Rectangle2");
+    FimgLoad = tinted("imgLoad", ":/images/panel_load.svg", "FillRGBLoad", FFillRGBLoad);
+    FRectangle3 = bar("Rectangle3");
+    FimgMains = tinted("imgMains", ":/images/panel_mains.svg", "FillRGBMains", FFillRGBMains);
+
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QPushButton *button : {FbtnEngineActivate, FbtnEngineDeactivate, FbtnGCBActivate, FbtnGCBDeactivate,
+                                FbtnMCBActivate, FbtnMCBDeactivate}) {
+        button->setMinimumWidth(92);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    row->addWidget(FimgGenset);
+    row->addWidget(FRectangle2);
+    row->addWidget(FimgLoad);
+    row->addWidget(FRectangle3);
+    row->addWidget(FimgMains);
+    row->addSpacing(12);
+    return strip;
+}
+
+QWidget *TfraStatusPanelGauge::AddCenterPage(const char *Name)
+{
+    auto *page = new QWidget(FTabControl1);
+    page->setObjectName(QString::fromLatin1(Name));
+    FTabControl1->addWidget(page);
+    return page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
+{
+    Q_UNUSED(Parent);
+    QWidget *page = AddCenterPage("TabItemAdjusts");
+
+    auto *panel1 = new QWidget(page);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setAttribute(Qt::WA_StyledBackground);
+    FlblDateTime = Label(panel1, "lblDateTime", QString());
+    FButton5 = new QPushButton(QStringLiteral("Atualizar"), panel1);
+    FButton5->setObjectName(QStringLiteral("Button5"));
+    FButton5->setProperty("action", QStringLiteral("actSendDateAndTime"));
+    FButton5->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));
+    FButton5->setCursor(Qt::PointingHandCursor);
+    connect(FButton5, &QPushButton::clicked, this, [this] { Shown([this] { actSendDateAndTimeExecute(); }); });
+    auto *clock = new QHBoxLayout;
+    clock->addWidget(Label(panel1, nullptr, QStringLiteral("Data e hora")));
+    clock->addWidget(FlblDateTime, 1);
+    clock->addWidget(FButton5);
+    auto *layout1 = new QVBoxLayout(panel1);
+    layout1->addWidget(Label(panel1, "lblPanel1Title", QStringLiteral("Data e hora do controlador")));
+    layout1->addLayout(clock);
+
+    FPanel2 = new QWidget(page);
+    FPanel2->setObjectName(QStringLiteral("Panel2"));
+    FPanel2->setAttribute(Qt::WA_StyledBackground);
+    FlblProductValue = Label(FPanel2, "lblProductValue", QString());
+    FlblSerialNumberValue = Label(FPanel2, "lblSerialNumberValue", QString());
+    auto *rows = new QGridLayout;
+    rows->addWidget(Label(FPanel2, nullptr, QStringLiteral("Controlador:")), 0, 0);
+    rows->addWidget(FlblProductValue, 0, 1);
+    rows->addWidget(Label(FPanel2, nullptr, QStringLiteral("Número de série:")), 1, 0);
+    rows->addWidget(FlblSerialNumberValue, 1, 1);
+    rows->setColumnStretch(1, 1);
+    auto *layout2 = new QVBoxLayout(FPanel2);
+    layout2->addWidget(Label(FPanel2, "lblPanel2Title", QStringLiteral("Informações do controlador")));
+    layout2->addLayout(rows);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(40, 30, 40, 30);
+    layout->setSpacing(20);
+    layout->addWidget(panel1);
+    layout->addWidget(FPanel2);
+    layout->addStretch(1);
+    return page;
+}
+
+void TfraStatusPanelGauge::SelectCenterPage(int Index)
+{
+    FTabControl1->setCurrentIndex(Index);
+    FTabButtons.value(Index)->setChecked(true);
+}
+
+void TfraStatusPanelGauge::ShowPage(TStatusPanelPage Page)
+{
+    FTabControl2->setCurrentIndex(int(Page));
+}
+
+TStatusPanelPage TfraStatusPanelGauge::ActivePage() const
+{
+    return TStatusPanelPage(FTabControl2->currentIndex());
+}
+
+bool TfraStatusPanelGauge::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FimgAlertFault && Event->type() == QEvent::MouseButtonRelease) {
+        Shown([this] { imgAlertFaultClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- life cycle ----------------------------------------------------------
+
+void TfraStatusPanelGauge::setIntervals(const TStatusPanelIntervals &Intervals)
+{
+    FIntervals = Intervals;
+    if (!FRestPoll)
+        FPollIntervalMs = Intervals.FirstMs;
+}
+
+QString TfraStatusPanelGauge::PollBaseURL() const
+{
+    return FRestPoll ? FRestPoll->BaseURL() : QString();
+}
+
+void TfraStatusPanelGauge::CreatePoll()
+{
+    SelectCenterPage(0);
+    FRestPoll = new TVeskRestAsync(this);
+    FRestPoll->setObjectName(QStringLiteral("RestPoll"));
+    FRestPoll->setIsPeriodic(false);
+    FRestPoll->setAutoStart(false);
+    // The poll keeps the server it was first made for.
+    FRestPoll->setBaseURL(FBaseURL);
+    FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
+        Logged("OnDeviceDataResponse", [&] { OnDeviceDataResponse(Response); });
+    };
+    FRestPoll->OnAfterTerminate = [this](TVeskRestAsync *) {
+        Logged("OnRequestThreadTerminate", [this] { OnRequestThreadTerminate(); });
+    };
+
+    FTimer_Refresh_List = new QTimer(this);
+    FTimer_Refresh_List->setObjectName(QStringLiteral("Timer_Refresh_List"));
+    FTimer_Refresh_List->setSingleShot(true);
+    FPollIntervalMs = FIntervals.FirstMs;
+    FTimer_Refresh_List->setInterval(FPollIntervalMs);
+    connect(FTimer_Refresh_List, &QTimer::timeout, this,
+            [this] { Logged("On_Refresh_List_Timer", [this] { On_Refresh_List_Timer(); }); });
+}
+
+QString TfraStatusPanelGauge::CurrentToken() const
+{
+    // The session's token of the moment, so a renewal is used at once; the
+    // token the screen handed over only while no session exists.
+    const QString session = SessionBearerToken();
+    return session == QLatin1String("Bearer ") && !FToken.isEmpty() ? FToken : session;
+}
+
+void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token,
+                                          TParamsDerivedValuesRef FrameParamsController, const QString &BaseURL)
+{
+    FCalvorInfo = CalvorInfo;
+    FToken = Token;
+    FFrameParamsController = FrameParamsController;
+    FBaseURL = BaseURL;
+    try {
+        FGensetId = CalvorInfo.GetID();
+    } catch (const EConvertError &) {
+        FGensetId = 0;
+    }
+    if (!FRestPoll)
+        CreatePoll();
+
+    // Nothing runs until the seed has ended.
+    FIs_Running = false;
+    FTimer_Refresh_List->stop();
+    FSeeding = true;
+    const quint64 generation = ++FSeedGeneration;
+    const qint32 genset = FGensetId;
+    HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
+        Logged("LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
+    });
+}
+
+void TfraStatusPanelGauge::SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply)
+{
+    if (Generation != FSeedGeneration || QCoreApplication::closingDown())
+        return; // stopped or started again meanwhile
+    FSeeding = false;
+    if (IsFailedSeed(Reply)) {
+        qWarning("TfraStatusPanelGauge: the first reading of genset %d failed: %s", GensetId,
+                 qPrintable(Reply.error.isEmpty() ? QStringLiteral("HTTP %1").arg(Reply.status) : Reply.error));
+        emit SeedFinished(false);
+        return;
+    }
+    if (const auto words = SeedRegistersOf(Reply.status, Reply.body)) {
+        FRegisters = TControllerRegisters(*words);
+        FRegistersGensetId = GensetId;
+        Current_Controller_Registers = FRegisters;
+    }
+    StartRunning();
+    emit SeedFinished(true);
+}
+
+void TfraStatusPanelGauge::StartRunning()
+{
+    FIs_Running = true;
+    Init();
+    FTimer_Refresh_List->start(FPollIntervalMs);
+}
+
+void TfraStatusPanelGauge::StopAutoUpdate()
+{
+    FIs_Running = false;
+    ++FSeedGeneration; // a seed still on its way is discarded
+    FSeeding = false;
+    FFrameParamsController.clear();
+    ShowPage(TStatusPanelPage::Offline);
+}
+
+void TfraStatusPanelGauge::Init()
+{
+    FIsCalvorOnline = false;
+    FimgAlertFault->hide();
+    FbtnAlert->hide();
+}
+
+// ---- the poll ------------------------------------------------------------
+
+void TfraStatusPanelGauge::On_Refresh_List_Timer()
+{
+    FTimer_Refresh_List->stop();
+    if (FRestPoll->IsRequestInFlight())
+        return; // its end arms the timer again
+    FPollGensetId = FGensetId;
+    FRestPoll->setResourceSuffix(QStringLiteral("DeviceData/%1").arg(FGensetId));
+    FRestPoll->setToken(CurrentToken());
+    FRestPoll->Start();
+}
+
+void TfraStatusPanelGauge::OnRequestThreadTerminate()
+{
+    if (QCoreApplication::closingDown())
+        return;
+    FTimer_Refresh_List->stop();
+    // Restarting the timer counts the interval from the end of this request.
+    if (FIs_Running && FCalvorInfo.GetStatus())
+        FTimer_Refresh_List->start(FPollIntervalMs);
+}
+
+void TfraStatusPanelGauge::OnDeviceDataResponse(const TVeskRestResponse &Response)
+{
+    if (QCoreApplication::closingDown() || Response.StatusCode != 200)
+        return;
+    // The panel was given another genset while this request ran.
+    if (FPollGensetId != FGensetId)
+        return;
+    try {
+        FPollIntervalMs = PanelPollInterval(FCalvorInfo, FIntervals);
+        ReadDeviceData(Response.Content);
+    } catch (const EConvertError &) {
+        // a reply that cannot be read is dropped without a message
+    }
+}
+
+void TfraStatusPanelGauge::ReadDeviceData(const QByteArray &Body)
+{
+    const TPanelDeviceData data = ReadPanelDeviceData(Body);
+    if (data.DeviceData) {
+        if (data.NoControllerData) {
+            ++FTimeOut_Count;
+            FIsCalvorOnline = false;
+            if (const auto page = PageForNoDataCount(FTimeOut_Count))
+                ShowPage(*page);
+        } else {
+            UpdateGauges(*data.DeviceData, FFrameParamsController);
+            FTimeOut_Count = 0;
+            if (!FIsCalvorOnline) {
+                FIsCalvorOnline = true;
+                ShowPage(TStatusPanelPage::CalvorOnline);
+            }
+        }
+    }
+    // After the redraw: a redraw shows the version block of the reply before.
+    if (data.ControllerVersion)
+        StoreControllerVersion(FGensetId, TController_Version(*data.ControllerVersion));
+}
+
+// ---- one redraw ----------------------------------------------------------
+
+void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
+                                        TParamsDerivedValuesRef FrameParamsController)
+{
+    FRegisters = TControllerRegisters(Registers_Array);
+    FRegistersGensetId = FGensetId;
+    Current_Controller_Registers = FRegisters;
+    FFrameParamsController = FrameParamsController;
+    UpdateInformation();
+    UpdateLogo();
+    UpdateButtons();
+    UpdateImages();
+}
+
+void TfraStatusPanelGauge::UpdateInformation()
+{
+    const TPanelInformation information = PanelInformationOf(ControllerVersionOf(FGensetId), FRegisters);
+    FPanel2->setVisible(information.VersionVisible);
+    FlblProductValue->setText(information.Product);
+    FlblSerialNumberValue->setText(information.SerialNumber);
+    FlblDateTime->setText(information.DateTime);
+}
+
+void TfraStatusPanelGauge::UpdateLogo()
+{
+    const QString logo = PanelLogoResourceOf(FRegisters.GetProduct());
+    if (!logo.isEmpty() && logo != FimgProductLogo->Source())
+        FimgProductLogo->setSource(logo);
+}
+
+void TfraStatusPanelGauge::UpdateButtons()
+{
+    const TPanelButtons buttons = PanelButtonsOf(FRegisters.LEDs_Status(), FRegisters.GetProduct());
+    SetTextColor(FbtnAuto, buttons.Auto);
+    SetTextColor(FbtnManual, buttons.Manual);
+    SetTextColor(FbtnInhibited, buttons.Inhibited);
+    SetTextColor(FbtnEngineActivate, buttons.EngineActivate);
+    SetTextColor(FbtnEngineDeactivate, buttons.EngineDeactivate);
+    SetTextColor(FbtnMCBActivate, buttons.MCBActivate);
+    FRectangle3->setFill(buttons.MCBActivate);
+    SetTextColor(FbtnGCBActivate, buttons.GCBActivate);
+    FRectangle2->setFill(buttons.GCBActivate);
+    FbtnEngineActivate->setEnabled(buttons.EngineActivateEnabled);
+    FbtnEngineDeactivate->setEnabled(buttons.EngineDeactivateEnabled);
+    FbtnGCBActivate->setEnabled(buttons.GCBActivateEnabled);
+    FbtnGCBDeactivate->setEnabled(buttons.GCBDeactivateEnabled);
+    FbtnMCBActivate->setEnabled(buttons.MCBActivateEnabled);
+    FbtnMCBDeactivate->setEnabled(buttons.MCBDeactivateEnabled);
+}
+
+void TfraStatusPanelGauge::UpdateImages()
+{
+    const TPanelDiagram diagram = PanelDiagramOf(FRegisters.LEDs_Status());
+    FFillRGBMains->setEnabled(diagram.MainsTint);
+    FFillRGBLoad->setEnabled(diagram.LoadTint);
+    FimgEngineWorking->setVisible(diagram.EngineWorking);
+    FGlowEffect3->setEnabled(diagram.GensetGlow);
+}
+
+// ---- commands and clock --------------------------------------------------
+
+void TfraStatusPanelGauge::btnClick(TDeviceCommand Command)
+{
+    SendCommand(Command);
+}
+
+void TfraStatusPanelGauge::imgAlertFaultClick()
+{
+    SelectCenterPage(PAGE_FAULTS);
+}
+
+void TfraStatusPanelGauge::actSendDateAndTimeExecute()
+{
+    QPointer<TfraStatusPanelGauge> self(this);
+    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(SYNC_CLOCK_QUESTION));
+    if (yes && self)
+        SendDateTime();
+}
+
+HttpRequest TfraStatusPanelGauge::ServerRequest(const QByteArray &Method, const QStringList &Suffix) const
+{
+    HttpRequest request;
+    request.method = Method;
+    request.baseUrl = FBaseURL;
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = Suffix;
+    request.headers = {{"Authorization", CurrentToken().toUtf8()}};
+    if (dmRest)
+        request.timeoutMs = dmRest->RequestTimeoutMs();
+    return request;
+}
+
+void TfraStatusPanelGauge::SendCommand(TDeviceCommand Command)
+{
+    HttpRequest request = ServerRequest(
+        "PUT", {QStringLiteral("Commands"), QString::number(FGensetId), QString::number(quint16(Command))});
+    QueueRequest(request, false, QStringLiteral("Não foi possível enviar o comando ao controlador: %1"));
+}
+
+void TfraStatusPanelGauge::SendDateTime()
+{
+    HttpRequest request = ServerRequest("PUT", {QStringLiteral("DateTime")});
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    request.body = DateTimeBody(FGensetId, QDateTime::currentDateTime());
+    QueueRequest(request, true, QStringLiteral("Não foi possível acertar o relógio do controlador: %1"));
+}
+
+void TfraStatusPanelGauge::QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText)
+{
+    FRequests.append({Request, ServerErrorFails, FailureText});
+    if (!FRequestInFlight)
+        SendNextRequest();
+}
+
+void TfraStatusPanelGauge::SendNextRequest()
+{
+    if (FRequests.isEmpty())
+        return;
+    TQueuedRequest next = FRequests.takeFirst();
+    // The token of the moment the request goes out.
+    for (auto &header : next.Request.headers)
+        if (header.first == "Authorization")
+            header.second = CurrentToken().toUtf8();
+    FRequestInFlight = true;
+    HttpAsync::instance().submit(next.Request, this, [this, next](const HttpReply &Reply) {
+        FRequestInFlight = false;
+        QString failure;
+        if (!Reply.hasAnswer())
+            failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
+        else if (next.ServerErrorFails && Reply.status >= 500)
+            failure = QStringLiteral("HTTP %1").arg(Reply.status);
+        // The next one goes out before the message, which may be modal.
+        SendNextRequest();
+        if (!failure.isEmpty())
+            MessageNotifier::ShowError(next.FailureText.arg(failure));
+    });
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The live front panel of one genset's controller: polls the vendor server
+// for the genset's register block and redraws from every block the mode and
+// breaker buttons, the single-line diagram, the measure tabs, the gauges,
+// the status icons, the inputs and outputs and the fault list; sends
+// operating commands and sets the controller's clock.
+//
+//   auto *panel = new TfraStatusPanelGauge(parent);
+//   QObject::connect(panel, &TfraStatusPanelGauge::SeedFinished, screen, [](bool Started) { ... });
+//   panel->InitAutoUpdate(entry, SessionBearerToken(), derivedValues, dmRest->BaseURL());
+//   ...
+//   panel->StopAutoUpdate(); // when the screen closes
+//
+// InitAutoUpdate first reads one block (the seed) without blocking the
+// window and reports its outcome with SeedFinished: false after a transport
+// failure or a server error, and the panel then does not run (the screen may
+// discard its model frame); true otherwise, and the poll starts. A stop or a
+// new InitAutoUpdate while the seed runs discards its result (no signal).
+//
+// The derived values (the model frame's) are held through a guarded
+// reference and forgotten by StopAutoUpdate, so a late reply never reads a
+// freed frame. Freeing the panel while a request is in flight is safe: the
+// late answer is dropped.
+
+#include "Calvor.Consts.h"
+#include "Calvor.Controller.Registers.h"
+#include "Calvor.Gensets.ListInfo.h"
+#include "Status.Panel.Gauges.View.h"
+#include "uParamsDerivedValues.h"
+
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+#include <optional>
+
+class QGraphicsColorizeEffect;
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class TShapeImage;
+class TShapeRectangle;
+class TPanelSpinner;
+class TVeskRestAsync;
+struct TVeskRestResponse;
+
+class TfraStatusPanelGauge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfraStatusPanelGauge(QWidget *Parent = nullptr);
+    ~TfraStatusPanelGauge() override;
+
+    // Starts the panel for the genset: reads the seed, then polls. May be
+    // called again for the next genset; the reply count, the poll's pace and
+    // the poll's base URL carry over from the first call. Token is used while
+    // no session exists; otherwise every request reads the session's current
+    // token.
+    void InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token, TParamsDerivedValuesRef FrameParamsController,
+                        const QString &BaseURL);
+    // Shows the off-line page and lets the poll end: a tick already armed
+    // still sends one request, whose end does not arm another.
+    void StopAutoUpdate();
+    // Resets the display; InitAutoUpdate calls it.
+    void Init();
+    // Redraws everything from one register block.
+    void UpdateGauges(const QVector<quint16> &Registers_Array, TParamsDerivedValuesRef FrameParamsController);
+
+    // Handlers.
+    void btnClick(TDeviceCommand Command);
+    void actSendDateAndTimeExecute();
+    void imgAlertFaultClick();
+
+    // Queued after the commands before it; one request at a time.
+    void SendCommand(TDeviceCommand Command);
+    void SendDateTime();
+
+    // State.
+    TGensetInfo CalvorInfo() const { return FCalvorInfo; }
+    bool Is_Running() const { return FIs_Running; }
+    bool IsCalvorOnline() const { return FIsCalvorOnline; }
+    bool IsSeeding() const { return FSeeding; }
+    quint64 TimeOut_Count() const { return FTimeOut_Count; }
+    int PollInterval() const { return FPollIntervalMs; }
+    QString PollBaseURL() const;
+    TStatusPanelPage ActivePage() const;
+    const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
+    // The last block the panel showed, and the genset it belongs to.
+    const TControllerRegisters &Registers() const { return FRegisters; }
+    qint32 RegistersGensetId() const { return FRegistersGensetId; }
+
+    // The panel's intervals (DefaultStatusPanelIntervals() at construction).
+    const TStatusPanelIntervals &Intervals() const { return FIntervals; }
+    void setIntervals(const TStatusPanelIntervals &Intervals);
+
+    // Null before the first InitAutoUpdate.
+    QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
+    TVeskRestAsync *RestPoll() const { return FRestPoll; }
+
+    QSize sizeHint() const override { return QSize(1288, 651); }
+
+signals:
+    // The outcome of InitAutoUpdate's seed read: true when the panel runs.
+    void SeedFinished(bool Started);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void BuildLayout();
+    QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command);
+    QWidget *BuildTopStrip(QWidget *Parent);
+    QWidget *BuildRightColumn(QWidget *Parent);
+    QWidget *BuildBottomStrip(QWidget *Parent);
+    QWidget *BuildAdjustsPage(QWidget *Parent);
+    QWidget *AddCenterPage(const char *Name);
+    void SelectCenterPage(int Index);
+    void ShowPage(TStatusPanelPage Page);
+
+    void CreatePoll();
+    void SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply);
+    void StartRunning();
+    void On_Refresh_List_Timer();
+    void OnDeviceDataResponse(const TVeskRestResponse &Response);
+    void OnRequestThreadTerminate();
+    void ReadDeviceData(const QByteArray &Body);
+
+    void UpdateInformation();
+    void UpdateLogo();
+    void UpdateButtons();
+    void UpdateImages();
+
+    // The request of a command or the clock; the one in flight and those waiting.
+    HttpRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
+    void QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText);
+    void SendNextRequest();
+    QString CurrentToken() const;
+
+    // Panel state.
+    TParamsDerivedValuesRef FFrameParamsController;
+    bool FIsCalvorOnline = false;
+    TVeskRestAsync *FRestPoll = nullptr;
+    QTimer *FTimer_Refresh_List = nullptr;
+    QString FToken;
+    TGensetInfo FCalvorInfo;
+    qint32 FGensetId = 0;
+    quint64 FTimeOut_Count = 0;
+    bool FIs_Running = false;
+    QString FBaseURL;
+    TStatusPanelIntervals FIntervals;
+    int FPollIntervalMs = 100;
+    // The genset the request in flight asked about.
+    qint32 FPollGensetId = 0;
+    bool FSeeding = false;
+    quint64 FSeedGeneration = 0;
+    TControllerRegisters FRegisters;
+    qint32 FRegistersGensetId = 0;
+
+    struct TQueuedRequest
+    {
+        HttpRequest Request;
+        bool ServerErrorFails = false; // a 5xx reply reaches the error display too
+        QString FailureText;
+    };
+    QList<TQueuedRequest> FRequests;
+    bool FRequestInFlight = false;
+
+    // Layout.
+    QWidget *FScaledLayout1 = nullptr;
+    TShapeImage *FimgProductLogo = nullptr;
+    QStackedWidget *FTabControl2 = nullptr;
+    QStackedWidget *FTabControl1 = nullptr;
+    QList<QPushButton *> FTabButtons;
+
+    QPushButton *FbtnAuto = nullptr;
+    QPushButton *FbtnManual = nullptr;
+    QPushButton *FbtnInhibited = nullptr;
+    QPushButton *FbtnEngineActivate = nullptr;
+    QPushButton *FbtnEngineDeactivate = nullptr;
+    QPushButton *FbtnGCBActivate = nullptr;
+    QPushButton *FbtnGCBDeactivate = nullptr;
+    QPushButton *FbtnMCBActivate = nullptr;
+    QPushButton *FbtnMCBDeactivate = nullptr;
+    QPushButton *FbtnAlert = nullptr;
+    TShapeImage *FimgAlertFault = nullptr;
+    QWidget *FgridlytStatusIcons = nullptr;
+
+    TShapeImage *FimgGenset = nullptr;
+    QGraphicsDropShadowEffect *FGlowEffect3 = nullptr;
+    TPanelSpinner *FimgEngineWorking = nullptr;
+    TShapeRectangle *FRectangle2 = nullptr;
+    TShapeImage *FimgLoad = nullptr;
+    QGraphicsColorizeEffect *FFillRGBLoad = nullptr;
+    TShapeRectangle *FRectangle3 = nullptr;
+    TShapeImage *FimgMains = nullptr;
+    QGraphicsColorizeEffect *FFillRGBMains = nullptr;
+
+    QWidget *FPanel2 = nullptr;
+    QLabel *FlblDateTime = nullptr;
+    QLabel *FlblProductValue = nullptr;
+    QLabel *FlblSerialNumberValue = nullptr;
+    QPushButton *FButton5 = nullptr;
+};
+
+// The colour a panel button's caption shows.
+QColor PanelButtonTextColor(const QPushButton *Button);
