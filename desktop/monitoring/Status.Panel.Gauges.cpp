@@ -2,10 +2,13 @@
 
 #include "Calvor.Controller.Version.h"
 #include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Led.h"
 #include "uExceptions.h"
+#include "uFaultListItem.h"
 #include "uHttpAsync.h"
 #include "uMessageNotifier.h"
 #include "uSessionToken.h"
+#include "uSegmentGauge.h"
 #include "uShapes.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
@@ -17,6 +20,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -43,7 +48,21 @@ const char *const PANEL_STYLE = R"(
 #Panel1, #Panel2 { background-color: #26282C; border: 1px solid #34373D; border-radius: 6px; }
 #lblPanel1Title, #lblPanel2Title { font-size: 13pt; font-weight: bold; }
 #btnAlert { background: transparent; border: none; }
+#btnAlert:disabled { background: transparent; }
+#lblNoFaults { font-family: "Arial Rounded MT", "Arial"; font-size: 24pt; }
+#lstbx_faults_warnings { background: transparent; border: none; outline: none; font-size: 12pt; }
+#lstbx_faults_warnings::item { color: #FFFFFF; margin-left: 12px; margin-top: 3px; padding-left: 4px;
+                               border-bottom: 1px solid #303030; }
+#GridLayout3 QLabel, #GridLayout1 QLabel { font-size: 11pt; }
+#GridLayout3 > QWidget, #GridLayout1 > QWidget { background-color: #26282C; border-radius: 6px; }
+#gridlytIn QLabel, #gridlytOut QLabel { font-size: 12pt; }
+#lblInTitle, #lblOutTitle { font-weight: bold; color: #9AA3B2; }
+#gridlytStatusIcons QLabel { font-size: 24pt; }
 )";
+
+// How far a pulsing image grows and shrinks, and its rest padding, in pixels.
+constexpr int ICON_SIZE = 44;
+constexpr int ALERT_SIZE = 46;
 
 // The tab buttons of the top strip: button, action, caption, page.
 struct TPanelTab
@@ -63,7 +82,12 @@ const TPanelTab PANEL_TABS[] = {
     {"btnTabInOut", "actTabChangeInOut", "Entradas/Saídas", "TabItemInOut"},
     {"btnTabAdjust", "actTabChangeAdjust", "Informações", "TabItemAdjusts"},
 };
+constexpr int PAGE_HOME = 0;
 constexpr int PAGE_FAULTS = 1;
+constexpr int PAGE_ENGINE = 3;
+constexpr int PAGE_GENERATOR = 2;
+constexpr int PAGE_MAINS = 4;
+constexpr int PAGE_IN_OUT = 5;
 
 // Handlers of timers and request ends: nothing they raise goes further.
 template <typename F> void Logged(const char *Where, F &&Handler)
@@ -202,6 +226,13 @@ void TfraStatusPanelGauge::BuildLayout()
         else
             AddCenterPage(tab.Page);
     }
+    BuildHomePage(FTabControl1->widget(PAGE_HOME));
+    BuildEnginePage(FTabControl1->widget(PAGE_ENGINE));
+    BuildFaultsPage(FTabControl1->widget(PAGE_FAULTS));
+    BuildMeasureGrid(FTabControl1->widget(PAGE_GENERATOR), false);
+    BuildMeasureGrid(FTabControl1->widget(PAGE_MAINS), true);
+    BuildInOutPage(FTabControl1->widget(PAGE_IN_OUT));
+    BuildStatusIcons();
     auto *middle = new QHBoxLayout;
     middle->setSpacing(10);
     middle->addWidget(FTabControl1, 1);
@@ -283,10 +314,16 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
 {
     auto *column = new QWidget(Parent);
     column->setObjectName(QStringLiteral("lytRightColumn"));
-    column->setFixedWidth(130);
+    column->setFixedWidth(210);
 
     FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
-    FimgAlertFault->setFixedSize(46, 46);
+    FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
+    FFillRGBEffect1 = new QGraphicsColorizeEffect(FimgAlertFault);
+    FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
+    FFillRGBEffect1->setColor(PANEL_YELLOW);
+    FFillRGBEffect1->setStrength(1.0);
+    FimgAlertFault->setGraphicsEffect(FFillRGBEffect1);
+    FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
     FimgAlertFault->installEventFilter(this);
     FbtnAlert = CommandButton(column, "btnAlert", QString(), CMD_CLEAR_FAULTS);
@@ -377,6 +414,298 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
     row->addWidget(FimgMains);
     row->addSpacing(12);
     return strip;
+}
+
+QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
+{
+    FPopupMenu1 = new QMenu(this);
+    FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // A rebuild asked for while the menu is open waits until it closes.
+    connect(FPopupMenu1, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (FMenuRebuildPending)
+                Logged("BuildGaugeMenu", [this] { BuildGaugeMenu(); });
+        });
+    });
+    auto *row = new QHBoxLayout(Page);
+    row->setContentsMargins(0, 10, 0, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        // The square gauge's place.
+        auto *gauge = new QWidget(Page);
+        gauge->setObjectName(QStringLiteral("GaugeSquare%1").arg(i + 1));
+        gauge->setFixedSize(323, 325);
+        gauge->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(gauge, &QWidget::customContextMenuRequested, this, [this, i, gauge](const QPoint &At) {
+            Shown([&] {
+                PopupMenu1Popup(i);
+                FPopupMenu1->popup(gauge->mapToGlobal(At));
+            });
+        });
+        FGaugeSquare[i] = gauge;
+        row->addWidget(gauge, 0, Qt::AlignTop);
+    }
+    row->addStretch(1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildEnginePage(QWidget *Page)
+{
+    const char *names[] = {"gaugePressure", "gaugeRPM", "gaugeTemperature"};
+    const int sides[] = {238, 300, 238};
+    auto *row = new QHBoxLayout(Page);
+    row->setContentsMargins(0, 10, 0, 0);
+    row->setSpacing(30);
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        // The round gauge's place.
+        auto *gauge = new QWidget(Page);
+        gauge->setObjectName(QString::fromLatin1(names[i]));
+        gauge->setFixedSize(sides[i], sides[i]);
+        FRoundGauge[i] = gauge;
+        if (i != 1) {
+            row->addWidget(gauge, 0, Qt::AlignVCenter);
+            continue;
+        }
+        auto *middle = new QVBoxLayout;
+        middle->setSpacing(6);
+        middle->addWidget(gauge, 0, Qt::AlignHCenter);
+        middle->addWidget(Label(Page, "lblHourMeter", QStringLiteral("Horas           1/10")), 0, Qt::AlignHCenter);
+        FILSegmentGauge2 = new TSegmentGauge(Page);
+        FILSegmentGauge2->setObjectName(QStringLiteral("ILSegmentGauge2"));
+        FILSegmentGauge2->setMax(999999);
+        FILSegmentGauge2->setSegmentColor(QColor::fromRgba(0xFF23B3FF));
+        FILSegmentGauge2->setSegmentCenterColor(QColor::fromRgba(0xFF23B3FF));
+        FILSegmentGauge2->setFixedSize(170, 44);
+        FILSegmentGauge1 = new TSegmentGauge(Page);
+        FILSegmentGauge1->setObjectName(QStringLiteral("ILSegmentGauge1"));
+        FILSegmentGauge1->setMax(9);
+        FILSegmentGauge1->setSegmentColor(QColor(0xFF, 0x7F, 0x50));
+        FILSegmentGauge1->setSegmentCenterColor(QColor(0xFF, 0x7F, 0x50));
+        FILSegmentGauge1->setFixedSize(36, 44);
+        for (TSegmentGauge *segments : {FILSegmentGauge2, FILSegmentGauge1}) {
+            segments->setBackgroundColor(QColor::fromRgba(0xFF2C2C2C));
+            segments->setDecimalPointVisible(false);
+        }
+        auto *meter = new QHBoxLayout;
+        meter->setSpacing(4);
+        meter->addStretch(1);
+        meter->addWidget(FILSegmentGauge2);
+        meter->addWidget(FILSegmentGauge1);
+        meter->addStretch(1);
+        middle->addLayout(meter);
+        row->addLayout(middle);
+    }
+    row->addStretch(1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildMeasureGrid(QWidget *Page, bool Mains)
+{
+    auto *grid = new QWidget(Page);
+    grid->setObjectName(QString::fromLatin1(Mains ? "GridLayout1" : "GridLayout3"));
+    auto *row = new QHBoxLayout(grid);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (int c = 0; c < CELL_COUNT; ++c) {
+        const auto cell = TPanelCell(c);
+        auto *box = new QWidget(grid);
+        box->setObjectName(Mains ? MainsCellName(cell) : GensetCellName(cell));
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setFixedSize(90, 114);
+        QLabel *caption = Label(box, nullptr, CellCaption(Mains, cell));
+        caption->setAlignment(Qt::AlignCenter);
+        if (cell == CELL_TOTAL) {
+            caption->setObjectName(QString::fromLatin1(Mains ? "Label19" : "Label12"));
+            (Mains ? FLabel19 : FLabel12) = caption;
+        }
+        // The measure display's place.
+        auto *display = new QWidget(box);
+        display->setObjectName(Mains ? MainsDisplayName(cell) : GensetDisplayName(cell));
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(2);
+        layout->addWidget(caption);
+        layout->addWidget(display, 1);
+        FCells[Mains][c] = box;
+        FDisplays[Mains][c] = display;
+        FValueCount[Mains][c] = 3; // every display shows three values at first
+        row->addWidget(box);
+    }
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(10, 20, 10, 10);
+    layout->addWidget(grid);
+    layout->addStretch(1);
+    return grid;
+}
+
+QWidget *TfraStatusPanelGauge::BuildInOutPage(QWidget *Page)
+{
+    const auto grid = [&](bool Out) {
+        auto *box = new QWidget(Page);
+        box->setObjectName(QString::fromLatin1(Out ? "gridlytOut" : "gridlytIn"));
+        auto *rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        const auto row = [&](const QString &Name) {
+            auto *line = new QWidget(box);
+            line->setObjectName(Name);
+            line->setFixedHeight(40);
+            auto *cells = new QHBoxLayout(line);
+            cells->setContentsMargins(6, 0, 6, 0);
+            rows->addWidget(line);
+            return cells;
+        };
+        QHBoxLayout *title = row(QString::fromLatin1(Out ? "lytOutTitle" : "lytInTitle"));
+        const QStringList captions = Out ? QStringList {"Saída", "Descrição", "Status"}
+                                         : QStringList {"Entrada", "Descrição", "Status", "Lógica"};
+        const int widths[] = {70, 260, 60, 150};
+        for (int i = 0; i < captions.size(); ++i) {
+            QLabel *label = Label(box, Out ? "lblOutTitle" : "lblInTitle", captions[i]);
+            label->setFixedWidth(widths[i]);
+            title->addWidget(label);
+        }
+        title->addStretch(1);
+        for (int n = 1; n <= 6; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            QHBoxLayout *cells = row(QString::fromLatin1(Out ? "lyt%1Out" : "lyt%1In").arg(number));
+            QLabel *numberLabel = Label(box, nullptr, number);
+            numberLabel->setFixedWidth(widths[0]);
+            QLabel *description = Label(box, nullptr, QStringLiteral("Pressostato"));
+            description->setObjectName((Out ? QStringLiteral("lblOutDescription") : QStringLiteral("lblInDescription")) +
+                                       number);
+            description->setFixedWidth(widths[1]);
+            auto *led = new TfraLedVesk(box);
+            led->setObjectName((Out ? QStringLiteral("LedOut") : QStringLiteral("LedIn")) + number);
+            led->setFixedSize(22, 22);
+            cells->addWidget(numberLabel);
+            cells->addWidget(description);
+            cells->addWidget(led);
+            cells->addSpacing(widths[2] - 22);
+            if (!Out) {
+                QLabel *logic = Label(box, nullptr, n == 1 ? QStringLiteral("Abrir p/ ativar") : QStringLiteral("N/F"));
+                logic->setObjectName(QStringLiteral("lblInLogic") + number);
+                logic->setFixedWidth(widths[3]);
+                cells->addWidget(logic);
+                FlblInLogic[n - 1] = logic;
+                FlblInDescription[n - 1] = description;
+                FLedIn[n - 1] = led;
+                FInRows[n - 1] = cells->parentWidget();
+            } else {
+                FlblOutDescription[n - 1] = description;
+                FLedOut[n - 1] = led;
+                FOutRows[n - 1] = cells->parentWidget();
+            }
+            cells->addStretch(1);
+        }
+        rows->addStretch(1);
+        return box;
+    };
+    auto *layout = new QHBoxLayout(Page);
+    layout->setContentsMargins(10, 14, 10, 10);
+    layout->setSpacing(30);
+    layout->addWidget(grid(false), 1);
+    layout->addWidget(grid(true), 1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildFaultsPage(QWidget *Page)
+{
+    Flstbx_faults_warnings = new QListWidget(Page);
+    Flstbx_faults_warnings->setObjectName(QStringLiteral("lstbx_faults_warnings"));
+    Flstbx_faults_warnings->setSelectionMode(QAbstractItemView::NoSelection);
+    Flstbx_faults_warnings->setFocusPolicy(Qt::NoFocus);
+    Flstbx_faults_warnings->setIconSize(QSize(20, 20));
+    FText1 = Label(Page, "Text1", QString::fromUtf8(NO_FAULTS_TEXT));
+    FText1->setAlignment(Qt::AlignCenter);
+    FText1->setStyleSheet(QStringLiteral("font-family: \"Arial Rounded MT\", \"Arial\"; font-size: 24pt;"));
+    Fimg_fault = Image(Page, "img_fault", ":/images/card_fault.svg");
+    Fimg_fault->hide();
+    Fimg_warning = Image(Page, "img_warning", ":/images/card_warning.svg");
+    Fimg_warning->hide();
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(Flstbx_faults_warnings, 1);
+    layout->addWidget(FText1, 1);
+    return Page;
+}
+
+void TfraStatusPanelGauge::BuildStatusIcons()
+{
+    auto *column = new QVBoxLayout(FgridlytStatusIcons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const auto cell = [&](const char *ImageName, const char *Source, const char *CaptionName) {
+        auto *box = new QWidget(FgridlytStatusIcons);
+        box->setFixedHeight(58);
+        TShapeImage *image = Image(box, ImageName, Source);
+        image->setFixedSize(ICON_SIZE, ICON_SIZE);
+        QLabel *caption = Label(box, CaptionName, QString());
+        caption->setWordWrap(true);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(image);
+        row->addWidget(caption, 1);
+        column->addWidget(box);
+        return std::pair {image, caption};
+    };
+    const auto colour = [](TShapeImage *Image, const char *Name) {
+        auto *effect = new QGraphicsColorizeEffect(Image);
+        effect->setObjectName(QString::fromLatin1(Name));
+        effect->setColor(Qt::white);
+        effect->setStrength(1.0);
+        Image->setGraphicsEffect(effect);
+        return effect;
+    };
+    std::tie(FimgWaterTemp, FlblWaterTemp) = cell("imgWaterTemp", ":/images/panel_temperature.svg", "lblWaterTemp");
+    FFillRGBEffectTemp = colour(FimgWaterTemp, "FillRGBEffectTemp");
+    FrectaniTemp = Pulse(FimgWaterTemp, "rectaniTemp", 3, 300);
+    FlblBat = cell("imgBattery", ":/images/panel_battery.svg", "lblBat").second;
+    FlblEngine = cell("imgEngine", ":/images/panel_engine.svg", "lblEngine").second;
+    std::tie(FimgPressure, FlblPressure) = cell("imgPressure", ":/images/panel_pressure.svg", "lblPressure");
+    FFillRGBEffectPressure = colour(FimgPressure, "FillRGBEffectPressure");
+    FrectaniPressure = Pulse(FimgPressure, "rectaniPressure", 3, 300);
+    std::tie(FimgFuel, FlblFuel) = cell("imgFuel", ":/images/panel_fuel.svg", "lblFuel");
+    column->addStretch(1);
+}
+
+QVariantAnimation *TfraStatusPanelGauge::Pulse(TShapeImage *Image, const char *Name, int Margin, int StepMs)
+{
+    // The picture's margins swing from -Margin to Margin and back; at rest
+    // they are 0. The image keeps Margin pixels of padding for the swing.
+    const double side = Image->maximumWidth();
+    const auto padding = [Image, Margin, side](double Offset) { Image->setPadding((Margin + Offset) / side); };
+    padding(0);
+    auto *pulse = new QVariantAnimation(this);
+    pulse->setObjectName(QString::fromLatin1(Name));
+    pulse->setKeyValueAt(0.0, double(-Margin));
+    pulse->setKeyValueAt(0.5, double(Margin));
+    pulse->setKeyValueAt(1.0, double(-Margin));
+    pulse->setDuration(2 * StepMs);
+    pulse->setLoopCount(-1);
+    connect(pulse, &QVariantAnimation::valueChanged, Image, [padding](const QVariant &Value) { padding(Value.toDouble()); });
+    connect(pulse, &QVariantAnimation::stateChanged, Image, [padding](QAbstractAnimation::State State) {
+        if (State == QAbstractAnimation::Stopped)
+            padding(0);
+    });
+    return pulse;
+}
+
+void TfraStatusPanelGauge::SetPulse(QVariantAnimation *Pulse, bool On)
+{
+    if (On && Pulse->state() != QAbstractAnimation::Running)
+        Pulse->start();
+    else if (!On && Pulse->state() != QAbstractAnimation::Stopped)
+        Pulse->stop();
+}
+
+bool TfraStatusPanelGauge::IsPulsing(const QString &PulseName) const
+{
+    const auto *pulse = findChild<QVariantAnimation *>(PulseName);
+    return pulse && pulse->state() == QAbstractAnimation::Running;
 }
 
 QWidget *TfraStatusPanelGauge::AddCenterPage(const char *Name)
@@ -572,8 +901,15 @@ void TfraStatusPanelGauge::StopAutoUpdate()
 void TfraStatusPanelGauge::Init()
 {
     FIsCalvorOnline = false;
+    for (QLabel *caption : {FlblWaterTemp, FlblBat, FlblEngine, FlblPressure, FlblFuel})
+        caption->setText(QStringLiteral("  ---"));
+    FRoundMax = {1200, 2400, 120};
+    FRound = TRoundGauges();
+    for (TSquareGaugeState &gauge : FSquare)
+        gauge.Value = 0;
     FimgAlertFault->hide();
     FbtnAlert->hide();
+    BuildGaugeMenu();
 }
 
 // ---- the poll ------------------------------------------------------------
@@ -647,9 +983,128 @@ void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
     Current_Controller_Registers = FRegisters;
     FFrameParamsController = FrameParamsController;
     UpdateInformation();
+    // The menu follows the block's table: another product or phase layout
+    // gets its own menu and section.
+    const bool threePhase = FRegisters.GetConfigFlag(9);
+    const TGaugeMenuTable table = GaugeMenuTableOf(FRegisters.GetProduct(), threePhase);
+    if (threePhase != FHasTriphase || table.Items != FMenuItems ||
+        (table.Items && table.Name != FProduct_Name)) {
+        FHasTriphase = threePhase;
+        BuildGaugeMenu();
+        SaveGaugeChoice();
+    }
     UpdateLogo();
+    UpdateSquareGauges();
+    UpdateRoundGauges();
+    UpdateFaultsAndAlerts();
+    UpdateStatusIcons();
     UpdateButtons();
+    UpdateMeasureRows();
     UpdateImages();
+}
+
+void TfraStatusPanelGauge::UpdateMeasureRows()
+{
+    FGridValues = PanelGridValuesOf(FRegisters);
+    // How many values each display shows after its update.
+    for (int side = 0; side < 2; ++side) {
+        const auto &updates = side ? FGridValues.Mains : FGridValues.Genset;
+        for (int c = 0; c < CELL_COUNT; ++c) {
+            const TPanelDisplayUpdate &update = updates[c];
+            if (update.Kind == TPanelDisplayUpdate::Total)
+                FValueCount[side][c] = 4;
+            else if (update.Kind == TPanelDisplayUpdate::ApparentTotal || update.Type == TPanelMeasure::Frequency)
+                FValueCount[side][c] = 1;
+        }
+    }
+
+    const TPanelLayoutRule &rule = PanelLayoutRuleOf(FRegisters.GetProduct());
+    const bool threePhase = FRegisters.GetConfigFlag(9);
+    for (int c = 0; c < CELL_COUNT; ++c) {
+        if (const auto shown = ApplyShow(rule.GensetCells[c], threePhase))
+            FCells[0][c]->setVisible(*shown);
+        if (const auto shown = ApplyShow(rule.MainsCells[c], threePhase))
+            FCells[1][c]->setVisible(*shown);
+    }
+    const auto values = [&](int Side, TPanelCell Cell, TPanelShow Show) {
+        if (const auto three = ApplyShow(Show, threePhase))
+            FValueCount[Side][Cell] = *three ? 3 : 1;
+    };
+    values(0, CELL_LINE_LINE, rule.GensetLineLineValues);
+    values(0, CELL_LOAD, rule.GensetLoadValues);
+    values(1, CELL_LINE_LINE, rule.MainsLineLineValues);
+    values(1, CELL_LOAD, rule.MainsLoadValues);
+    if (!rule.TotalCaption.isEmpty()) {
+        FLabel12->setText(rule.TotalCaption);
+        FLabel19->setText(rule.TotalCaption);
+    }
+
+    const TPanelAuxRows rows = PanelAuxRowsOf(FRegisters, FFrameParamsController.get());
+    for (int i = 0; i < rows.Inputs.size() && i < 6; ++i) {
+        FlblInLogic[i]->setText(rows.Inputs[i].Logic);
+        FlblInDescription[i]->setText(rows.Inputs[i].Description);
+        FLedIn[i]->setLed_State(rows.Inputs[i].Led ? LED_ON : LED_OFF);
+    }
+    for (int i = 0; i < rows.Outputs.size() && i < 6; ++i) {
+        FlblOutDescription[i]->setText(rows.Outputs[i].Description);
+        FLedOut[i]->setLed_State(rows.Outputs[i].Led ? LED_ON : LED_OFF);
+    }
+    for (int n : rule.HiddenInputRows)
+        FInRows[n - 1]->hide();
+    for (int n : rule.HiddenOutputRows)
+        FOutRows[n - 1]->hide();
+}
+
+void TfraStatusPanelGauge::ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption,
+                                          QGraphicsColorizeEffect *Colour, QVariantAnimation *Pulse)
+{
+    Caption->setText(Icon.Caption);
+    if (Caption->property("FontSize").toInt() != Icon.FontSize) {
+        Caption->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(Icon.FontSize));
+        Caption->setProperty("FontSize", Icon.FontSize);
+    }
+    Caption->setVisible(Icon.CaptionVisible);
+    Colour->setColor(Icon.Colour);
+    SetPulse(Pulse, Icon.Pulse);
+}
+
+void TfraStatusPanelGauge::UpdateStatusIcons()
+{
+    const TPanelStatusIcons icons = PanelStatusIconsOf(FRegisters, FFrameParamsController.get());
+    ShowSensorIcon(icons.Pressure, FlblPressure, FFillRGBEffectPressure, FrectaniPressure);
+    ShowSensorIcon(icons.Temperature, FlblWaterTemp, FFillRGBEffectTemp, FrectaniTemp);
+    FlblEngine->setText(icons.Engine);
+    FlblFuel->setText(icons.Fuel);
+    FlblFuel->setEnabled(icons.FuelEnabled);
+    FimgFuel->setEnabled(icons.FuelEnabled);
+    FlblBat->setText(icons.Battery);
+}
+
+void TfraStatusPanelGauge::UpdateFaultsAndAlerts()
+{
+    const TPanelAlarms alarms = PanelAlarmsOf(FRegisters);
+    FimgAlertFault->setVisible(alarms.Alarm);
+    FbtnAlert->setVisible(alarms.Alarm);
+    FbtnAlert->setEnabled(alarms.ClearEnabled);
+    FText1->setVisible(!alarms.Alarm);
+    Flstbx_faults_warnings->setVisible(alarms.Alarm);
+    if (alarms.AlertColour) {
+        FFillRGBEffect1->setColor(*alarms.AlertColour);
+        SetPulse(FrectaniImageAlert, alarms.AlertPulse);
+    }
+    // Most blocks repeat the list already shown: it is rebuilt only when it changes.
+    if (FFaultItemsShown && alarms.Faults == FShownFaults && alarms.Warnings == FShownWarnings)
+        return;
+    FFaultItemsShown = true;
+    FShownFaults = alarms.Faults;
+    FShownWarnings = alarms.Warnings;
+    Flstbx_faults_warnings->setUpdatesEnabled(false);
+    Flstbx_faults_warnings->clear();
+    for (const QString &name : alarms.Faults)
+        AddFaultListItem(Flstbx_faults_warnings, name, Fimg_fault->Source(), true);
+    for (const QString &name : alarms.Warnings)
+        AddFaultListItem(Flstbx_faults_warnings, name, Fimg_warning->Source(), false);
+    Flstbx_faults_warnings->setUpdatesEnabled(true);
 }
 
 void TfraStatusPanelGauge::UpdateInformation()
@@ -695,6 +1150,120 @@ void TfraStatusPanelGauge::UpdateImages()
     FFillRGBLoad->setEnabled(diagram.LoadTint);
     FimgEngineWorking->setVisible(diagram.EngineWorking);
     FGlowEffect3->setEnabled(diagram.GensetGlow);
+}
+
+// ---- gauges and their menu -----------------------------------------------
+
+void TfraStatusPanelGauge::BuildGaugeMenu()
+{
+    if (FPopupMenu1->isVisible()) {
+        FMenuRebuildPending = true;
+        return;
+    }
+    FMenuRebuildPending = false;
+    // Only a block of the genset shown chooses the menu.
+    const bool own = FRegistersGensetId == FGensetId && FRegisters.GetProduct() != 0;
+    const TGaugeMenuTable table =
+        own ? GaugeMenuTableOf(FRegisters.GetProduct(), FRegisters.GetConfigFlag(9)) : TGaugeMenuTable {};
+    FMenuItems = table.Items;
+    FMenuGensetId = table.Items ? FGensetId : -1;
+    if (table.Items) {
+        FProduct_Name = table.Name;
+        if (const auto tags = LoadGaugeChoice(FProduct_Name))
+            for (int i = 0; i < 3; ++i)
+                FSquare[i].Tag = (*tags)[i];
+    }
+
+    FPopupMenu1->clear();
+    const QList<QMenu *> old = FPopupMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(old);
+    if (!table.Items)
+        return;
+    QMenu *first = nullptr;
+    QMenu *second = nullptr;
+    for (const TMenuItemTag &entry : *table.Items) {
+        const QString caption = GaugeMenuCaption(entry.Name);
+        const QString name = GaugeMenuObjectName(entry.Name);
+        if (entry.Tag == -3 || ((entry.Tag == -2 || entry.Tag == -1) && first)) {
+            QMenu *menu = (entry.Tag == -3 ? FPopupMenu1 : first)->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            menu->menuAction()->setData(int(entry.Tag));
+            if (entry.Tag == -3) {
+                first = menu;
+                second = nullptr;
+            } else {
+                second = menu;
+            }
+        } else if (second) {
+            QAction *item = second->addAction(caption);
+            item->setObjectName(name);
+            item->setData(int(entry.Tag));
+            const int tag = entry.Tag;
+            connect(item, &QAction::triggered, this, [this, tag] { Shown([&] { GaugeMenuItemClick(tag); }); });
+        }
+    }
+}
+
+void TfraStatusPanelGauge::SaveGaugeChoice()
+{
+    // Never into another product's section, nor before a block of this
+    // genset chose the menu.
+    if (!FMenuItems || FMenuGensetId != FGensetId)
+        return;
+    ::SaveGaugeChoice(FProduct_Name, {FSquare[0].Tag, FSquare[1].Tag, FSquare[2].Tag});
+}
+
+void TfraStatusPanelGauge::PopupMenu1Popup(int Gauge)
+{
+    FPopupGauge = Gauge >= 0 && Gauge < 3 ? Gauge : -1;
+}
+
+void TfraStatusPanelGauge::GaugeMenuItemClick(int Tag)
+{
+    if (FPopupGauge >= 0) {
+        FSquare[FPopupGauge].Tag = Tag;
+        SetupGaugeScale(FPopupGauge);
+        FPopupGauge = -1;
+    }
+    SaveGaugeChoice();
+}
+
+void TfraStatusPanelGauge::SetupGaugeScale(int Gauge)
+{
+    const TGaugeScale scale = SquareGaugeScaleOf(FSquare[Gauge].Tag, FFrameParamsController.get());
+    TSquareGaugeState &gauge = FSquare[Gauge];
+    if (scale.Unit)
+        gauge.Unit = *scale.Unit;
+    if (scale.ValueMax)
+        gauge.ValueMax = float(*scale.ValueMax);
+    if (scale.Ticks)
+        gauge.Ticks = *scale.Ticks;
+}
+
+void TfraStatusPanelGauge::SetGaugeValue(int Gauge)
+{
+    if (const auto value = SquareGaugeValueOf(FSquare[Gauge].Tag, FRegisters))
+        FSquare[Gauge].Value = *value;
+}
+
+void TfraStatusPanelGauge::UpdateSquareGauges()
+{
+    for (int i = 0; i < 3; ++i)
+        SetupGaugeScale(i);
+    for (int i = 0; i < 3; ++i)
+        SetGaugeValue(i);
+    for (int i = 0; i < 3; ++i)
+        FSquare[i].Text = FRegisters.GetRegisterName(FSquare[i].Tag);
+}
+
+void TfraStatusPanelGauge::UpdateRoundGauges()
+{
+    FRound = RoundGaugesOf(FRegisters);
+    FRoundGauge[0]->setVisible(FRound.PressureVisible);
+    FRoundGauge[2]->setVisible(FRound.TemperatureVisible);
+    FILSegmentGauge2->setValue(FRound.Hours);
+    FILSegmentGauge1->setValue(FRound.Tenths);
 }
 
 // ---- commands and clock --------------------------------------------------

@@ -26,17 +26,25 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Gensets.ListInfo.h"
 #include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.GaugeMenus.h"
+#include "Status.Panel.Rows.h"
 #include "uParamsDerivedValues.h"
 
 #include <QList>
 #include <QPair>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QGraphicsColorizeEffect;
 class QGraphicsDropShadowEffect;
 class QLabel;
+class QListWidget;
+class QMenu;
+class TSegmentGauge;
+class QVariantAnimation;
+class TfraLedVesk;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -72,6 +80,9 @@ public:
 
     // Handlers.
     void btnClick(TDeviceCommand Command);
+    // The gauge menu was opened on square gauge Gauge (0 to 2).
+    void PopupMenu1Popup(int Gauge);
+    void GaugeMenuItemClick(int Tag);
     void actSendDateAndTimeExecute();
     void imgAlertFaultClick();
 
@@ -91,6 +102,31 @@ public:
     const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
     // The last block the panel showed, and the genset it belongs to.
     const TControllerRegisters &Registers() const { return FRegisters; }
+    // What the measure displays were last given, and how many values each
+    // shows (1, 3 or 4), by cell.
+    const TPanelGridValues &GridValues() const { return FGridValues; }
+    int GensetValueCount(TPanelCell Cell) const { return FValueCount[0][Cell]; }
+    int MainsValueCount(TPanelCell Cell) const { return FValueCount[1][Cell]; }
+    // What each square gauge was given: the register it shows (its tag),
+    // unit, maximum, ticks, value and title.
+    struct TSquareGaugeState
+    {
+        int Tag = 0;
+        QString Unit = QStringLiteral("A");
+        float ValueMax = 300;
+        TGaugeTicks Ticks = TGaugeTicks::Seven;
+        float Value = 0;
+        QString Text;
+    };
+    const TSquareGaugeState &SquareGauge(int Gauge) const { return FSquare[Gauge]; }
+    // The round gauges' and the hour meter's latest readings, with the maxima.
+    const TRoundGauges &RoundGauges() const { return FRound; }
+    std::array<float, 3> RoundGaugeMaxima() const { return FRoundMax; }
+    // The gauge menu: its table's name (also the INI section's) and the menu.
+    QString Product_Name() const { return FProduct_Name; }
+    QMenu *PopupMenu1() const { return FPopupMenu1; }
+    // The pulses of the pressure, temperature and alert images.
+    bool IsPulsing(const QString &PulseName) const;
     qint32 RegistersGensetId() const { return FRegistersGensetId; }
 
     // The panel's intervals (DefaultStatusPanelIntervals() at construction).
@@ -129,6 +165,27 @@ private:
     void OnRequestThreadTerminate();
     void ReadDeviceData(const QByteArray &Body);
 
+    QWidget *BuildMeasureGrid(QWidget *Page, bool Mains);
+    QWidget *BuildInOutPage(QWidget *Page);
+    QWidget *BuildFaultsPage(QWidget *Page);
+    void BuildStatusIcons();
+    QVariantAnimation *Pulse(TShapeImage *Image, const char *Name, int Margin, int StepMs);
+    void SetPulse(QVariantAnimation *Pulse, bool On);
+
+    QWidget *BuildHomePage(QWidget *Page);
+    QWidget *BuildEnginePage(QWidget *Page);
+    void BuildGaugeMenu();
+    void SaveGaugeChoice();
+    void SetupGaugeScale(int Gauge);
+    void SetGaugeValue(int Gauge);
+    void UpdateSquareGauges();
+    void UpdateRoundGauges();
+
+    void UpdateMeasureRows();
+    void UpdateStatusIcons();
+    void UpdateFaultsAndAlerts();
+    void ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption, QGraphicsColorizeEffect *Colour,
+                        QVariantAnimation *Pulse);
     void UpdateInformation();
     void UpdateLogo();
     void UpdateButtons();
@@ -198,6 +255,60 @@ private:
     TShapeRectangle *FRectangle3 = nullptr;
     TShapeImage *FimgMains = nullptr;
     QGraphicsColorizeEffect *FFillRGBMains = nullptr;
+
+    // Measure grids: cells, displays and the totals' captions; [0] genset, [1] mains.
+    std::array<std::array<QWidget *, CELL_COUNT>, 2> FCells {};
+    std::array<std::array<QWidget *, CELL_COUNT>, 2> FDisplays {};
+    QLabel *FLabel12 = nullptr;
+    QLabel *FLabel19 = nullptr;
+    TPanelGridValues FGridValues;
+    std::array<std::array<int, CELL_COUNT>, 2> FValueCount {};
+
+    // Inputs and outputs, rows 1 to 6.
+    std::array<QWidget *, 6> FInRows {}, FOutRows {};
+    std::array<QLabel *, 6> FlblInDescription {}, FlblInLogic {}, FlblOutDescription {};
+    std::array<TfraLedVesk *, 6> FLedIn {}, FLedOut {};
+
+    // Status icons.
+    TShapeImage *FimgWaterTemp = nullptr;
+    QGraphicsColorizeEffect *FFillRGBEffectTemp = nullptr;
+    QVariantAnimation *FrectaniTemp = nullptr;
+    QLabel *FlblWaterTemp = nullptr;
+    QLabel *FlblBat = nullptr;
+    QLabel *FlblEngine = nullptr;
+    TShapeImage *FimgPressure = nullptr;
+    QGraphicsColorizeEffect *FFillRGBEffectPressure = nullptr;
+    QVariantAnimation *FrectaniPressure = nullptr;
+    QLabel *FlblPressure = nullptr;
+    TShapeImage *FimgFuel = nullptr;
+    QLabel *FlblFuel = nullptr;
+
+    // Faults.
+    QListWidget *Flstbx_faults_warnings = nullptr;
+    QLabel *FText1 = nullptr;
+    TShapeImage *Fimg_fault = nullptr;
+    TShapeImage *Fimg_warning = nullptr;
+    QGraphicsColorizeEffect *FFillRGBEffect1 = nullptr;
+    QVariantAnimation *FrectaniImageAlert = nullptr;
+    QStringList FShownFaults, FShownWarnings;
+    bool FFaultItemsShown = false;
+
+    // Gauges and their menu.
+    std::array<QWidget *, 3> FGaugeSquare {};
+    std::array<TSquareGaugeState, 3> FSquare {};
+    std::array<QWidget *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
+    std::array<float, 3> FRoundMax {1200, 2400, 120};
+    TRoundGauges FRound;
+    TSegmentGauge *FILSegmentGauge1 = nullptr; // tenths of an hour
+    TSegmentGauge *FILSegmentGauge2 = nullptr; // whole hours
+    QMenu *FPopupMenu1 = nullptr;
+    int FPopupGauge = -1;
+    bool FHasTriphase = false;
+    QString FProduct_Name;
+    // The table the menu was built from and the genset whose block chose it.
+    const QVector<TMenuItemTag> *FMenuItems = nullptr;
+    qint32 FMenuGensetId = -1;
+    bool FMenuRebuildPending = false;
 
     QWidget *FPanel2 = nullptr;
     QLabel *FlblDateTime = nullptr;

@@ -5,12 +5,21 @@
 #include "Status.Panel.Gauges.h"
 #include "uMessageNotifier.h"
 #include "uShapes.h"
+#include "Frame.Genset.Led.h"
+#include "uConfigIni.h"
+#include "uSegmentGauge.h"
 #include "uVeskRestAsync.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QMenu>
+#include <QSettings>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +143,7 @@ struct MessageLog
 } // namespace
 
 Q_DECLARE_METATYPE(TStatusPanelPage)
+using Cells = QList<int>;
 Q_DECLARE_METATYPE(FakeResponse)
 
 // The status panel end to end: a signed-in session, the panel reading and
@@ -170,6 +180,8 @@ class tst_StatusPanel : public QObject
             return false;
         return seed.first().first().toBool();
     }
+
+    void SelectFaults() { panel->imgAlertFaultClick(); }
 
     template <typename T> T *Find(const char *name) const
     {
@@ -777,6 +789,298 @@ private slots:
         panel->imgAlertFaultClick();
         QCOMPARE(Find<QStackedWidget>("TabControl1")->currentWidget()->objectName(), QStringLiteral("TabItemFaults"));
         QVERIFY(Find<QPushButton>("btnTabAlarms")->isChecked());
+    }
+
+    // ---- grids, rows, icons, faults ----
+
+    void gridLayoutByProduct_data()
+    {
+        QTest::addColumn<QList<int>>("products"); // shown one after the other on one panel
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<Cells>("hiddenGenset");
+        QTest::addColumn<Cells>("hiddenMains");
+        QTest::addColumn<Cells>("hiddenInputs");
+        QTest::addColumn<Cells>("hiddenOutputs");
+        QTest::addColumn<Cells>("counts"); // values shown: genset line-line, genset load, mains line-line, mains load
+        QTest::addColumn<QString>("totalCaption");
+        const Cells powers{CELL_POWER_ACTIVE, CELL_POWER_REACTIVE, CELL_POWER_APPARENT, CELL_POWER_FACTOR};
+        const Cells powersNeutralTotal = Cells{CELL_LINE_NEUTRAL} + powers + Cells{CELL_TOTAL};
+        QTest::newRow("11 single-phase") << QList<int>{11} << false << powersNeutralTotal << powersNeutralTotal
+                                         << Cells{6} << Cells{5, 6} << Cells{1, 1, 1, 1} << "Pot. Aparente";
+        QTest::newRow("11 three-phase") << QList<int>{11} << true << powers << powers << Cells{6} << Cells{5, 6}
+                                        << Cells{3, 3, 3, 3} << "Pot. Aparente";
+        QTest::newRow("12 single-phase") << QList<int>{12} << false << powersNeutralTotal << powersNeutralTotal
+                                         << Cells{6} << Cells{5, 6} << Cells{1, 1, 1, 1} << "Total";
+        QTest::newRow("12 three-phase") << QList<int>{12} << true << Cells{} << Cells{} << Cells{6} << Cells{5, 6}
+                                        << Cells{3, 3, 3, 3} << "Total";
+        QTest::newRow("13") << QList<int>{13} << true << powersNeutralTotal
+                            << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                            << Cells{1, 1, 3, 1} << "Total";
+        QTest::newRow("14 single-phase") << QList<int>{14} << false << powersNeutralTotal
+                                         << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                                         << Cells{1, 1, 1, 1} << "Total";
+        QTest::newRow("15 on a new panel") << QList<int>{15} << true << Cells{} << powers << Cells{} << Cells{}
+                                           << Cells{3, 3, 3, 1} << "Total";
+        QTest::newRow("302") << QList<int>{302} << true << Cells{} << powers << Cells{6} << Cells{5, 6}
+                             << Cells{3, 3, 3, 1} << "Total";
+        // A rule touches only what it names.
+        QTest::newRow("13 then 15") << QList<int>{13, 15} << true << powersNeutralTotal
+                                    << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                                    << Cells{1, 1, 3, 1} << "Total";
+        QTest::newRow("11 then 5") << QList<int>{11, 5} << true << powers << powers << Cells{6} << Cells{5, 6}
+                                   << Cells{3, 3, 3, 3} << "Pot. Aparente";
+    }
+
+    void gridLayoutByProduct()
+    {
+        QFETCH(QList<int>, products);
+        QFETCH(bool, threePhase);
+        QFETCH(Cells, hiddenGenset);
+        QFETCH(Cells, hiddenMains);
+        QFETCH(Cells, hiddenInputs);
+        QFETCH(Cells, hiddenOutputs);
+        QFETCH(Cells, counts);
+        QFETCH(QString, totalCaption);
+        QList<FakeResponse> answers;
+        for (int product : products)
+            answers << Reply(Block(product, 60, {{54, threePhase ? Bits({9}) : 0}}));
+        answers.prepend(answers.first());
+        answers << FakeResponse::json(500, "{}");
+        DeviceData(12).Set(answers);
+        TestDerivedValues values;
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QTRY_VERIFY(Polls(12).size() >= products.size() + 2);
+        QCOMPARE(panel->Registers().GetProduct(), quint16(products.last()));
+
+        for (int c = 0; c < CELL_COUNT; ++c) {
+            QCOMPARE(Find<QWidget>(qPrintable(GensetCellName(TPanelCell(c))))->isHidden(), hiddenGenset.contains(c));
+            QCOMPARE(Find<QWidget>(qPrintable(MainsCellName(TPanelCell(c))))->isHidden(), hiddenMains.contains(c));
+        }
+        for (int n = 1; n <= 6; ++n) {
+            QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1In").arg(n)))->isHidden(), hiddenInputs.contains(n));
+            QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1Out").arg(n)))->isHidden(), hiddenOutputs.contains(n));
+        }
+        QCOMPARE((Cells{panel->GensetValueCount(CELL_LINE_LINE), panel->GensetValueCount(CELL_LOAD),
+                        panel->MainsValueCount(CELL_LINE_LINE), panel->MainsValueCount(CELL_LOAD)}),
+                 counts);
+        QCOMPARE(panel->GensetValueCount(CELL_FREQ), 1);
+        QCOMPARE(Find<QLabel>("Label12")->text(), totalCaption);
+        QCOMPARE(Find<QLabel>("Label19")->text(), totalCaption);
+    }
+
+    void auxRowsFromTheDerivedValues_data()
+    {
+        QTest::addColumn<bool>("withValues");
+        QTest::newRow("model frame") << true;
+        QTest::newRow("none") << false;
+    }
+
+    void auxRowsFromTheDerivedValues()
+    {
+        QFETCH(bool, withValues);
+        // Inputs 1 and 2 set, output 3 on.
+        DeviceData(12).Set({Reply(Block(12, 60, {{55, Bits({0, 1, 10})}}))});
+        TestDerivedValues values;
+        QVERIFY(Start(Entry(12), withValues ? TParamsDerivedValuesRef(&values, &values) : TParamsDerivedValuesRef()));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        if (!withValues) {
+            QCOMPARE(Find<QLabel>("lblInDescription01")->text(), QStringLiteral("Pressostato"));
+            QCOMPARE(Find<QLabel>("lblInLogic01")->text(), QStringLiteral("Abrir p/ ativar"));
+            QCOMPARE(Find<QLabel>("lblInLogic02")->text(), QStringLiteral("N/F"));
+            QCOMPARE(Find<TfraLedVesk>("LedIn01")->Led_State(), LED_OFF);
+            return;
+        }
+        QCOMPARE(Find<QLabel>("lblInDescription02")->text(), QStringLiteral("Entrada 2"));
+        QCOMPARE(Find<QLabel>("lblInLogic01")->text(), QStringLiteral("Abrir p/ Ativar"));
+        QCOMPARE(Find<QLabel>("lblInLogic02")->text(), QStringLiteral("Fechar p/ Ativar"));
+        // Product 12: lit when the bit equals the logic (input 1: set, true; input 2: set, false).
+        QCOMPARE(Find<TfraLedVesk>("LedIn01")->Led_State(), LED_ON);
+        QCOMPARE(Find<TfraLedVesk>("LedIn02")->Led_State(), LED_OFF);
+        QCOMPARE(Find<TfraLedVesk>("LedIn03")->Led_State(), LED_OFF);
+        QCOMPARE(Find<TfraLedVesk>("LedIn04")->Led_State(), LED_ON);
+        QCOMPARE(Find<QLabel>("lblOutDescription04")->text(), QStringLiteral("Saída 4"));
+        QCOMPARE(Find<TfraLedVesk>("LedOut03")->Led_State(), LED_ON);
+        QCOMPARE(Find<TfraLedVesk>("LedOut01")->Led_State(), LED_OFF);
+        // Row 5 of the outputs is the product's to hide, not to write.
+        QCOMPARE(Find<QLabel>("lblOutDescription05")->text(), QStringLiteral("Pressostato"));
+    }
+
+    void faultsWarningsAndIcons()
+    {
+        // A pressure fault and a maintenance warning, in manual mode, sensors fitted.
+        const QVector<quint16> alarm =
+            Block(12, 60, {{16, Bits({1, 5, 6})}, {21, Bits({12})}, {19, Bits({1})}, {54, Bits({0, 1, 2})},
+                           {14, 350}, {13, 80}, {15, 1800}, {28, 70}, {12, 128}});
+        const QVector<quint16> quiet = Block(12, 60, {{16, Bits({0})}, {54, Bits({0, 1, 2})}, {14, 350}});
+        DeviceData(12).Set({Reply(alarm), Reply(alarm), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("  ---"));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+
+        auto *list = Find<QListWidget>("lstbx_faults_warnings");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Baixa Pressão do Óleo"));
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("fault"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Manutenção preventiva vencida"));
+        QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("warning"));
+        QVERIFY(!(list->item(0)->flags() & Qt::ItemIsSelectable));
+        QVERIFY(Find<QLabel>("Text1")->isHidden());
+        QVERIFY(!Find<QWidget>("imgAlertFault")->isHidden());
+        QVERIFY(panel->IsPulsing("rectaniImageAlert"));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("Erro Sensor"));
+        QVERIFY(panel->IsPulsing("rectaniPressure"));
+        QVERIFY(!panel->IsPulsing("rectaniTemp"));
+        QCOMPARE(Find<QLabel>("lblWaterTemp")->text(), QStringLiteral("80 ºC"));
+        QCOMPARE(Find<QLabel>("lblEngine")->text(), QStringLiteral("1800 rpm"));
+        QCOMPARE(Find<QLabel>("lblFuel")->text(), QStringLiteral("70 %"));
+
+        // The clear-faults button, in manual mode.
+        auto *clear = Find<QPushButton>("btnAlert");
+        QVERIFY(clear->isEnabled());
+        panel->show();
+        SelectFaults();
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).first()),
+                 (QStringList{"Commands", "12", "80"}));
+
+        DeviceData(12).Set({Reply(quiet), FakeResponse::json(500, "{}")});
+        QTRY_COMPARE(list->count(), 0);
+        QVERIFY(!Find<QLabel>("Text1")->isHidden());
+        QCOMPARE(Find<QLabel>("Text1")->text(), QStringLiteral("Não há falha ou aviso "));
+        QVERIFY(Find<QWidget>("imgAlertFault")->isHidden());
+        QVERIFY(Find<QWidget>("btnAlert")->isHidden());
+        QVERIFY(!panel->IsPulsing("rectaniPressure"));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("3.5 bar"));
+    }
+
+    // ---- gauges and their menu ----
+
+    static QString IniPath() { return ConfigIniPath(QString::fromLatin1(CompanyFolderName)); }
+
+    static void MakeIni(const QByteArray &content = {})
+    {
+        QDir().mkpath(QFileInfo(IniPath()).path());
+        QFile file(IniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QString IniValue(const QString &key)
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        return ini.value(key).toString();
+    }
+
+    QAction *MenuAction(const char *name) const { return panel->PopupMenu1()->findChild<QAction *>(name); }
+
+    void firstUseOfAGenset_data()
+    {
+        QTest::addColumn<bool>("iniExists");
+        QTest::newRow("INI file") << true;
+        QTest::newRow("no INI file") << false;
+    }
+
+    void firstUseOfAGenset()
+    {
+        QFETCH(bool, iniExists);
+        if (iniExists)
+            MakeIni();
+        else
+            QFile::remove(IniPath()); // the sign-in may have made one
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {2, 381}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae"));
+        QVERIFY(MenuAction("mnuQ_Total"));
+        if (!iniExists) {
+            // The gauges keep their registers (none yet) and nothing is written.
+            QCOMPARE(panel->SquareGauge(0).Tag, 0);
+            QVERIFY(!QFileInfo::exists(IniPath()));
+            return;
+        }
+        QCOMPARE(panel->SquareGauge(0).Tag, 2);
+        QCOMPARE(panel->SquareGauge(1).Tag, 5);
+        QCOMPARE(panel->SquareGauge(2).Tag, 8);
+        QCOMPARE(panel->SquareGauge(0).Text, QStringLiteral("Rede R-S"));
+        QCOMPARE(panel->SquareGauge(0).Unit, QStringLiteral("V"));
+        QCOMPARE(panel->SquareGauge(0).Value, 381.0f);
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("2"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("5"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge3"), QStringLiteral("8"));
+    }
+
+    void aMenuChoiceScalesTheGaugeAndIsKept()
+    {
+        MakeIni();
+        TestDerivedValues values;
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->SquareGauge(2).Unit, QStringLiteral("A"));
+        QCOMPARE(panel->SquareGauge(2).ValueMax, 125.0f); // transformer ratio 100
+        QCOMPARE(panel->SquareGauge(2).Ticks, TGaugeTicks::Six);
+        QCOMPARE(panel->SquareGauge(0).ValueMax, 300.0f); // mains limit 220
+        QCOMPARE(panel->SquareGauge(0).Ticks, TGaugeTicks::Seven);
+
+        panel->PopupMenu1Popup(1);
+        MenuAction("mnuQ_Total")->trigger();
+        QCOMPARE(panel->SquareGauge(1).Tag, 56);
+        QCOMPARE(panel->SquareGauge(1).Unit, QStringLiteral("kVAr"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("56"));
+        QTRY_COMPARE(panel->SquareGauge(1).Text, QStringLiteral("GMG kVAr Total"));
+        QTRY_COMPARE(panel->SquareGauge(1).Value, 9.3f);
+
+        // A later panel reads the choice back.
+        panel = std::make_unique<TfraStatusPanelGauge>();
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(panel->SquareGauge(1).Tag, 56);
+    }
+
+    void theMenuFollowsTheBlocksTable()
+    {
+        MakeIni();
+        const QVector<quint16> three = Block(12, 60, {{54, Bits({9})}});
+        const QVector<quint16> single = Block(12, 60);
+        DeviceData(12).Set({Reply(three), Reply(three), Reply(single), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->Product_Name(), QStringLiteral("LumoRae_Mono"));
+        QVERIFY(!MenuAction("mnuQ_Total"));
+        QVERIFY(MenuAction("mnuCarga_L1"));
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge1"), QStringLiteral("2"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("2"));
+
+        // A product without a menu: the menu is empty and nothing is written
+        // into the last table's section, even when its phase layout changes.
+        QSettings(IniPath(), QSettings::IniFormat).setValue("Gauges_LumoRae_Mono/Gauge1", "44");
+        DeviceData(12).Set({Reply(Block(13, 60)), Reply(Block(13, 60, {{54, Bits({9})}})), FakeResponse::json(500, "{}")});
+        QTRY_VERIFY(panel->Registers().GetConfigFlag(9));
+        QCOMPARE(panel->PopupMenu1()->actions().size(), 0);
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae_Mono"));
+        panel->PopupMenu1Popup(0);
+        panel->GaugeMenuItemClick(30);
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge1"), QStringLiteral("44"));
+
+        // Another genset of a product without a menu does not get this one's.
+        DeviceData(20).Set({Reply(Block(12, 60, {{54, Bits({9})}})), FakeResponse::json(500, "{}")});
+        DeviceData(21).Set({Reply(Block(1, 60)), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(20)));
+        QVERIFY(MenuAction("mnuQ_Total"));
+        QVERIFY(Start(Entry(21)));
+        QCOMPARE(panel->PopupMenu1()->actions().size(), 0);
+    }
+
+    void roundGaugesAndHourMeter()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({2})}, {14, 350}, {15, 1800}, {13, 82}, {22, 70}, {23, 48200}}))});
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(panel->RoundGaugeMaxima(), (std::array<float, 3>{1200, 2400, 120}));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->RoundGauges().Speed, 1800.0f);
+        QVERIFY(Find<QWidget>("gaugePressure")->isHidden()); // no pressure sensor
+        QVERIFY(!Find<QWidget>("gaugeTemperature")->isHidden());
+        QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge2")->Value(), 1287.0);
+        QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge1")->Value(), 7.0);
     }
 
     void pageRules_data()
