@@ -5,6 +5,7 @@
 #include "Frame.Genset.Led.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
+#include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uMessageNotifier.h"
 #include "uSessionToken.h"
@@ -88,30 +89,6 @@ constexpr int PAGE_ENGINE = 3;
 constexpr int PAGE_GENERATOR = 2;
 constexpr int PAGE_MAINS = 4;
 constexpr int PAGE_IN_OUT = 5;
-
-// Handlers of timers and request ends: nothing they raise goes further.
-template <typename F> void Logged(const char *Where, F &&Handler)
-{
-    try {
-        Handler();
-    } catch (const std::exception &error) {
-        qWarning("TfraStatusPanelGauge::%s: %s", Where, error.what());
-    } catch (...) {
-        qWarning("TfraStatusPanelGauge::%s: unknown error", Where);
-    }
-}
-
-// Handlers of user actions: what they raise reaches the error display.
-template <typename F> void Shown(F &&Handler)
-{
-    try {
-        Handler();
-    } catch (const std::exception &error) {
-        MessageNotifier::ShowError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        MessageNotifier::ShowError(QStringLiteral("Erro desconhecido."));
-    }
-}
 
 QLabel *Label(QWidget *Parent, const char *Name, const QString &Text)
 {
@@ -306,7 +283,7 @@ QPushButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Na
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setProperty("tag", int(Command));
-    connect(button, &QPushButton::clicked, this, [this, Command] { Shown([&] { btnClick(Command); }); });
+    connect(button, &QPushButton::clicked, this, [this, Command] { Guarded::Show([&] { btnClick(Command); }); });
     return button;
 }
 
@@ -424,7 +401,7 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
     connect(FPopupMenu1, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (FMenuRebuildPending)
-                Logged("BuildGaugeMenu", [this] { BuildGaugeMenu(); });
+                Guarded::Log("TfraStatusPanelGauge::BuildGaugeMenu", [this] { BuildGaugeMenu(); });
         });
     });
     auto *row = new QHBoxLayout(Page);
@@ -438,7 +415,7 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
         gauge->setFixedSize(323, 325);
         gauge->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(gauge, &QWidget::customContextMenuRequested, this, [this, i, gauge](const QPoint &At) {
-            Shown([&] {
+            Guarded::Show([&] {
                 PopupMenu1Popup(i);
                 FPopupMenu1->popup(gauge->mapToGlobal(At));
             });
@@ -730,7 +707,7 @@ QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
     FButton5->setProperty("action", QStringLiteral("actSendDateAndTime"));
     FButton5->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));
     FButton5->setCursor(Qt::PointingHandCursor);
-    connect(FButton5, &QPushButton::clicked, this, [this] { Shown([this] { actSendDateAndTimeExecute(); }); });
+    connect(FButton5, &QPushButton::clicked, this, [this] { Guarded::Show([this] { actSendDateAndTimeExecute(); }); });
     auto *clock = new QHBoxLayout;
     clock->addWidget(Label(panel1, nullptr, QStringLiteral("Data e hora")));
     clock->addWidget(FlblDateTime, 1);
@@ -782,7 +759,7 @@ TStatusPanelPage TfraStatusPanelGauge::ActivePage() const
 bool TfraStatusPanelGauge::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FimgAlertFault && Event->type() == QEvent::MouseButtonRelease) {
-        Shown([this] { imgAlertFaultClick(); });
+        Guarded::Show([this] { imgAlertFaultClick(); });
         return true;
     }
     return QWidget::eventFilter(Watched, Event);
@@ -812,10 +789,10 @@ void TfraStatusPanelGauge::CreatePoll()
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
-        Logged("OnDeviceDataResponse", [&] { OnDeviceDataResponse(Response); });
+        Guarded::Log("TfraStatusPanelGauge::OnDeviceDataResponse", [&] { OnDeviceDataResponse(Response); });
     };
     FRestPoll->OnAfterTerminate = [this](TVeskRestAsync *) {
-        Logged("OnRequestThreadTerminate", [this] { OnRequestThreadTerminate(); });
+        Guarded::Log("TfraStatusPanelGauge::OnRequestThreadTerminate", [this] { OnRequestThreadTerminate(); });
     };
 
     FTimer_Refresh_List = new QTimer(this);
@@ -824,7 +801,7 @@ void TfraStatusPanelGauge::CreatePoll()
     FPollIntervalMs = FIntervals.FirstMs;
     FTimer_Refresh_List->setInterval(FPollIntervalMs);
     connect(FTimer_Refresh_List, &QTimer::timeout, this,
-            [this] { Logged("On_Refresh_List_Timer", [this] { On_Refresh_List_Timer(); }); });
+            [this] { Guarded::Log("TfraStatusPanelGauge::On_Refresh_List_Timer", [this] { On_Refresh_List_Timer(); }); });
 }
 
 QString TfraStatusPanelGauge::CurrentToken() const
@@ -858,7 +835,7 @@ void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const Q
     const qint32 genset = FGensetId;
     HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
     HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
-        Logged("LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
+        Guarded::Log("TfraStatusPanelGauge::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
     });
 }
 
@@ -1200,7 +1177,7 @@ void TfraStatusPanelGauge::BuildGaugeMenu()
             item->setObjectName(name);
             item->setData(int(entry.Tag));
             const int tag = entry.Tag;
-            connect(item, &QAction::triggered, this, [this, tag] { Shown([&] { GaugeMenuItemClick(tag); }); });
+            connect(item, &QAction::triggered, this, [this, tag] { Guarded::Show([&] { GaugeMenuItemClick(tag); }); });
         }
     }
 }
@@ -1332,15 +1309,20 @@ void TfraStatusPanelGauge::SendNextRequest()
             header.second = CurrentToken().toUtf8();
     FRequestInFlight = true;
     HttpAsync::instance().submit(next.Request, this, [this, next](const HttpReply &Reply) {
-        FRequestInFlight = false;
-        QString failure;
-        if (!Reply.hasAnswer())
-            failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
-        else if (next.ServerErrorFails && Reply.status >= 500)
-            failure = QStringLiteral("HTTP %1").arg(Reply.status);
-        // The next one goes out before the message, which may be modal.
-        SendNextRequest();
-        if (!failure.isEmpty())
-            MessageNotifier::ShowError(next.FailureText.arg(failure));
+        Guarded::Log("TfraStatusPanelGauge::RequestEnd", [&] { RequestEnded(next, Reply); });
     });
+}
+
+void TfraStatusPanelGauge::RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply)
+{
+    FRequestInFlight = false;
+    QString failure;
+    if (!Reply.hasAnswer())
+        failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
+    else if (Request.ServerErrorFails && Reply.status >= 500)
+        failure = QStringLiteral("HTTP %1").arg(Reply.status);
+    // The next one goes out before the message, which may be modal.
+    SendNextRequest();
+    if (!failure.isEmpty())
+        MessageNotifier::ShowError(Request.FailureText.arg(failure));
 }

@@ -147,6 +147,13 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    struct TQueuedRequest
+    {
+        HttpRequest Request;
+        bool ServerErrorFails = false; // a 5xx reply reaches the error display too
+        QString FailureText;
+    };
+
     void BuildLayout();
     QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command);
     QWidget *BuildTopStrip(QWidget *Parent);
@@ -195,6 +202,7 @@ private:
     HttpRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
     void QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText);
     void SendNextRequest();
+    void RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply);
     QString CurrentToken() const;
 
     // Panel state.
@@ -217,12 +225,6 @@ private:
     TControllerRegisters FRegisters;
     qint32 FRegistersGensetId = 0;
 
-    struct TQueuedRequest
-    {
-        HttpRequest Request;
-        bool ServerErrorFails = false; // a 5xx reply reaches the error display too
-        QString FailureText;
-    };
     QList<TQueuedRequest> FRequests;
     bool FRequestInFlight = false;
 

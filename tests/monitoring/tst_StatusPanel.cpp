@@ -1,7 +1,8 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
-#include "ScreenPollFixture.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
 #include "Status.Panel.Gauges.h"
 #include "uMessageNotifier.h"
 #include "uShapes.h"
@@ -152,7 +153,7 @@ class tst_StatusPanel : public QObject
 {
     Q_OBJECT
 
-    ScreenPollFixture fixture;
+    SignedInClient fixture;
     std::unique_ptr<TfraStatusPanelGauge> panel;
     QMap<int, std::shared_ptr<Script>> deviceData; // by genset id
     std::shared_ptr<Script> commands = std::make_shared<Script>();
@@ -196,20 +197,20 @@ private slots:
 
     void init()
     {
-        QVERIFY(fixture.SetUp());
+        QVERIFY(fixture.Start());
         deviceData.clear();
         commands->Set({FakeResponse::json(200, "{}")});
         dateTime->Set({FakeResponse::json(200, "{}")});
-        fixture.server->routeApi("GET", {"DeviceData", "*"}, [this](const FakeRequest &request) {
+        fixture.vendor->routeApi("GET", {"DeviceData", "*"}, [this](const FakeRequest &request) {
             const int id = FakeVendorServer::apiSegments(request).value(1).toInt();
             const auto script = deviceData.value(id);
             return script ? script->Next() : FakeResponse::json(404, "{}");
         });
         const auto commandScript = commands;
-        fixture.server->routeApi("PUT", {"Commands", "*", "*"},
+        fixture.vendor->routeApi("PUT", {"Commands", "*", "*"},
                                  [commandScript](const FakeRequest &) { return commandScript->Next(); });
         const auto clockScript = dateTime;
-        fixture.server->routeApi("PUT", {"DateTime"}, [clockScript](const FakeRequest &) { return clockScript->Next(); });
+        fixture.vendor->routeApi("PUT", {"DateTime"}, [clockScript](const FakeRequest &) { return clockScript->Next(); });
         messages.Install();
         Current_Controller_Registers = TControllerRegisters();
         Current_Controller_Version = TController_Version();
@@ -221,7 +222,7 @@ private slots:
     {
         panel.reset();
         messages.Uninstall();
-        fixture.TearDown();
+        fixture.Stop();
     }
 
     // ---- seed and poll ----

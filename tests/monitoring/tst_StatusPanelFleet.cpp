@@ -2,7 +2,8 @@
 #include "Calvor.Gensets.ListInfo.h"
 #include "FakeFleet.h"
 #include "FakeFleetFamilies.h"
-#include "ScreenPollFixture.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
 #include "Status.Panel.Gauges.h"
 #include "uMessageNotifier.h"
 
@@ -21,7 +22,7 @@ class tst_StatusPanelFleet : public QObject
 {
     Q_OBJECT
 
-    ScreenPollFixture fixture;
+    SignedInClient fixture;
     std::shared_ptr<FakeFleet> fleet;
     std::unique_ptr<TfraStatusPanelGauge> panel;
 
@@ -44,8 +45,8 @@ private slots:
 
     void init()
     {
-        QVERIFY(fixture.SetUp());
-        fleet = fixture.server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+        QVERIFY(fixture.Start());
+        fleet = fixture.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         fleet->addPanelFamilies();
         fleet->useFixedTime(QDateTime(QDate(2026, 3, 9), QTime(10, 15)));
         panel = std::make_unique<TfraStatusPanelGauge>();
@@ -56,7 +57,7 @@ private slots:
     {
         panel.reset();
         fleet.reset();
-        fixture.TearDown();
+        fixture.Stop();
     }
 
     void everyFamilyHasAGenset()
@@ -127,10 +128,10 @@ private slots:
         // Pictures of the panel's pages for this family.
         panel->show();
         const QString name = QStringLiteral("status_panel_%1_%2").arg(family->Product).arg(id);
-        SaveMonitoringScreenshot(panel.get(), name + "_home");
+        SaveScreenshot(panel.get(), name + "_home");
         for (const char *tab : {"btnTabAlarms", "btnTabGenset", "btnTabMotor", "btnTabMains", "btnTabInOut", "btnTabAdjust"}) {
             Find<QPushButton>(QString::fromLatin1(tab))->click();
-            SaveMonitoringScreenshot(panel.get(), name + "_" + QString::fromLatin1(tab).mid(6).toLower());
+            SaveScreenshot(panel.get(), name + "_" + QString::fromLatin1(tab).mid(6).toLower());
         }
         panel->StopAutoUpdate();
     }
