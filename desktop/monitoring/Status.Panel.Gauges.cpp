@@ -11,12 +11,12 @@
 #include "uSessionToken.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
+#include "uTintEffect.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGraphicsColorizeEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,26 +39,26 @@ namespace {
 const char *const PANEL_STYLE = R"(
 #ScaledLayout1 { background-color: #1E1F22; }
 #ScaledLayout1 QLabel { color: #FFFFFF; background: transparent; }
-#lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24pt; }
+#lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
 #lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
     background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
-    font-size: 11pt; }
+    font-size: 14px; }
 #lyt01Top QPushButton:hover, #lyt03Bottom QPushButton:hover { background-color: #41454D; }
 #lyt01Top QPushButton:checked { background-color: #2E4A66; border-color: #3D6C99; }
 #lyt03Bottom QPushButton:disabled { background-color: #26282C; border-color: #30333A; }
 #Panel1, #Panel2 { background-color: #26282C; border: 1px solid #34373D; border-radius: 6px; }
-#lblPanel1Title, #lblPanel2Title { font-size: 13pt; font-weight: bold; }
+#lblPanel1Title, #lblPanel2Title { font-size: 17px; font-weight: bold; }
 #btnAlert { background: transparent; border: none; }
 #btnAlert:disabled { background: transparent; }
-#lblNoFaults { font-family: "Arial Rounded MT", "Arial"; font-size: 24pt; }
-#lstbx_faults_warnings { background: transparent; border: none; outline: none; font-size: 12pt; }
+#lblNoFaults { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
+#lstbx_faults_warnings { background: transparent; border: none; outline: none; font-size: 15px; }
 #lstbx_faults_warnings::item { color: #FFFFFF; margin-left: 12px; margin-top: 3px; padding-left: 4px;
                                border-bottom: 1px solid #303030; }
-#GridLayout3 QLabel, #GridLayout1 QLabel { font-size: 11pt; }
+#GridLayout3 QLabel, #GridLayout1 QLabel { font-size: 12px; }
 #GridLayout3 > QWidget, #GridLayout1 > QWidget { background-color: #26282C; border-radius: 6px; }
-#gridlytIn QLabel, #gridlytOut QLabel { font-size: 12pt; }
+#gridlytIn QLabel, #gridlytOut QLabel { font-size: 15px; }
 #lblInTitle, #lblOutTitle { font-weight: bold; color: #9AA3B2; }
-#gridlytStatusIcons QLabel { font-size: 24pt; }
+#gridlytStatusIcons QLabel { font-size: 24px; }
 )";
 
 // How far a pulsing image grows and shrinks, and its rest padding, in pixels.
@@ -295,10 +295,8 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
 
     FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
     FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
-    FFillRGBEffect1 = new QGraphicsColorizeEffect(FimgAlertFault);
+    FFillRGBEffect1 = new TTintEffect(PANEL_YELLOW, FimgAlertFault);
     FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
-    FFillRGBEffect1->setColor(PANEL_YELLOW);
-    FFillRGBEffect1->setStrength(1.0);
     FimgAlertFault->setGraphicsEffect(FFillRGBEffect1);
     FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
@@ -360,12 +358,11 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
         return rectangle;
     };
     const auto tinted = [strip](const char *Name, const char *Source, const char *TintName,
-                                QGraphicsColorizeEffect *&Tint) {
+                                TTintEffect *&Tint) {
         TShapeImage *image = Image(strip, Name, Source);
         image->setFixedSize(60, 60);
-        Tint = new QGraphicsColorizeEffect(image);
+        Tint = new TTintEffect(PANEL_LIME, image);
         Tint->setObjectName(QString::fromLatin1(TintName));
-        Tint->setColor(PANEL_LIME);
         Tint->setEnabled(false);
         image->setGraphicsEffect(Tint);
         return image;
@@ -493,6 +490,7 @@ QWidget *TfraStatusPanelGauge::BuildMeasureGrid(QWidget *Page, bool Mains)
         box->setFixedSize(90, 114);
         QLabel *caption = Label(box, nullptr, CellCaption(Mains, cell));
         caption->setAlignment(Qt::AlignCenter);
+        caption->setWordWrap(true);
         if (cell == CELL_TOTAL) {
             caption->setObjectName(QString::fromLatin1(Mains ? "Label19" : "Label12"));
             (Mains ? FLabel19 : FLabel12) = caption;
@@ -597,7 +595,7 @@ QWidget *TfraStatusPanelGauge::BuildFaultsPage(QWidget *Page)
     Flstbx_faults_warnings->setIconSize(QSize(20, 20));
     FText1 = Label(Page, "Text1", QString::fromUtf8(NO_FAULTS_TEXT));
     FText1->setAlignment(Qt::AlignCenter);
-    FText1->setStyleSheet(QStringLiteral("font-family: \"Arial Rounded MT\", \"Arial\"; font-size: 24pt;"));
+    FText1->setStyleSheet(QStringLiteral("font-family: \"Arial Rounded MT\", \"Arial\"; font-size: 24px;"));
     Fimg_fault = Image(Page, "img_fault", ":/images/card_fault.svg");
     Fimg_fault->hide();
     Fimg_warning = Image(Page, "img_warning", ":/images/card_warning.svg");
@@ -630,10 +628,8 @@ void TfraStatusPanelGauge::BuildStatusIcons()
         return std::pair {image, caption};
     };
     const auto colour = [](TShapeImage *Image, const char *Name) {
-        auto *effect = new QGraphicsColorizeEffect(Image);
+        auto *effect = new TTintEffect(Qt::white, Image);
         effect->setObjectName(QString::fromLatin1(Name));
-        effect->setColor(Qt::white);
-        effect->setStrength(1.0);
         Image->setGraphicsEffect(effect);
         return effect;
     };
@@ -1033,11 +1029,11 @@ void TfraStatusPanelGauge::UpdateMeasureRows()
 }
 
 void TfraStatusPanelGauge::ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption,
-                                          QGraphicsColorizeEffect *Colour, QVariantAnimation *Pulse)
+                                          TTintEffect *Colour, QVariantAnimation *Pulse)
 {
     Caption->setText(Icon.Caption);
     if (Caption->property("FontSize").toInt() != Icon.FontSize) {
-        Caption->setStyleSheet(QStringLiteral("font-size: %1pt;").arg(Icon.FontSize));
+        Caption->setStyleSheet(QStringLiteral("font-size: %1px;").arg(Icon.FontSize));
         Caption->setProperty("FontSize", Icon.FontSize);
     }
     Caption->setVisible(Icon.CaptionVisible);

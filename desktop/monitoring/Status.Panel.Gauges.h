@@ -37,7 +37,6 @@
 #include <array>
 #include <optional>
 
-class QGraphicsColorizeEffect;
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QListWidget;
@@ -50,6 +49,7 @@ class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 class TShapeImage;
+class TTintEffect;
 class TShapeRectangle;
 class TPanelSpinner;
 class TVeskRestAsync;
@@ -191,7 +191,7 @@ private:
     void UpdateMeasureRows();
     void UpdateStatusIcons();
     void UpdateFaultsAndAlerts();
-    void ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption, QGraphicsColorizeEffect *Colour,
+    void ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption, TTintEffect *Colour,
                         QVariantAnimation *Pulse);
     void UpdateInformation();
     void UpdateLogo();
@@ -253,10 +253,10 @@ private:
     TPanelSpinner *FimgEngineWorking = nullptr;
     TShapeRectangle *FRectangle2 = nullptr;
     TShapeImage *FimgLoad = nullptr;
-    QGraphicsColorizeEffect *FFillRGBLoad = nullptr;
+    TTintEffect *FFillRGBLoad = nullptr;
     TShapeRectangle *FRectangle3 = nullptr;
     TShapeImage *FimgMains = nullptr;
-    QGraphicsColorizeEffect *FFillRGBMains = nullptr;
+    TTintEffect *FFillRGBMains = nullptr;
 
     // Measure grids: cells, displays and the totals' captions; [0] genset, [1] mains.
     std::array<std::array<QWidget *, CELL_COUNT>, 2> FCells {};
@@ -273,13 +273,13 @@ private:
 
     // Status icons.
     TShapeImage *FimgWaterTemp = nullptr;
-    QGraphicsColorizeEffect *FFillRGBEffectTemp = nullptr;
+    TTintEffect *FFillRGBEffectTemp = nullptr;
     QVariantAnimation *FrectaniTemp = nullptr;
     QLabel *FlblWaterTemp = nullptr;
     QLabel *FlblBat = nullptr;
     QLabel *FlblEngine = nullptr;
     TShapeImage *FimgPressure = nullptr;
-    QGraphicsColorizeEffect *FFillRGBEffectPressure = nullptr;
+    TTintEffect *FFillRGBEffectPressure = nullptr;
     QVariantAnimation *FrectaniPressure = nullptr;
     QLabel *FlblPressure = nullptr;
     TShapeImage *FimgFuel = nullptr;
@@ -290,7 +290,7 @@ private:
     QLabel *FText1 = nullptr;
     TShapeImage *Fimg_fault = nullptr;
     TShapeImage *Fimg_warning = nullptr;
-    QGraphicsColorizeEffect *FFillRGBEffect1 = nullptr;
+    TTintEffect *FFillRGBEffect1 = nullptr;
     QVariantAnimation *FrectaniImageAlert = nullptr;
     QStringList FShownFaults, FShownWarnings;
     bool FFaultItemsShown = false;
