@@ -20,6 +20,7 @@
 #include "uShapes.h"
 #include "uVeskRestAsync.h"
 #include "uExceptions.h"
+#include "uFaultListItem.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
@@ -680,7 +681,7 @@ void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
             Update(*words, ReadSinglePhaseFlag(reply));
     }
     if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
-        Current_Controller_Version = TController_Version(VersionBlockOf(*version));
+        StoreControllerVersion(FCalvorInfo.GetID(), TController_Version(VersionBlockOf(*version)));
 }
 
 void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
@@ -916,18 +917,7 @@ void TfraGensetInfo::ShowFaultsAndWarnings(const TGensetCardReadouts &r)
 
 void TfraGensetInfo::AddFaultWarningItem(const QString &Name, bool IsFault)
 {
-    const TShapeImage *image = IsFault ? Fimg_fault : Fimg_warning;
-    auto *item = new QListWidgetItem(Name, Flstbx_faults_warnings);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setForeground(Qt::white);
-    item->setSizeHint(QSize(0, 30));
-    // Rendered once per picture for every card.
-    static QHash<QString, QIcon> icons;
-    auto icon = icons.find(image->Source());
-    if (icon == icons.end())
-        icon = icons.insert(image->Source(), QIcon(SvgPixmap(image->Source(), QSize(20, 20), 2)));
-    item->setIcon(*icon);
-    item->setData(Qt::UserRole, IsFault ? QStringLiteral("fault") : QStringLiteral("warning"));
+    AddFaultListItem(Flstbx_faults_warnings, Name, (IsFault ? Fimg_fault : Fimg_warning)->Source(), IsFault);
 }
 
 void TfraGensetInfo::HideLogos()

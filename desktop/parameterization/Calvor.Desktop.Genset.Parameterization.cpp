@@ -1,5 +1,9 @@
 #include "Calvor.Desktop.Genset.Parameterization.h"
 
+#include "Status.Panel.Gauges.h"
+#include "uSessionToken.h"
+#include "udmRest.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -8,7 +12,8 @@ TFrameGensetParameterization::TFrameGensetParameterization(QWidget *parent)
 {
     setObjectName("FrameGensetParameterization1");
     lblHeader->setText(QString());
-    ContentLayout()->addStretch(1);
+    FfraStatusPanelGauge = new TfraStatusPanelGauge(this);
+    ContentLayout()->addWidget(FfraStatusPanelGauge, 1);
 }
 
 void TFrameGensetParameterization::Init(const TGensetInfo &GensetInfo, TProduct_ID Product_ID)
@@ -16,4 +21,11 @@ void TFrameGensetParameterization::Init(const TGensetInfo &GensetInfo, TProduct_
     FGensetInfo = GensetInfo;
     FProduct_ID = Product_ID;
     lblHeader->setText(GensetInfo.GetName());
+    // No model frame yet: the panel runs without derived values.
+    FfraStatusPanelGauge->InitAutoUpdate(GensetInfo, SessionBearerToken(), {}, dmRest ? dmRest->BaseURL() : QString());
+}
+
+void TFrameGensetParameterization::CloseAll()
+{
+    FfraStatusPanelGauge->StopAutoUpdate();
 }

@@ -1,6 +1,27 @@
 #include "Calvor.Controller.Version.h"
 
+#include <QHash>
+
 TController_Version Current_Controller_Version;
+
+namespace {
+QHash<qint32, TController_Version> &VersionsByGenset()
+{
+    static QHash<qint32, TController_Version> versions;
+    return versions;
+}
+} // namespace
+
+void StoreControllerVersion(qint32 GensetId, const TController_Version &Version)
+{
+    Current_Controller_Version = Version;
+    VersionsByGenset().insert(GensetId, Version);
+}
+
+TController_Version ControllerVersionOf(qint32 GensetId)
+{
+    return VersionsByGenset().value(GensetId);
+}
 
 namespace {
 

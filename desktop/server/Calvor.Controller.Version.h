@@ -53,3 +53,11 @@ private:
 
 // The last version block any screen received. User-interface thread only.
 extern TController_Version Current_Controller_Version;
+
+// A version block that arrived for a genset: it becomes
+// Current_Controller_Version and the genset's own last block, so a screen
+// showing one genset never describes it with another genset's block.
+// User-interface thread only.
+void StoreControllerVersion(qint32 GensetId, const TController_Version &Version);
+// The last block stored for the genset; the empty record when none came.
+TController_Version ControllerVersionOf(qint32 GensetId);

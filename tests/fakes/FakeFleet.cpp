@@ -1,5 +1,6 @@
 #include "FakeFleet.h"
 
+#include "FakeFleetFamilies.h"
 #include "FakeVendorServer.h"
 
 #include <QJsonArray>
@@ -336,6 +337,78 @@ void FakeFleet::addDemoFleet()
     addEvent(104, QStringLiteral("Falha: Falha na Partida"), start.addSecs(-50 * 60));
     addEvent(104, QStringLiteral("Aviso: Bateria Descarregada"), start.addSecs(-52 * 60));
     addEvent(105, QStringLiteral("Modem desconectado"), start.addDays(-2));
+}
+
+void FakeFleet::addPanelFamilies()
+{
+    const auto family = [](qint32 id) {
+        for (const FakePanelFamily &f : kFakePanelFamilies)
+            if (f.Id == id)
+                return f;
+        return FakePanelFamily {};
+    };
+    const auto make = [&](qint32 id, quint8 link) {
+        const FakePanelFamily f = family(id);
+        FakeGenset g;
+        g.Id = f.Id;
+        g.Name = QString::fromUtf8(f.Name);
+        g.Product = f.Product;
+        g.SinglePhase = f.SinglePhase;
+        g.SerialNumber = QString::fromLatin1(f.Serial);
+        g.LinkType = link;
+        g.LastIp = QStringLiteral("127.0.1.%1").arg(id % 250);
+        g.VersionBlock = DefaultVersionBlock(f.Product, quint16(4000 + id));
+        return g;
+    };
+
+    FakeGenset hotel = make(108, 1);
+    hotel.Mode = FakeGensetMode::Manual;
+    hotel.Engine = FakeEngineState::Running;
+    hotel.MainsBreakerClosed = false;
+    hotel.GensetBreakerClosed = true;
+    hotel.LoadKw = 65;
+    hotel.TemperatureC = 96;
+    hotel.WarningMask = 1u << 11; // "Erro no Sensor de Temperatura"
+    hotel.HourMeterSeconds = 3411 * 3600 + 30 * 60;
+    hotel.FuelPercent = 58;
+    hotel.AuxInputs = 0b000101;
+    addGenset(hotel);
+
+    FakeGenset farm = make(109, 0);
+    farm.PressureSensor = false;
+    farm.LoadKw = 6;
+    farm.NominalVoltage = 127;
+    farm.HourMeterSeconds = 640 * 3600 + 6 * 60;
+    farm.FuelPercent = 33;
+    addGenset(farm);
+
+    FakeGenset mall = make(110, 1);
+    mall.VersionBlock = MakeVersionBlock(14, FirmwareDate(24, 9, 2), 4110);
+    mall.Mode = FakeGensetMode::Manual;
+    mall.FuelSensor = false;
+    mall.FaultMask = 1u << 12; // "Baixa Pressão do Óleo"
+    mall.LoadKw = 140;
+    mall.HourMeterSeconds = 12077 * 3600;
+    mall.AuxInputs = 0b000010;
+    addGenset(mall);
+
+    FakeGenset pump = make(111, 1);
+    pump.Engine = FakeEngineState::Running;
+    pump.MainsPresent = false;
+    pump.MainsBreakerClosed = false;
+    pump.GensetBreakerClosed = true;
+    pump.LoadKw = 48;
+    pump.PowerFactor = 0.81;
+    pump.TemperatureC = 84;
+    pump.HourMeterSeconds = 987 * 3600 + 54 * 60;
+    pump.FuelPercent = 71;
+    pump.AuxInputs = 0b101001;
+    addGenset(pump);
+
+    const QDateTime start = now();
+    addEvent(108, QStringLiteral("Aviso: Erro no Sensor de Temperatura"), start.addSecs(-12 * 60));
+    addEvent(110, QStringLiteral("Falha: Baixa Pressão do Óleo"), start.addSecs(-3 * 3600));
+    addEvent(111, QStringLiteral("Falha da rede"), start.addSecs(-40 * 60));
 }
 
 // ---------------------------------------------------------------- clock
@@ -695,7 +768,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
                     | (g.SinglePhase ? 0 : 1 << 9));
     // Outputs: fuel solenoid, genset contactor, mains contactor.
     r[55] = quint16((g.Engine != FakeEngineState::Stopped ? 1 << 8 : 0) | (g.GensetBreakerClosed ? 1 << 9 : 0)
-                    | (g.MainsBreakerClosed ? 1 << 10 : 0));
+                    | (g.MainsBreakerClosed ? 1 << 10 : 0) | (g.AuxInputs & 0x3F));
     return finish();
 }
 

@@ -78,6 +78,7 @@ struct FakeGenset
     double FuelPercent = 80.0;
     double TemperatureC = 28.0;
     qint64 ClockOffsetMs = 0;       // controller clock minus the simulation clock
+    quint8 AuxInputs = 0;           // auxiliary inputs set, bits 0-5 of register 55
 };
 
 // A command the server handled (one refused by an injected failure never
@@ -149,6 +150,10 @@ public:
     // count generated gensets of varied products and links, ids 1 to count,
     // about one in ten off line (for benchmarks).
     explicit FakeFleet(int count);
+
+    // Adds the gensets of FakeFleetFamilies.h that the demo fleet lacks, so
+    // that every family of the status panel has a genset (the demo does).
+    void addPanelFamilies();
 
     void install(FakeVendorServer &server) override;
 

@@ -454,7 +454,8 @@ private slots:
                 ids.append(id.toInteger());
             return ids;
         };
-        const QList<qint64> all {101, 102, 103, 104, 105, 106, 107};
+        // The demo fleet and the status panel families it adds.
+        const QList<qint64> all {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111};
         QCOMPARE(visible("demo|1"), all);
         QCOMPARE(visible("demo|2"), all);
         QCOMPARE(visible("demo|3"), QList<qint64>({101, 102, 103}));

@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
     server.install(std::make_shared<FakeDemoPersonality>());
     const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
     const auto fleet = server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+    fleet->addPanelFamilies(); // every family of the status panel
     server.install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
     server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
         LogLine(request.method + ' ' + LoggedPath(request) + ' '

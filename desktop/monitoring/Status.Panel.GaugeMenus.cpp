@@ -1,0 +1,255 @@
+#include "Status.Panel.GaugeMenus.h"
+
+#include "Calvor.Controller.Models.h"
+#include "uConfigIni.h"
+#include "uIniValues.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint8 FIRST = -3;
+constexpr qint8 SECOND_MAINS = -2;
+constexpr qint8 SECOND_GENSET = -1;
+
+// Entries "M_..." and "G_..." keep equal names of the two sides apart.
+const QVector<TMenuItemTag> TABLE_M = {
+    {"Rede", FIRST},    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2},
+    {"Gerador", FIRST}, {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5},
+    {"Carga", FIRST},   {"Corrente", SECOND_GENSET},          {"Carga L1", 8},
+};
+
+const QVector<TMenuItemTag> TABLE_C = {
+    {"Rede", FIRST},    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+    {"Gerador", FIRST}, {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5},
+    {"Carga", FIRST},   {"Corrente", SECOND_GENSET},          {"Carga L1", 8},
+};
+
+// Table A up to "Carga" / "Corrente" is the start of table B too.
+QVector<TMenuItemTag> TableAStart()
+{
+    return {
+        {"Rede", FIRST},
+        {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+        {"M_Tensão de fase", SECOND_MAINS},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
+        {"Gerador", FIRST},
+        {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
+        {"G_Tensão de fase", SECOND_GENSET},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
+        {"Carga", FIRST},
+        {"Corrente", SECOND_GENSET}, {"Carga L1", 8}, {"Carga L2", 9}, {"Carga L3", 10},
+    };
+}
+
+const QVector<TMenuItemTag> TABLE_A = TableAStart() + QVector<TMenuItemTag> {
+    {"Potência aparente", SECOND_GENSET}, {"S-Total", 58},
+};
+
+const QVector<TMenuItemTag> TABLE_B = TableAStart() + QVector<TMenuItemTag> {
+    {"Potência ativa", SECOND_GENSET},    {"P-L1", 32}, {"P-L2", 33}, {"P-L3", 34}, {"P-Total", 30},
+    {"Potência reativa", SECOND_GENSET},  {"Q-L1", 36}, {"Q-L2", 37}, {"Q-L3", 38}, {"Q-Total", 56},
+    {"Potência aparente", SECOND_GENSET}, {"S-L1", 100}, {"S-L2", 101}, {"S-L3", 102}, {"S-Total", 58},
+};
+
+const QVector<TMenuItemTag> TABLE_D = {
+    {"Rede", FIRST},
+    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+    {"M_Tensão de fase", SECOND_MAINS},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
+    {"M_Corrente", SECOND_MAINS},        {"Rede L1", 59},
+    {"M_Potência ativa", SECOND_MAINS},  {"P-R", 35},
+    {"M_Potência reativa", SECOND_MAINS}, {"Q-R", 39},
+    {"M_Potência aparente", SECOND_MAINS}, {"S-R", 103},
+    {"Gerador", FIRST},
+    {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
+    {"G_Tensão de fase", SECOND_GENSET},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
+    {"G_Corrente", SECOND_GENSET},        {"GMG L1", 8}, {"GMG L2", 9}, {"GMG L3", 10},
+    {"G_Potência ativa", SECOND_GENSET},  {"P-U", 32}, {"P-V", 33}, {"P-W", 34}, {"P-Total", 30},
+    {"G_Potência reativa", SECOND_GENSET}, {"Q-U", 36}, {"Q-V", 37}, {"Q-W", 38}, {"Q-Total", 56},
+    {"G_Potência aparente", SECOND_GENSET}, {"S-U", 100}, {"S-V", 101}, {"S-W", 102}, {"S-Total", 58},
+};
+
+// The model table names each product's menus; these are their entries.
+const QVector<TMenuItemTag> *TableNamed(const QString &Name)
+{
+    static const QHash<QString, const QVector<TMenuItemTag> *> tables = {
+        {"LumoRa", &TABLE_A},         {"LumoRa_Mono", &TABLE_M},
+        {"LumoRae", &TABLE_B},        {"LumoRae_Mono", &TABLE_M},
+        {"LumoSen300Plus", &TABLE_C}, {"LumoSen300Plus_Mono", &TABLE_M},
+        {"LumoVo", &TABLE_D},
+    };
+    return tables.value(Name, nullptr);
+}
+
+bool InRange(int Tag, int First, int Last)
+{
+    return Tag >= First && Tag <= Last;
+}
+
+// The model frame's figures are 16-bit words.
+float Word(qint64 Value)
+{
+    return float(std::clamp<qint64>(Value, 0, 65535));
+}
+
+quint32 RoundHalfEven(float Value)
+{
+    return quint32(std::max(0.0f, std::nearbyint(Value)));
+}
+
+quint32 StepScale(float Limit)
+{
+    return RoundHalfEven(RoundUpToStep(0.5f, Limit / 100.0f) * 100.0f);
+}
+
+bool NiceQuotient(quint64 Q)
+{
+    const quint64 d = Q >= 10 ? 10 : 5;
+    return Q == 2 || Q % d == 0;
+}
+
+} // namespace
+
+TGaugeMenuTable GaugeMenuTableOf(quint16 Product, bool ThreePhase)
+{
+    const TGaugeMenu &menu = LiveProductModel(Product).GaugeMenu(ThreePhase);
+    const QVector<TMenuItemTag> *items = TableNamed(menu.Name);
+    return items ? TGaugeMenuTable {menu.Name, items} : TGaugeMenuTable {};
+}
+
+QString GaugeMenuCaption(const QString &Name)
+{
+    QString caption = Name;
+    return caption.remove(QStringLiteral("M_")).remove(QStringLiteral("G_"));
+}
+
+QString GaugeMenuObjectName(const QString &Name)
+{
+    QString name = Name;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'))
+        .replace(QLatin1Char('-'), QLatin1Char('_'))
+        .replace(QChar(0x00E3), QLatin1Char('a'))
+        .replace(QChar(0x00EA), QLatin1Char('e'));
+    return QStringLiteral("mnu") + name;
+}
+
+QString GaugeIniSection(const QString &MenuName)
+{
+    return QStringLiteral("Gauges_") + MenuName;
+}
+
+QString GaugeIniKey(int Gauge)
+{
+    return QStringLiteral("Gauge%1").arg(Gauge + 1);
+}
+
+std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName)
+{
+    TConfigIni config = OpenConfigIni(QString::fromLatin1(CompanyFolderName));
+    if (!config.Existed)
+        return std::nullopt;
+    std::array<int, 3> tags {};
+    config.Ini->beginGroup(GaugeIniSection(MenuName));
+    for (int i = 0; i < 3; ++i)
+        tags[i] = int(IniValues::ReadInteger(*config.Ini, GaugeIniKey(i), DEFAULT_GAUGE_TAGS[i]));
+    config.Ini->endGroup();
+    return tags;
+}
+
+bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags)
+{
+    TConfigIni config = OpenConfigIni(QString::fromLatin1(CompanyFolderName));
+    if (!config.Existed)
+        return false;
+    config.Ini->beginGroup(GaugeIniSection(MenuName));
+    for (int i = 0; i < 3; ++i)
+        IniValues::WriteInteger(*config.Ini, GaugeIniKey(i), Tags[i]);
+    config.Ini->endGroup();
+    config.Ini->sync();
+    return config.Ini->status() == QSettings::NoError;
+}
+
+float RoundUpToStep(float Step, float X)
+{
+    if (Step == 0.0f)
+        return X;
+    return Step * std::ceil(X / Step);
+}
+
+quint32 NiceGaugeMax(quint32 N)
+{
+    // A scale of 2, 5×, 10× steps of 25 (five intervals) or of 30 (six).
+    for (quint64 k = N;; ++k) {
+        if ((k % 5 == 0 && NiceQuotient(k / 25)) || (k % 6 == 0 && NiceQuotient(k / 30)))
+            return quint32(std::min<quint64>(k, 0xFFFFFFFFu));
+    }
+}
+
+TGaugeScale SquareGaugeScaleOf(int Tag, const IParamsDerivedValues *Values)
+{
+    TGaugeScale scale;
+    quint32 raw = 0;
+    if (InRange(Tag, 2, 7) || InRange(Tag, 44, 49)) {
+        scale.Unit = QStringLiteral("V");
+        if (Values) {
+            const qint64 limit = InRange(Tag, 2, 7) ? Values->Mains_Voltage_Max() : Values->Genset_Voltage_Max();
+            raw = StepScale(Word(limit)) >= 300 ? 600 : 300;
+        }
+    } else if (InRange(Tag, 8, 10) || Tag == 59) {
+        scale.Unit = QStringLiteral("A");
+        if (Values)
+            raw = StepScale(Word(Values->Genset_TC_Ratio()));
+    } else if (Tag == 30 || InRange(Tag, 32, 35) || InRange(Tag, 36, 39) || Tag == 56 || Tag == 58 ||
+               InRange(Tag, 100, 103)) {
+        scale.Unit = Tag == 30 || InRange(Tag, 32, 35)   ? QStringLiteral("kW")
+                     : InRange(Tag, 36, 39) || Tag == 56 ? QStringLiteral("kVAr")
+                                                          : QStringLiteral("kVA");
+        if (Values) {
+            // As the controller's figures give it: nominal power per phase
+            // times the current limit (see the closing notes of the panel).
+            const double power = double(Word(Values->Nominal_Power())) / std::sqrt(3.0) *
+                                 double(Word(Values->Genset_Current_Max())) * 3.0 / 1000.0;
+            quint64 p = quint64(std::max(0.0, std::trunc(power)));
+            if (p == 0)
+                p = 1;
+            raw = StepScale(float(p));
+        }
+    }
+    if (Values) {
+        scale.ValueMax = NiceGaugeMax(raw);
+        scale.Ticks = *scale.ValueMax % 6 == 0 ? TGaugeTicks::Seven : TGaugeTicks::Six;
+    }
+    return scale;
+}
+
+std::optional<float> SquareGaugeValueOf(int Tag, const TControllerRegisters &Registers)
+{
+    if (InRange(Tag, 2, 10) || InRange(Tag, 44, 49) || Tag == 59)
+        return Registers.GetRegisterValueByIndex(Tag);
+    if (Tag == 30 || InRange(Tag, 32, 39) || Tag == 56 || Tag == 58 || InRange(Tag, 100, 103))
+        return Registers.GetRegisterValueByIndex(Tag) / 10.0f;
+    return std::nullopt;
+}
+
+TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers)
+{
+    TRoundGauges gauges;
+    gauges.Pressure = Registers.GetRegisterValueByIndex(14);
+    gauges.PressureVisible = Registers.GetConfigFlag(1) && !Registers.GetHasPressureProblem();
+    gauges.Speed = Registers.GetRegisterValueByIndex(15);
+    gauges.Temperature = Registers.GetRegisterValueByIndex(13);
+    gauges.TemperatureVisible = Registers.GetConfigFlag(2) && !Registers.GetHasTemperatureProblem();
+    const quint64 seconds = quint64(std::nearbyint(Registers.GetRegisterValueByIndex(22))) * 65536 +
+                            quint64(std::nearbyint(Registers.GetRegisterValueByIndex(23)));
+    const quint32 tenths = quint32(seconds / 360);
+    gauges.Hours = tenths / 10;
+    gauges.Tenths = tenths % 10;
+    return gauges;
+}
+
+QSize PanelDesignSize(const QSize &FrameSize)
+{
+    return QSize(std::max(FrameSize.width(), PANEL_DESIGN_SIZE.width()),
+                 std::max(FrameSize.height(), PANEL_DESIGN_SIZE.height()));
+}

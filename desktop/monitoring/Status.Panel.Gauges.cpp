@@ -1,0 +1,1324 @@
+#include "Status.Panel.Gauges.h"
+
+#include "Calvor.Controller.Version.h"
+#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Led.h"
+#include "uExceptions.h"
+#include "uFaultListItem.h"
+#include "uGuardedCall.h"
+#include "uHttpAsync.h"
+#include "uMessageNotifier.h"
+#include "uSessionToken.h"
+#include "uSegmentGauge.h"
+#include "uShapes.h"
+#include "uTintEffect.h"
+#include "uVeskRestAsync.h"
+#include "udmRest.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const char *const PANEL_STYLE = R"(
+#ScaledLayout1 { background-color: #1E1F22; }
+#ScaledLayout1 QLabel { color: #FFFFFF; background: transparent; }
+#lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
+#lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
+    background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
+    font-size: 14px; }
+#lyt01Top QPushButton:hover, #lyt03Bottom QPushButton:hover { background-color: #41454D; }
+#lyt01Top QPushButton:checked { background-color: #2E4A66; border-color: #3D6C99; }
+#lyt03Bottom QPushButton:disabled { background-color: #26282C; border-color: #30333A; }
+#Panel1, #Panel2 { background-color: #26282C; border: 1px solid #34373D; border-radius: 6px; }
+#lblPanel1Title, #lblPanel2Title { font-size: 17px; font-weight: bold; }
+#btnAlert { background: transparent; border: none; }
+#btnAlert:disabled { background: transparent; }
+#lblNoFaults { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
+#lstbx_faults_warnings { background: transparent; border: none; outline: none; font-size: 15px; }
+#lstbx_faults_warnings::item { color: #FFFFFF; margin-left: 12px; margin-top: 3px; padding-left: 4px;
+                               border-bottom: 1px solid #303030; }
+#GridLayout3 QLabel, #GridLayout1 QLabel { font-size: 12px; }
+#GridLayout3 > QWidget, #GridLayout1 > QWidget { background-color: #26282C; border-radius: 6px; }
+#gridlytIn QLabel, #gridlytOut QLabel { font-size: 15px; }
+#lblInTitle, #lblOutTitle { font-weight: bold; color: #9AA3B2; }
+#gridlytStatusIcons QLabel { font-size: 24px; }
+)";
+
+// How far a pulsing image grows and shrinks, and its rest padding, in pixels.
+constexpr int ICON_SIZE = 44;
+constexpr int ALERT_SIZE = 46;
+
+// The tab buttons of the top strip: button, action, caption, page.
+struct TPanelTab
+{
+    const char *Button;
+    const char *Action;
+    const char *Caption;
+    const char *Page;
+};
+
+const TPanelTab PANEL_TABS[] = {
+    {"btnTabHome", "actTabChangeHome", "Home", "TabItemHome"},
+    {"btnTabAlarms", "actTabChangeFaults", "Alarmes", "TabItemFaults"},
+    {"btnTabGenset", "actTabChangeGenerator", "Gerador", "TabItemGenerator"},
+    {"btnTabMotor", "actTabChangeEngine", "Motor", "TabItemEngine"},
+    {"btnTabMains", "actTabChangeMains", "Rede", "TabItemMains"},
+    {"btnTabInOut", "actTabChangeInOut", "Entradas/Saídas", "TabItemInOut"},
+    {"btnTabAdjust", "actTabChangeAdjust", "Informações", "TabItemAdjusts"},
+};
+constexpr int PAGE_HOME = 0;
+constexpr int PAGE_FAULTS = 1;
+constexpr int PAGE_ENGINE = 3;
+constexpr int PAGE_GENERATOR = 2;
+constexpr int PAGE_MAINS = 4;
+constexpr int PAGE_IN_OUT = 5;
+
+QLabel *Label(QWidget *Parent, const char *Name, const QString &Text)
+{
+    auto *label = new QLabel(Text, Parent);
+    if (Name)
+        label->setObjectName(QString::fromLatin1(Name));
+    return label;
+}
+
+TShapeImage *Image(QWidget *Parent, const char *Name, const char *Source)
+{
+    auto *image = new TShapeImage(Parent);
+    image->setObjectName(QString::fromLatin1(Name));
+    image->setSource(QString::fromLatin1(Source));
+    return image;
+}
+
+void SetTextColor(QPushButton *Button, const QColor &Color)
+{
+    // A style sheet is parsed on every change: set it only when the colour moves.
+    const QVariant shown = Button->property("TextColor");
+    if (shown.isValid() && shown.value<QColor>() == Color)
+        return;
+    Button->setProperty("TextColor", Color);
+    Button->setStyleSheet(QStringLiteral("color: %1;").arg(Color.name(QColor::HexRgb)));
+}
+
+} // namespace
+
+// The small symbol over the genset that turns while the engine runs: one
+// turn every 2 s, painted, and only while it can be seen.
+class TPanelSpinner : public QWidget
+{
+public:
+    explicit TPanelSpinner(QWidget *Parent) : QWidget(Parent), FRenderer(QStringLiteral(":/images/panel_engine_working.svg"))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        FAnimation.setStartValue(0.0);
+        FAnimation.setEndValue(360.0);
+        FAnimation.setDuration(2000);
+        FAnimation.setLoopCount(-1);
+        QObject::connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    bool IsTurning() const { return FAnimation.state() == QAbstractAnimation::Running; }
+
+protected:
+    void showEvent(QShowEvent *) override { FAnimation.start(); }
+    void hideEvent(QHideEvent *) override { FAnimation.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal side = qMin(width(), height());
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(FAnimation.currentValue().toDouble());
+        FRenderer.render(&painter, QRectF(-side / 2, -side / 2, side, side));
+    }
+
+private:
+    QSvgRenderer FRenderer;
+    QVariantAnimation FAnimation;
+};
+
+QColor PanelButtonTextColor(const QPushButton *Button)
+{
+    const QVariant color = Button->property("TextColor");
+    return color.isValid() ? color.value<QColor>() : PANEL_WHITE;
+}
+
+TfraStatusPanelGauge::TfraStatusPanelGauge(QWidget *Parent)
+    : QWidget(Parent), FIntervals(DefaultStatusPanelIntervals()), FPollIntervalMs(FIntervals.FirstMs)
+{
+    setObjectName(QStringLiteral("fraStatusPanelGauge"));
+    BuildLayout();
+}
+
+TfraStatusPanelGauge::~TfraStatusPanelGauge()
+{
+    // The poll goes first, so that a late answer cannot reach a half-destroyed panel.
+    delete FRestPoll;
+}
+
+// ---- building ------------------------------------------------------------
+
+void TfraStatusPanelGauge::BuildLayout()
+{
+    FScaledLayout1 = new QWidget(this);
+    FScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
+    FScaledLayout1->setAttribute(Qt::WA_StyledBackground);
+    FScaledLayout1->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(FScaledLayout1);
+
+    FimgProductLogo = new TShapeImage(FScaledLayout1);
+    FimgProductLogo->setObjectName(QStringLiteral("imgProductLogo"));
+    FimgProductLogo->setFixedHeight(34);
+
+    FTabControl2 = new QStackedWidget(FScaledLayout1);
+    FTabControl2->setObjectName(QStringLiteral("TabControl2"));
+
+    auto *online = new QWidget(FTabControl2);
+    online->setObjectName(StatusPanelPageName(TStatusPanelPage::CalvorOnline));
+    FTabControl1 = new QStackedWidget(online);
+    FTabControl1->setObjectName(QStringLiteral("TabControl1"));
+    QWidget *top = BuildTopStrip(online);
+    QWidget *right = BuildRightColumn(online);
+    QWidget *bottom = BuildBottomStrip(online);
+    for (const TPanelTab &tab : PANEL_TABS) {
+        if (QLatin1String(tab.Page) == QLatin1String("TabItemAdjusts"))
+            BuildAdjustsPage(FTabControl1);
+        else
+            AddCenterPage(tab.Page);
+    }
+    BuildHomePage(FTabControl1->widget(PAGE_HOME));
+    BuildEnginePage(FTabControl1->widget(PAGE_ENGINE));
+    BuildFaultsPage(FTabControl1->widget(PAGE_FAULTS));
+    BuildMeasureGrid(FTabControl1->widget(PAGE_GENERATOR), false);
+    BuildMeasureGrid(FTabControl1->widget(PAGE_MAINS), true);
+    BuildInOutPage(FTabControl1->widget(PAGE_IN_OUT));
+    BuildStatusIcons();
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(10);
+    middle->addWidget(FTabControl1, 1);
+    middle->addWidget(right);
+    auto *onlineLayout = new QVBoxLayout(online);
+    onlineLayout->setContentsMargins(10, 4, 10, 8);
+    onlineLayout->setSpacing(8);
+    onlineLayout->addWidget(top);
+    onlineLayout->addLayout(middle, 1);
+    onlineLayout->addWidget(bottom);
+
+    const auto textPage = [this](TStatusPanelPage Page, const char *LabelName, const QString &Text) {
+        auto *page = new QWidget(FTabControl2);
+        page->setObjectName(StatusPanelPageName(Page));
+        QLabel *label = Label(page, LabelName, Text);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        auto *layout = new QVBoxLayout(page);
+        layout->addWidget(label);
+        return page;
+    };
+    // In the order of TStatusPanelPage.
+    FTabControl2->addWidget(online);
+    FTabControl2->addWidget(textPage(TStatusPanelPage::NoGensetConnected, "lblNoGensetConnected",
+                                     QStringLiteral("Calvor está online, mas não há nenhum controlador conectado.")));
+    FTabControl2->addWidget(textPage(TStatusPanelPage::Offline, "lblOffline", QStringLiteral("Calvor Desconectado")));
+
+    auto *content = new QVBoxLayout(FScaledLayout1);
+    content->setContentsMargins(0, 6, 0, 0);
+    content->setSpacing(2);
+    content->addWidget(FimgProductLogo);
+    content->addWidget(FTabControl2, 1);
+}
+
+QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
+{
+    auto *strip = new QWidget(Parent);
+    strip->setObjectName(QStringLiteral("lyt01Top"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE);
+    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE);
+    FbtnInhibited = CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE);
+    for (QPushButton *button : {FbtnAuto, FbtnManual, FbtnInhibited})
+        row->addWidget(button);
+    row->addSpacing(24);
+
+    for (int i = 0; i < int(std::size(PANEL_TABS)); ++i) {
+        auto *button = new QPushButton(QString::fromUtf8(PANEL_TABS[i].Caption), strip);
+        button->setObjectName(QString::fromLatin1(PANEL_TABS[i].Button));
+        button->setProperty("action", QString::fromLatin1(PANEL_TABS[i].Action));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, i] { SelectCenterPage(i); });
+        FTabButtons << button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    return strip;
+}
+
+QPushButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Name, const QString &Caption,
+                                                 TDeviceCommand Command)
+{
+    auto *button = new QPushButton(Caption, Parent);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("tag", int(Command));
+    connect(button, &QPushButton::clicked, this, [this, Command] { Guarded::Show([&] { btnClick(Command); }); });
+    return button;
+}
+
+QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
+{
+    auto *column = new QWidget(Parent);
+    column->setObjectName(QStringLiteral("lytRightColumn"));
+    column->setFixedWidth(210);
+
+    FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
+    FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
+    FFillRGBEffect1 = new TTintEffect(PANEL_YELLOW, FimgAlertFault);
+    FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
+    FimgAlertFault->setGraphicsEffect(FFillRGBEffect1);
+    FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
+    FimgAlertFault->setCursor(Qt::PointingHandCursor);
+    FimgAlertFault->installEventFilter(this);
+    FbtnAlert = CommandButton(column, "btnAlert", QString(), CMD_CLEAR_FAULTS);
+    FbtnAlert->setIcon(QIcon(QStringLiteral(":/images/panel_clear_faults.svg")));
+    FbtnAlert->setIconSize(QSize(34, 34));
+    FbtnAlert->setFixedSize(46, 46);
+    FbtnAlert->setToolTip(QStringLiteral("Limpar falhas"));
+
+    FgridlytStatusIcons = new QWidget(column);
+    FgridlytStatusIcons->setObjectName(QStringLiteral("gridlytStatusIcons"));
+
+    auto *alert = new QHBoxLayout;
+    alert->setSpacing(6);
+    alert->addWidget(FimgAlertFault);
+    alert->addWidget(FbtnAlert);
+    alert->addStretch(1);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(alert);
+    layout->addWidget(FgridlytStatusIcons, 1);
+    return column;
+}
+
+QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
+{
+    auto *strip = new QWidget(Parent);
+    strip->setObjectName(QStringLiteral("lyt03Bottom"));
+    strip->setFixedHeight(96);
+    FbtnEngineActivate = CommandButton(strip, "btnEngineActivate", QStringLiteral("Start"), CMD_START_ENGINE);
+    FbtnEngineDeactivate = CommandButton(strip, "btnEngineDeactivate", QStringLiteral("Stop"), CMD_STOP_ENGINE);
+    FbtnGCBActivate = CommandButton(strip, "btnGCBActivate", QStringLiteral("GCB On"), CMD_CLOSE_GENSET_BREAKER);
+    FbtnGCBDeactivate = CommandButton(strip, "btnGCBDeactivate", QStringLiteral("GCB Off"), CMD_OPEN_GENSET_BREAKER);
+    FbtnMCBActivate = CommandButton(strip, "btnMCBActivate", QStringLiteral("MCB On"), CMD_CLOSE_MAINS_BREAKER);
+    // The mains breaker's open command is the protocol's code 0.
+    FbtnMCBDeactivate = CommandButton(strip, "btnMCBDeactivate", QStringLiteral("MCB Off"), CMD_OPEN_MAINS_BREAKER);
+
+    FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
+    FimgGenset->setFixedSize(76, 76);
+    FGlowEffect3 = new QGraphicsDropShadowEffect(FimgGenset);
+    FGlowEffect3->setObjectName(QStringLiteral("GlowEffect3"));
+    FGlowEffect3->setColor(PANEL_LIME);
+    FGlowEffect3->setOffset(0, 0);
+    FGlowEffect3->setBlurRadius(24);
+    FGlowEffect3->setEnabled(false);
+    FimgGenset->setGraphicsEffect(FGlowEffect3);
+    FimgEngineWorking = new TPanelSpinner(FimgGenset);
+    FimgEngineWorking->setObjectName(QStringLiteral("imgEngineWorking"));
+    FimgEngineWorking->setGeometry(50, 0, 26, 26);
+    FimgEngineWorking->hide();
+
+    const auto bar = [strip](const char *Name) {
+        auto *rectangle = new TShapeRectangle(strip);
+        rectangle->setObjectName(QString::fromLatin1(Name));
+        rectangle->setFill(PANEL_WHITE);
+        rectangle->setFixedSize(70, 6);
+        return rectangle;
+    };
+    const auto tinted = [strip](const char *Name, const char *Source, const char *TintName,
+                                TTintEffect *&Tint) {
+        TShapeImage *image = Image(strip, Name, Source);
+        image->setFixedSize(60, 60);
+        Tint = new TTintEffect(PANEL_LIME, image);
+        Tint->setObjectName(QString::fromLatin1(TintName));
+        Tint->setEnabled(false);
+        image->setGraphicsEffect(Tint);
+        return image;
+    };
+    FRectangle2 = bar("Rectangle2");
+    FimgLoad = tinted("imgLoad", ":/images/panel_load.svg", "FillRGBLoad", FFillRGBLoad);
+    FRectangle3 = bar("Rectangle3");
+    FimgMains = tinted("imgMains", ":/images/panel_mains.svg", "FillRGBMains", FFillRGBMains);
+
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QPushButton *button : {FbtnEngineActivate, FbtnEngineDeactivate, FbtnGCBActivate, FbtnGCBDeactivate,
+                                FbtnMCBActivate, FbtnMCBDeactivate}) {
+        button->setMinimumWidth(92);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    row->addWidget(FimgGenset);
+    row->addWidget(FRectangle2);
+    row->addWidget(FimgLoad);
+    row->addWidget(FRectangle3);
+    row->addWidget(FimgMains);
+    row->addSpacing(12);
+    return strip;
+}
+
+QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
+{
+    FPopupMenu1 = new QMenu(this);
+    FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // A rebuild asked for while the menu is open waits until it closes.
+    connect(FPopupMenu1, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (FMenuRebuildPending)
+                Guarded::Log("TfraStatusPanelGauge::BuildGaugeMenu", [this] { BuildGaugeMenu(); });
+        });
+    });
+    auto *row = new QHBoxLayout(Page);
+    row->setContentsMargins(0, 10, 0, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        // The square gauge's place.
+        auto *gauge = new QWidget(Page);
+        gauge->setObjectName(QStringLiteral("GaugeSquare%1").arg(i + 1));
+        gauge->setFixedSize(323, 325);
+        gauge->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(gauge, &QWidget::customContextMenuRequested, this, [this, i, gauge](const QPoint &At) {
+            Guarded::Show([&] {
+                PopupMenu1Popup(i);
+                FPopupMenu1->popup(gauge->mapToGlobal(At));
+            });
+        });
+        FGaugeSquare[i] = gauge;
+        row->addWidget(gauge, 0, Qt::AlignTop);
+    }
+    row->addStretch(1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildEnginePage(QWidget *Page)
+{
+    const char *names[] = {"gaugePressure", "gaugeRPM", "gaugeTemperature"};
+    const int sides[] = {238, 300, 238};
+    auto *row = new QHBoxLayout(Page);
+    row->setContentsMargins(0, 10, 0, 0);
+    row->setSpacing(30);
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        // The round gauge's place.
+        auto *gauge = new QWidget(Page);
+        gauge->setObjectName(QString::fromLatin1(names[i]));
+        gauge->setFixedSize(sides[i], sides[i]);
+        FRoundGauge[i] = gauge;
+        if (i != 1) {
+            row->addWidget(gauge, 0, Qt::AlignVCenter);
+            continue;
+        }
+        auto *middle = new QVBoxLayout;
+        middle->setSpacing(6);
+        middle->addWidget(gauge, 0, Qt::AlignHCenter);
+        middle->addWidget(Label(Page, "lblHourMeter", QStringLiteral("Horas           1/10")), 0, Qt::AlignHCenter);
+        FILSegmentGauge2 = new TSegmentGauge(Page);
+        FILSegmentGauge2->setObjectName(QStringLiteral("ILSegmentGauge2"));
+        FILSegmentGauge2->setMax(999999);
+        FILSegmentGauge2->setSegmentColor(QColor::fromRgba(0xFF23B3FF));
+        FILSegmentGauge2->setSegmentCenterColor(QColor::fromRgba(0xFF23B3FF));
+        FILSegmentGauge2->setFixedSize(170, 44);
+        FILSegmentGauge1 = new TSegmentGauge(Page);
+        FILSegmentGauge1->setObjectName(QStringLiteral("ILSegmentGauge1"));
+        FILSegmentGauge1->setMax(9);
+        FILSegmentGauge1->setSegmentColor(QColor(0xFF, 0x7F, 0x50));
+        FILSegmentGauge1->setSegmentCenterColor(QColor(0xFF, 0x7F, 0x50));
+        FILSegmentGauge1->setFixedSize(36, 44);
+        for (TSegmentGauge *segments : {FILSegmentGauge2, FILSegmentGauge1}) {
+            segments->setBackgroundColor(QColor::fromRgba(0xFF2C2C2C));
+            segments->setDecimalPointVisible(false);
+        }
+        auto *meter = new QHBoxLayout;
+        meter->setSpacing(4);
+        meter->addStretch(1);
+        meter->addWidget(FILSegmentGauge2);
+        meter->addWidget(FILSegmentGauge1);
+        meter->addStretch(1);
+        middle->addLayout(meter);
+        row->addLayout(middle);
+    }
+    row->addStretch(1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildMeasureGrid(QWidget *Page, bool Mains)
+{
+    auto *grid = new QWidget(Page);
+    grid->setObjectName(QString::fromLatin1(Mains ? "GridLayout1" : "GridLayout3"));
+    auto *row = new QHBoxLayout(grid);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (int c = 0; c < CELL_COUNT; ++c) {
+        const auto cell = TPanelCell(c);
+        auto *box = new QWidget(grid);
+        box->setObjectName(Mains ? MainsCellName(cell) : GensetCellName(cell));
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setFixedSize(90, 114);
+        QLabel *caption = Label(box, nullptr, CellCaption(Mains, cell));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setWordWrap(true);
+        if (cell == CELL_TOTAL) {
+            caption->setObjectName(QString::fromLatin1(Mains ? "Label19" : "Label12"));
+            (Mains ? FLabel19 : FLabel12) = caption;
+        }
+        // The measure display's place.
+        auto *display = new QWidget(box);
+        display->setObjectName(Mains ? MainsDisplayName(cell) : GensetDisplayName(cell));
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(2);
+        layout->addWidget(caption);
+        layout->addWidget(display, 1);
+        FCells[Mains][c] = box;
+        FDisplays[Mains][c] = display;
+        FValueCount[Mains][c] = 3; // every display shows three values at first
+        row->addWidget(box);
+    }
+    row->addStretch(1);
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(10, 20, 10, 10);
+    layout->addWidget(grid);
+    layout->addStretch(1);
+    return grid;
+}
+
+QWidget *TfraStatusPanelGauge::BuildInOutPage(QWidget *Page)
+{
+    const auto grid = [&](bool Out) {
+        auto *box = new QWidget(Page);
+        box->setObjectName(QString::fromLatin1(Out ? "gridlytOut" : "gridlytIn"));
+        auto *rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        const auto row = [&](const QString &Name) {
+            auto *line = new QWidget(box);
+            line->setObjectName(Name);
+            line->setFixedHeight(40);
+            auto *cells = new QHBoxLayout(line);
+            cells->setContentsMargins(6, 0, 6, 0);
+            rows->addWidget(line);
+            return cells;
+        };
+        QHBoxLayout *title = row(QString::fromLatin1(Out ? "lytOutTitle" : "lytInTitle"));
+        const QStringList captions = Out ? QStringList {"Saída", "Descrição", "Status"}
+                                         : QStringList {"Entrada", "Descrição", "Status", "Lógica"};
+        const int widths[] = {70, 260, 60, 150};
+        for (int i = 0; i < captions.size(); ++i) {
+            QLabel *label = Label(box, Out ? "lblOutTitle" : "lblInTitle", captions[i]);
+            label->setFixedWidth(widths[i]);
+            title->addWidget(label);
+        }
+        title->addStretch(1);
+        for (int n = 1; n <= 6; ++n) {
+            const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            QHBoxLayout *cells = row(QString::fromLatin1(Out ? "lyt%1Out" : "lyt%1In").arg(number));
+            QLabel *numberLabel = Label(box, nullptr, number);
+            numberLabel->setFixedWidth(widths[0]);
+            QLabel *description = Label(box, nullptr, QStringLiteral("Pressostato"));
+            description->setObjectName((Out ? QStringLiteral("lblOutDescription") : QStringLiteral("lblInDescription")) +
+                                       number);
+            description->setFixedWidth(widths[1]);
+            auto *led = new TfraLedVesk(box);
+            led->setObjectName((Out ? QStringLiteral("LedOut") : QStringLiteral("LedIn")) + number);
+            led->setFixedSize(22, 22);
+            cells->addWidget(numberLabel);
+            cells->addWidget(description);
+            cells->addWidget(led);
+            cells->addSpacing(widths[2] - 22);
+            if (!Out) {
+                QLabel *logic = Label(box, nullptr, n == 1 ? QStringLiteral("Abrir p/ ativar") : QStringLiteral("N/F"));
+                logic->setObjectName(QStringLiteral("lblInLogic") + number);
+                logic->setFixedWidth(widths[3]);
+                cells->addWidget(logic);
+                FlblInLogic[n - 1] = logic;
+                FlblInDescription[n - 1] = description;
+                FLedIn[n - 1] = led;
+                FInRows[n - 1] = cells->parentWidget();
+            } else {
+                FlblOutDescription[n - 1] = description;
+                FLedOut[n - 1] = led;
+                FOutRows[n - 1] = cells->parentWidget();
+            }
+            cells->addStretch(1);
+        }
+        rows->addStretch(1);
+        return box;
+    };
+    auto *layout = new QHBoxLayout(Page);
+    layout->setContentsMargins(10, 14, 10, 10);
+    layout->setSpacing(30);
+    layout->addWidget(grid(false), 1);
+    layout->addWidget(grid(true), 1);
+    return Page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildFaultsPage(QWidget *Page)
+{
+    Flstbx_faults_warnings = new QListWidget(Page);
+    Flstbx_faults_warnings->setObjectName(QStringLiteral("lstbx_faults_warnings"));
+    Flstbx_faults_warnings->setSelectionMode(QAbstractItemView::NoSelection);
+    Flstbx_faults_warnings->setFocusPolicy(Qt::NoFocus);
+    Flstbx_faults_warnings->setIconSize(QSize(20, 20));
+    FText1 = Label(Page, "Text1", QString::fromUtf8(NO_FAULTS_TEXT));
+    FText1->setAlignment(Qt::AlignCenter);
+    FText1->setStyleSheet(QStringLiteral("font-family: \"Arial Rounded MT\", \"Arial\"; font-size: 24px;"));
+    Fimg_fault = Image(Page, "img_fault", ":/images/card_fault.svg");
+    Fimg_fault->hide();
+    Fimg_warning = Image(Page, "img_warning", ":/images/card_warning.svg");
+    Fimg_warning->hide();
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(Flstbx_faults_warnings, 1);
+    layout->addWidget(FText1, 1);
+    return Page;
+}
+
+void TfraStatusPanelGauge::BuildStatusIcons()
+{
+    auto *column = new QVBoxLayout(FgridlytStatusIcons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const auto cell = [&](const char *ImageName, const char *Source, const char *CaptionName) {
+        auto *box = new QWidget(FgridlytStatusIcons);
+        box->setFixedHeight(58);
+        TShapeImage *image = Image(box, ImageName, Source);
+        image->setFixedSize(ICON_SIZE, ICON_SIZE);
+        QLabel *caption = Label(box, CaptionName, QString());
+        caption->setWordWrap(true);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(image);
+        row->addWidget(caption, 1);
+        column->addWidget(box);
+        return std::pair {image, caption};
+    };
+    const auto colour = [](TShapeImage *Image, const char *Name) {
+        auto *effect = new TTintEffect(Qt::white, Image);
+        effect->setObjectName(QString::fromLatin1(Name));
+        Image->setGraphicsEffect(effect);
+        return effect;
+    };
+    std::tie(FimgWaterTemp, FlblWaterTemp) = cell("imgWaterTemp", ":/images/panel_temperature.svg", "lblWaterTemp");
+    FFillRGBEffectTemp = colour(FimgWaterTemp, "FillRGBEffectTemp");
+    FrectaniTemp = Pulse(FimgWaterTemp, "rectaniTemp", 3, 300);
+    FlblBat = cell("imgBattery", ":/images/panel_battery.svg", "lblBat").second;
+    FlblEngine = cell("imgEngine", ":/images/panel_engine.svg", "lblEngine").second;
+    std::tie(FimgPressure, FlblPressure) = cell("imgPressure", ":/images/panel_pressure.svg", "lblPressure");
+    FFillRGBEffectPressure = colour(FimgPressure, "FillRGBEffectPressure");
+    FrectaniPressure = Pulse(FimgPressure, "rectaniPressure", 3, 300);
+    std::tie(FimgFuel, FlblFuel) = cell("imgFuel", ":/images/panel_fuel.svg", "lblFuel");
+    column->addStretch(1);
+}
+
+QVariantAnimation *TfraStatusPanelGauge::Pulse(TShapeImage *Image, const char *Name, int Margin, int StepMs)
+{
+    // The picture's margins swing from -Margin to Margin and back; at rest
+    // they are 0. The image keeps Margin pixels of padding for the swing.
+    const double side = Image->maximumWidth();
+    const auto padding = [Image, Margin, side](double Offset) { Image->setPadding((Margin + Offset) / side); };
+    padding(0);
+    auto *pulse = new QVariantAnimation(this);
+    pulse->setObjectName(QString::fromLatin1(Name));
+    pulse->setKeyValueAt(0.0, double(-Margin));
+    pulse->setKeyValueAt(0.5, double(Margin));
+    pulse->setKeyValueAt(1.0, double(-Margin));
+    pulse->setDuration(2 * StepMs);
+    pulse->setLoopCount(-1);
+    connect(pulse, &QVariantAnimation::valueChanged, Image, [padding](const QVariant &Value) { padding(Value.toDouble()); });
+    connect(pulse, &QVariantAnimation::stateChanged, Image, [padding](QAbstractAnimation::State State) {
+        if (State == QAbstractAnimation::Stopped)
+            padding(0);
+    });
+    return pulse;
+}
+
+void TfraStatusPanelGauge::SetPulse(QVariantAnimation *Pulse, bool On)
+{
+    if (On && Pulse->state() != QAbstractAnimation::Running)
+        Pulse->start();
+    else if (!On && Pulse->state() != QAbstractAnimation::Stopped)
+        Pulse->stop();
+}
+
+bool TfraStatusPanelGauge::IsPulsing(const QString &PulseName) const
+{
+    const auto *pulse = findChild<QVariantAnimation *>(PulseName);
+    return pulse && pulse->state() == QAbstractAnimation::Running;
+}
+
+QWidget *TfraStatusPanelGauge::AddCenterPage(const char *Name)
+{
+    auto *page = new QWidget(FTabControl1);
+    page->setObjectName(QString::fromLatin1(Name));
+    FTabControl1->addWidget(page);
+    return page;
+}
+
+QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
+{
+    Q_UNUSED(Parent);
+    QWidget *page = AddCenterPage("TabItemAdjusts");
+
+    auto *panel1 = new QWidget(page);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setAttribute(Qt::WA_StyledBackground);
+    FlblDateTime = Label(panel1, "lblDateTime", QString());
+    FButton5 = new QPushButton(QStringLiteral("Atualizar"), panel1);
+    FButton5->setObjectName(QStringLiteral("Button5"));
+    FButton5->setProperty("action", QStringLiteral("actSendDateAndTime"));
+    FButton5->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));
+    FButton5->setCursor(Qt::PointingHandCursor);
+    connect(FButton5, &QPushButton::clicked, this, [this] { Guarded::Show([this] { actSendDateAndTimeExecute(); }); });
+    auto *clock = new QHBoxLayout;
+    clock->addWidget(Label(panel1, nullptr, QStringLiteral("Data e hora")));
+    clock->addWidget(FlblDateTime, 1);
+    clock->addWidget(FButton5);
+    auto *layout1 = new QVBoxLayout(panel1);
+    layout1->addWidget(Label(panel1, "lblPanel1Title", QStringLiteral("Data e hora do controlador")));
+    layout1->addLayout(clock);
+
+    FPanel2 = new QWidget(page);
+    FPanel2->setObjectName(QStringLiteral("Panel2"));
+    FPanel2->setAttribute(Qt::WA_StyledBackground);
+    FlblProductValue = Label(FPanel2, "lblProductValue", QString());
+    FlblSerialNumberValue = Label(FPanel2, "lblSerialNumberValue", QString());
+    auto *rows = new QGridLayout;
+    rows->addWidget(Label(FPanel2, nullptr, QStringLiteral("Controlador:")), 0, 0);
+    rows->addWidget(FlblProductValue, 0, 1);
+    rows->addWidget(Label(FPanel2, nullptr, QStringLiteral("Número de série:")), 1, 0);
+    rows->addWidget(FlblSerialNumberValue, 1, 1);
+    rows->setColumnStretch(1, 1);
+    auto *layout2 = new QVBoxLayout(FPanel2);
+    layout2->addWidget(Label(FPanel2, "lblPanel2Title", QStringLiteral("Informações do controlador")));
+    layout2->addLayout(rows);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(40, 30, 40, 30);
+    layout->setSpacing(20);
+    layout->addWidget(panel1);
+    layout->addWidget(FPanel2);
+    layout->addStretch(1);
+    return page;
+}
+
+void TfraStatusPanelGauge::SelectCenterPage(int Index)
+{
+    FTabControl1->setCurrentIndex(Index);
+    FTabButtons.value(Index)->setChecked(true);
+}
+
+void TfraStatusPanelGauge::ShowPage(TStatusPanelPage Page)
+{
+    FTabControl2->setCurrentIndex(int(Page));
+}
+
+TStatusPanelPage TfraStatusPanelGauge::ActivePage() const
+{
+    return TStatusPanelPage(FTabControl2->currentIndex());
+}
+
+bool TfraStatusPanelGauge::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FimgAlertFault && Event->type() == QEvent::MouseButtonRelease) {
+        Guarded::Show([this] { imgAlertFaultClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- life cycle ----------------------------------------------------------
+
+void TfraStatusPanelGauge::setIntervals(const TStatusPanelIntervals &Intervals)
+{
+    FIntervals = Intervals;
+    if (!FRestPoll)
+        FPollIntervalMs = Intervals.FirstMs;
+}
+
+QString TfraStatusPanelGauge::PollBaseURL() const
+{
+    return FRestPoll ? FRestPoll->BaseURL() : QString();
+}
+
+void TfraStatusPanelGauge::CreatePoll()
+{
+    SelectCenterPage(0);
+    FRestPoll = new TVeskRestAsync(this);
+    FRestPoll->setObjectName(QStringLiteral("RestPoll"));
+    FRestPoll->setIsPeriodic(false);
+    FRestPoll->setAutoStart(false);
+    // The poll keeps the server it was first made for.
+    FRestPoll->setBaseURL(FBaseURL);
+    FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
+        Guarded::Log("TfraStatusPanelGauge::OnDeviceDataResponse", [&] { OnDeviceDataResponse(Response); });
+    };
+    FRestPoll->OnAfterTerminate = [this](TVeskRestAsync *) {
+        Guarded::Log("TfraStatusPanelGauge::OnRequestThreadTerminate", [this] { OnRequestThreadTerminate(); });
+    };
+
+    FTimer_Refresh_List = new QTimer(this);
+    FTimer_Refresh_List->setObjectName(QStringLiteral("Timer_Refresh_List"));
+    FTimer_Refresh_List->setSingleShot(true);
+    FPollIntervalMs = FIntervals.FirstMs;
+    FTimer_Refresh_List->setInterval(FPollIntervalMs);
+    connect(FTimer_Refresh_List, &QTimer::timeout, this,
+            [this] { Guarded::Log("TfraStatusPanelGauge::On_Refresh_List_Timer", [this] { On_Refresh_List_Timer(); }); });
+}
+
+QString TfraStatusPanelGauge::CurrentToken() const
+{
+    // The session's token of the moment, so a renewal is used at once; the
+    // token the screen handed over only while no session exists.
+    const QString session = SessionBearerToken();
+    return session == QLatin1String("Bearer ") && !FToken.isEmpty() ? FToken : session;
+}
+
+void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token,
+                                          TParamsDerivedValuesRef FrameParamsController, const QString &BaseURL)
+{
+    FCalvorInfo = CalvorInfo;
+    FToken = Token;
+    FFrameParamsController = FrameParamsController;
+    FBaseURL = BaseURL;
+    try {
+        FGensetId = CalvorInfo.GetID();
+    } catch (const EConvertError &) {
+        FGensetId = 0;
+    }
+    if (!FRestPoll)
+        CreatePoll();
+
+    // Nothing runs until the seed has ended.
+    FIs_Running = false;
+    FTimer_Refresh_List->stop();
+    FSeeding = true;
+    const quint64 generation = ++FSeedGeneration;
+    const qint32 genset = FGensetId;
+    HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
+        Guarded::Log("TfraStatusPanelGauge::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
+    });
+}
+
+void TfraStatusPanelGauge::SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply)
+{
+    if (Generation != FSeedGeneration || QCoreApplication::closingDown())
+        return; // stopped or started again meanwhile
+    FSeeding = false;
+    if (IsFailedSeed(Reply)) {
+        qWarning("TfraStatusPanelGauge: the first reading of genset %d failed: %s", GensetId,
+                 qPrintable(Reply.error.isEmpty() ? QStringLiteral("HTTP %1").arg(Reply.status) : Reply.error));
+        emit SeedFinished(false);
+        return;
+    }
+    if (const auto words = SeedRegistersOf(Reply.status, Reply.body)) {
+        FRegisters = TControllerRegisters(*words);
+        FRegistersGensetId = GensetId;
+        Current_Controller_Registers = FRegisters;
+    }
+    StartRunning();
+    emit SeedFinished(true);
+}
+
+void TfraStatusPanelGauge::StartRunning()
+{
+    FIs_Running = true;
+    Init();
+    FTimer_Refresh_List->start(FPollIntervalMs);
+}
+
+void TfraStatusPanelGauge::StopAutoUpdate()
+{
+    FIs_Running = false;
+    ++FSeedGeneration; // a seed still on its way is discarded
+    FSeeding = false;
+    FFrameParamsController.clear();
+    ShowPage(TStatusPanelPage::Offline);
+}
+
+void TfraStatusPanelGauge::Init()
+{
+    FIsCalvorOnline = false;
+    for (QLabel *caption : {FlblWaterTemp, FlblBat, FlblEngine, FlblPressure, FlblFuel})
+        caption->setText(QStringLiteral("  ---"));
+    FRoundMax = {1200, 2400, 120};
+    FRound = TRoundGauges();
+    for (TSquareGaugeState &gauge : FSquare)
+        gauge.Value = 0;
+    FimgAlertFault->hide();
+    FbtnAlert->hide();
+    BuildGaugeMenu();
+}
+
+// ---- the poll ------------------------------------------------------------
+
+void TfraStatusPanelGauge::On_Refresh_List_Timer()
+{
+    FTimer_Refresh_List->stop();
+    if (FRestPoll->IsRequestInFlight())
+        return; // its end arms the timer again
+    FPollGensetId = FGensetId;
+    FRestPoll->setResourceSuffix(QStringLiteral("DeviceData/%1").arg(FGensetId));
+    FRestPoll->setToken(CurrentToken());
+    FRestPoll->Start();
+}
+
+void TfraStatusPanelGauge::OnRequestThreadTerminate()
+{
+    if (QCoreApplication::closingDown())
+        return;
+    FTimer_Refresh_List->stop();
+    // Restarting the timer counts the interval from the end of this request.
+    if (FIs_Running && FCalvorInfo.GetStatus())
+        FTimer_Refresh_List->start(FPollIntervalMs);
+}
+
+void TfraStatusPanelGauge::OnDeviceDataResponse(const TVeskRestResponse &Response)
+{
+    if (QCoreApplication::closingDown() || Response.StatusCode != 200)
+        return;
+    // The panel was given another genset while this request ran.
+    if (FPollGensetId != FGensetId)
+        return;
+    try {
+        FPollIntervalMs = PanelPollInterval(FCalvorInfo, FIntervals);
+        ReadDeviceData(Response.Content);
+    } catch (const EConvertError &) {
+        // a reply that cannot be read is dropped without a message
+    }
+}
+
+void TfraStatusPanelGauge::ReadDeviceData(const QByteArray &Body)
+{
+    const TPanelDeviceData data = ReadPanelDeviceData(Body);
+    if (data.DeviceData) {
+        if (data.NoControllerData) {
+            ++FTimeOut_Count;
+            FIsCalvorOnline = false;
+            if (const auto page = PageForNoDataCount(FTimeOut_Count))
+                ShowPage(*page);
+        } else {
+            UpdateGauges(*data.DeviceData, FFrameParamsController);
+            FTimeOut_Count = 0;
+            if (!FIsCalvorOnline) {
+                FIsCalvorOnline = true;
+                ShowPage(TStatusPanelPage::CalvorOnline);
+            }
+        }
+    }
+    // After the redraw: a redraw shows the version block of the reply before.
+    if (data.ControllerVersion)
+        StoreControllerVersion(FGensetId, TController_Version(*data.ControllerVersion));
+}
+
+// ---- one redraw ----------------------------------------------------------
+
+void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
+                                        TParamsDerivedValuesRef FrameParamsController)
+{
+    FRegisters = TControllerRegisters(Registers_Array);
+    FRegistersGensetId = FGensetId;
+    Current_Controller_Registers = FRegisters;
+    FFrameParamsController = FrameParamsController;
+    UpdateInformation();
+    // The menu follows the block's table: another product or phase layout
+    // gets its own menu and section.
+    const bool threePhase = FRegisters.GetConfigFlag(9);
+    const TGaugeMenuTable table = GaugeMenuTableOf(FRegisters.GetProduct(), threePhase);
+    if (threePhase != FHasTriphase || table.Items != FMenuItems ||
+        (table.Items && table.Name != FProduct_Name)) {
+        FHasTriphase = threePhase;
+        BuildGaugeMenu();
+        SaveGaugeChoice();
+    }
+    UpdateLogo();
+    UpdateSquareGauges();
+    UpdateRoundGauges();
+    UpdateFaultsAndAlerts();
+    UpdateStatusIcons();
+    UpdateButtons();
+    UpdateMeasureRows();
+    UpdateImages();
+}
+
+void TfraStatusPanelGauge::UpdateMeasureRows()
+{
+    FGridValues = PanelGridValuesOf(FRegisters);
+    // How many values each display shows after its update.
+    for (int side = 0; side < 2; ++side) {
+        const auto &updates = side ? FGridValues.Mains : FGridValues.Genset;
+        for (int c = 0; c < CELL_COUNT; ++c) {
+            const TPanelDisplayUpdate &update = updates[c];
+            if (update.Kind == TPanelDisplayUpdate::Total)
+                FValueCount[side][c] = 4;
+            else if (update.Kind == TPanelDisplayUpdate::ApparentTotal || update.Type == TPanelMeasure::Frequency)
+                FValueCount[side][c] = 1;
+        }
+    }
+
+    const TPanelLayoutRule &rule = PanelLayoutRuleOf(FRegisters.GetProduct());
+    const bool threePhase = FRegisters.GetConfigFlag(9);
+    for (int c = 0; c < CELL_COUNT; ++c) {
+        if (const auto shown = ApplyShow(rule.GensetCells[c], threePhase))
+            FCells[0][c]->setVisible(*shown);
+        if (const auto shown = ApplyShow(rule.MainsCells[c], threePhase))
+            FCells[1][c]->setVisible(*shown);
+    }
+    const auto values = [&](int Side, TPanelCell Cell, TPanelShow Show) {
+        if (const auto three = ApplyShow(Show, threePhase))
+            FValueCount[Side][Cell] = *three ? 3 : 1;
+    };
+    values(0, CELL_LINE_LINE, rule.GensetLineLineValues);
+    values(0, CELL_LOAD, rule.GensetLoadValues);
+    values(1, CELL_LINE_LINE, rule.MainsLineLineValues);
+    values(1, CELL_LOAD, rule.MainsLoadValues);
+    if (!rule.TotalCaption.isEmpty()) {
+        FLabel12->setText(rule.TotalCaption);
+        FLabel19->setText(rule.TotalCaption);
+    }
+
+    const TPanelAuxRows rows = PanelAuxRowsOf(FRegisters, FFrameParamsController.get());
+    for (int i = 0; i < rows.Inputs.size() && i < 6; ++i) {
+        FlblInLogic[i]->setText(rows.Inputs[i].Logic);
+        FlblInDescription[i]->setText(rows.Inputs[i].Description);
+        FLedIn[i]->setLed_State(rows.Inputs[i].Led ? LED_ON : LED_OFF);
+    }
+    for (int i = 0; i < rows.Outputs.size() && i < 6; ++i) {
+        FlblOutDescription[i]->setText(rows.Outputs[i].Description);
+        FLedOut[i]->setLed_State(rows.Outputs[i].Led ? LED_ON : LED_OFF);
+    }
+    for (int n : rule.HiddenInputRows)
+        FInRows[n - 1]->hide();
+    for (int n : rule.HiddenOutputRows)
+        FOutRows[n - 1]->hide();
+}
+
+void TfraStatusPanelGauge::ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption,
+                                          TTintEffect *Colour, QVariantAnimation *Pulse)
+{
+    Caption->setText(Icon.Caption);
+    if (Caption->property("FontSize").toInt() != Icon.FontSize) {
+        Caption->setStyleSheet(QStringLiteral("font-size: %1px;").arg(Icon.FontSize));
+        Caption->setProperty("FontSize", Icon.FontSize);
+    }
+    Caption->setVisible(Icon.CaptionVisible);
+    Colour->setColor(Icon.Colour);
+    SetPulse(Pulse, Icon.Pulse);
+}
+
+void TfraStatusPanelGauge::UpdateStatusIcons()
+{
+    const TPanelStatusIcons icons = PanelStatusIconsOf(FRegisters, FFrameParamsController.get());
+    ShowSensorIcon(icons.Pressure, FlblPressure, FFillRGBEffectPressure, FrectaniPressure);
+    ShowSensorIcon(icons.Temperature, FlblWaterTemp, FFillRGBEffectTemp, FrectaniTemp);
+    FlblEngine->setText(icons.Engine);
+    FlblFuel->setText(icons.Fuel);
+    FlblFuel->setEnabled(icons.FuelEnabled);
+    FimgFuel->setEnabled(icons.FuelEnabled);
+    FlblBat->setText(icons.Battery);
+}
+
+void TfraStatusPanelGauge::UpdateFaultsAndAlerts()
+{
+    const TPanelAlarms alarms = PanelAlarmsOf(FRegisters);
+    FimgAlertFault->setVisible(alarms.Alarm);
+    FbtnAlert->setVisible(alarms.Alarm);
+    FbtnAlert->setEnabled(alarms.ClearEnabled);
+    FText1->setVisible(!alarms.Alarm);
+    Flstbx_faults_warnings->setVisible(alarms.Alarm);
+    if (alarms.AlertColour) {
+        FFillRGBEffect1->setColor(*alarms.AlertColour);
+        SetPulse(FrectaniImageAlert, alarms.AlertPulse);
+    }
+    // Most blocks repeat the list already shown: it is rebuilt only when it changes.
+    if (FFaultItemsShown && alarms.Faults == FShownFaults && alarms.Warnings == FShownWarnings)
+        return;
+    FFaultItemsShown = true;
+    FShownFaults = alarms.Faults;
+    FShownWarnings = alarms.Warnings;
+    Flstbx_faults_warnings->setUpdatesEnabled(false);
+    Flstbx_faults_warnings->clear();
+    for (const QString &name : alarms.Faults)
+        AddFaultListItem(Flstbx_faults_warnings, name, Fimg_fault->Source(), true);
+    for (const QString &name : alarms.Warnings)
+        AddFaultListItem(Flstbx_faults_warnings, name, Fimg_warning->Source(), false);
+    Flstbx_faults_warnings->setUpdatesEnabled(true);
+}
+
+void TfraStatusPanelGauge::UpdateInformation()
+{
+    const TPanelInformation information = PanelInformationOf(ControllerVersionOf(FGensetId), FRegisters);
+    FPanel2->setVisible(information.VersionVisible);
+    FlblProductValue->setText(information.Product);
+    FlblSerialNumberValue->setText(information.SerialNumber);
+    FlblDateTime->setText(information.DateTime);
+}
+
+void TfraStatusPanelGauge::UpdateLogo()
+{
+    const QString logo = PanelLogoResourceOf(FRegisters.GetProduct());
+    if (!logo.isEmpty() && logo != FimgProductLogo->Source())
+        FimgProductLogo->setSource(logo);
+}
+
+void TfraStatusPanelGauge::UpdateButtons()
+{
+    const TPanelButtons buttons = PanelButtonsOf(FRegisters.LEDs_Status(), FRegisters.GetProduct());
+    SetTextColor(FbtnAuto, buttons.Auto);
+    SetTextColor(FbtnManual, buttons.Manual);
+    SetTextColor(FbtnInhibited, buttons.Inhibited);
+    SetTextColor(FbtnEngineActivate, buttons.EngineActivate);
+    SetTextColor(FbtnEngineDeactivate, buttons.EngineDeactivate);
+    SetTextColor(FbtnMCBActivate, buttons.MCBActivate);
+    FRectangle3->setFill(buttons.MCBActivate);
+    SetTextColor(FbtnGCBActivate, buttons.GCBActivate);
+    FRectangle2->setFill(buttons.GCBActivate);
+    FbtnEngineActivate->setEnabled(buttons.EngineActivateEnabled);
+    FbtnEngineDeactivate->setEnabled(buttons.EngineDeactivateEnabled);
+    FbtnGCBActivate->setEnabled(buttons.GCBActivateEnabled);
+    FbtnGCBDeactivate->setEnabled(buttons.GCBDeactivateEnabled);
+    FbtnMCBActivate->setEnabled(buttons.MCBActivateEnabled);
+    FbtnMCBDeactivate->setEnabled(buttons.MCBDeactivateEnabled);
+}
+
+void TfraStatusPanelGauge::UpdateImages()
+{
+    const TPanelDiagram diagram = PanelDiagramOf(FRegisters.LEDs_Status());
+    FFillRGBMains->setEnabled(diagram.MainsTint);
+    FFillRGBLoad->setEnabled(diagram.LoadTint);
+    FimgEngineWorking->setVisible(diagram.EngineWorking);
+    FGlowEffect3->setEnabled(diagram.GensetGlow);
+}
+
+// ---- gauges and their menu -----------------------------------------------
+
+void TfraStatusPanelGauge::BuildGaugeMenu()
+{
+    if (FPopupMenu1->isVisible()) {
+        FMenuRebuildPending = true;
+        return;
+    }
+    FMenuRebuildPending = false;
+    // Only a block of the genset shown chooses the menu.
+    const bool own = FRegistersGensetId == FGensetId && FRegisters.GetProduct() != 0;
+    const TGaugeMenuTable table =
+        own ? GaugeMenuTableOf(FRegisters.GetProduct(), FRegisters.GetConfigFlag(9)) : TGaugeMenuTable {};
+    FMenuItems = table.Items;
+    FMenuGensetId = table.Items ? FGensetId : -1;
+    if (table.Items) {
+        FProduct_Name = table.Name;
+        if (const auto tags = LoadGaugeChoice(FProduct_Name))
+            for (int i = 0; i < 3; ++i)
+                FSquare[i].Tag = (*tags)[i];
+    }
+
+    FPopupMenu1->clear();
+    const QList<QMenu *> old = FPopupMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(old);
+    if (!table.Items)
+        return;
+    QMenu *first = nullptr;
+    QMenu *second = nullptr;
+    for (const TMenuItemTag &entry : *table.Items) {
+        const QString caption = GaugeMenuCaption(entry.Name);
+        const QString name = GaugeMenuObjectName(entry.Name);
+        if (entry.Tag == -3 || ((entry.Tag == -2 || entry.Tag == -1) && first)) {
+            QMenu *menu = (entry.Tag == -3 ? FPopupMenu1 : first)->addMenu(caption);
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            menu->menuAction()->setData(int(entry.Tag));
+            if (entry.Tag == -3) {
+                first = menu;
+                second = nullptr;
+            } else {
+                second = menu;
+            }
+        } else if (second) {
+            QAction *item = second->addAction(caption);
+            item->setObjectName(name);
+            item->setData(int(entry.Tag));
+            const int tag = entry.Tag;
+            connect(item, &QAction::triggered, this, [this, tag] { Guarded::Show([&] { GaugeMenuItemClick(tag); }); });
+        }
+    }
+}
+
+void TfraStatusPanelGauge::SaveGaugeChoice()
+{
+    // Never into another product's section, nor before a block of this
+    // genset chose the menu.
+    if (!FMenuItems || FMenuGensetId != FGensetId)
+        return;
+    ::SaveGaugeChoice(FProduct_Name, {FSquare[0].Tag, FSquare[1].Tag, FSquare[2].Tag});
+}
+
+void TfraStatusPanelGauge::PopupMenu1Popup(int Gauge)
+{
+    FPopupGauge = Gauge >= 0 && Gauge < 3 ? Gauge : -1;
+}
+
+void TfraStatusPanelGauge::GaugeMenuItemClick(int Tag)
+{
+    if (FPopupGauge >= 0) {
+        FSquare[FPopupGauge].Tag = Tag;
+        SetupGaugeScale(FPopupGauge);
+        FPopupGauge = -1;
+    }
+    SaveGaugeChoice();
+}
+
+void TfraStatusPanelGauge::SetupGaugeScale(int Gauge)
+{
+    const TGaugeScale scale = SquareGaugeScaleOf(FSquare[Gauge].Tag, FFrameParamsController.get());
+    TSquareGaugeState &gauge = FSquare[Gauge];
+    if (scale.Unit)
+        gauge.Unit = *scale.Unit;
+    if (scale.ValueMax)
+        gauge.ValueMax = float(*scale.ValueMax);
+    if (scale.Ticks)
+        gauge.Ticks = *scale.Ticks;
+}
+
+void TfraStatusPanelGauge::SetGaugeValue(int Gauge)
+{
+    if (const auto value = SquareGaugeValueOf(FSquare[Gauge].Tag, FRegisters))
+        FSquare[Gauge].Value = *value;
+}
+
+void TfraStatusPanelGauge::UpdateSquareGauges()
+{
+    for (int i = 0; i < 3; ++i)
+        SetupGaugeScale(i);
+    for (int i = 0; i < 3; ++i)
+        SetGaugeValue(i);
+    for (int i = 0; i < 3; ++i)
+        FSquare[i].Text = FRegisters.GetRegisterName(FSquare[i].Tag);
+}
+
+void TfraStatusPanelGauge::UpdateRoundGauges()
+{
+    FRound = RoundGaugesOf(FRegisters);
+    FRoundGauge[0]->setVisible(FRound.PressureVisible);
+    FRoundGauge[2]->setVisible(FRound.TemperatureVisible);
+    FILSegmentGauge2->setValue(FRound.Hours);
+    FILSegmentGauge1->setValue(FRound.Tenths);
+}
+
+// ---- commands and clock --------------------------------------------------
+
+void TfraStatusPanelGauge::btnClick(TDeviceCommand Command)
+{
+    SendCommand(Command);
+}
+
+void TfraStatusPanelGauge::imgAlertFaultClick()
+{
+    SelectCenterPage(PAGE_FAULTS);
+}
+
+void TfraStatusPanelGauge::actSendDateAndTimeExecute()
+{
+    QPointer<TfraStatusPanelGauge> self(this);
+    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(SYNC_CLOCK_QUESTION));
+    if (yes && self)
+        SendDateTime();
+}
+
+HttpRequest TfraStatusPanelGauge::ServerRequest(const QByteArray &Method, const QStringList &Suffix) const
+{
+    HttpRequest request;
+    request.method = Method;
+    request.baseUrl = FBaseURL;
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = Suffix;
+    request.headers = {{"Authorization", CurrentToken().toUtf8()}};
+    if (dmRest)
+        request.timeoutMs = dmRest->RequestTimeoutMs();
+    return request;
+}
+
+void TfraStatusPanelGauge::SendCommand(TDeviceCommand Command)
+{
+    HttpRequest request = ServerRequest(
+        "PUT", {QStringLiteral("Commands"), QString::number(FGensetId), QString::number(quint16(Command))});
+    QueueRequest(request, false, QStringLiteral("Não foi possível enviar o comando ao controlador: %1"));
+}
+
+void TfraStatusPanelGauge::SendDateTime()
+{
+    HttpRequest request = ServerRequest("PUT", {QStringLiteral("DateTime")});
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    request.body = DateTimeBody(FGensetId, QDateTime::currentDateTime());
+    QueueRequest(request, true, QStringLiteral("Não foi possível acertar o relógio do controlador: %1"));
+}
+
+void TfraStatusPanelGauge::QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText)
+{
+    FRequests.append({Request, ServerErrorFails, FailureText});
+    if (!FRequestInFlight)
+        SendNextRequest();
+}
+
+void TfraStatusPanelGauge::SendNextRequest()
+{
+    if (FRequests.isEmpty())
+        return;
+    TQueuedRequest next = FRequests.takeFirst();
+    // The token of the moment the request goes out.
+    for (auto &header : next.Request.headers)
+        if (header.first == "Authorization")
+            header.second = CurrentToken().toUtf8();
+    FRequestInFlight = true;
+    HttpAsync::instance().submit(next.Request, this, [this, next](const HttpReply &Reply) {
+        Guarded::Log("TfraStatusPanelGauge::RequestEnd", [&] { RequestEnded(next, Reply); });
+    });
+}
+
+void TfraStatusPanelGauge::RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply)
+{
+    FRequestInFlight = false;
+    QString failure;
+    if (!Reply.hasAnswer())
+        failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
+    else if (Request.ServerErrorFails && Reply.status >= 500)
+        failure = QStringLiteral("HTTP %1").arg(Reply.status);
+    // The next one goes out before the message, which may be modal.
+    SendNextRequest();
+    if (!failure.isEmpty())
+        MessageNotifier::ShowError(Request.FailureText.arg(failure));
+}

@@ -1,0 +1,323 @@
+#pragma once
+// The live front panel of one genset's controller: polls the vendor server
+// for the genset's register block and redraws from every block the mode and
+// breaker buttons, the single-line diagram, the measure tabs, the gauges,
+// the status icons, the inputs and outputs and the fault list; sends
+// operating commands and sets the controller's clock.
+//
+//   auto *panel = new TfraStatusPanelGauge(parent);
+//   QObject::connect(panel, &TfraStatusPanelGauge::SeedFinished, screen, [](bool Started) { ... });
+//   panel->InitAutoUpdate(entry, SessionBearerToken(), derivedValues, dmRest->BaseURL());
+//   ...
+//   panel->StopAutoUpdate(); // when the screen closes
+//
+// InitAutoUpdate first reads one block (the seed) without blocking the
+// window and reports its outcome with SeedFinished: false after a transport
+// failure or a server error, and the panel then does not run (the screen may
+// discard its model frame); true otherwise, and the poll starts. A stop or a
+// new InitAutoUpdate while the seed runs discards its result (no signal).
+//
+// The derived values (the model frame's) are held through a guarded
+// reference and forgotten by StopAutoUpdate, so a late reply never reads a
+// freed frame. Freeing the panel while a request is in flight is safe: the
+// late answer is dropped.
+
+#include "Calvor.Consts.h"
+#include "Calvor.Controller.Registers.h"
+#include "Calvor.Gensets.ListInfo.h"
+#include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.GaugeMenus.h"
+#include "Status.Panel.Rows.h"
+#include "uParamsDerivedValues.h"
+
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QListWidget;
+class QMenu;
+class TSegmentGauge;
+class QVariantAnimation;
+class TfraLedVesk;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class TShapeImage;
+class TTintEffect;
+class TShapeRectangle;
+class TPanelSpinner;
+class TVeskRestAsync;
+struct TVeskRestResponse;
+
+class TfraStatusPanelGauge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfraStatusPanelGauge(QWidget *Parent = nullptr);
+    ~TfraStatusPanelGauge() override;
+
+    // Starts the panel for the genset: reads the seed, then polls. May be
+    // called again for the next genset; the reply count, the poll's pace and
+    // the poll's base URL carry over from the first call. Token is used while
+    // no session exists; otherwise every request reads the session's current
+    // token.
+    void InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token, TParamsDerivedValuesRef FrameParamsController,
+                        const QString &BaseURL);
+    // Shows the off-line page and lets the poll end: a tick already armed
+    // still sends one request, whose end does not arm another.
+    void StopAutoUpdate();
+    // Resets the display; InitAutoUpdate calls it.
+    void Init();
+    // Redraws everything from one register block.
+    void UpdateGauges(const QVector<quint16> &Registers_Array, TParamsDerivedValuesRef FrameParamsController);
+
+    // Handlers.
+    void btnClick(TDeviceCommand Command);
+    // The gauge menu was opened on square gauge Gauge (0 to 2).
+    void PopupMenu1Popup(int Gauge);
+    void GaugeMenuItemClick(int Tag);
+    void actSendDateAndTimeExecute();
+    void imgAlertFaultClick();
+
+    // Queued after the commands before it; one request at a time.
+    void SendCommand(TDeviceCommand Command);
+    void SendDateTime();
+
+    // State.
+    TGensetInfo CalvorInfo() const { return FCalvorInfo; }
+    bool Is_Running() const { return FIs_Running; }
+    bool IsCalvorOnline() const { return FIsCalvorOnline; }
+    bool IsSeeding() const { return FSeeding; }
+    quint64 TimeOut_Count() const { return FTimeOut_Count; }
+    int PollInterval() const { return FPollIntervalMs; }
+    QString PollBaseURL() const;
+    TStatusPanelPage ActivePage() const;
+    const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
+    // The last block the panel showed, and the genset it belongs to.
+    const TControllerRegisters &Registers() const { return FRegisters; }
+    // What the measure displays were last given, and how many values each
+    // shows (1, 3 or 4), by cell.
+    const TPanelGridValues &GridValues() const { return FGridValues; }
+    int GensetValueCount(TPanelCell Cell) const { return FValueCount[0][Cell]; }
+    int MainsValueCount(TPanelCell Cell) const { return FValueCount[1][Cell]; }
+    // What each square gauge was given: the register it shows (its tag),
+    // unit, maximum, ticks, value and title.
+    struct TSquareGaugeState
+    {
+        int Tag = 0;
+        QString Unit = QStringLiteral("A");
+        float ValueMax = 300;
+        TGaugeTicks Ticks = TGaugeTicks::Seven;
+        float Value = 0;
+        QString Text;
+    };
+    const TSquareGaugeState &SquareGauge(int Gauge) const { return FSquare[Gauge]; }
+    // The round gauges' and the hour meter's latest readings, with the maxima.
+    const TRoundGauges &RoundGauges() const { return FRound; }
+    std::array<float, 3> RoundGaugeMaxima() const { return FRoundMax; }
+    // The gauge menu: its table's name (also the INI section's) and the menu.
+    QString Product_Name() const { return FProduct_Name; }
+    QMenu *PopupMenu1() const { return FPopupMenu1; }
+    // The pulses of the pressure, temperature and alert images.
+    bool IsPulsing(const QString &PulseName) const;
+    qint32 RegistersGensetId() const { return FRegistersGensetId; }
+
+    // The panel's intervals (DefaultStatusPanelIntervals() at construction).
+    const TStatusPanelIntervals &Intervals() const { return FIntervals; }
+    void setIntervals(const TStatusPanelIntervals &Intervals);
+
+    // Null before the first InitAutoUpdate.
+    QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
+    TVeskRestAsync *RestPoll() const { return FRestPoll; }
+
+    QSize sizeHint() const override { return QSize(1288, 651); }
+
+signals:
+    // The outcome of InitAutoUpdate's seed read: true when the panel runs.
+    void SeedFinished(bool Started);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    struct TQueuedRequest
+    {
+        HttpRequest Request;
+        bool ServerErrorFails = false; // a 5xx reply reaches the error display too
+        QString FailureText;
+    };
+
+    void BuildLayout();
+    QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command);
+    QWidget *BuildTopStrip(QWidget *Parent);
+    QWidget *BuildRightColumn(QWidget *Parent);
+    QWidget *BuildBottomStrip(QWidget *Parent);
+    QWidget *BuildAdjustsPage(QWidget *Parent);
+    QWidget *AddCenterPage(const char *Name);
+    void SelectCenterPage(int Index);
+    void ShowPage(TStatusPanelPage Page);
+
+    void CreatePoll();
+    void SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply);
+    void StartRunning();
+    void On_Refresh_List_Timer();
+    void OnDeviceDataResponse(const TVeskRestResponse &Response);
+    void OnRequestThreadTerminate();
+    void ReadDeviceData(const QByteArray &Body);
+
+    QWidget *BuildMeasureGrid(QWidget *Page, bool Mains);
+    QWidget *BuildInOutPage(QWidget *Page);
+    QWidget *BuildFaultsPage(QWidget *Page);
+    void BuildStatusIcons();
+    QVariantAnimation *Pulse(TShapeImage *Image, const char *Name, int Margin, int StepMs);
+    void SetPulse(QVariantAnimation *Pulse, bool On);
+
+    QWidget *BuildHomePage(QWidget *Page);
+    QWidget *BuildEnginePage(QWidget *Page);
+    void BuildGaugeMenu();
+    void SaveGaugeChoice();
+    void SetupGaugeScale(int Gauge);
+    void SetGaugeValue(int Gauge);
+    void UpdateSquareGauges();
+    void UpdateRoundGauges();
+
+    void UpdateMeasureRows();
+    void UpdateStatusIcons();
+    void UpdateFaultsAndAlerts();
+    void ShowSensorIcon(const TPanelSensorIcon &Icon, QLabel *Caption, TTintEffect *Colour,
+                        QVariantAnimation *Pulse);
+    void UpdateInformation();
+    void UpdateLogo();
+    void UpdateButtons();
+    void UpdateImages();
+
+    // The request of a command or the clock; the one in flight and those waiting.
+    HttpRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
+    void QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText);
+    void SendNextRequest();
+    void RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply);
+    QString CurrentToken() const;
+
+    // Panel state.
+    TParamsDerivedValuesRef FFrameParamsController;
+    bool FIsCalvorOnline = false;
+    TVeskRestAsync *FRestPoll = nullptr;
+    QTimer *FTimer_Refresh_List = nullptr;
+    QString FToken;
+    TGensetInfo FCalvorInfo;
+    qint32 FGensetId = 0;
+    quint64 FTimeOut_Count = 0;
+    bool FIs_Running = false;
+    QString FBaseURL;
+    TStatusPanelIntervals FIntervals;
+    int FPollIntervalMs = 100;
+    // The genset the request in flight asked about.
+    qint32 FPollGensetId = 0;
+    bool FSeeding = false;
+    quint64 FSeedGeneration = 0;
+    TControllerRegisters FRegisters;
+    qint32 FRegistersGensetId = 0;
+
+    QList<TQueuedRequest> FRequests;
+    bool FRequestInFlight = false;
+
+    // Layout.
+    QWidget *FScaledLayout1 = nullptr;
+    TShapeImage *FimgProductLogo = nullptr;
+    QStackedWidget *FTabControl2 = nullptr;
+    QStackedWidget *FTabControl1 = nullptr;
+    QList<QPushButton *> FTabButtons;
+
+    QPushButton *FbtnAuto = nullptr;
+    QPushButton *FbtnManual = nullptr;
+    QPushButton *FbtnInhibited = nullptr;
+    QPushButton *FbtnEngineActivate = nullptr;
+    QPushButton *FbtnEngineDeactivate = nullptr;
+    QPushButton *FbtnGCBActivate = nullptr;
+    QPushButton *FbtnGCBDeactivate = nullptr;
+    QPushButton *FbtnMCBActivate = nullptr;
+    QPushButton *FbtnMCBDeactivate = nullptr;
+    QPushButton *FbtnAlert = nullptr;
+    TShapeImage *FimgAlertFault = nullptr;
+    QWidget *FgridlytStatusIcons = nullptr;
+
+    TShapeImage *FimgGenset = nullptr;
+    QGraphicsDropShadowEffect *FGlowEffect3 = nullptr;
+    TPanelSpinner *FimgEngineWorking = nullptr;
+    TShapeRectangle *FRectangle2 = nullptr;
+    TShapeImage *FimgLoad = nullptr;
+    TTintEffect *FFillRGBLoad = nullptr;
+    TShapeRectangle *FRectangle3 = nullptr;
+    TShapeImage *FimgMains = nullptr;
+    TTintEffect *FFillRGBMains = nullptr;
+
+    // Measure grids: cells, displays and the totals' captions; [0] genset, [1] mains.
+    std::array<std::array<QWidget *, CELL_COUNT>, 2> FCells {};
+    std::array<std::array<QWidget *, CELL_COUNT>, 2> FDisplays {};
+    QLabel *FLabel12 = nullptr;
+    QLabel *FLabel19 = nullptr;
+    TPanelGridValues FGridValues;
+    std::array<std::array<int, CELL_COUNT>, 2> FValueCount {};
+
+    // Inputs and outputs, rows 1 to 6.
+    std::array<QWidget *, 6> FInRows {}, FOutRows {};
+    std::array<QLabel *, 6> FlblInDescription {}, FlblInLogic {}, FlblOutDescription {};
+    std::array<TfraLedVesk *, 6> FLedIn {}, FLedOut {};
+
+    // Status icons.
+    TShapeImage *FimgWaterTemp = nullptr;
+    TTintEffect *FFillRGBEffectTemp = nullptr;
+    QVariantAnimation *FrectaniTemp = nullptr;
+    QLabel *FlblWaterTemp = nullptr;
+    QLabel *FlblBat = nullptr;
+    QLabel *FlblEngine = nullptr;
+    TShapeImage *FimgPressure = nullptr;
+    TTintEffect *FFillRGBEffectPressure = nullptr;
+    QVariantAnimation *FrectaniPressure = nullptr;
+    QLabel *FlblPressure = nullptr;
+    TShapeImage *FimgFuel = nullptr;
+    QLabel *FlblFuel = nullptr;
+
+    // Faults.
+    QListWidget *Flstbx_faults_warnings = nullptr;
+    QLabel *FText1 = nullptr;
+    TShapeImage *Fimg_fault = nullptr;
+    TShapeImage *Fimg_warning = nullptr;
+    TTintEffect *FFillRGBEffect1 = nullptr;
+    QVariantAnimation *FrectaniImageAlert = nullptr;
+    QStringList FShownFaults, FShownWarnings;
+    bool FFaultItemsShown = false;
+
+    // Gauges and their menu.
+    std::array<QWidget *, 3> FGaugeSquare {};
+    std::array<TSquareGaugeState, 3> FSquare {};
+    std::array<QWidget *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
+    std::array<float, 3> FRoundMax {1200, 2400, 120};
+    TRoundGauges FRound;
+    TSegmentGauge *FILSegmentGauge1 = nullptr; // tenths of an hour
+    TSegmentGauge *FILSegmentGauge2 = nullptr; // whole hours
+    QMenu *FPopupMenu1 = nullptr;
+    int FPopupGauge = -1;
+    bool FHasTriphase = false;
+    QString FProduct_Name;
+    // The table the menu was built from and the genset whose block chose it.
+    const QVector<TMenuItemTag> *FMenuItems = nullptr;
+    qint32 FMenuGensetId = -1;
+    bool FMenuRebuildPending = false;
+
+    QWidget *FPanel2 = nullptr;
+    QLabel *FlblDateTime = nullptr;
+    QLabel *FlblProductValue = nullptr;
+    QLabel *FlblSerialNumberValue = nullptr;
+    QPushButton *FButton5 = nullptr;
+};
+
+// The colour a panel button's caption shows.
+QColor PanelButtonTextColor(const QPushButton *Button);

@@ -1,0 +1,1109 @@
+#include "Calvor.Controller.Registers.h"
+#include "Calvor.Controller.Version.h"
+#include "FakeFleet.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
+#include "Status.Panel.Gauges.h"
+#include "uMessageNotifier.h"
+#include "uShapes.h"
+#include "Frame.Genset.Led.h"
+#include "uConfigIni.h"
+#include "uSegmentGauge.h"
+#include "uVeskRestAsync.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QMenu>
+#include <QSettings>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Registers = QList<QPair<int, int>>;
+
+QVector<quint16> Block(int product, int size = 60, const Registers &values = {})
+{
+    QVector<quint16> words(size, 0);
+    if (size > 0)
+        words[0] = quint16(product);
+    for (const auto &[index, value] : values)
+        words[index] = quint16(value);
+    return words;
+}
+
+QJsonArray Words(const QVector<quint16> &words)
+{
+    QJsonArray array;
+    for (quint16 w : words)
+        array.append(int(w));
+    return array;
+}
+
+FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
+{
+    QJsonObject reply{{"Device_Data", Words(words)}, {"Is_Genset_Single_Phase", "False"}};
+    if (version)
+        reply.insert("Controller_Version", Words(*version));
+    return FakeResponse::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+FakeResponse NoData()
+{
+    return Reply(Block(32767, 25));
+}
+
+int Bits(std::initializer_list<int> bits)
+{
+    int word = 0;
+    for (int b : bits)
+        word |= 1 << b;
+    return word;
+}
+
+TGensetInfo Entry(int id, bool online = true, int link = 1)
+{
+    return TGensetInfo(QStringLiteral("%1:Gerador %1:%2:%3:x:E2000000%1A:True:True:True")
+                           .arg(id)
+                           .arg(online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"))
+                           .arg(link));
+}
+
+// The answers of one genset's routes, handed out in turn (the last again).
+class Script
+{
+public:
+    void Set(QList<FakeResponse> answers)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answers = std::move(answers);
+    }
+    FakeResponse Next()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_answers.isEmpty())
+            return FakeResponse::json(404, "{}");
+        return m_answers.size() > 1 ? m_answers.takeFirst() : m_answers.first();
+    }
+
+private:
+    QMutex m_mutex;
+    QList<FakeResponse> m_answers;
+};
+
+// A model frame's derived values, as the parameterization would give them.
+class TestDerivedValues : public QObject, public IParamsDerivedValues
+{
+public:
+    QString Aux_Input_Function(int i) const override { return QStringLiteral("Entrada %1").arg(i + 1); }
+    bool Aux_Input_Logic(int i) const override { return i % 2 == 0; }
+    QString Aux_Output_Function(int i) const override { return QStringLiteral("Saída %1").arg(i + 1); }
+    int HasPressurestatConfigured() const override { return -1; }
+    int HasThermostatConfigured() const override { return -1; }
+    qint64 Mains_Voltage_Max() const override { return 220; }
+    qint64 Genset_Voltage_Max() const override { return 220; }
+    qint64 Genset_Current_Max() const override { return 100; }
+    qint64 Genset_TC_Ratio() const override { return 100; }
+    qint64 Nominal_Power() const override { return 100; }
+};
+
+const TStatusPanelIntervals kFast{.FirstMs = 30, .EthernetMs = 40, .GprsMs = 70};
+
+// The messages the panel would have shown, and the answer to its questions.
+struct MessageLog
+{
+    QList<QPair<TMessageKind, QString>> shown;
+    bool answer = true;
+
+    void Install()
+    {
+        shown.clear();
+        answer = true;
+        MessageNotifier::SetHandler([this](TMessageKind kind, const QString &text) {
+            shown.append({kind, text});
+            return kind == TMessageKind::Confirmation ? answer : true;
+        });
+    }
+    void Uninstall() { MessageNotifier::SetHandler({}); }
+    const QList<QPair<TMessageKind, QString>> &Messages() const { return shown; }
+    void SetAnswer(bool yes) { answer = yes; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TStatusPanelPage)
+using Cells = QList<int>;
+Q_DECLARE_METATYPE(FakeResponse)
+
+// The status panel end to end: a signed-in session, the panel reading and
+// polling the fake vendor server over TLS, commands and the clock.
+class tst_StatusPanel : public QObject
+{
+    Q_OBJECT
+
+    SignedInClient fixture;
+    std::unique_ptr<TfraStatusPanelGauge> panel;
+    QMap<int, std::shared_ptr<Script>> deviceData; // by genset id
+    std::shared_ptr<Script> commands = std::make_shared<Script>();
+    std::shared_ptr<Script> dateTime = std::make_shared<Script>();
+    MessageLog messages;
+
+    Script &DeviceData(int id)
+    {
+        if (!deviceData.contains(id))
+            deviceData.insert(id, std::make_shared<Script>());
+        return *deviceData[id];
+    }
+
+    QList<FakeRequest> Polls(int id) const
+    {
+        return fixture.RequestsFor({QStringLiteral("DeviceData"), QString::number(id)});
+    }
+
+    // Starts the panel for the genset and waits for the seed's outcome.
+    bool Start(const TGensetInfo &entry, TParamsDerivedValuesRef values = {}, QString baseUrl = {})
+    {
+        QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
+        panel->InitAutoUpdate(entry, fixture.Bearer(), values, baseUrl.isEmpty() ? dmRest->BaseURL() : baseUrl);
+        if (!seed.wait(5000))
+            return false;
+        return seed.first().first().toBool();
+    }
+
+    void SelectFaults() { panel->imgAlertFaultClick(); }
+
+    template <typename T> T *Find(const char *name) const
+    {
+        return panel->findChild<T *>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetDefaultStatusPanelIntervals(kFast);
+    }
+
+    void init()
+    {
+        QVERIFY(fixture.Start());
+        deviceData.clear();
+        commands->Set({FakeResponse::json(200, "{}")});
+        dateTime->Set({FakeResponse::json(200, "{}")});
+        fixture.vendor->routeApi("GET", {"DeviceData", "*"}, [this](const FakeRequest &request) {
+            const int id = FakeVendorServer::apiSegments(request).value(1).toInt();
+            const auto script = deviceData.value(id);
+            return script ? script->Next() : FakeResponse::json(404, "{}");
+        });
+        const auto commandScript = commands;
+        fixture.vendor->routeApi("PUT", {"Commands", "*", "*"},
+                                 [commandScript](const FakeRequest &) { return commandScript->Next(); });
+        const auto clockScript = dateTime;
+        fixture.vendor->routeApi("PUT", {"DateTime"}, [clockScript](const FakeRequest &) { return clockScript->Next(); });
+        messages.Install();
+        Current_Controller_Registers = TControllerRegisters();
+        Current_Controller_Version = TController_Version();
+        panel = std::make_unique<TfraStatusPanelGauge>();
+        panel->resize(1288, 651);
+    }
+
+    void cleanup()
+    {
+        panel.reset();
+        messages.Uninstall();
+        fixture.Stop();
+    }
+
+    // ---- seed and poll ----
+
+    void seedStoresTheBlockThenThePollShowsThePanel()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({0, 3, 12})}})), Reply(Block(12, 60, {{16, Bits({1})}}))});
+        QVERIFY(Start(Entry(12)));
+        QVERIFY(panel->Is_Running());
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(12));
+        QCOMPARE(panel->RegistersGensetId(), 12);
+        QTRY_VERIFY(Polls(12).size() >= 3);
+        QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+        QVERIFY(panel->IsCalvorOnline());
+        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);
+        for (const FakeRequest &request : Polls(12))
+            QCOMPARE(request.header("Authorization"), fixture.Bearer());
+        // The home page is the first the panel shows.
+        QCOMPARE(Find<QStackedWidget>("TabControl1")->currentWidget()->objectName(), QStringLiteral("TabItemHome"));
+    }
+
+    void pagesByTheRunOfRepliesWithoutData_data()
+    {
+        QTest::addColumn<int>("empty");
+        QTest::addColumn<TStatusPanelPage>("page");
+        QTest::newRow("1") << 1 << TStatusPanelPage::CalvorOnline;
+        QTest::newRow("2") << 2 << TStatusPanelPage::CalvorOnline;
+        QTest::newRow("3") << 3 << TStatusPanelPage::NoGensetConnected;
+        QTest::newRow("10") << 10 << TStatusPanelPage::NoGensetConnected;
+        QTest::newRow("11") << 11 << TStatusPanelPage::Offline;
+        QTest::newRow("13") << 13 << TStatusPanelPage::Offline;
+    }
+
+    void pagesByTheRunOfRepliesWithoutData()
+    {
+        QFETCH(int, empty);
+        QFETCH(TStatusPanelPage, page);
+        QList<FakeResponse> answers{Reply(Block(12)), Reply(Block(12))};
+        for (int i = 0; i < empty; ++i)
+            answers << NoData();
+        answers << FakeResponse::json(500, "{}");
+        DeviceData(12).Set(answers);
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->TimeOut_Count(), quint64(empty));
+        QTRY_VERIFY(Polls(12).size() >= empty + 3); // the 500s change nothing
+        QCOMPARE(panel->ActivePage(), page);
+        QVERIFY(!panel->IsCalvorOnline());
+
+        // One block with data shows the panel again and the count starts anew.
+        DeviceData(12).Set({Reply(Block(12)), NoData(), FakeResponse::json(500, "{}")});
+        QTRY_COMPARE(panel->TimeOut_Count(), quint64(1));
+        QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+    }
+
+    void wordZeroAt32767IsNoData_data()
+    {
+        QTest::addColumn<int>("word0");
+        QTest::addColumn<bool>("data");
+        QTest::newRow("32766") << 32766 << true;
+        QTest::newRow("32767") << 32767 << false;
+        QTest::newRow("65535") << 65535 << false;
+    }
+
+    void wordZeroAt32767IsNoData()
+    {
+        QFETCH(int, word0);
+        QFETCH(bool, data);
+        DeviceData(12).Set({FakeResponse::json(404, "{}"), Reply(Block(word0, 30)), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(Polls(12).size() >= 3);
+        QCOMPARE(panel->TimeOut_Count(), quint64(data ? 0 : 1));
+        QCOMPARE(panel->IsCalvorOnline(), data);
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(data ? word0 : 0));
+    }
+
+    void malformedRepliesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+        QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[801]})");
+        QTest::newRow("not numbers") << QByteArray(R"({"Device_Data":["a"]})");
+        QTest::newRow("no block") << QByteArray(R"({"Is_Genset_Single_Phase":"False"})");
+    }
+
+    void malformedRepliesChangeNothing()
+    {
+        QFETCH(QByteArray, body);
+        DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(200, body)});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(Polls(12).size() >= 5);
+        QCOMPARE(panel->TimeOut_Count(), quint64(1));
+        QVERIFY(!ControllerVersionOf(12).Has_Created());
+        // A 200 reply sets the pace even when it cannot be read.
+        QCOMPARE(panel->PollInterval(), kFast.EthernetMs);
+    }
+
+    void versionWithoutBlockIsStoredForItsGenset()
+    {
+        const QVector<quint16> version = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 18), 1041);
+        QJsonObject reply{{"Controller_Version", Words(version)}};
+        DeviceData(12).Set({FakeResponse::json(404, "{}"),
+                            FakeResponse::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(ControllerVersionOf(12).Is_Valid());
+        QVERIFY(Current_Controller_Version.Is_Valid());
+        QCOMPARE(panel->TimeOut_Count(), quint64(0));
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(0));
+    }
+
+    void intervalIsSetByA200Only_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("Ethernet 200") << 1 << 200 << kFast.EthernetMs;
+        QTest::newRow("GPRS 200") << 0 << 200 << kFast.GprsMs;
+        QTest::newRow("Ethernet 500") << 1 << 500 << kFast.FirstMs;
+        QTest::newRow("GPRS 404") << 0 << 404 << kFast.FirstMs;
+    }
+
+    void intervalIsSetByA200Only()
+    {
+        QFETCH(int, link);
+        QFETCH(int, status);
+        QFETCH(int, interval);
+        DeviceData(12).Set({FakeResponse::json(404, "{}"),
+                            status == 200 ? NoData() : FakeResponse::json(status, "{}")});
+        QVERIFY(Start(Entry(12, true, link)));
+        QTRY_VERIFY(Polls(12).size() >= 3);
+        QCOMPARE(panel->PollInterval(), interval);
+    }
+
+    void anOfflineEntryGetsOnePoll()
+    {
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12, false)));
+        QTRY_COMPARE(Polls(12).size(), 2); // the seed and one poll
+        QTRY_VERIFY(!panel->RestPoll()->IsRequestInFlight());
+        QTest::qWait(kFast.FirstMs * 6);
+        QCOMPARE(Polls(12).size(), 2);
+        QVERIFY(!panel->Timer_Refresh_List()->isActive());
+    }
+
+    void stopLetsTheArmedTickSendOneRequest()
+    {
+        TStatusPanelIntervals slow = kFast;
+        slow.FirstMs = 300;
+        panel->setIntervals(slow);
+        TestDerivedValues values;
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QVERIFY(panel->FrameParamsController());
+        panel->StopAutoUpdate();
+        QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
+        QVERIFY(!panel->FrameParamsController());
+        QVERIFY(panel->Timer_Refresh_List()->isActive());
+        QTRY_COMPARE(Polls(12).size(), 2);
+        // Its reply is handled as usual, without the derived values.
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QVERIFY(!panel->FrameParamsController());
+        QTRY_VERIFY(!panel->RestPoll()->IsRequestInFlight());
+        QTest::qWait(slow.FirstMs * 2);
+        QCOMPARE(Polls(12).size(), 2);
+        QVERIFY(!panel->Timer_Refresh_List()->isActive());
+    }
+
+    void aLaterStartKeepsCountPaceAndPollServer()
+    {
+        DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->TimeOut_Count(), quint64(1));
+        QTRY_COMPARE(panel->PollInterval(), kFast.EthernetMs);
+        const QString firstServer = panel->PollBaseURL();
+        panel->StopAutoUpdate();
+
+        // The same fake under another name.
+        QString other = firstServer;
+        other.replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
+        if (other == firstServer)
+            other.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        QVERIFY(other != firstServer);
+        DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12), {}, other));
+        QCOMPARE(panel->PollBaseURL(), firstServer);
+        QCOMPARE(panel->PollInterval(), kFast.EthernetMs);
+        // The off-line page stays until a block with data; the count goes on.
+        QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
+        QTRY_COMPARE(panel->TimeOut_Count(), quint64(2));
+        QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
+    }
+
+    void aLateReplyForTheGensetBeforeIsDropped()
+    {
+        const QVector<quint16> versionA = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 18), 1041);
+        DeviceData(1).Set({FakeResponse::json(404, "{}"), Reply(Block(12), versionA).withDelay(400)});
+        DeviceData(2).Set({Reply(Block(13, 60, {{16, Bits({0})}})), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(1)));
+        QTRY_COMPARE(Polls(1).size(), 2); // the poll is on its way
+        QVERIFY(Start(Entry(2)));
+        QCOMPARE(panel->Registers().GetProduct(), quint16(13));
+        // Genset 2's first poll goes out once genset 1's request has ended.
+        QTRY_VERIFY(Polls(2).size() >= 2);
+        QCOMPARE(panel->Registers().GetProduct(), quint16(13));
+        QCOMPARE(panel->RegistersGensetId(), 2);
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(13));
+        QVERIFY(!ControllerVersionOf(1).Has_Created());
+        QVERIFY(!ControllerVersionOf(2).Has_Created());
+    }
+
+    void freedDerivedValuesAreNotRead()
+    {
+        auto *values = new TestDerivedValues;
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(values, values)));
+        delete values;
+        QVERIFY(!panel->FrameParamsController());
+        const int before = Polls(12).size();
+        QTRY_VERIFY(Polls(12).size() >= before + 2);
+        QVERIFY(!panel->FrameParamsController());
+    }
+
+    void aFailedSeedDoesNotStartThePanel_data()
+    {
+        QTest::addColumn<FakeResponse>("seed");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("dropped") << FakeResponse::drop() << false;
+        QTest::newRow("500") << FakeResponse::json(500, "{}") << false;
+        QTest::newRow("503") << FakeResponse::json(503, "{}") << false;
+        QTest::newRow("404") << FakeResponse::json(404, "{}") << true;
+        QTest::newRow("malformed") << FakeResponse::json(200, "[1") << true;
+    }
+
+    void aFailedSeedDoesNotStartThePanel()
+    {
+        QFETCH(FakeResponse, seed);
+        QFETCH(bool, started);
+        DeviceData(12).Set({seed, Reply(Block(12))});
+        QCOMPARE(Start(Entry(12)), started);
+        QCOMPARE(panel->Is_Running(), started);
+        QCOMPARE(panel->Timer_Refresh_List()->isActive(), started);
+        if (!started) {
+            QTest::qWait(kFast.FirstMs * 4);
+            QCOMPARE(Polls(12).size(), 1);
+        }
+    }
+
+    void aStopOrANewStartDiscardsTheSeed()
+    {
+        DeviceData(1).Set({Reply(Block(11)).withDelay(300), FakeResponse::json(500, "{}")});
+        DeviceData(2).Set({Reply(Block(13)), FakeResponse::json(500, "{}")});
+        QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
+        panel->InitAutoUpdate(Entry(1), fixture.Bearer(), {}, dmRest->BaseURL());
+        QVERIFY(panel->IsSeeding());
+        panel->StopAutoUpdate();
+        QVERIFY(!panel->IsSeeding());
+        QTRY_COMPARE(Polls(1).size(), 1);
+        QTest::qWait(500);
+        QCOMPARE(seed.size(), 0);
+        QVERIFY(!panel->Is_Running());
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(0));
+
+        DeviceData(1).Set({Reply(Block(11)).withDelay(300), FakeResponse::json(500, "{}")});
+        panel->InitAutoUpdate(Entry(1), fixture.Bearer(), {}, dmRest->BaseURL());
+        panel->InitAutoUpdate(Entry(2), fixture.Bearer(), {}, dmRest->BaseURL());
+        QTRY_COMPARE(seed.size(), 1);
+        QTest::qWait(500);
+        QCOMPARE(seed.size(), 1);
+        QCOMPARE(panel->Registers().GetProduct(), quint16(13));
+        QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(13));
+    }
+
+    void everyRequestReadsTheCurrentToken()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({1})}}))});
+        QVERIFY(Start(Entry(12)));
+        const QByteArray renewed = fixture.RenewWithNewToken();
+        const int before = Polls(12).size();
+        QTRY_VERIFY(Polls(12).size() >= before + 2);
+        QCOMPARE(Polls(12).last().header("Authorization"), renewed);
+        panel->SendCommand(CMD_MANUAL_MODE);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        QCOMPARE(fixture.RequestsFor({"Commands"}).first().header("Authorization"), renewed);
+    }
+
+    // ---- commands and clock ----
+
+    void everyButtonSendsItsCommand_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("leds");
+        QTest::addColumn<int>("code");
+        const int manual = Bits({1});
+        QTest::newRow("Auto") << "btnAuto" << 0 << 1;
+        QTest::newRow("Manual") << "btnManual" << 0 << 2;
+        QTest::newRow("Inibido") << "btnInhibited" << 0 << 3;
+        QTest::newRow("Start") << "btnEngineActivate" << manual << 5;
+        QTest::newRow("Stop") << "btnEngineDeactivate" << (manual | Bits({8})) << 6;
+        QTest::newRow("GCB On") << "btnGCBActivate" << (manual | Bits({10})) << 7;
+        QTest::newRow("GCB Off") << "btnGCBDeactivate" << (manual | Bits({4, 10})) << 8;
+        QTest::newRow("MCB On") << "btnMCBActivate" << (manual | Bits({12})) << 9;
+        QTest::newRow("MCB Off") << "btnMCBDeactivate" << (manual | Bits({3, 12})) << 0;
+    }
+
+    void everyButtonSendsItsCommand()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, leds);
+        QFETCH(int, code);
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, leds}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        auto *target = panel->findChild<QPushButton *>(button);
+        QVERIFY(target);
+        QVERIFY(target->isEnabled());
+        panel->show();
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        const FakeRequest request = fixture.RequestsFor({"Commands"}).first();
+        QCOMPARE(request.method, QByteArray("PUT"));
+        QCOMPARE(FakeVendorServer::apiSegments(request),
+                 (QStringList{"Commands", "12", QString::number(code)}));
+        QCOMPARE(request.header("Authorization"), fixture.Bearer());
+        QVERIFY(request.body.isEmpty());
+        QCOMPARE(messages.Messages().size(), 0);
+    }
+
+    void commandsGoOutOneAtATimeInClickOrder()
+    {
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12)));
+        commands->Set({FakeResponse::json(200, "{}").withDelay(150)});
+        for (TDeviceCommand command : {CMD_MANUAL_MODE, CMD_START_ENGINE, CMD_CLOSE_GENSET_BREAKER})
+            panel->SendCommand(command);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 3);
+        const QList<FakeRequest> sent = fixture.RequestsFor({"Commands"});
+        QStringList codes;
+        for (const FakeRequest &request : sent)
+            codes << FakeVendorServer::apiSegments(request).value(2);
+        QCOMPARE(codes, (QStringList{"2", "5", "7"}));
+        // Each left after the answer to the one before.
+        QVERIFY(sent[1].arrivalMs - sent[0].arrivalMs >= 140);
+        QVERIFY(sent[2].arrivalMs - sent[1].arrivalMs >= 140);
+    }
+
+    void requestFailuresReachTheErrorDisplay_data()
+    {
+        QTest::addColumn<bool>("clock");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("command dropped") << false << FakeResponse::drop() << true;
+        QTest::newRow("command 500") << false << FakeResponse::json(500, "{}") << false;
+        QTest::newRow("command 403") << false << FakeResponse::json(403, "{}") << false;
+        QTest::newRow("clock dropped") << true << FakeResponse::drop() << true;
+        QTest::newRow("clock 500") << true << FakeResponse::json(500, "{}") << true;
+        QTest::newRow("clock 404") << true << FakeResponse::json(404, "{}") << false;
+    }
+
+    void requestFailuresReachTheErrorDisplay()
+    {
+        QFETCH(bool, clock);
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, shown);
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12)));
+        (clock ? dateTime : commands)->Set({answer, FakeResponse::json(200, "{}")});
+        if (clock)
+            panel->SendDateTime();
+        else
+            panel->SendCommand(CMD_AUTOMATIC_MODE);
+        QTRY_COMPARE(fixture.RequestsFor({clock ? "DateTime" : "Commands"}).size(), 1);
+        // The next request shows the first has ended.
+        panel->SendCommand(CMD_MANUAL_MODE);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), clock ? 1 : 2);
+        QTRY_VERIFY(!shown || messages.Messages().size() == 1);
+        QTest::qWait(50);
+        QCOMPARE(messages.Messages().size(), shown ? 1 : 0);
+        if (shown)
+            QCOMPARE(messages.Messages().first().first, TMessageKind::Error);
+    }
+
+    void theClockAsksThenSendsTheComputersTime_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void theClockAsksThenSendsTheComputersTime()
+    {
+        QFETCH(bool, yes);
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12)));
+        messages.SetAnswer(yes);
+        panel->show();
+        QTest::mouseClick(Find<QPushButton>("Button5"), Qt::LeftButton);
+        QCOMPARE(messages.Messages().size(), 1);
+        QCOMPARE(messages.Messages().first().first, TMessageKind::Confirmation);
+        QCOMPARE(messages.Messages().first().second,
+                 QStringLiteral("Deseja sincronizar o controlador com data e horário de seu computador?"));
+        if (!yes) {
+            QTest::qWait(100);
+            QCOMPARE(fixture.RequestsFor({"DateTime"}).size(), 0);
+            return;
+        }
+        const QDateTime before = QDateTime::currentDateTime();
+        QTRY_COMPARE(fixture.RequestsFor({"DateTime"}).size(), 1);
+        const FakeRequest request = fixture.RequestsFor({"DateTime"}).first();
+        QCOMPARE(request.method, QByteArray("PUT"));
+        QCOMPARE(request.header("Authorization"), fixture.Bearer());
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        QCOMPARE(body.keys(), (QStringList{"Date_Time", "ID_Modem"}));
+        QVERIFY(request.body.startsWith("{\"ID_Modem\":\"12\",\"Date_Time\":["));
+        const QJsonArray time = body.value("Date_Time").toArray();
+        QCOMPARE(time.size(), 6);
+        const QDateTime sent(QDate(2000 + time[5].toInt(), time[4].toInt(), time[3].toInt()),
+                             QTime(time[0].toInt(), time[1].toInt(), time[2].toInt()));
+        QVERIFY(qAbs(sent.secsTo(before)) <= 5);
+    }
+
+    // ---- what a block shows ----
+
+    void buttonColoursAndEnabling_data()
+    {
+        QTest::addColumn<int>("leds");
+        QTest::addColumn<int>("product");
+        // Auto, Manual, Inhibited, Start, Stop, GCB On (bar 2), MCB On (bar 3) colours.
+        QTest::addColumn<QList<QColor>>("colours");
+        // Start, Stop, GCB On, GCB Off, MCB On, MCB Off enabled.
+        QTest::addColumn<QList<bool>>("enabled");
+        const QColor w = PANEL_WHITE;
+        const QColor l = PANEL_LIME;
+        QTest::newRow("nothing") << 0 << 12 << QList<QColor>{w, w, w, w, w, w, w}
+                                 << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("auto, mains closed") << Bits({0, 3, 12}) << 12 << QList<QColor>{l, w, w, w, w, w, l}
+                                            << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("inhibited") << Bits({2}) << 12 << QList<QColor>{w, w, PANEL_RED, w, w, w, w}
+                                   << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("manual, stopped, mains closed")
+            << Bits({1, 3, 12}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, l}
+            << QList<bool>{true, true, false, false, false, true};
+        QTest::newRow("manual, running, genset closed")
+            << Bits({1, 4, 8, 10}) << 12
+            << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON, PANEL_ENGINE_STOP_ON, l, w}
+            << QList<bool>{false, false, false, true, false, false};
+        QTest::newRow("manual, fault") << Bits({1, 6}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+                                       << QList<bool>{false, true, false, false, false, false};
+        QTest::newRow("both breakers closed") << Bits({1, 3, 4, 8, 10, 12}) << 12
+                                              << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
+                                                               PANEL_ENGINE_STOP_ON, l, l}
+                                              << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("both closed, Nimbra") << Bits({1, 3, 4, 8, 10, 12}) << 302
+                                             << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
+                                                              PANEL_ENGINE_STOP_ON, l, l}
+                                             << QList<bool>{false, false, false, true, false, true};
+        QTest::newRow("genset voltage blinking") << Bits({1, 9, 10, 12}) << 12
+                                                 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+                                                 << QList<bool>{true, true, false, false, true, false};
+    }
+
+    void buttonColoursAndEnabling()
+    {
+        QFETCH(int, leds);
+        QFETCH(int, product);
+        QFETCH(QList<QColor>, colours);
+        QFETCH(QList<bool>, enabled);
+        const TPanelButtons b = PanelButtonsOf(TControllerLeds(quint16(leds)), quint16(product));
+        QCOMPARE((QList<QColor>{b.Auto, b.Manual, b.Inhibited, b.EngineActivate, b.EngineDeactivate, b.GCBActivate,
+                                b.MCBActivate}),
+                 colours);
+        QCOMPARE((QList<bool>{b.EngineActivateEnabled, b.EngineDeactivateEnabled, b.GCBActivateEnabled,
+                              b.GCBDeactivateEnabled, b.MCBActivateEnabled, b.MCBDeactivateEnabled}),
+                 enabled);
+
+        // The panel shows the same; the mode buttons stay enabled.
+        DeviceData(12).Set({Reply(Block(product, 60, {{16, leds}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        const char *names[] = {"btnEngineActivate", "btnEngineDeactivate", "btnGCBActivate",
+                               "btnGCBDeactivate",  "btnMCBActivate",      "btnMCBDeactivate"};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(Find<QPushButton>(names[i])->isEnabled(), enabled[i]);
+        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnGCBActivate")), colours[5]);
+        QCOMPARE(Find<TShapeRectangle>("Rectangle2")->Fill(), colours[5]);
+        QCOMPARE(Find<TShapeRectangle>("Rectangle3")->Fill(), colours[6]);
+        for (const char *mode : {"btnAuto", "btnManual", "btnInhibited"})
+            QVERIFY(Find<QPushButton>(mode)->isEnabled());
+    }
+
+    void singleLineDiagram_data()
+    {
+        QTest::addColumn<int>("leds");
+        QTest::addColumn<QList<bool>>("shown"); // mains tint, load tint, spinning symbol, genset glow
+        QTest::newRow("nothing") << 0 << QList<bool>{false, false, false, false};
+        QTest::newRow("mains present") << Bits({12}) << QList<bool>{true, false, false, false};
+        QTest::newRow("load supplied") << Bits({14}) << QList<bool>{false, true, false, false};
+        QTest::newRow("mains breaker") << Bits({3}) << QList<bool>{false, true, false, false};
+        QTest::newRow("genset breaker") << Bits({4}) << QList<bool>{false, true, false, false};
+        QTest::newRow("running with voltage") << Bits({8, 10}) << QList<bool>{false, false, true, true};
+    }
+
+    void singleLineDiagram()
+    {
+        QFETCH(int, leds);
+        QFETCH(QList<bool>, shown);
+        const TPanelDiagram d = PanelDiagramOf(TControllerLeds(quint16(leds)));
+        QCOMPARE((QList<bool>{d.MainsTint, d.LoadTint, d.EngineWorking, d.GensetGlow}), shown);
+    }
+
+    void productLogo_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<QString>("logo");
+        const QString ra = ":/images/card_logo_ra.svg", rae = ":/images/card_logo_rae.svg",
+                      sen = ":/images/card_logo_sen.svg", plus = ":/images/card_logo_lumoplus.svg";
+        for (int p : {1, 7, 11})
+            QTest::addRow("%d", p) << p << ra;
+        for (int p : {2, 6, 12})
+            QTest::addRow("%d", p) << p << rae;
+        for (int p : {5, 13, 14})
+            QTest::addRow("%d", p) << p << sen;
+        QTest::newRow("10") << 10 << plus;
+        for (int p : {3, 4, 8, 9, 15, 302})
+            QTest::addRow("%d keeps", p) << p << ra;
+    }
+
+    void productLogo()
+    {
+        QFETCH(int, product);
+        QFETCH(QString, logo);
+        DeviceData(12).Set({Reply(Block(11)), Reply(Block(11)), Reply(Block(product)), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(Polls(12).size() >= 4);
+        QCOMPARE(Find<TShapeImage>("imgProductLogo")->Source(), logo);
+    }
+
+    void informationTabShowsItsGensetsVersion()
+    {
+        const QVector<quint16> version = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 18), 1041);
+        // Another genset's block is the latest one received.
+        StoreControllerVersion(12, TController_Version(version));
+        StoreControllerVersion(99, TController_Version(FakeFleet::MakeVersionBlock(300, 0, 7)));
+        DeviceData(12).Set({Reply(Block(12, 60, {{25, 0x0C1F}, {26, 0x0E17}, {27, 0x051E}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QVERIFY(!Find<QWidget>("Panel2")->isHidden());
+        const TController_Version expected(version);
+        QCOMPARE(Find<QLabel>("lblProductValue")->text(),
+                 expected.Model_Name_As_String() + expected.Model_Code_As_String() + " Versão: " +
+                     expected.Version_As_String());
+        QCOMPARE(Find<QLabel>("lblSerialNumberValue")->text(), expected.Serial_Number_As_String());
+        const TControllerRegisters registers(Block(12, 60, {{25, 0x0C1F}, {26, 0x0E17}, {27, 0x051E}}));
+        QCOMPARE(Find<QLabel>("lblDateTime")->text(), registers.Date_As_String() + " - " + registers.Time_As_String());
+
+        // A genset the panel has no version block of shows none.
+        DeviceData(13).Set({Reply(Block(13))});
+        QVERIFY(Start(Entry(13)));
+        QTRY_VERIFY(Polls(13).size() >= 2);
+        QTRY_VERIFY(Find<QWidget>("Panel2")->isHidden());
+    }
+
+    void theAlertImageOpensTheFaults()
+    {
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12)));
+        panel->imgAlertFaultClick();
+        QCOMPARE(Find<QStackedWidget>("TabControl1")->currentWidget()->objectName(), QStringLiteral("TabItemFaults"));
+        QVERIFY(Find<QPushButton>("btnTabAlarms")->isChecked());
+    }
+
+    // ---- grids, rows, icons, faults ----
+
+    void gridLayoutByProduct_data()
+    {
+        QTest::addColumn<QList<int>>("products"); // shown one after the other on one panel
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<Cells>("hiddenGenset");
+        QTest::addColumn<Cells>("hiddenMains");
+        QTest::addColumn<Cells>("hiddenInputs");
+        QTest::addColumn<Cells>("hiddenOutputs");
+        QTest::addColumn<Cells>("counts"); // values shown: genset line-line, genset load, mains line-line, mains load
+        QTest::addColumn<QString>("totalCaption");
+        const Cells powers{CELL_POWER_ACTIVE, CELL_POWER_REACTIVE, CELL_POWER_APPARENT, CELL_POWER_FACTOR};
+        const Cells powersNeutralTotal = Cells{CELL_LINE_NEUTRAL} + powers + Cells{CELL_TOTAL};
+        QTest::newRow("11 single-phase") << QList<int>{11} << false << powersNeutralTotal << powersNeutralTotal
+                                         << Cells{6} << Cells{5, 6} << Cells{1, 1, 1, 1} << "Pot. Aparente";
+        QTest::newRow("11 three-phase") << QList<int>{11} << true << powers << powers << Cells{6} << Cells{5, 6}
+                                        << Cells{3, 3, 3, 3} << "Pot. Aparente";
+        QTest::newRow("12 single-phase") << QList<int>{12} << false << powersNeutralTotal << powersNeutralTotal
+                                         << Cells{6} << Cells{5, 6} << Cells{1, 1, 1, 1} << "Total";
+        QTest::newRow("12 three-phase") << QList<int>{12} << true << Cells{} << Cells{} << Cells{6} << Cells{5, 6}
+                                        << Cells{3, 3, 3, 3} << "Total";
+        QTest::newRow("13") << QList<int>{13} << true << powersNeutralTotal
+                            << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                            << Cells{1, 1, 3, 1} << "Total";
+        QTest::newRow("14 single-phase") << QList<int>{14} << false << powersNeutralTotal
+                                         << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                                         << Cells{1, 1, 1, 1} << "Total";
+        QTest::newRow("15 on a new panel") << QList<int>{15} << true << Cells{} << powers << Cells{} << Cells{}
+                                           << Cells{3, 3, 3, 1} << "Total";
+        QTest::newRow("302") << QList<int>{302} << true << Cells{} << powers << Cells{6} << Cells{5, 6}
+                             << Cells{3, 3, 3, 1} << "Total";
+        // A rule touches only what it names.
+        QTest::newRow("13 then 15") << QList<int>{13, 15} << true << powersNeutralTotal
+                                    << Cells{CELL_FREQ} + powersNeutralTotal << Cells{6} << Cells{4, 5, 6}
+                                    << Cells{1, 1, 3, 1} << "Total";
+        QTest::newRow("11 then 5") << QList<int>{11, 5} << true << powers << powers << Cells{6} << Cells{5, 6}
+                                   << Cells{3, 3, 3, 3} << "Pot. Aparente";
+    }
+
+    void gridLayoutByProduct()
+    {
+        QFETCH(QList<int>, products);
+        QFETCH(bool, threePhase);
+        QFETCH(Cells, hiddenGenset);
+        QFETCH(Cells, hiddenMains);
+        QFETCH(Cells, hiddenInputs);
+        QFETCH(Cells, hiddenOutputs);
+        QFETCH(Cells, counts);
+        QFETCH(QString, totalCaption);
+        QList<FakeResponse> answers;
+        for (int product : products)
+            answers << Reply(Block(product, 60, {{54, threePhase ? Bits({9}) : 0}}));
+        answers.prepend(answers.first());
+        answers << FakeResponse::json(500, "{}");
+        DeviceData(12).Set(answers);
+        TestDerivedValues values;
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QTRY_VERIFY(Polls(12).size() >= products.size() + 2);
+        QCOMPARE(panel->Registers().GetProduct(), quint16(products.last()));
+
+        for (int c = 0; c < CELL_COUNT; ++c) {
+            QCOMPARE(Find<QWidget>(qPrintable(GensetCellName(TPanelCell(c))))->isHidden(), hiddenGenset.contains(c));
+            QCOMPARE(Find<QWidget>(qPrintable(MainsCellName(TPanelCell(c))))->isHidden(), hiddenMains.contains(c));
+        }
+        for (int n = 1; n <= 6; ++n) {
+            QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1In").arg(n)))->isHidden(), hiddenInputs.contains(n));
+            QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1Out").arg(n)))->isHidden(), hiddenOutputs.contains(n));
+        }
+        QCOMPARE((Cells{panel->GensetValueCount(CELL_LINE_LINE), panel->GensetValueCount(CELL_LOAD),
+                        panel->MainsValueCount(CELL_LINE_LINE), panel->MainsValueCount(CELL_LOAD)}),
+                 counts);
+        QCOMPARE(panel->GensetValueCount(CELL_FREQ), 1);
+        QCOMPARE(Find<QLabel>("Label12")->text(), totalCaption);
+        QCOMPARE(Find<QLabel>("Label19")->text(), totalCaption);
+    }
+
+    void auxRowsFromTheDerivedValues_data()
+    {
+        QTest::addColumn<bool>("withValues");
+        QTest::newRow("model frame") << true;
+        QTest::newRow("none") << false;
+    }
+
+    void auxRowsFromTheDerivedValues()
+    {
+        QFETCH(bool, withValues);
+        // Inputs 1 and 2 set, output 3 on.
+        DeviceData(12).Set({Reply(Block(12, 60, {{55, Bits({0, 1, 10})}}))});
+        TestDerivedValues values;
+        QVERIFY(Start(Entry(12), withValues ? TParamsDerivedValuesRef(&values, &values) : TParamsDerivedValuesRef()));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        if (!withValues) {
+            QCOMPARE(Find<QLabel>("lblInDescription01")->text(), QStringLiteral("Pressostato"));
+            QCOMPARE(Find<QLabel>("lblInLogic01")->text(), QStringLiteral("Abrir p/ ativar"));
+            QCOMPARE(Find<QLabel>("lblInLogic02")->text(), QStringLiteral("N/F"));
+            QCOMPARE(Find<TfraLedVesk>("LedIn01")->Led_State(), LED_OFF);
+            return;
+        }
+        QCOMPARE(Find<QLabel>("lblInDescription02")->text(), QStringLiteral("Entrada 2"));
+        QCOMPARE(Find<QLabel>("lblInLogic01")->text(), QStringLiteral("Abrir p/ Ativar"));
+        QCOMPARE(Find<QLabel>("lblInLogic02")->text(), QStringLiteral("Fechar p/ Ativar"));
+        // Product 12: lit when the bit equals the logic (input 1: set, true; input 2: set, false).
+        QCOMPARE(Find<TfraLedVesk>("LedIn01")->Led_State(), LED_ON);
+        QCOMPARE(Find<TfraLedVesk>("LedIn02")->Led_State(), LED_OFF);
+        QCOMPARE(Find<TfraLedVesk>("LedIn03")->Led_State(), LED_OFF);
+        QCOMPARE(Find<TfraLedVesk>("LedIn04")->Led_State(), LED_ON);
+        QCOMPARE(Find<QLabel>("lblOutDescription04")->text(), QStringLiteral("Saída 4"));
+        QCOMPARE(Find<TfraLedVesk>("LedOut03")->Led_State(), LED_ON);
+        QCOMPARE(Find<TfraLedVesk>("LedOut01")->Led_State(), LED_OFF);
+        // Row 5 of the outputs is the product's to hide, not to write.
+        QCOMPARE(Find<QLabel>("lblOutDescription05")->text(), QStringLiteral("Pressostato"));
+    }
+
+    void faultsWarningsAndIcons()
+    {
+        // A pressure fault and a maintenance warning, in manual mode, sensors fitted.
+        const QVector<quint16> alarm =
+            Block(12, 60, {{16, Bits({1, 5, 6})}, {21, Bits({12})}, {19, Bits({1})}, {54, Bits({0, 1, 2})},
+                           {14, 350}, {13, 80}, {15, 1800}, {28, 70}, {12, 128}});
+        const QVector<quint16> quiet = Block(12, 60, {{16, Bits({0})}, {54, Bits({0, 1, 2})}, {14, 350}});
+        DeviceData(12).Set({Reply(alarm), Reply(alarm), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("  ---"));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+
+        auto *list = Find<QListWidget>("lstbx_faults_warnings");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Baixa Pressão do Óleo"));
+        QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QStringLiteral("fault"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Manutenção preventiva vencida"));
+        QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("warning"));
+        QVERIFY(!(list->item(0)->flags() & Qt::ItemIsSelectable));
+        QVERIFY(Find<QLabel>("Text1")->isHidden());
+        QVERIFY(!Find<QWidget>("imgAlertFault")->isHidden());
+        QVERIFY(panel->IsPulsing("rectaniImageAlert"));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("Erro Sensor"));
+        QVERIFY(panel->IsPulsing("rectaniPressure"));
+        QVERIFY(!panel->IsPulsing("rectaniTemp"));
+        QCOMPARE(Find<QLabel>("lblWaterTemp")->text(), QStringLiteral("80 ºC"));
+        QCOMPARE(Find<QLabel>("lblEngine")->text(), QStringLiteral("1800 rpm"));
+        QCOMPARE(Find<QLabel>("lblFuel")->text(), QStringLiteral("70 %"));
+
+        // The clear-faults button, in manual mode.
+        auto *clear = Find<QPushButton>("btnAlert");
+        QVERIFY(clear->isEnabled());
+        panel->show();
+        SelectFaults();
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).first()),
+                 (QStringList{"Commands", "12", "80"}));
+
+        DeviceData(12).Set({Reply(quiet), FakeResponse::json(500, "{}")});
+        QTRY_COMPARE(list->count(), 0);
+        QVERIFY(!Find<QLabel>("Text1")->isHidden());
+        QCOMPARE(Find<QLabel>("Text1")->text(), QStringLiteral("Não há falha ou aviso "));
+        QVERIFY(Find<QWidget>("imgAlertFault")->isHidden());
+        QVERIFY(Find<QWidget>("btnAlert")->isHidden());
+        QVERIFY(!panel->IsPulsing("rectaniPressure"));
+        QCOMPARE(Find<QLabel>("lblPressure")->text(), QStringLiteral("3.5 bar"));
+    }
+
+    // ---- gauges and their menu ----
+
+    static QString IniPath() { return ConfigIniPath(QString::fromLatin1(CompanyFolderName)); }
+
+    static void MakeIni(const QByteArray &content = {})
+    {
+        QDir().mkpath(QFileInfo(IniPath()).path());
+        QFile file(IniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QString IniValue(const QString &key)
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        return ini.value(key).toString();
+    }
+
+    QAction *MenuAction(const char *name) const { return panel->PopupMenu1()->findChild<QAction *>(name); }
+
+    void firstUseOfAGenset_data()
+    {
+        QTest::addColumn<bool>("iniExists");
+        QTest::newRow("INI file") << true;
+        QTest::newRow("no INI file") << false;
+    }
+
+    void firstUseOfAGenset()
+    {
+        QFETCH(bool, iniExists);
+        if (iniExists)
+            MakeIni();
+        else
+            QFile::remove(IniPath()); // the sign-in may have made one
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {2, 381}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae"));
+        QVERIFY(MenuAction("mnuQ_Total"));
+        if (!iniExists) {
+            // The gauges keep their registers (none yet) and nothing is written.
+            QCOMPARE(panel->SquareGauge(0).Tag, 0);
+            QVERIFY(!QFileInfo::exists(IniPath()));
+            return;
+        }
+        QCOMPARE(panel->SquareGauge(0).Tag, 2);
+        QCOMPARE(panel->SquareGauge(1).Tag, 5);
+        QCOMPARE(panel->SquareGauge(2).Tag, 8);
+        QCOMPARE(panel->SquareGauge(0).Text, QStringLiteral("Rede R-S"));
+        QCOMPARE(panel->SquareGauge(0).Unit, QStringLiteral("V"));
+        QCOMPARE(panel->SquareGauge(0).Value, 381.0f);
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("2"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("5"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge3"), QStringLiteral("8"));
+    }
+
+    void aMenuChoiceScalesTheGaugeAndIsKept()
+    {
+        MakeIni();
+        TestDerivedValues values;
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->SquareGauge(2).Unit, QStringLiteral("A"));
+        QCOMPARE(panel->SquareGauge(2).ValueMax, 125.0f); // transformer ratio 100
+        QCOMPARE(panel->SquareGauge(2).Ticks, TGaugeTicks::Six);
+        QCOMPARE(panel->SquareGauge(0).ValueMax, 300.0f); // mains limit 220
+        QCOMPARE(panel->SquareGauge(0).Ticks, TGaugeTicks::Seven);
+
+        panel->PopupMenu1Popup(1);
+        MenuAction("mnuQ_Total")->trigger();
+        QCOMPARE(panel->SquareGauge(1).Tag, 56);
+        QCOMPARE(panel->SquareGauge(1).Unit, QStringLiteral("kVAr"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("56"));
+        QTRY_COMPARE(panel->SquareGauge(1).Text, QStringLiteral("GMG kVAr Total"));
+        QTRY_COMPARE(panel->SquareGauge(1).Value, 9.3f);
+
+        // A later panel reads the choice back.
+        panel = std::make_unique<TfraStatusPanelGauge>();
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(panel->SquareGauge(1).Tag, 56);
+    }
+
+    void theMenuFollowsTheBlocksTable()
+    {
+        MakeIni();
+        const QVector<quint16> three = Block(12, 60, {{54, Bits({9})}});
+        const QVector<quint16> single = Block(12, 60);
+        DeviceData(12).Set({Reply(three), Reply(three), Reply(single), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->Product_Name(), QStringLiteral("LumoRae_Mono"));
+        QVERIFY(!MenuAction("mnuQ_Total"));
+        QVERIFY(MenuAction("mnuCarga_L1"));
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge1"), QStringLiteral("2"));
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("2"));
+
+        // A product without a menu: the menu is empty and nothing is written
+        // into the last table's section, even when its phase layout changes.
+        QSettings(IniPath(), QSettings::IniFormat).setValue("Gauges_LumoRae_Mono/Gauge1", "44");
+        DeviceData(12).Set({Reply(Block(13, 60)), Reply(Block(13, 60, {{54, Bits({9})}})), FakeResponse::json(500, "{}")});
+        QTRY_VERIFY(panel->Registers().GetConfigFlag(9));
+        QCOMPARE(panel->PopupMenu1()->actions().size(), 0);
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae_Mono"));
+        panel->PopupMenu1Popup(0);
+        panel->GaugeMenuItemClick(30);
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge1"), QStringLiteral("44"));
+
+        // Another genset of a product without a menu does not get this one's.
+        DeviceData(20).Set({Reply(Block(12, 60, {{54, Bits({9})}})), FakeResponse::json(500, "{}")});
+        DeviceData(21).Set({Reply(Block(1, 60)), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(20)));
+        QVERIFY(MenuAction("mnuQ_Total"));
+        QVERIFY(Start(Entry(21)));
+        QCOMPARE(panel->PopupMenu1()->actions().size(), 0);
+    }
+
+    void roundGaugesAndHourMeter()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({2})}, {14, 350}, {15, 1800}, {13, 82}, {22, 70}, {23, 48200}}))});
+        QVERIFY(Start(Entry(12)));
+        QCOMPARE(panel->RoundGaugeMaxima(), (std::array<float, 3>{1200, 2400, 120}));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->RoundGauges().Speed, 1800.0f);
+        QVERIFY(Find<QWidget>("gaugePressure")->isHidden()); // no pressure sensor
+        QVERIFY(!Find<QWidget>("gaugeTemperature")->isHidden());
+        QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge2")->Value(), 1287.0);
+        QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge1")->Value(), 7.0);
+    }
+
+    void pageRules_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("page"); // -1: unchanged
+        QTest::newRow("1") << 1 << -1;
+        QTest::newRow("2") << 2 << -1;
+        QTest::newRow("3") << 3 << int(TStatusPanelPage::NoGensetConnected);
+        QTest::newRow("10") << 10 << int(TStatusPanelPage::NoGensetConnected);
+        QTest::newRow("11") << 11 << int(TStatusPanelPage::Offline);
+        QTest::newRow("huge") << 1000000 << int(TStatusPanelPage::Offline);
+    }
+
+    void pageRules()
+    {
+        QFETCH(int, count);
+        QFETCH(int, page);
+        const auto result = PageForNoDataCount(quint64(count));
+        QCOMPARE(result ? int(*result) : -1, page);
+    }
+};
+
+QTEST_MAIN(tst_StatusPanel)
+#include "tst_StatusPanel.moc"

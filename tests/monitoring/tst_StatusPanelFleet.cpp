@@ -1,0 +1,141 @@
+#include "Calvor.Controller.Registers.h"
+#include "Calvor.Gensets.ListInfo.h"
+#include "FakeFleet.h"
+#include "FakeFleetFamilies.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
+#include "Status.Panel.Gauges.h"
+#include "uMessageNotifier.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+// The status panel against the demo fleet's gensets of every panel family:
+// what each shows, and pictures of each (with CALVOR_SCREENSHOT_DIR set).
+class tst_StatusPanelFleet : public QObject
+{
+    Q_OBJECT
+
+    SignedInClient fixture;
+    std::shared_ptr<FakeFleet> fleet;
+    std::unique_ptr<TfraStatusPanelGauge> panel;
+
+    TGensetInfo EntryOf(qint32 id) const
+    {
+        for (const QString &entry : fleet->entries())
+            if (TGensetInfo(entry).GetID() == id)
+                return TGensetInfo(entry);
+        return {};
+    }
+
+    template <typename T> T *Find(const QString &name) const { return panel->findChild<T *>(name); }
+
+private slots:
+    void initTestCase()
+    {
+        SetDefaultStatusPanelIntervals({.FirstMs = 20, .EthernetMs = 60, .GprsMs = 60});
+        MessageNotifier::SetHandler([](TMessageKind, const QString &) { return true; });
+    }
+
+    void init()
+    {
+        QVERIFY(fixture.Start());
+        fleet = fixture.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+        fleet->addPanelFamilies();
+        fleet->useFixedTime(QDateTime(QDate(2026, 3, 9), QTime(10, 15)));
+        panel = std::make_unique<TfraStatusPanelGauge>();
+        panel->resize(1288, 651);
+    }
+
+    void cleanup()
+    {
+        panel.reset();
+        fleet.reset();
+        fixture.Stop();
+    }
+
+    void everyFamilyHasAGenset()
+    {
+        QSet<int> products;
+        for (const FakePanelFamily &family : kFakePanelFamilies) {
+            const auto genset = fleet->genset(family.Id);
+            QVERIFY2(genset, family.Name);
+            QCOMPARE(genset->Product, family.Product);
+            QCOMPARE(genset->SinglePhase, family.SinglePhase);
+            QCOMPARE(genset->SerialNumber, QString::fromLatin1(family.Serial));
+            products << family.Product;
+        }
+        for (int product : {11, 12, 13, 14, 15, 302})
+            QVERIFY(products.contains(product));
+    }
+
+    void theRegistersMove()
+    {
+        const QVector<quint16> before = fleet->registers(111);
+        fleet->advanceTime(7000);
+        const QVector<quint16> after = fleet->registers(111);
+        QCOMPARE(after[0], quint16(15));
+        QVERIFY(before != after);
+        // The hour meter runs while the engine does.
+        const quint32 seconds = quint32(after[22]) << 16 | after[23];
+        QCOMPARE(seconds, quint32((quint32(before[22]) << 16 | before[23]) + 7));
+    }
+
+    void eachFamilyOnThePanel_data()
+    {
+        QTest::addColumn<int>("id");
+        for (const FakePanelFamily &family : kFakePanelFamilies)
+            QTest::addRow("%d %s", family.Id, family.Name) << family.Id;
+    }
+
+    void eachFamilyOnThePanel()
+    {
+        QFETCH(int, id);
+        const FakePanelFamily *family = nullptr;
+        for (const FakePanelFamily &f : kFakePanelFamilies)
+            if (f.Id == id)
+                family = &f;
+        QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
+        panel->InitAutoUpdate(EntryOf(id), fixture.Bearer(), {}, dmRest->BaseURL());
+        QVERIFY(seed.wait(5000));
+        QVERIFY(seed.first().first().toBool());
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->Registers().GetProduct(), family->Product);
+        QCOMPARE(panel->Registers().GetConfigFlag(9), !family->SinglePhase);
+        // The version block arrives with the replies.
+        QTRY_VERIFY(!Find<QWidget>("Panel2")->isHidden());
+
+        const TControllerRegisters &registers = panel->Registers();
+        const bool alarm = registers.LEDs_Status().GetBit(5) || registers.LEDs_Status().GetBit(6);
+        QCOMPARE(Find<QListWidget>("lstbx_faults_warnings")->count(),
+                 alarm ? registers.GetFaults_List().size() + registers.GetWarnings_List().size() : 0);
+        if (id == 110)
+            QCOMPARE(Find<QListWidget>("lstbx_faults_warnings")->item(0)->text(), QStringLiteral("Baixa Pressão do Óleo"));
+        if (id == 111) {
+            QVERIFY(!Find<QWidget>("lyt06In")->isHidden());
+            QVERIFY(!Find<QWidget>("lyt06Out")->isHidden());
+            QVERIFY(registers.GetAuxInputBit(5));
+        }
+        if (id == 109)
+            QVERIFY(Find<QWidget>("lytGensetLineNeutral")->isHidden());
+
+        // Pictures of the panel's pages for this family.
+        panel->show();
+        const QString name = QStringLiteral("status_panel_%1_%2").arg(family->Product).arg(id);
+        SaveScreenshot(panel.get(), name + "_home");
+        for (const char *tab : {"btnTabAlarms", "btnTabGenset", "btnTabMotor", "btnTabMains", "btnTabInOut", "btnTabAdjust"}) {
+            Find<QPushButton>(QString::fromLatin1(tab))->click();
+            SaveScreenshot(panel.get(), name + "_" + QString::fromLatin1(tab).mid(6).toLower());
+        }
+        panel->StopAutoUpdate();
+    }
+};
+
+QTEST_MAIN(tst_StatusPanelFleet)
+#include "tst_StatusPanelFleet.moc"
