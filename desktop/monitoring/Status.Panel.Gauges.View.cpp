@@ -2,7 +2,7 @@
 
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Desktop.Genset.Button.h"
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "uExceptions.h"
 
 #include <QHash>

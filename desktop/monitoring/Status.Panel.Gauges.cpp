@@ -1,7 +1,7 @@
 #include "Status.Panel.Gauges.h"
 
 #include "Calvor.Controller.Version.h"
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "Frame.Genset.Led.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
