@@ -446,7 +446,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("words") << QByteArray(R"({"Device_Data":[1,65535,70000,-1,2.7]})") << "1,65535,4464,65535,2";
+        QTest::newRow("words") << QByteArray(R"({"Device_Data":[1,65535,-1,-32768,2.7,-0.5]})")
+                               << "1,65535,65535,32768,2,0";
+        // Numbers no register holds make the reply malformed, as other bad
+        // elements do (they were undefined when converted).
+        QTest::newRow("1e19") << QByteArray(R"({"Device_Data":[1,1e19]})") << "error";
+        QTest::newRow("-1e19") << QByteArray(R"({"Device_Data":[1,-1e19]})") << "error";
+        QTest::newRow("above a word") << QByteArray(R"({"Device_Data":[1,65536]})") << "error";
+        QTest::newRow("below a signed word") << QByteArray(R"({"Device_Data":[1,-32769]})") << "error";
         QTest::newRow("absent") << QByteArray(R"({"Other":[1]})") << "absent";
         QTest::newRow("text element") << QByteArray(R"({"Device_Data":[1,"2"]})") << "error";
         QTest::newRow("not an array") << QByteArray(R"({"Device_Data":"1,2"})") << "error";
@@ -804,6 +811,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("text element") << QByteArray(R"({"Device_Data":[12,"x"],"Controller_Version":[1]})");
         QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[1]})");
+        QTest::newRow("1e19 in the block") << QByteArray(R"({"Device_Data":[12,1e19],"Controller_Version":[1]})");
         QTest::newRow("not json") << QByteArray("<html></html>");
         QTest::newRow("unreadable flag") << Reply(Block(12), "talvez", QVector<quint16>{1});
     }
