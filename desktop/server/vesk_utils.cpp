@@ -126,6 +126,7 @@ void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs)
         request.url = TrimBlanksAndControls(URL);
         request.timeoutMs = ReadTimeoutMs;
         request.maxRedirects = 3;
+        request.maxReplyBytes = HttpRequest::kMaxPictureBytes;
         HttpClient client;
         const HttpReply reply = client.execute(request);
         // An error status's body is the server's message, not the picture.
