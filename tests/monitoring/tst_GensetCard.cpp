@@ -13,6 +13,7 @@
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "TestCertificates.h"
+#include "TestTimeScale.h"
 #include "uAniIndicator.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
@@ -857,8 +858,8 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("laterMs");
-        QTest::newRow("ethernet") << kEntry << 360;
-        QTest::newRow("gprs") << kGprsEntry << 720;
+        QTest::newRow("ethernet") << kEntry << ScaledMs(360);
+        QTest::newRow("gprs") << kGprsEntry << ScaledMs(720);
     }
     void pollIntervals()
     {
@@ -871,17 +872,18 @@ private slots:
         const int delayMs = 20;
         script->SetQueue({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs)},
                          FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs));
-        // Apart enough that a busy machine's scheduling cannot blur them.
+        // Apart enough that a busy machine's scheduling cannot blur them
+        // (and wider still under the sanitizers).
         TGensetCardIntervals intervals;
-        intervals.FirstMs = 120;
-        intervals.EthernetMs = 360;
-        intervals.GprsMs = 720;
+        intervals.FirstMs = ScaledMs(120);
+        intervals.EthernetMs = ScaledMs(360);
+        intervals.GprsMs = ScaledMs(720);
         auto card = NewCard();
         card->setIntervals(intervals);
         card->UpdateInfo(TGensetInfo(entry));
         // The first request leaves at once.
         QVERIFY(card->VeskRestAsyncDeviceData()->IsRequestInFlight());
-        QVERIFY(QTest::qWaitFor([&] { return Requests("DeviceData").size() >= 6; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Requests("DeviceData").size() >= 6; }, ScaledMs(10000)));
         const QList<FakeRequest> log = Requests("DeviceData");
         const auto gap = [&](int i) { return log[i].arrivalMs - log[i - 1].arrivalMs; };
         // Requests 2 and 3 follow the two failures; request 4 the first 200.
