@@ -1,7 +1,12 @@
 // A firmware transfer of a 100 KiB image into the simulated module with its
 // line paced at the real rate (19200 baud for the restart, 115200 for the
 // boot protocol), against the wire-time lower bound: every byte both ways at
-// 10 bits, plus the protocol's fixed 100 ms wait before the boot phase.
+// 10 bits. "over" compares the whole time from the start of the transfer to
+// the end acknowledgement with the bound plus the protocol's fixed 100 ms
+// wait before the boot phase; "net" leaves out that wait and the time the
+// module's first banner went unanswered, so it is the program's own share.
+// The turnaround is the program's, per reply of the module: from the reply's
+// last byte to the first byte of the answer.
 //
 // Run by hand: bench_BootTransfer [block size ...]   (default 144 1024 4096)
 
@@ -19,6 +24,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,12 +54,21 @@ double WireSeconds(qint64 bytes, int baud)
     return double(bytes) * 10.0 / double(baud);
 }
 
-double LowerBound(int blocks, int imageBytesInBlocks)
+double WireBound(int blocks, int imageBytesInBlocks)
 {
     const qint64 restart = 2 * ModuleProtocol::RESTART_FRAME_SIZE; // frame and echo
     const qint64 toModule = 1 + 1 + ModuleSettings::HandshakeAnswer().size() + 23 + imageBytesInBlocks + 17;
     const qint64 fromModule = 3 + ModuleSettings::HardwareCompatibility().size() + 1 + qint64(blocks) * (3 + 1) + 3 + 1;
-    return WireSeconds(restart, 19200) + WireSeconds(toModule + fromModule, 115200) + 0.100;
+    return WireSeconds(restart, 19200) + WireSeconds(toModule + fromModule, 115200);
+}
+
+double Percentile(QList<qint64> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype at = qMin(values.size() - 1, qsizetype(p * double(values.size())));
+    return double(values[at]);
 }
 
 bool Run(int blockSize)
@@ -88,9 +103,13 @@ bool Run(int blockSize)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
     const bool exact = boot.finished() && boot.receivedImage() == content;
-    const double bound = LowerBound(blocks, int(content.size() - 23));
-    std::printf("%10d %7d %10.3f %10.3f %+9.1f%%  %s\n", blockSize, blocks, seconds, bound,
-                (seconds / bound - 1.0) * 100.0, exact ? "image exact" : "IMAGE DIFFERS");
+    const double wire = WireBound(blocks, int(content.size() - 23));
+    const double net = seconds - 0.100 - double(boot.bannerWaitUs()) / 1e6;
+    const QList<qint64> turnarounds = boot.turnaroundsUs();
+    std::printf("%7d %6d %8.3f %8.3f %+7.1f%% %6.3f %+7.1f%% %7lld %9.3f %9.3f  %s\n", blockSize, blocks, seconds,
+                wire, (seconds / (wire + 0.100) - 1.0) * 100.0, double(boot.bannerWaitUs()) / 1e6,
+                (net / wire - 1.0) * 100.0, qlonglong(turnarounds.size()), Percentile(turnarounds, 0.5) / 1000.0,
+                Percentile(turnarounds, 0.99) / 1000.0, exact ? "image exact" : "IMAGE DIFFERS");
     return exact;
 }
 
@@ -106,7 +125,8 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {144, 1024, 4096};
     std::printf("100 KiB image, line paced at 19200 / 115200 baud\n");
-    std::printf("%10s %7s %10s %10s %10s\n", "block", "blocks", "time s", "bound s", "over");
+    std::printf("%7s %6s %8s %8s %8s %6s %8s %7s %9s %9s\n", "block", "blocks", "time s", "wire s", "over",
+                "ban s", "net", "replies", "turn ms", "p99 ms");
     bool ok = true;
     for (int size : sizes)
         ok = Run(size) && ok;

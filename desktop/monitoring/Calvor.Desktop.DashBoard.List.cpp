@@ -3,7 +3,9 @@
 #include "Calvor.Gensets.ListInfo.h"
 #include "frame.DashBoard.Info.h"
 #include "uCellGridLayout.h"
+#include "uGuardedCall.h"
 #include "uHttpClient.h"
+#include "uRestReply.h"
 #include "uSessionToken.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -32,18 +34,6 @@ QThreadPool &ScreenRequestWorkers()
         return p;
     }();
     return *pool;
-}
-
-template <typename F>
-void RunGuardedStep(const char *step, F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &error) {
-        qWarning("Dashboard: %s failed: %s", step, error.what());
-    } catch (...) {
-        qWarning("Dashboard: %s failed", step);
-    }
 }
 
 } // namespace
@@ -137,7 +127,7 @@ void TFrameDashboardList::Init()
         FDashBoardTimer->setObjectName("FDashBoardTimer");
         FDashBoardTimer->setSingleShot(true); // re-armed by hand after each request
         FDashBoardTimer->setInterval(FTimings.FirstIntervalMs);
-        connect(FDashBoardTimer, &QTimer::timeout, this, [this] { RunGuardedStep("poll", [this] { DoDashBoardOnTimer(); }); });
+        connect(FDashBoardTimer, &QTimer::timeout, this, [this] { Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); }); });
     }
     fraDashBoardInfoDevices->Init(QString(), QStringLiteral("DISPOSITIVOS"), QString());
     fraDashBoardInfoEthernet->Init(QString(), QStringLiteral("CALVOR ETHERNET"), QString());
@@ -149,7 +139,7 @@ void TFrameDashboardList::Init()
         FInitialized = true;
     }
     if (!FThreadRest)
-        RunGuardedStep("poll", [this] { DoDashBoardOnTimer(); });
+        Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); });
 }
 
 void TFrameDashboardList::StopAll()
@@ -229,9 +219,9 @@ void TFrameDashboardList::DoDashBoardOnTimer()
                 return;
             // Statuses of 500 and more end the request like a transport error.
             if (reply.hasAnswer() && reply.status < 500)
-                RunGuardedStep("reply", [&] { self->DevicesListReceived(reply.status, reply.body); });
+                Guarded::Log("TFrameDashboardList::DevicesListReceived", [&] { self->DevicesListReceived(reply.status, reply.body); });
             if (self)
-                RunGuardedStep("request end", [&] { self->RequestThreadTerminated(); });
+                Guarded::Log("TFrameDashboardList::RequestThreadTerminated", [&] { self->RequestThreadTerminated(); });
         }, Qt::QueuedConnection);
     });
 }

@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.Genset.History.h"
 
 #include "uAniIndicator.h"
+#include "uRestReply.h"
 #include "uSessionToken.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"

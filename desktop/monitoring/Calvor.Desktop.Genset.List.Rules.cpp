@@ -1,7 +1,7 @@
 #include "Calvor.Desktop.Genset.List.Rules.h"
 
 #include "uJWTSession.h"
-#include "udmRest.h"
+#include "uRestReply.h"
 
 #include <QJsonValue>
 

@@ -63,7 +63,7 @@ protected:
     {
         QLabel::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            RunGuarded(FOnClick);
+            Guarded::Show(FOnClick);
     }
 
 private:
@@ -112,8 +112,8 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     btnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight);
     HeaderRightLayout()->addWidget(btnAddGenset);
     HeaderRightLayout()->addWidget(btnRemoveGenset);
-    connect(btnAddGenset, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnAddGensetClick(); }); });
-    connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnRemoveGensetClick(); }); });
+    connect(btnAddGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnAddGensetClick(); }); });
+    connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
 
     BuildTabs();
 
@@ -324,47 +324,44 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
         return;
     if (status != 200)
         return;
-    try {
-        const bool onlineOnly = rbtOnline->isChecked();
-        // The list seldom changes from one poll to the next: a reply equal
-        // to the last one read, under the same filter, reads as it did then.
-        if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
-            const std::optional<QJsonArray> array = GensetListArray(body);
-            if (!array)
-                return;
-            if (array->isEmpty()) {
-                ShowNoGenset();
-                return;
+    // A reply that cannot be shown is dropped; the next poll tries again.
+    Guarded::Log("TFrameGensetList::DevicesListReceived", [&] {
+            const bool onlineOnly = rbtOnline->isChecked();
+            // The list seldom changes from one poll to the next: a reply equal
+            // to the last one read, under the same filter, reads as it did then.
+            if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
+                const std::optional<QJsonArray> array = GensetListArray(body);
+                if (!array)
+                    return;
+                if (array->isEmpty()) {
+                    ShowNoGenset();
+                    return;
+                }
+                // Everything is read before anything changes: an entry that
+                // cannot be read drops the whole reply and leaves the screen as
+                // it was.
+                TReadGensetList read;
+                read.Entries = FillGensetInfoList(*array, onlineOnly);
+                read.Keys = GensetListKeys(read.Entries);
+                read.Body = body;
+                read.OnlineOnly = onlineOnly;
+                FLastList = std::move(read);
             }
-            // Everything is read before anything changes: an entry that
-            // cannot be read drops the whole reply and leaves the screen as
-            // it was.
-            TReadGensetList read;
-            read.Entries = FillGensetInfoList(*array, onlineOnly);
-            read.Keys = GensetListKeys(read.Entries);
-            read.Body = body;
-            read.OnlineOnly = onlineOnly;
-            FLastList = std::move(read);
-        }
-        const QList<TGensetInfo> &entries = FLastList->Entries;
-        const QStringList &keys = FLastList->Keys;
-        const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
+            const QList<TGensetInfo> &entries = FLastList->Entries;
+            const QStringList &keys = FLastList->Keys;
+            const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
 
-        tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
-        FCalvor_Info_Obj_List = entries;
-        if (changed) {
-            FCalvor_Info_Set = QSet<QString>(keys.begin(), keys.end());
-            RebuildFrames();
-        } else {
-            Update_List_Of_Frames();
-        }
-        btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
-        ksLoadingIndicator1->HideLoading();
-    } catch (const std::exception &error) {
-        qWarning("Genset list: reply dropped: %s", error.what());
-    } catch (...) {
-        qWarning("Genset list: reply dropped");
-    }
+            tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+            FCalvor_Info_Obj_List = entries;
+            if (changed) {
+                FCalvor_Info_Set = QSet<QString>(keys.begin(), keys.end());
+                RebuildFrames();
+            } else {
+                Update_List_Of_Frames();
+            }
+            btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
+            ksLoadingIndicator1->HideLoading();
+    });
 }
 
 void TFrameGensetList::ShowNoGenset()

@@ -72,7 +72,7 @@ TfraDeleteInfo::TfraDeleteInfo(QWidget *parent)
     Line1->hide();
     column->addWidget(Line1);
 
-    connect(btnRemove, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnRemoveClick(); }); });
+    connect(btnRemove, &QPushButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveClick(); }); });
 }
 
 void TfraDeleteInfo::Init(const TGensetInfo &Calvor_Info)

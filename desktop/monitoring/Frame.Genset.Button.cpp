@@ -1,5 +1,6 @@
 #include "Frame.Genset.Button.h"
 
+#include "uGuardedCall.h"
 #include "uMessageNotifier.h"
 #include "uShapes.h"
 
@@ -61,15 +62,8 @@ QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name)
 
 void RunCommandHandler(const TNotifyCommand &Handler, TDeviceCommand Command)
 {
-    if (!Handler)
-        return;
-    try {
-        Handler(Command);
-    } catch (const std::exception &error) {
-        MessageNotifier::ShowError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
-    }
+    if (Handler)
+        Guarded::Show([&] { Handler(Command); });
 }
 
 TfraGensetButton::TfraGensetButton(QWidget *Parent)

@@ -12,6 +12,7 @@
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "uAniIndicator.h"
+#include "uGuardedCall.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
 #include "uOutOfSight.h"
@@ -144,19 +145,6 @@ QLabel *PageText(QWidget *Parent, const char *Name, const QString &Text)
     return label;
 }
 
-// Runs a handler of a slot, timer or component event: nothing it raises
-// goes further.
-template <typename F> void Guarded(const char *Where, F &&Handler)
-{
-    try {
-        Handler();
-    } catch (const std::exception &error) {
-        qWarning("TfraGensetInfo::%s: %s", Where, error.what());
-    } catch (...) {
-        qWarning("TfraGensetInfo::%s: unknown error", Where);
-    }
-}
-
 } // namespace
 
 TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(DefaultGensetCardIntervals())
@@ -283,10 +271,10 @@ void TfraGensetInfo::BuildHeader()
     row->addWidget(FbtnMore);
 
     connect(FbtnTabHome, &QToolButton::clicked, this,
-            [this] { Guarded("btnTabHome", [this] { ShowPage(TGensetCardPage::Home); }); });
+            [this] { Guarded::Show([this] { ShowPage(TGensetCardPage::Home); }); });
     connect(FbtnTabFaults, &QToolButton::clicked, this,
-            [this] { Guarded("btnTabFaults", [this] { ShowPage(TGensetCardPage::FaultsWarnings); }); });
-    connect(FbtnMore, &QToolButton::clicked, this, [this] { Guarded("btnMoreClick", [this] { btnMoreClick(); }); });
+            [this] { Guarded::Show([this] { ShowPage(TGensetCardPage::FaultsWarnings); }); });
+    connect(FbtnMore, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnMoreClick(); }); });
 }
 
 void TfraGensetInfo::BuildPages()
@@ -319,7 +307,7 @@ void TfraGensetInfo::BuildPages()
     for (QWidget *page : {first, home, faults, noGenset, offline})
         Ftab_control->addWidget(page);
     connect(Ftab_control, &QStackedWidget::currentChanged, this,
-            [this] { Guarded("tab_controlChange", [this] { tab_controlChange(); }); });
+            [this] { Guarded::Log("TfraGensetInfo::tab_controlChange", [this] { tab_controlChange(); }); });
 }
 
 QWidget *TfraGensetInfo::BuildHomePage()
@@ -368,7 +356,7 @@ QWidget *TfraGensetInfo::BuildHomePage()
     FButton1->setFixedSize(26, 26);
     FButton1->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));
     FButton1->setCursor(Qt::PointingHandCursor);
-    connect(FButton1, &QToolButton::clicked, this, [this] { Guarded("Button1Click", [this] { Button1Click(); }); });
+    connect(FButton1, &QToolButton::clicked, this, [this] { Guarded::Show([this] { Button1Click(); }); });
     FlblCooling = new QLabel(QStringLiteral("Motor resfriando"), home);
     FlblCooling->setObjectName(QStringLiteral("lblCooling"));
     FlblCooling->hide();
@@ -465,7 +453,7 @@ QWidget *TfraGensetInfo::BuildFaultsPage()
     FbtnClearFails->setCursor(Qt::PointingHandCursor);
     FbtnClearFails->setEnabled(false);
     connect(FbtnClearFails, &QPushButton::clicked, this,
-            [this] { Guarded("btnClearFailsClick", [this] { btnClearFailsClick(); }); });
+            [this] { Guarded::Show([this] { btnClearFailsClick(); }); });
 
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -524,7 +512,7 @@ void TfraGensetInfo::Init()
         FtmrSnow = new QTimer(this);
         FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
         FtmrSnow->setInterval(FIntervals.SnowMs);
-        connect(FtmrSnow, &QTimer::timeout, this, [this] { Guarded("tmrSnowTimer", [this] { tmrSnowTimer(); }); });
+        connect(FtmrSnow, &QTimer::timeout, this, [this] { Guarded::Log("TfraGensetInfo::tmrSnowTimer", [this] { tmrSnowTimer(); }); });
     }
 }
 
@@ -642,7 +630,7 @@ void TfraGensetInfo::tab_controlChange()
 
 void TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart(TVeskRestAsync *Sender)
 {
-    Guarded("VeskRestAsyncDeviceDataBeforeStart", [Sender] {
+    Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart", [Sender] {
         Sender->setBaseURL(dmRest ? dmRest->BaseURL() : QString());
         Sender->setToken(CurrentBearerToken());
     });
@@ -650,7 +638,7 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart(TVeskRestAsync *Sender)
 
 void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
 {
-    Guarded("VeskRestAsyncDeviceDataParameterization", [&] {
+    Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataParameterization", [&] {
         RestRequest.ResourceSuffix = QStringLiteral("DeviceData/%1").arg(FCalvorInfo.GetID());
         // Every request carries the session's current token, so a renewal
         // reaches the poll at once.
@@ -671,7 +659,7 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
         FHasAnswered = true;
         Sender->setInterval(PollIntervalAfterAnswer(FCalvorInfo, FIntervals));
         // A reply that cannot be read ends here, without a message.
-        Guarded("VeskRestAsyncDeviceDataCompletion", [&] {
+        Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataCompletion", [&] {
             try {
                 ReadDeviceDataReply(RestResponse.Content);
             } catch (const EConvertError &) {
@@ -774,7 +762,7 @@ void TfraGensetInfo::NoDataStep()
 
 void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single_Phase)
 {
-    Guarded("Update", [&] {
+    Guarded::Log("TfraGensetInfo::Update", [&] {
         if (IsAcceptedRegisterBlock(Words)) {
             TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase);
             ApplyReadoutState(readouts);
@@ -809,7 +797,7 @@ void TfraGensetInfo::ShowHeldReadouts()
 {
     if (!FHeldReadouts || FClosed || IsOutOfSight(this))
         return;
-    Guarded("ShowHeldReadouts", [this] { ShowKeptReadouts(); });
+    Guarded::Log("TfraGensetInfo::ShowHeldReadouts", [this] { ShowKeptReadouts(); });
 }
 
 void TfraGensetInfo::ShowKeptReadouts()

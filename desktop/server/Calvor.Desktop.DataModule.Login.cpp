@@ -6,6 +6,7 @@
 #include "uHttpClient.h"
 #include "uIniValues.h"
 #include "uPlatform.h"
+#include "uRestReply.h"
 #include "uStoredValueCipher.h"
 #include "udmRest.h"
 
@@ -25,21 +26,6 @@ const QString kStayLogged = QStringLiteral("STAY_LOGGED");
 const QString kLastEmail = QStringLiteral("LAST_EMAIL");
 const QString kRefreshToken = QStringLiteral("REFRESH_TOKEN");
 const QString kToken = QStringLiteral("TOKEN");
-
-bool IsLocalTokenStatus(int status)
-{
-    return status == 200 || status == 201 || status == 204;
-}
-
-bool IsLocalRefusalStatus(int status)
-{
-    switch (status) {
-    case 401: case 403: case 404: case 440: case 498:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -174,12 +160,12 @@ bool TdmLogin::RequestLocalAuthToken(const QString &User, const QString &Passwor
     const HttpReply reply = client.execute(request);
     if (!reply.hasAnswer())
         throw ETransportError(reply.error.isEmpty() ? QStringLiteral("No answer from the server") : reply.error);
-    if (IsLocalTokenStatus(reply.status)) {
+    if (IsOkCreatedOrNoContentStatus(reply.status)) {
         QMutexLocker lock(&FLock);
         FToken_Session = reply.body;
         return true;
     }
-    if (IsLocalRefusalStatus(reply.status) && ParseJsonValue(reply.body))
+    if (IsExplainedRefusalStatus(reply.status) && ParseJsonValue(reply.body))
         LoginError = QString::fromUtf8(reply.body);
     return false;
 }

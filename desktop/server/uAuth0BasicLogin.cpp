@@ -3,6 +3,7 @@
 #include "uAppSettings.h"
 #include "uExceptions.h"
 #include "uHttpClient.h"
+#include "uRestReply.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,8 +16,6 @@ const QString kWrongPasswordText = QStringLiteral("E-mail ou senha errado.");
 const QString kJwtBearerGrant = QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-bearer");
 const QString kDeviceCredentials = QStringLiteral("api/v2/device-credentials");
 
-bool IsSuccess(int status) { return status >= 200 && status <= 299; }
-bool IsRefusal(int status) { return status >= 400 && status <= 499; }
 
 QJsonObject ReplyObject(const HttpReply &reply)
 {
@@ -126,7 +125,7 @@ HttpReply TAuth0BasicLogin::ExecuteLoginRequest(LoginRequest request) const
 
 bool TAuth0BasicLogin::JudgeTokenReply(const HttpReply &reply, bool readRefreshToken)
 {
-    if (IsSuccess(reply.status)) {
+    if (IsSuccessStatus(reply.status)) {
         const QJsonObject object = ReplyObject(reply);
         QString value;
         if (ReadText(object, QStringLiteral("id_token"), value))
@@ -135,7 +134,7 @@ bool TAuth0BasicLogin::JudgeTokenReply(const HttpReply &reply, bool readRefreshT
             FRefresh_Token = value.toLatin1();
         return true;
     }
-    if (IsRefusal(reply.status))
+    if (IsClientErrorStatus(reply.status))
         FErrorDescription = RefusalText(reply);
     return false;
 }
@@ -191,7 +190,7 @@ bool TAuth0BasicLogin::Try_Reset_Password(const QString &Email)
         {QStringLiteral("email"), Email},
         {QStringLiteral("connection"), QString::fromLatin1(kAuth0Connection)},
     };
-    return IsSuccess(ExecuteLoginRequest(request).status);
+    return IsSuccessStatus(ExecuteLoginRequest(request).status);
 }
 
 bool TAuth0BasicLogin::ListDeviceCredentials(const QString &Device_Name, QStringList &ids)
@@ -202,7 +201,7 @@ bool TAuth0BasicLogin::ListDeviceCredentials(const QString &Device_Name, QString
     request.Params = {{QStringLiteral("type"), QStringLiteral("refresh_token")}};
     request.DeviceCredentialsAuthorization = true;
     const HttpReply reply = ExecuteLoginRequest(request);
-    if (IsSuccess(reply.status)) {
+    if (IsSuccessStatus(reply.status)) {
         const QJsonArray credentials = QJsonDocument::fromJson(reply.body).array();
         for (const QJsonValue &credential : credentials) {
             const QJsonObject object = credential.toObject();
@@ -216,7 +215,7 @@ bool TAuth0BasicLogin::ListDeviceCredentials(const QString &Device_Name, QString
         }
         return true;
     }
-    if (IsRefusal(reply.status))
+    if (IsClientErrorStatus(reply.status))
         FErrorDescription = DeviceCredentialRefusalText(reply);
     return false;
 }
@@ -234,7 +233,7 @@ bool TAuth0BasicLogin::DeleteDeviceCredentials(const QStringList &ids)
         const HttpReply reply = ExecuteLoginRequest(request);
         if (reply.status == 204) {
             result = true;
-        } else if (IsRefusal(reply.status)) {
+        } else if (IsClientErrorStatus(reply.status)) {
             result = false;
             FErrorDescription = DeviceCredentialRefusalText(reply);
         }

@@ -2,7 +2,7 @@
 
 #include "uHttpAsync.h"
 #include "uPollScheduler.h"
-#include "udmRest.h"
+#include "uRestReply.h"
 
 #include <QPointer>
 

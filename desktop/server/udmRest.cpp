@@ -5,6 +5,7 @@
 #include "uAppSettings.h"
 #include "uHttpClient.h"
 #include "uJWTSession.h"
+#include "uRestReply.h"
 #include "uUserRequests.h"
 
 #include <QHostAddress>
@@ -28,44 +29,6 @@ void PauseAfterUnreadAnswer()
 }
 
 } // namespace
-
-bool IsReadServerStatus(int status)
-{
-    switch (status) {
-    case 200: case 201: case 204: case 403: case 404: case 440: case 498:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::optional<QJsonValue> ParseJsonValue(const QByteArray &text)
-{
-    // QJsonDocument takes only objects and arrays; wrapping the text in an
-    // array lets scalars through as well.
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]", &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        return std::nullopt;
-    return doc.array().at(0);
-}
-
-QString JsonValueText(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    const QByteArray wrapped = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-bool HasErrorPair(const QJsonValue &value)
-{
-    return value.isObject() && value.toObject().contains(QStringLiteral("error"));
-}
 
 TdmRest::TdmRest(QObject *parent)
     : QObject(parent)
@@ -173,7 +136,7 @@ bool TdmRest::TryDeleteGensetByID(int GensetID)
         segments << QStringLiteral("DELETE");
     // Removed only when the server says so: a 2xx answer without an "error" pair.
     const ServerAnswer answer = ExecuteServerRequestEx(segments, "DELETE");
-    if (answer.status < 200 || answer.status > 299)
+    if (!IsSuccessStatus(answer.status))
         return false;
     return !(answer.value && HasErrorPair(*answer.value));
 }
@@ -220,11 +183,6 @@ constexpr char kUsersResource[] = "api/v2/users";
 bool IsCloudMode()
 {
     return !dmCheckInternet || dmCheckInternet->Use_Vesk_Server();
-}
-
-bool IsSuccess(int status)
-{
-    return status >= 200 && status <= 299;
 }
 
 } // namespace
@@ -282,19 +240,19 @@ TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<
 
     ManagementAnswer answer;
     answer.status = reply.status;
-    if (reply.status == 200 || reply.status == 201) {
+    if (IsOkOrCreatedStatus(reply.status)) {
         answer.Text = QString::fromUtf8(reply.body);
         if (reply.body != "[]")
             if (const std::optional<QJsonValue> value = ParseJsonValue(reply.body))
                 answer.Table = TRowTable::FromJson(*value);
-    } else if (reply.status >= 400 && reply.status <= 439) {
+    } else if (IsManagementRefusalStatus(reply.status)) {
         // A refusal is a result: its text, and its row for the callers that
         // show the provider's "message".
         if (const std::optional<QJsonValue> value = ParseJsonValue(reply.body)) {
             answer.Text = JsonValueText(*value);
             answer.Table = TRowTable::FromJson(*value);
         }
-    } else if (reply.status >= 500) {
+    } else if (IsServerErrorStatus(reply.status)) {
         throw EManagementRequestError(QStringLiteral("The identity provider failed with status %1").arg(reply.status));
     }
     QMutexLocker lock(&FUsersMutex);
@@ -317,7 +275,7 @@ TRowTable TdmRest::ListUsers(TSortField ASortField, TSortDirection ASortDirectio
             {QStringLiteral("search_engine"), QStringLiteral("v3")},
         };
     });
-    return IsSuccess(answer.status) ? answer.Table : TRowTable();
+    return IsSuccessStatus(answer.status) ? answer.Table : TRowTable();
 }
 
 TRowTable TdmRest::GetUserByID(const QString &UserID)
@@ -325,7 +283,7 @@ TRowTable TdmRest::GetUserByID(const QString &UserID)
     const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
         request.segments = {UserID};
     });
-    return IsSuccess(answer.status) ? answer.Table : TRowTable();
+    return IsSuccessStatus(answer.status) ? answer.Table : TRowTable();
 }
 
 QString TdmRest::GetUserIdByEmail(const QString &Email)
@@ -339,7 +297,7 @@ QString TdmRest::GetUserIdByEmail(const QString &Email)
             {QStringLiteral("search_engine"), QStringLiteral("v3")},
         };
     });
-    if (!IsSuccess(answer.status))
+    if (!IsSuccessStatus(answer.status))
         return QString();
     // Addresses are matched without regard to letter case, as the provider
     // registers them; only a user with this address answers the question.
@@ -381,7 +339,7 @@ bool TdmRest::Try_Send_Verification_Email(const QString &AJSONObjectAsString)
         request.segments = {QStringLiteral("jobs"), QStringLiteral("verification-email")};
         request.body = AJSONObjectAsString.toUtf8();
     });
-    return IsSuccess(answer.status) && answer.Table.HasField(QStringLiteral("status"));
+    return IsSuccessStatus(answer.status) && answer.Table.HasField(QStringLiteral("status"));
 }
 
 QString TdmRest::DeleteUserByID(const QString &UserID)
@@ -390,7 +348,7 @@ QString TdmRest::DeleteUserByID(const QString &UserID)
     const QString failed = QStringLiteral("Cannot Delete");
     if (!IsCloudMode()) {
         const ServerAnswer answer = ExecuteServerRequestEx({QStringLiteral("LocalUsers"), UserID}, "DELETE");
-        if (IsSuccess(answer.status) && !(answer.value && HasErrorPair(*answer.value)))
+        if (IsSuccessStatus(answer.status) && !(answer.value && HasErrorPair(*answer.value)))
             return QString();
         return answer.value ? JsonValueText(*answer.value) : failed;
     }
@@ -398,7 +356,7 @@ QString TdmRest::DeleteUserByID(const QString &UserID)
         request.method = "DELETE";
         request.segments = {UserID};
     });
-    if (IsSuccess(answer.status))
+    if (IsSuccessStatus(answer.status))
         return QString();
     return answer.Text.isEmpty() ? failed : answer.Text;
 }
@@ -443,7 +401,7 @@ namespace {
 // says it failed.
 TRowTable LocalTable(const TdmRest::ServerAnswer &answer)
 {
-    if (answer.status != 200 && answer.status != 201 && answer.status != 204)
+    if (!IsOkCreatedOrNoContentStatus(answer.status))
         return TRowTable();
     if (!answer.value || HasErrorPair(*answer.value))
         return TRowTable();
@@ -452,7 +410,7 @@ TRowTable LocalTable(const TdmRest::ServerAnswer &answer)
 
 QString LocalText(const TdmRest::ServerAnswer &answer)
 {
-    if ((answer.status == 200 || answer.status == 201 || answer.status == 204) && answer.value)
+    if (IsOkCreatedOrNoContentStatus(answer.status) && answer.value)
         return QString::fromUtf8(answer.body);
     return QString();
 }
@@ -508,16 +466,13 @@ bool TdmRest::TryAddCompanyLocal(const QString &CompanyName, const QString &Admi
     const ServerAnswer answer = ExecuteServerCall({QStringLiteral("LocalOwnerUser")}, "PUT",
                                                   NewLocalOwnerBody(Email, AdminName, Password, CompanyName),
                                                   std::nullopt);
-    if (answer.status == 200 || answer.status == 201 || answer.status == 204)
+    if (IsOkCreatedOrNoContentStatus(answer.status))
         return true;
-    switch (answer.status) {
-    case 401: case 403: case 404: case 440: case 498: case 500:
+    if (IsExplainedRefusalStatus(answer.status) || answer.status == 500) {
         if (answer.value)
             ErrorLog = QString::fromUtf8(answer.body);
-        break;
-    default:
+    } else {
         PauseAfterUnreadAnswer();
-        break;
     }
     return false;
 }

@@ -37,16 +37,6 @@ enum TAddDeviceAnswer {
 // The base resource of every vendor-server request.
 inline constexpr char kServerBaseResource[] = "api/v1/TServerMethods1";
 
-// Statuses whose reply body is read; every other status yields no reply text.
-bool IsReadServerStatus(int status);
-
-// Parses any JSON text, scalars included; nullopt when it is not JSON.
-std::optional<QJsonValue> ParseJsonValue(const QByteArray &text);
-// Writes a JSON value out as compact JSON text.
-QString JsonValueText(const QJsonValue &value);
-// True when the value is an object holding an "error" pair.
-bool HasErrorPair(const QJsonValue &value);
-
 // The identity provider's management interface answered with a server error
 // (5xx).
 class EManagementRequestError : public ECalvorError

@@ -93,7 +93,7 @@ TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
 
     FSaveWait = new QTimer(this);
     FSaveWait->setSingleShot(true);
-    connect(FSaveWait, &QTimer::timeout, this, [this] { RunGuarded([this] { SaveWaitEnded(); }); });
+    connect(FSaveWait, &QTimer::timeout, this, [this] { Guarded::Show([this] { SaveWaitEnded(); }); });
 }
 
 TFrameUsersDetails::~TFrameUsersDetails()
@@ -144,8 +144,8 @@ QWidget *TFrameUsersDetails::BuildLeftBlock()
     }
     buttons->addStretch(1);
     column->addLayout(buttons);
-    connect(btnEdit, &QPushButton::clicked, this, [this] { RunGuarded([this] { EditClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { RunGuarded([this] { DeleteClick(); }); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { Guarded::Show([this] { EditClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { Guarded::Show([this] { DeleteClick(); }); });
 
     lytReadOnly = new QWidget(left);
     lytReadOnly->setObjectName("lytReadOnly");

@@ -200,7 +200,7 @@ void TfraUserInfo::PictureArrived(const QString &url, const QByteArray &data)
     if (data.isEmpty())
         return;
     if (FOnLoadImage)
-        RunGuarded([&] { FOnLoadImage(url, data); });
+        Guarded::Show([&] { FOnLoadImage(url, data); });
     LoadAvatar(data);
 }
 
@@ -225,7 +225,7 @@ void TfraUserInfo::Clicked()
     if (!FOnUpdateUserEvent)
         return;
     const QString value = UsersCloudMode() ? lblEmail->text() : FUser_ID;
-    RunGuarded([&] { FOnUpdateUserEvent(value); });
+    Guarded::Show([&] { FOnUpdateUserEvent(value); });
 }
 
 bool TfraUserInfo::eventFilter(QObject *watched, QEvent *event)

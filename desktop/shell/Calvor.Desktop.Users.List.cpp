@@ -72,7 +72,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     Button1->setProperty("primary", true);
     Button1->setCursor(Qt::PointingHandCursor);
     HeaderRightLayout()->addWidget(Button1);
-    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { AddUserClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded::Show([this] { AddUserClick(); }); });
 
     actSortByName = NewSortAction("actSortByName", SF_NAME);
     actSortByEmail = NewSortAction("actSortByEmail", SF_EMAIL);
@@ -146,7 +146,7 @@ QAction *TFrameUsersList::NewSortAction(const QString &name, TSortField field)
     auto *action = new QAction(SortBaseCaption(field), this);
     action->setObjectName(name);
     action->setData(int(field));
-    connect(action, &QAction::triggered, this, [this, action] { RunGuarded([&] { SortActionExecute(action); }); });
+    connect(action, &QAction::triggered, this, [this, action] { Guarded::Show([&] { SortActionExecute(action); }); });
     return action;
 }
 

@@ -103,7 +103,7 @@ void TfraDialog::BtnOkClick()
             return;
         const std::function<void()> onClose = self->FOnClose;
         QPointer<TFrameInfo> info = self->FInfo;
-        RunGuarded(onClose);
+        Guarded::Show(onClose);
         if (info)
             info->Close();
         else if (self)

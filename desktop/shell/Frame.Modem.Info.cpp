@@ -107,7 +107,7 @@ void TfraModemDetail::SwitchToggled()
     setEnabled(false);
     setCursor(Qt::BusyCursor);
     bool started = false;
-    RunGuarded([&] {
+    Guarded::Show([&] {
         FOnChange(this);
         started = true;
     });

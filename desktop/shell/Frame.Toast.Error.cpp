@@ -178,7 +178,7 @@ void TfraToastError::ImgCloseClick()
 {
     QPointer<TfraToastError> self(this);
     QPointer<TFrameInfo> info = FInfo;
-    RunGuarded(FOnClose);
+    Guarded::Show(FOnClose);
     if (!self)
         return;
     Popup1->blockSignals(true);

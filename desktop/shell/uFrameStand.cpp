@@ -1,6 +1,7 @@
 #include "uFrameStand.h"
 
 #include "uExceptions.h"
+#include "uGuardedCall.h"
 #include "uStandWidgets.h"
 
 #include <QAbstractButton>
@@ -363,13 +364,7 @@ void TFrameInfo::RunAction(const TStandAction &action)
 {
     // Keep a copy: the handler may replace the stand's table or close us.
     const TStandAction handler = action;
-    try {
-        handler(this);
-    } catch (const std::exception &error) {
-        TFrameStand::ShowError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        TFrameStand::ShowError(QStringLiteral("Erro desconhecido."));
-    }
+    Guarded::Run([&] { handler(this); }, [](const QString &text) { TFrameStand::ShowError(text); });
 }
 
 // ---------------------------------------------------------------------------

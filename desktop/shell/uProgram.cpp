@@ -5,6 +5,7 @@
 #include "Calvor.FrameStand.h"
 #include "uAppSettings.h"
 #include "uFrameStand.h"
+#include "uGuardedCall.h"
 #include "uMessageNotifier.h"
 #include "uPlatform.h"
 #include "udmRest.h"
@@ -30,10 +31,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::exception &error) {
-            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
         } catch (...) {
-            MessageNotifier::ShowError(QStringLiteral("Erro inesperado."));
+            Guarded::ShowError(Guarded::CurrentErrorText());
         }
         return false;
     }

@@ -58,7 +58,7 @@ void RunScreenRequest(QObject *context, const TScreenRequest &request,
         }
         DeliverToUserInterface([guard, done, reply]() {
             if (guard && done)
-                RunGuarded([&] { done(reply); });
+                Guarded::Show([&] { done(reply); });
         });
     });
 }

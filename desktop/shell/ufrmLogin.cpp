@@ -126,9 +126,9 @@ TfrmLogin::TfrmLogin(QWidget *parent, const TLoginFormOptions &options)
 
     connect(btnBack, &QToolButton::clicked, this, [this] { SelectTab(TLoginTab::Login); });
     connect(btnCancel, &QToolButton::clicked, this, [this] { done(mrCancelled); });
-    connect(lblEnter, &TClickLabel::clicked, this, [this] { RunGuarded([this] { ClickEnter(); }); });
+    connect(lblEnter, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { ClickEnter(); }); });
     connect(lblResetPassword, &TClickLabel::clicked, this, [this] { SelectTab(TLoginTab::ResetPassword); });
-    connect(lblNewAccount, &TClickLabel::clicked, this, [this] { RunGuarded([this] { NewAccount(); }); });
+    connect(lblNewAccount, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { NewAccount(); }); });
     connect(lblSettings, &TClickLabel::clicked, this, [this] { done(mrSettings); });
     for (QLineEdit *edit : {static_cast<QLineEdit *>(edtUserName), static_cast<QLineEdit *>(edtPassword),
                             static_cast<QLineEdit *>(Edit2)})
@@ -384,7 +384,7 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
 
 void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
 {
-    RunGuarded([&] {
+    Guarded::Show([&] {
         if (outcome.SignedIn) {
             ksLoadingIndicator1->HideLoading();
             FSigningIn = false;
@@ -441,7 +441,7 @@ void TfrmLogin::NewAccount()
     QPointer<TfrmLogin> self(this);
     hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    RunGuarded([this] {
+    Guarded::Show([this] {
         if (NewAccountRunner())
             NewAccountRunner()(this);
         else
@@ -495,7 +495,7 @@ bool TfrmLogin::HandleKey(QObject *watched, QKeyEvent *event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (release && !event->isAutoRepeat())
-            RunGuarded([this] { EnterReleased(); });
+            Guarded::Show([this] { EnterReleased(); });
         return true;
     }
     return false;

@@ -174,7 +174,7 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(FConfig.BannerIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Guarded::Log("TfrmMain::Timer1Timer", [this] { Timer1Timer(); }); });
     Timer1->start();
 
     // Creation: title and caption, the start page by rights, the user.
@@ -318,12 +318,12 @@ void TfrmMain::BuildMenu()
     column->addWidget(Button1);
     column->addWidget(btn04Exit);
 
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToggleMenu(); }); });
-    connect(btn01DashBoard, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActHome(); }); });
-    connect(btn03Genset, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActGensets(); }); });
-    connect(btn02Users, &QToolButton::clicked, this, [this] { RunGuarded([this] { ActUsers(); }); });
-    connect(Button1, &QToolButton::clicked, this, [this] { RunGuarded([this] { Logout(); }); });
-    connect(btn04Exit, &QToolButton::clicked, this, [this] { RunGuarded([this] { ExitProgram(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ToggleMenu(); }); });
+    connect(btn01DashBoard, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActHome(); }); });
+    connect(btn03Genset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActGensets(); }); });
+    connect(btn02Users, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActUsers(); }); });
+    connect(Button1, &QToolButton::clicked, this, [this] { Guarded::Show([this] { Logout(); }); });
+    connect(btn04Exit, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ExitProgram(); }); });
 }
 
 QWidget *TfrmMain::NewPage(const QString &name)
@@ -596,7 +596,7 @@ void TfrmMain::VersionCheckAnswered(const TUpgradeFlags &flags)
 {
     FHas_To_Force_Upgrade = flags.Has_To_Force_Upgrade;
     FHas_To_Recommend_Upgrade = flags.Has_To_Recommend_Upgrade;
-    RunGuarded([this] { ShowUpgradeMessages(); });
+    Guarded::Show([this] { ShowUpgradeMessages(); });
     emit VersionChecked();
 }
 

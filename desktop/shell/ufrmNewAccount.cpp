@@ -120,7 +120,7 @@ TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &op
     auto *footerLayout = new QHBoxLayout(rctFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     auto *send = new TClickLabel(QStringLiteral("ENVIAR"), rctFooter);
-    connect(send, &TClickLabel::clicked, this, [this] { RunGuarded([this] { Send(); }); });
+    connect(send, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { Send(); }); });
     lblCreateAccount = send;
     lblCreateAccount->setObjectName(QStringLiteral("lblCreateAccount"));
     lblCreateAccount->setAlignment(Qt::AlignCenter);
@@ -290,7 +290,7 @@ void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const
 
 void TfrmNewAccount::FinishCreation(const TNewAccountOutcome &outcome)
 {
-    RunGuarded([&] {
+    Guarded::Show([&] {
         if (outcome.Success)
             ShowSuccessDialog();
         else
@@ -355,7 +355,7 @@ bool TfrmNewAccount::HandleKey(QObject *watched, QKeyEvent *event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (release && !event->isAutoRepeat())
-            RunGuarded([this] { Send(); });
+            Guarded::Show([this] { Send(); });
         return true;
     }
     return false;

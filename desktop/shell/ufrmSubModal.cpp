@@ -75,7 +75,7 @@ void TfrmSubModal::showEvent(QShowEvent *event)
 void TfrmSubModal::Timer1Timer()
 {
     Timer1->stop();
-    RunGuarded([this] { RunLoginDialog(); });
+    Guarded::Show([this] { RunLoginDialog(); });
 }
 
 void TfrmSubModal::RunLoginDialog()
@@ -99,7 +99,7 @@ void TfrmSubModal::LoginFinished(int result)
         done(result);
         return;
     }
-    RunGuarded([this] {
+    Guarded::Show([this] {
         ApplyApplicationTheme(TTheme::Blue);
         ShowConfig();
     });
@@ -120,7 +120,7 @@ void TfrmSubModal::ShowConfig()
             if (box)
                 box->Close();
             if (self)
-                RunGuarded([self] { self->RunLoginDialog(); });
+                Guarded::Show([self] { self->RunLoginDialog(); });
         });
     };
     stand->CommonActions().Clear();

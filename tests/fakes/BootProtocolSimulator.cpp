@@ -143,6 +143,18 @@ int BootProtocolSimulator::wrongSpeedBytes() const
     return FWrongSpeedBytes;
 }
 
+QList<qint64> BootProtocolSimulator::turnaroundsUs() const
+{
+    std::lock_guard lock(FMutex);
+    return FTurnaroundsUs;
+}
+
+qint64 BootProtocolSimulator::bannerWaitUs() const
+{
+    std::lock_guard lock(FMutex);
+    return FBannerWaitUs;
+}
+
 bool BootProtocolSimulator::waitFinished(int timeoutMs) const
 {
     QElapsedTimer clock;
@@ -160,6 +172,7 @@ void BootProtocolSimulator::run(ModuleSimulator::Line &line)
         FFinished = false;
         FHead.clear();
         FBlocks.clear();
+        FTurnaroundsUs.clear();
     }
     // The restart echo leaves the line at 19200 until the program switches;
     // the boot loader waits for that (and gives up after a while, back to
@@ -207,10 +220,14 @@ BootProtocolSimulator::Step BootProtocolSimulator::session(ModuleSimulator::Line
         if (line.baudRate() != BOOT_BAUD_RATE && clock.elapsed() > 1000)
             return Step::Stop; // the program went back to command speed
         FReplyIndex = 0;
+        const qint64 bannerAtUs = clock.nsecsElapsed() / 1000;
         send(line, Banner);
         const QByteArray start = readExactly(line, 1, bannerMs);
-        if (start == "B")
+        if (start == "B") {
+            std::lock_guard lock(FMutex);
+            FBannerWaitUs = bannerAtUs;
             break;
+        }
         if (clock.elapsed() > 4 * stepTimeoutMs)
             return Step::Stop;
     }
@@ -269,13 +286,24 @@ QByteArray BootProtocolSimulator::readExactly(ModuleSimulator::Line &line, int n
 {
     QElapsedTimer clock;
     clock.start();
+    // The program's turnaround is seen at the first byte of its answer, so
+    // while nothing has come, one byte is enough to return.
+    const auto sentAt = FSentAt;
+    FSentAt = {};
+    bool timed = !FRest.isEmpty() || sentAt == std::chrono::steady_clock::time_point {};
     while (FRest.size() < n && !stopRequested(line)) {
         const int left = timeoutMs - int(clock.elapsed());
         if (left <= 0)
             break;
-        const QByteArray bytes = line.read(qMin(left, 20), int(n - FRest.size()));
+        const QByteArray bytes = line.read(qMin(left, 20), timed ? int(n - FRest.size()) : 1);
         if (bytes.isEmpty())
             continue;
+        if (!timed) {
+            timed = true;
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(line.lastArrival() - sentAt);
+            std::lock_guard lock(FMutex);
+            FTurnaroundsUs.append(us.count());
+        }
         if (line.baudRate() != BOOT_BAUD_RATE) {
             std::lock_guard lock(FMutex);
             FWrongSpeedBytes += int(bytes.size());
@@ -312,6 +340,7 @@ bool BootProtocolSimulator::send(ModuleSimulator::Line &line, const QByteArray &
         if (!line.write(bytes.mid(at, step)))
             return false;
     }
+    FSentAt = std::chrono::steady_clock::now();
     return true;
 }
 

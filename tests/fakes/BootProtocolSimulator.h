@@ -23,6 +23,7 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,13 @@ public:
     bool finished() const;              // the end marker came and was acknowledged
     int sessions() const;               // banners begun (one per start or start over)
     int wrongSpeedBytes() const;
+    // The program's turnaround, in microseconds: for each reply it answered,
+    // from the reply's last byte leaving the line to the first byte of the
+    // answer arriving.
+    QList<qint64> turnaroundsUs() const;
+    // How long the last session's banner went unanswered: from its first
+    // banner to the one the program answered (0 when it took the first).
+    qint64 bannerWaitUs() const;
     // Waits (processing nothing) until finished or timeoutMs passed.
     bool waitFinished(int timeoutMs) const;
 
@@ -102,9 +110,12 @@ private:
     bool FFinished = false;
     int FSessions = 0;
     int FWrongSpeedBytes = 0;
+    QList<qint64> FTurnaroundsUs;
+    qint64 FBannerWaitUs = 0;
 
     // Simulator thread only.
     QByteArray FRest;   // bytes read beyond what a step needed
     int FReplyIndex = 0;
     int FRepliesSent = 0;
+    std::chrono::steady_clock::time_point FSentAt {}; // end of the last reply, none while unset
 };

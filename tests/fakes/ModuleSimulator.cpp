@@ -22,8 +22,12 @@ QByteArray ModuleSimulator::Line::read(int timeoutMs, int minBytes)
 {
     QByteArray result = FPending;
     FPending.clear();
+    if (!result.isEmpty())
+        FLastArrival = std::chrono::steady_clock::now();
     if (result.size() < minBytes) {
         const QByteArray more = FOwner.FPty.read(timeoutMs, int(minBytes - result.size()));
+        if (!more.isEmpty() && result.isEmpty())
+            FLastArrival = std::chrono::steady_clock::now();
         bool paced;
         {
             std::lock_guard lock(FOwner.FMutex);

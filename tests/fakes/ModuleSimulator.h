@@ -46,12 +46,16 @@ public:
         int baudRate() const;
         // True once the simulator is being stopped: the handler should return.
         bool stopRequested() const;
+        // When the bytes of the last read() that returned any came off the
+        // line, before their pacing.
+        std::chrono::steady_clock::time_point lastArrival() const { return FLastArrival; }
 
     private:
         friend class ModuleSimulator;
         explicit Line(ModuleSimulator &owner) : FOwner(owner) {}
         ModuleSimulator &FOwner;
         QByteArray FPending; // bytes that came after the restart frame
+        std::chrono::steady_clock::time_point FLastArrival {};
     };
     using BootHandler = std::function<void(Line &line)>;
     // Gets a reply about to be sent (the command byte and the whole frame) and

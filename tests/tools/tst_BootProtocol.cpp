@@ -71,6 +71,8 @@ private slots:
     void noEchoButOtherByte();
     void echoStartsBootAtOnce();
     void silenceInBootPhase();
+    void wrongReplySessions_data();
+    void wrongReplySessions();
     void unknownFirstBlock();
     void wrongBlockFileSendsNothing();
     void portThatCannotOpen();
@@ -240,6 +242,52 @@ void tst_BootProtocol::silenceInBootPhase()
     QVERIFY(!transfer.Running());
     QVERIFY(!boot.finished());
     QCOMPARE(boot.flashLoaderHead(), Image(3).left(23));
+}
+
+void tst_BootProtocol::wrongReplySessions_data()
+{
+    QTest::addColumn<int>("wrongHardware"); // sessions that give a wrong hardware value
+    QTest::addColumn<bool>("garbage");      // a byte before every reply
+    QTest::addColumn<bool>("completes");
+    QTest::newRow("two wrong sessions, then a good one") << 2 << false << true;
+    QTest::newRow("three wrong sessions") << 3 << false << false;
+    QTest::newRow("garbage before every reply after the banner") << 0 << true << false;
+}
+
+void tst_BootProtocol::wrongReplySessions()
+{
+    QFETCH(int, wrongHardware);
+    QFETCH(bool, garbage);
+    QFETCH(bool, completes);
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    boot.setWrongHardwareSessions(wrongHardware);
+    boot.setBannerInterval(50);
+    boot.setStepTimeout(300);
+    if (garbage)
+        boot.setReplyFilter([](int index, const QByteArray &reply) { return index == 0 ? reply : "\x5A" + reply; });
+    TBootTransfer transfer;
+    // Only wrong replies, never silence, can end these transfers.
+    transfer.SetBootSilenceTimeoutMs(60000);
+    QSignalSpy finished(&transfer, &TBootTransfer::Finished);
+    QSignalSpy progress(&transfer, &TBootTransfer::ProgressChanged);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    const QByteArray content = Image(3);
+    QVERIFY(transfer.Send(WriteFile(content)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!transfer.Running(), 20000);
+    if (completes) {
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(boot.receivedImage(), content);
+        QCOMPARE(boot.sessions(), 3);
+        QVERIFY(notifier->Messages.isEmpty());
+    } else {
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}));
+        QCOMPARE(progress.last().first().toInt(), 0);
+        QVERIFY(boot.sessions() >= 3); // the module may have begun another before the program gave up
+    }
 }
 
 void tst_BootProtocol::unknownFirstBlock()

@@ -43,9 +43,11 @@ struct Harness
     QList<int> progress;
     int reopened = 0;
     int finished = 0;
+    int gaveUp = 0;
 
     Harness()
     {
+        protocol.OnGiveUp = [this] { ++gaveUp; };
         protocol.OnSend = [this](const QByteArray &b) { sent << b; };
         protocol.OnProgress = [this](int p) { progress << p; };
         protocol.OnReopenPort = [this] { ++reopened; };
@@ -86,6 +88,7 @@ private slots:
     void shortBlockRequestIgnored();
     void unknownFirstBlockEndsTransfer();
     void otherBytesBeforeBanner();
+    void givesUpAfterThreeWrongSessions();
 };
 
 void tst_BootStateMachine::goodTransfer()
@@ -198,6 +201,32 @@ void tst_BootStateMachine::otherBytesBeforeBanner()
     QCOMPARE(h.protocol.BootState(), BS_WAIT_BOOT_INIT);
     QVERIFY(h.reply(QByteArray("\0**", 3)).isEmpty());
     QCOMPARE(h.reply("x**#"), QList<QByteArray>({"B"})); // the banner anywhere in the reply
+}
+
+void tst_BootStateMachine::givesUpAfterThreeWrongSessions()
+{
+    Harness h;
+    // Each session ends on a wrong reply at another step.
+    const QList<QList<QByteArray>> sessions {
+        {"**#", QByteArray("\x12\x35", 2)},
+        {"**#", Hw, QByteArray(1, 'x')},
+        {"**#", Hw, Ack, Request(0), QByteArray(1, 'x')},
+    };
+    for (int i = 0; i < sessions.size(); ++i) {
+        if (i > 0)
+            h.reply("xyz"); // reopens the port
+        for (const QByteArray &r : sessions[i])
+            h.reply(r);
+        QCOMPARE(h.protocol.BootState(), BS_SEND_RESET_COMMAND);
+        QCOMPARE(h.gaveUp, i == 2 ? 1 : 0);
+    }
+    QCOMPARE(h.reopened, 2);
+
+    // A new transfer counts afresh.
+    h.protocol.Start(TFirmwareImage::LoadBlocks(Image()));
+    h.reply("**#");
+    h.reply(QByteArray("\x12\x35", 2));
+    QCOMPARE(h.gaveUp, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_BootStateMachine)

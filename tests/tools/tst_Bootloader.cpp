@@ -91,6 +91,7 @@ private slots:
     void portInUse();
     void wrongBlockFile();
     void moduleDoesNotAnswer();
+    void moduleKeepsAnsweringWrongly();
 };
 
 void tst_Bootloader::pages()
@@ -254,6 +255,27 @@ void tst_Bootloader::moduleDoesNotAnswer()
     QVERIFY(boot.finished());
     QCOMPARE(boot.receivedImage(), Image(1));
     QCOMPARE(notifier->Messages.size(), 1);
+}
+
+void tst_Bootloader::moduleKeepsAnsweringWrongly()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    boot.setWrongHardwareSessions(1000);
+    boot.setBannerInterval(50);
+    TForm4 form;
+    form.Transfer().SetBootSilenceTimeoutMs(60000); // only the wrong replies can end it
+    WalkToSendPage(form, module.portName(), WriteFile(Image(4)));
+    auto *progress = form.findChild<QProgressBar *>("ProgressBar1");
+    QTest::mouseClick(Button(form, "btnSend"), Qt::LeftButton);
+    QVERIFY(!Button(form, "btnSend")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages,
+                              QStringList({"Houve um erro de comunicação. Verifique a conexão com o Calvor"}), 20000);
+    QVERIFY(Button(form, "btnSend")->isEnabled());
+    QCOMPARE(progress->value(), progress->minimum());
+    QCOMPARE(form.findChild<QPropertyAnimation *>("fltnmtnArrowLoading1")->state(), QAbstractAnimation::Stopped);
+    QVERIFY(!boot.finished());
 }
 
 QTEST_MAIN(tst_Bootloader)

@@ -378,6 +378,71 @@ private slots:
                  QStringList {QStringLiteral("Alterações enviadas!\nReinicie o Calvor Ethernet.")});
     }
 
+    // The record's own length decides what is shown and what a write sends,
+    // whatever the version reply said or whether it came at all.
+    void recordOfEitherLength_data()
+    {
+        QTest::addColumn<int>("version"); // -1: no version reply
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("basic version, basic record") << 9013 << BasicRecord();
+        QTest::newRow("basic version, complete record") << 9013 << CompleteRecord();
+        QTest::newRow("complete version, basic record") << 9014 << BasicRecord();
+        QTest::newRow("complete version, complete record") << 9014 << CompleteRecord();
+        QTest::newRow("version lost, basic record") << -1 << BasicRecord();
+        QTest::newRow("version lost, complete record") << -1 << CompleteRecord();
+    }
+    void recordOfEitherLength()
+    {
+        QFETCH(int, version);
+        QFETCH(QByteArray, record);
+        form->tmrTimeout->setInterval(300);
+        sim->setVersion(version < 0 ? std::nullopt : std::optional<quint16>(quint16(version)));
+        sim->setRecord(record);
+        ReadOnline();
+        const bool complete = record.size() == 58;
+        TfraCalvorConfig *frame = form->fraCalvorConfig1;
+        QTRY_COMPARE(Shown(frame->fraIPAddressLocal),
+                     complete ? QStringLiteral("10.1.2.3") : QStringLiteral("192.168.0.10"));
+        QCOMPARE(Shown(frame->fraGatewayDefault), complete ? QStringLiteral("10.1.0.1") : QStringLiteral("192.168.0.1"));
+        QCOMPARE(frame->chkVeskCloud->isVisible(), complete);
+        QCOMPARE(frame->GroupBox2->isVisible(), complete);
+        QCOMPARE(frame->fraDNS->isVisible(), complete);
+        if (complete) {
+            QCOMPARE(frame->edtServerAddress->text(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(Shown(frame->fraDNS), QStringLiteral("10.1.0.2"));
+        }
+        QCOMPARE(form->IsCompleteVersion(), version > 9013);
+        // No answer message, not even after the answer time.
+        QTest::qWait(form->tmrTimeout->interval() + 100);
+        QVERIFY(notifier->Messages.isEmpty());
+
+        sim->clearReceived();
+        Click(form->actWrite);
+        // What was read goes back unchanged, at its own length.
+        QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {record});
+    }
+
+    void longRecordHoldingTheTerminatorWhereAShortOneEnds()
+    {
+        // A complete record whose bytes 13 and 14 are "|#" (the gateway
+        // 10.35.124.1), arriving in two parts split right there, is not
+        // taken for a basic record.
+        TNetConfig c = *TNetConfig::Decode(CompleteRecord());
+        c.Gateway = {10, 35, 124, 1};
+        const QByteArray record = c.Encode();
+        QCOMPARE(record.mid(13, 2), QByteArray("|#"));
+        form->tmrRecordSettle->setInterval(2000); // however slow the machine, the rest is in by then
+        sim->setVersion(std::nullopt);
+        sim->setRecord(record);
+        sim->setChunks(HEADER_SIZE + 13 + TERMINATOR_SIZE, 30);
+        form->tmrTimeout->setInterval(300);
+        ReadOnline();
+        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
+        QCOMPARE(Shown(form->fraCalvorConfig1->fraGatewayDefault), QStringLiteral("10.35.124.1"));
+        QVERIFY(form->fraCalvorConfig1->GroupBox2->isVisible());
+        QVERIFY(notifier->Messages.isEmpty());
+    }
+
     void writeWithABadPortSendsNothing_data()
     {
         QTest::addColumn<QString>("port");

@@ -129,6 +129,42 @@ private slots:
         }
     }
 
+    // The configuration reply of either record length.
+    void recordOfEitherLength_data()
+    {
+        const QByteArray basic = Hex("00" "0a00a8c0" "00ffffff" "0100a8c0");
+        QByteArray complete(58, '\x07');
+        QByteArray holdsEnd = complete;
+        holdsEnd.replace(13, 2, END);
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<QByteArray>("payload"); // empty: none yet
+        QTest::addColumn<bool>("mayGrow");
+        QTest::newRow("basic") << (PREFIX + Hex("0300") + basic + END) << basic << true;
+        QTest::newRow("basic, then more") << (PREFIX + Hex("0300") + basic + END + QByteArray(45, 'x')) << basic
+                                          << false;
+        QTest::newRow("complete") << (PREFIX + Hex("0300") + complete + END) << complete << false;
+        QTest::newRow("complete holding the terminator at 13")
+            << (PREFIX + Hex("0300") + holdsEnd + END) << holdsEnd << false;
+        QTest::newRow("first part of that one") << (PREFIX + Hex("0300") + holdsEnd.left(15)) << holdsEnd.left(13)
+                                                << true;
+        QTest::newRow("complete, still arriving") << (PREFIX + Hex("0300") + complete.left(30)) << QByteArray()
+                                                  << false;
+        QTest::newRow("neither length") << (PREFIX + Hex("0300") + complete.left(30) + END + QByteArray(40, 'x'))
+                                        << QByteArray() << false;
+    }
+    void recordOfEitherLength()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, mayGrow);
+        const std::optional<TReplyMatch> match = FindReply(buffer, CMD_CONFIG, QList<int> {13, 58});
+        QCOMPARE(match.has_value(), !payload.isEmpty());
+        if (match) {
+            QCOMPARE(match->Payload.toHex(' '), payload.toHex(' '));
+            QCOMPARE(match->MayGrow, mayGrow);
+        }
+    }
+
     void versionFromPayload_data()
     {
         QTest::addColumn<QByteArray>("payload");

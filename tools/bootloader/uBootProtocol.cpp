@@ -26,6 +26,7 @@ void TBootProtocol::Start(const TFirmwareImage &image)
     FImage = image;
     FBlockToSend = {};
     FReceivedMsg.clear();
+    FWrongReplySessions = 0;
     FBootState = BS_WAIT_BOOT_INIT;
 }
 
@@ -81,6 +82,13 @@ void TBootProtocol::SendEndMarker()
     SendBootBytes(QByteArray(EndMarkerSize, EndMarker));
 }
 
+void TBootProtocol::EndSessionOnWrongReply()
+{
+    FBootState = BS_SEND_RESET_COMMAND;
+    if (++FWrongReplySessions >= MaxWrongReplySessions && OnGiveUp)
+        OnGiveUp();
+}
+
 void TBootProtocol::ProcessBootReply(const QByteArray &reply)
 {
     const bool acked = ReplyContains(reply, AckBytes);
@@ -102,7 +110,7 @@ void TBootProtocol::ProcessBootReply(const QByteArray &reply)
             SendBootBytes(FHandshakeAnswer);
             FBootState = BS_WAIT_ACK_SEND_INIT;
         } else {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         }
         break;
     case BS_WAIT_ACK_SEND_INIT:
@@ -110,12 +118,12 @@ void TBootProtocol::ProcessBootReply(const QByteArray &reply)
             SendBootBytes(FImage.FlashLoaderHead());
             FBootState = BS_WAIT_ACK_SEND_FILE_HEADER;
         } else {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         }
         break;
     case BS_WAIT_ACK_SEND_FILE_HEADER:
         if (!acked) {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         } else if (reply.size() < BlockRequestSize) {
             // too short to name a block: ignored
         } else if (SendRequestedBlockHeader(reply)) {
@@ -130,7 +138,7 @@ void TBootProtocol::ProcessBootReply(const QByteArray &reply)
         break;
     case BS_WAIT_ACK_BLOCK_HEADER:
         if (!acked) {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         } else if (reply.size() < BlockRequestSize) {
             // too short to name a block: ignored
         } else {
@@ -149,7 +157,7 @@ void TBootProtocol::ProcessBootReply(const QByteArray &reply)
             SendBootBytes(FBlockToSend.Data);
             FBootState = BS_WAIT_ACK_BLOCK_HEADER;
         } else {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         }
         break;
     case BS_WAIT_ACK_SEND_DONE:
@@ -157,7 +165,7 @@ void TBootProtocol::ProcessBootReply(const QByteArray &reply)
             if (OnFinished)
                 OnFinished();
         } else {
-            FBootState = BS_SEND_RESET_COMMAND;
+            EndSessionOnWrongReply();
         }
         break;
     case BS_FINISH_BOOT:

@@ -34,6 +34,10 @@ public:
     static constexpr char Ack = char(0xB1);
     static constexpr char EndMarker = char(0xB4);
     static constexpr qsizetype EndMarkerSize = 17;
+    // A module that keeps answering wrongly would restart the session for
+    // ever; after this many sessions ended on a wrong reply the transfer
+    // gives up.
+    static constexpr int MaxWrongReplySessions = 3;
 
     // The hardware-compatibility value the module must send (2 bytes) and the
     // handshake answer sent once it matched (3 bytes).
@@ -47,6 +51,9 @@ public:
     std::function<void(int)> OnProgress;
     // The module acknowledged the end marker: the transfer is complete.
     std::function<void()> OnFinished;
+    // The last of MaxWrongReplySessions sessions ended on a wrong reply:
+    // the transfer cannot go on.
+    std::function<void()> OnGiveUp;
 
     // Starts a transfer of the image: waiting for the module's banner.
     void Start(const TFirmwareImage &image);
@@ -73,11 +80,15 @@ private:
     // image holds no such block.
     bool SendRequestedBlockHeader(const QByteArray &reply);
     void SendEndMarker();
+    // A reply that does not fit the state ends the session: the next reply
+    // reopens the port, unless too many sessions ended so.
+    void EndSessionOnWrongReply();
 
     QByteArray FHardwareCompatibility;
     QByteArray FHandshakeAnswer;
     TFirmwareImage FImage;
     TBlock FBlockToSend;
     TBootState FBootState = BS_SEND_RESET_COMMAND;
+    int FWrongReplySessions = 0;
     QByteArray FReceivedMsg;
 };

@@ -42,6 +42,7 @@ TBootTransfer::TBootTransfer(QObject *parent)
     FProtocol.OnReopenPort = [this] { ReopenBootPort(); };
     FProtocol.OnProgress = [this](int value) { emit ProgressChanged(value); };
     FProtocol.OnFinished = [this] { BootFinished(); };
+    FProtocol.OnGiveUp = [this] { Fail(CommunicationErrorText); };
 }
 
 TBootTransfer::~TBootTransfer()

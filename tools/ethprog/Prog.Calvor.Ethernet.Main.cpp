@@ -25,6 +25,10 @@ using namespace ModuleProtocol;
 namespace {
 
 constexpr int ANSWER_TIME_MS = 1000;
+// The rest of a long record takes 45 bytes, about 24 ms at 19200 baud.
+constexpr int RECORD_SETTLE_MS = 60;
+
+const QList<int> RecordSizes {NetConfigRecord::BASIC_RECORD_SIZE, NetConfigRecord::COMPLETE_RECORD_SIZE};
 
 QAction *NewAction(QObject *parent, const char *name, const QString &caption, const QIcon &icon)
 {
@@ -52,6 +56,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     , fraCalvorConfig1(new TfraCalvorConfig)
     , ComPort2(new QSerialPort(this))
     , tmrTimeout(new QTimer(this))
+    , tmrRecordSettle(new QTimer(this))
     , VeskModbusClient1(new TVeskModbusClient(this))
 {
     setWindowTitle(EthProgTexts::Caption);
@@ -64,6 +69,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     fraCalvorConfig1->setObjectName(QStringLiteral("fraCalvorConfig1"));
     ComPort2->setObjectName(QStringLiteral("ComPort2"));
     tmrTimeout->setObjectName(QStringLiteral("tmrTimeout"));
+    tmrRecordSettle->setObjectName(QStringLiteral("tmrRecordSettle"));
     VeskModbusClient1->setObjectName(QStringLiteral("VeskModbusClient1"));
 
     // Tool bar.
@@ -97,6 +103,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     tmrTimeout->setInterval(ANSWER_TIME_MS);
     tmrTimeout->setSingleShot(false);
+    tmrRecordSettle->setInterval(RECORD_SETTLE_MS);
+    tmrRecordSettle->setSingleShot(true);
 
     connect(ComComboBox1, &QComboBox::currentTextChanged, this, &TfrmMain::ComComboBox1Change);
     connect(actRead, &QAction::triggered, this, &TfrmMain::actReadExecute);
@@ -104,6 +112,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(actReset, &QAction::triggered, this, &TfrmMain::actResetExecute);
     connect(ComPort2, &QSerialPort::readyRead, this, &TfrmMain::ComPort2RxChar);
     connect(tmrTimeout, &QTimer::timeout, this, &TfrmMain::tmrTimeoutTimer);
+    connect(tmrRecordSettle, &QTimer::timeout, this, &TfrmMain::tmrRecordSettleTimer);
 
     FormCreate();
     // Sized once for the complete layout; the window does not resize.
@@ -159,6 +168,7 @@ void TfrmMain::actReadExecute()
         FCurrentState = CS_GET_VERSION;
     }
     FReceivedMsg.Clear();
+    tmrRecordSettle->stop();
     FCurrentThread->AddMsg(FCurrentState);
 }
 
@@ -197,16 +207,38 @@ void TfrmMain::ComPort2RxChar()
         FReceivedMsg.Clear();
         ActionManager1Update();
     } else if (FCurrentState == CS_GET_STATUS) {
-        const int recordSize = FIsCompleteVersion ? NetConfigRecord::COMPLETE_RECORD_SIZE
-                                                  : NetConfigRecord::BASIC_RECORD_SIZE;
-        const std::optional<QByteArray> payload = FReceivedMsg.TakeReply(CMD_CONFIG, recordSize);
-        if (!payload)
+        // The record's own length tells its layout: a module whose version
+        // reply was lost, or whose firmware does not match its version, is
+        // still read.
+        const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(CMD_CONFIG, RecordSizes);
+        if (!match)
             return;
-        FIsOnline = true;
-        tmrTimeout->stop();
-        fraCalvorConfig1->setValue(*payload);
-        ActionManager1Update();
+        tmrTimeout->stop(); // the module has answered
+        if (match->MayGrow) {
+            tmrRecordSettle->start();
+            return;
+        }
+        tmrRecordSettle->stop();
+        TakeRecord(match->Payload);
     }
+}
+
+void TfrmMain::tmrRecordSettleTimer()
+{
+    // Nothing more came: the short record was the whole reply.
+    if (const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(CMD_CONFIG, RecordSizes))
+        TakeRecord(match->Payload);
+}
+
+void TfrmMain::TakeRecord(const QByteArray &record)
+{
+    FReceivedMsg.Clear();
+    FIsOnline = true;
+    tmrTimeout->stop();
+    FRecordSize = int(record.size());
+    fraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::COMPLETE_RECORD_SIZE);
+    fraCalvorConfig1->setValue(record);
+    ActionManager1Update();
 }
 
 void TfrmMain::tmrTimeoutTimer()
@@ -232,9 +264,7 @@ void TfrmMain::ShowGeneration(bool complete)
 void TfrmMain::actWriteExecute()
 {
     try {
-        const int size = FIsCompleteVersion ? NetConfigRecord::COMPLETE_RECORD_SIZE
-                                            : NetConfigRecord::BASIC_RECORD_SIZE;
-        const QByteArray frame = ConfigWriteFrame(fraCalvorConfig1->Value().left(size));
+        const QByteArray frame = ConfigWriteFrame(fraCalvorConfig1->Value().left(WriteRecordSize()));
         QSerialPort *port = GetComPort();
         if (!port->isOpen() || !ModulePort::WriteFrame(*port, frame))
             return;
@@ -242,6 +272,15 @@ void TfrmMain::actWriteExecute()
         return; // a port text that is not a port: nothing is written or shown
     }
     Notifier().ShowMessage(EthProgTexts::ChangesSent);
+}
+
+int TfrmMain::WriteRecordSize() const
+{
+    // A complete module's record is never cut to the basic length because
+    // its version reply was missed.
+    const int generation = FIsCompleteVersion ? NetConfigRecord::COMPLETE_RECORD_SIZE
+                                              : NetConfigRecord::BASIC_RECORD_SIZE;
+    return qMax(generation, FRecordSize);
 }
 
 void TfrmMain::actResetExecute()

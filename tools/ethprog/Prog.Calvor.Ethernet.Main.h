@@ -51,6 +51,9 @@ public:
     TfraCalvorConfig *fraCalvorConfig1;
     QSerialPort *ComPort2;
     QTimer *tmrTimeout;
+    // A short record that may be the first bytes of a long one waits this
+    // long for the rest before it is taken.
+    QTimer *tmrRecordSettle;
     TVeskModbusClient *VeskModbusClient1;
 
     TConnectionState CurrentState() const { return FCurrentState; }
@@ -66,14 +69,21 @@ private:
     void actResetExecute();
     void ComPort2RxChar();
     void tmrTimeoutTimer();
+    void tmrRecordSettleTimer();
 
     QSerialPort *GetComPort();
     void ThreadExecProc(const TConnectionState &msg);
     void ShowGeneration(bool complete);
+    // Fills the frame from a configuration record of either length.
+    void TakeRecord(const QByteArray &record);
+    // The record length a write sends: the generation's, but never shorter
+    // than the record last read.
+    int WriteRecordSize() const;
 
     TConnectionState FCurrentState = CS_OFFLINE;
     bool FIsCompleteVersion = false;
     std::unique_ptr<TThreadedMsgEvent<TConnectionState>> FCurrentThread;
     bool FIsOnline = false;
     ModuleProtocol::TModuleRxBuffer FReceivedMsg;
+    int FRecordSize = 0; // length of the record last read, 0 before the first
 };

@@ -2,6 +2,9 @@
 
 #include "uModuleSettings.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace ModuleProtocol {
 
 QByteArray Prefix()
@@ -75,6 +78,31 @@ std::optional<QByteArray> FindReply(const QByteArray &buffer, quint8 command, in
     return std::nullopt;
 }
 
+std::optional<TReplyMatch> FindReply(const QByteArray &buffer, quint8 command, const QList<int> &payloadSizes)
+{
+    QList<int> sizes = payloadSizes;
+    std::sort(sizes.begin(), sizes.end(), std::greater<int>());
+    QByteArray start = Prefix();
+    start.append(char(command));
+    for (qsizetype at = buffer.indexOf(start); at >= 0; at = buffer.indexOf(start, at + 1)) {
+        bool longerArriving = false;
+        for (int size : sizes) {
+            if (size < 0)
+                continue;
+            const qsizetype frameSize = HEADER_SIZE + size + TERMINATOR_SIZE;
+            if (buffer.size() - at < frameSize) {
+                longerArriving = true;
+                continue;
+            }
+            if (buffer.mid(at + HEADER_SIZE + size, TERMINATOR_SIZE) == Terminator())
+                return TReplyMatch {buffer.mid(at + HEADER_SIZE, size), longerArriving};
+        }
+        if (longerArriving)
+            return std::nullopt; // this frame (and any later one) is still arriving
+    }
+    return std::nullopt;
+}
+
 quint16 VersionFromPayload(const QByteArray &payload)
 {
     if (payload.size() < VERSION_PAYLOAD_SIZE)
@@ -92,10 +120,15 @@ void TModuleRxBuffer::Append(const QByteArray &bytes)
 
 std::optional<QByteArray> TModuleRxBuffer::TakeReply(quint8 command, int payloadSize)
 {
-    std::optional<QByteArray> payload = FindReply(FBytes, command, payloadSize);
+    std::optional<QByteArray> payload = ModuleProtocol::FindReply(FBytes, command, payloadSize);
     if (payload)
         FBytes.clear();
     return payload;
+}
+
+std::optional<TReplyMatch> TModuleRxBuffer::FindReply(quint8 command, const QList<int> &payloadSizes) const
+{
+    return ModuleProtocol::FindReply(FBytes, command, payloadSizes);
 }
 
 bool TModuleRxBuffer::TakeRestartEcho()

@@ -6,6 +6,7 @@
 // buffer before it is searched.
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <optional>
@@ -52,6 +53,19 @@ void RemoveDiscardedFrames(QByteArray &buffer);
 // complete.
 std::optional<QByteArray> FindReply(const QByteArray &buffer, quint8 command, int payloadSize);
 
+// A reply whose payload may have any of several lengths (the configuration
+// record: 13 or 58 bytes). At the first frame start that holds a complete
+// reply, the longest length that fits is taken. MayGrow tells that a longer
+// length has not fully arrived yet: the shorter reply found may be the
+// first bytes of the longer one (its payload holding "|#" where the shorter
+// frame ends), so the caller waits a moment before taking it.
+struct TReplyMatch
+{
+    QByteArray Payload;
+    bool MayGrow = false;
+};
+std::optional<TReplyMatch> FindReply(const QByteArray &buffer, quint8 command, const QList<int> &payloadSizes);
+
 // The 16-bit little-endian version in a version reply's payload.
 quint16 VersionFromPayload(const QByteArray &payload);
 
@@ -70,6 +84,9 @@ public:
     // Takes the payload of a complete reply (see FindReply) and empties the
     // buffer; nullopt, buffer unchanged, while none is complete.
     std::optional<QByteArray> TakeReply(quint8 command, int payloadSize);
+    // The reply of any of the lengths as FindReply sees it; the buffer is
+    // left as it is.
+    std::optional<TReplyMatch> FindReply(quint8 command, const QList<int> &payloadSizes) const;
     // True, buffer emptied, once it holds the complete restart echo.
     bool TakeRestartEcho();
 

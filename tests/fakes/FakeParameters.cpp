@@ -1,0 +1,127 @@
+#include "FakeParameters.h"
+
+#include "FakeVendorServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kValues = QStringLiteral("GENSET_PARAMS");
+const QString kMax = QStringLiteral("GENSET_PARAMS_MAX");
+const QString kMin = QStringLiteral("GENSET_PARAMS_MIN");
+
+// Counts a read against a knob of "the first N reads".
+bool TakeOne(int &Remaining)
+{
+    if (Remaining <= 0)
+        return false;
+    --Remaining;
+    return true;
+}
+
+} // namespace
+
+void FakeParameters::install(FakeVendorServer &server)
+{
+    server.routeApi("GET", {"Parameters", "*", "*"}, [this](const FakeRequest &request) {
+        const QStringList segments = FakeVendorServer::apiSegments(request);
+        return Read(segments.value(1).toLongLong(), segments.value(2));
+    });
+    server.routeApi("PUT", {"Parameters"}, [this](const FakeRequest &request) { return Write(request.body); });
+}
+
+void FakeParameters::setLists(qint64 GensetId, const FakeParamLists &Lists)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lists.insert(GensetId, Lists);
+    m_pending.remove(GensetId);
+}
+
+FakeParamLists FakeParameters::lists(qint64 GensetId) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lists.value(GensetId);
+}
+
+void FakeParameters::knobs(const std::function<void(FakeParametersKnobs &)> &Change)
+{
+    QMutexLocker lock(&m_mutex);
+    Change(m_knobs);
+}
+
+QList<QByteArray> FakeParameters::writes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writes;
+}
+
+int FakeParameters::reads(const QString &ListName) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reads.value(ListName);
+}
+
+FakeResponse FakeParameters::Read(qint64 GensetId, const QString &ListName)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_reads[ListName];
+    if (!m_lists.contains(GensetId) || (ListName != kValues && ListName != kMax && ListName != kMin))
+        return FakeResponse::json(404, R"({"error":"not found"})");
+    if (m_knobs.DropReads)
+        return FakeResponse::drop();
+
+    FakeParamLists &lists = m_lists[GensetId];
+    QVector<quint16> words = ListName == kValues ? lists.Values : ListName == kMax ? lists.Max : lists.Min;
+    bool shortList = false;
+    if (ListName == kMin)
+        shortList = TakeOne(m_knobs.ShortMinReads);
+    else if (ListName == kMax)
+        shortList = m_knobs.NeverAcceptedMax || TakeOne(m_knobs.ShortMaxReads);
+    else {
+        if (m_pending.contains(GensetId) && m_knobs.EchoAtRead > 0 && ++m_readsSinceWrite >= m_knobs.EchoAtRead) {
+            QVector<quint16> written = m_pending.take(GensetId);
+            if (m_knobs.UnechoedItem >= 0 && m_knobs.UnechoedItem < written.size()
+                && m_knobs.UnechoedItem < lists.Values.size())
+                written[m_knobs.UnechoedItem] = lists.Values[m_knobs.UnechoedItem];
+            lists.Values = written;
+        }
+        words = lists.Values;
+        shortList = TakeOne(m_knobs.ShortValuesReads);
+        if (TakeOne(m_knobs.HighFirstItemReads) && !words.isEmpty())
+            words[0] = 1000;
+    }
+    if (shortList && !words.isEmpty())
+        words.removeLast();
+
+    QJsonArray array;
+    for (quint16 word : words)
+        array.append(int(word));
+    if (m_knobs.NonNumberElement && !array.isEmpty())
+        array[array.size() / 2] = QStringLiteral("12");
+    QJsonObject reply;
+    reply.insert(ListName, m_knobs.PairNotArray ? QJsonValue(QJsonObject{{"a", 1}}) : QJsonValue(array));
+    FakeResponse response = FakeResponse::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    if (ListName == kValues)
+        response = response.withDelay(m_knobs.ReadDelayMs);
+    return response;
+}
+
+FakeResponse FakeParameters::Write(const QByteArray &Body)
+{
+    QMutexLocker lock(&m_mutex);
+    m_writes.append(Body);
+    if (m_knobs.DropPut)
+        return FakeResponse::drop();
+    const QJsonObject object = QJsonDocument::fromJson(Body).object();
+    const qint64 id = object.value("ID_Modem").toString().toLongLong();
+    if (m_knobs.PutStatus >= 200 && m_knobs.PutStatus < 300 && m_lists.contains(id)) {
+        QVector<quint16> values;
+        for (const QJsonValue &v : object.value("Values").toArray())
+            values.append(quint16(v.toInt()));
+        m_pending.insert(id, values);
+        m_readsSinceWrite = 0;
+    }
+    return FakeResponse::json(m_knobs.PutStatus, m_knobs.PutStatus == 204 ? QByteArray() : "{}");
+}
