@@ -130,3 +130,113 @@ void GetWarningNames(quint16 Product, TAlarmNames &Names)
     static const auto groups = DecodedGroups(WarningNames);
     FillNames(groups, Product, Names);
 }
+
+// The lists that extend another list are built from it, so that the two
+// cannot drift apart; each follows its base in this file.
+const QStringList Input_Functions_Sen_300 = {
+    "Desativada",
+    "Parada de emergência",
+    "Defeito no carregador",
+    "Baixo nível de combustível",
+    "Falha de arrefecimento",
+    "Motor funcionando",
+    "Partida remota com carga",
+    "Partida remota sem carga",
+    "Partida condicionada",
+    "Termostato",
+    "Pressostato",
+    "Confirma CRD Fechada",
+    "Confirma CGR Fechada",
+    "Trocar tensão nominal",
+};
+
+const QStringList Input_Functions_Ra = {
+    "Desativada",
+    "Parada de emergência",
+    "Defeito no carregador",
+    "Baixo nível de combustível",
+    "Falha no arrefecimento",
+    "Reset remoto",
+    "Partida remota com carga",
+    "Partida condicionada",
+    "Inibir horário de ponta",
+    "Pressostato",
+    "Termostato",
+    "Partida Remota Sem Carga",
+    "Partida Remota em Modo Escravo",
+    "Motor funcionando",
+    "Trocar Tensão Nominal",
+};
+
+const QStringList Input_Functions_Nimbra = {
+    "Desativada",
+    "Parada de emergência",
+    "Defeito no carregador",
+    "Baixo nível de combustível",
+    "Falha no arrefecimento",
+    "Reset remoto",
+    "Partida remota com carga",
+    "Partida condicionada",
+    "Inibir horário de ponta",
+    "Pressostato",
+    "Termostato",
+    "Partida Remota Sem Carga",
+    "Motor funcionando",
+};
+
+const QStringList Output_Functions_Sen = {
+    "Desativada",
+    "Estrangulador",
+    "Aquecedor de vela (preglow)",
+    "Acionar motor de partida",
+    "Acionar válvula de combustível",
+    "Sinalizar GMG em modo automático",
+    "Alarme sonoro",
+    "Relé liga/desliga CRD",
+    "Relé liga/desliga CGR",
+    "Pré-aquecedor",
+};
+
+const QStringList Output_Functions_Sen_Fuel = Output_Functions_Sen + QStringList {
+    "Bomba de transferência de diesel",
+};
+
+const QStringList Output_Functions_Ra = {
+    "Saída Desativada",
+    "Estrangulador",
+    "Pré-aquecimento de vela",
+    "Partida",
+    "Relé de funcionamento",
+    "Modo automático",
+    "Alarme sonoro",
+    "Relé liga/desliga CRD",
+    "Relé liga/desliga CGR",
+    "Pré-aquecedor",
+    "Marcha lenta",
+};
+
+const QStringList Output_Functions_Ra_Fuel = Output_Functions_Ra + QStringList {
+    "Bomba de transferência de diesel",
+};
+
+const QStringList Output_Functions_Nimbra = {
+    "Saída Desativada",
+    "Estrangulador",
+    "Pré-aquecimento de vela",
+    "Partida",
+    "Acionar válvula de combustível",
+    "Pré-aquecedor",
+    "Modo inibido",
+    "Modo manual",
+    "Modo automático",
+    "Alarme sonoro",
+    "Relé liga/desliga CRD",
+    "Relé liga/desliga CGR",
+    "Banco de capacitores",
+    "Marcha lenta",
+    "ByPass sincronismo",
+};
+
+const QStringList Output_Functions_Nimbra_Vo = Output_Functions_Nimbra + QStringList {
+    "Bomba de transferência de diesel",
+};

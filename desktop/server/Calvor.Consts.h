@@ -1,10 +1,12 @@
 #pragma once
 // Constants shared by the live views: the controller's fault and warning
 // names per product group, the command codes sent to a genset, the event
-// types by which buttons hand commands to their screens, and the mains
-// supervision type.
+// types by which buttons hand commands to their screens, the mains
+// supervision type, and the auxiliary input and output function names that
+// both the parameter editor and the status panel read.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -57,3 +59,20 @@ TAlarmNamesGroup AlarmNamesGroupOf(quint16 Product);
 // product without a group Names is left as the caller gave it.
 void GetFaultNames(quint16 Product, TAlarmNames &Names);
 void GetWarningNames(quint16 Product, TAlarmNames &Names);
+
+// Names of the auxiliary input and output functions, item k for function
+// word k. The parameter editor offers them in its list rows and the status
+// panel names the configured functions with them, so both read these lists.
+// Lookups are by text: every text is the controller's own, inconsistent
+// capitals and spacing included. In every output list item 1 is
+// "Estrangulador", which the throttle rules rely on.
+extern const QStringList Input_Functions_Sen_300;
+extern const QStringList Input_Functions_Ra;
+extern const QStringList Input_Functions_Nimbra;
+extern const QStringList Output_Functions_Sen;
+extern const QStringList Output_Functions_Sen_Fuel;
+// Not read by the status panel itself: the base of Output_Functions_Ra_Fuel.
+extern const QStringList Output_Functions_Ra;
+extern const QStringList Output_Functions_Ra_Fuel;
+extern const QStringList Output_Functions_Nimbra;
+extern const QStringList Output_Functions_Nimbra_Vo;

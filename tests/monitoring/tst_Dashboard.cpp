@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.DashBoard.List.h"
 #include "FakeFleet.h"
-#include "ScreenPollFixture.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
 #include "ScriptedAnswers.h"
 #include "frame.DashBoard.Info.h"
 #include "uThemes.h"
@@ -56,7 +57,7 @@ class tst_Dashboard : public QObject
 {
     Q_OBJECT
 
-    ScreenPollFixture fixture;
+    SignedInClient fixture;
     std::shared_ptr<ScriptedAnswers> script;
     std::unique_ptr<QWidget> form;
     QPointer<TFrameDashboardList> dashboard;
@@ -99,7 +100,7 @@ class tst_Dashboard : public QObject
     void RouteScript(QList<FakeResponse> answers)
     {
         script = std::make_shared<ScriptedAnswers>(std::move(answers));
-        fixture.server->routeApi("GET", {"Devices", "DESKTOP"}, ScriptedAnswers::handler(script));
+        fixture.vendor->routeApi("GET", {"Devices", "DESKTOP"}, ScriptedAnswers::handler(script));
     }
 
 private slots:
@@ -109,7 +110,7 @@ private slots:
         const QByteArray name = QTest::currentTestFunction();
         if (name == "counts")
             return;
-        QVERIFY(fixture.SetUp());
+        QVERIFY(fixture.Start());
     }
 
     void cleanup()
@@ -117,7 +118,7 @@ private slots:
         if (dashboard)
             dashboard->CloseAll();
         form.reset();
-        fixture.TearDown();
+        fixture.Stop();
     }
 
     // ---- what the boxes show ----
@@ -176,12 +177,12 @@ private slots:
         QVERIFY(dashboard->ksLoadingIndicator1->FadeBackground());
         QCOMPARE(dashboard->ksLoadingIndicator1->LoadingText()->Text(), QStringLiteral("Aguarde..."));
         QVERIFY(WaitForListRequests(2));
-        SaveMonitoringScreenshot(form.get(), "dashboard-waiting");
+        SaveScreenshot(form.get(), "dashboard-waiting");
     }
 
     void countersFromTheFleet()
     {
-        auto fleet = fixture.server->install(std::make_shared<FakeFleet>());
+        auto fleet = fixture.vendor->install(std::make_shared<FakeFleet>());
         auto add = [&](const char *serial, quint8 link, bool online) {
             FakeGenset g;
             g.Name = QStringLiteral("Gerador %1").arg(serial);
@@ -211,7 +212,7 @@ private slots:
         fleet->changeGenset(1, [](FakeGenset &g) { g.OnLine = false; });
         fleet->removeGenset(6);
         QTRY_COMPARE(Values(), QStringList({"5", "3", "2", "2"}));
-        SaveMonitoringScreenshot(form.get(), "dashboard-counters");
+        SaveScreenshot(form.get(), "dashboard-counters");
     }
 
     // ---- when it asks again ----
@@ -409,7 +410,7 @@ private slots:
         QCOMPARE(gprs.x(), devices.x());
         QCOMPARE(gprs.y(), devices.y() + 231);
         QCOMPARE(dashboard->fraDashBoardInfoDevices->size(), QSize(270, 231));
-        SaveMonitoringScreenshot(form.get(), "dashboard-narrow");
+        SaveScreenshot(form.get(), "dashboard-narrow");
     }
 };
 

@@ -7,6 +7,7 @@
 #include "FakeVendorServer.h"
 #include "Frame.Genset.AddBox.h"
 #include "Frame.Genset.EditBox.h"
+#include "SignedInClient.h"
 #include "mtCheck.h"
 #include "uAppSettings.h"
 #include "uMessageNotifier.h"
@@ -88,25 +89,12 @@ class tst_GensetBoxes : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeVendorServer> server;
+    SignedInClient client;
     std::shared_ptr<FakeFleet> fleet;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TFrameStandContainer> container;
     std::unique_ptr<QWidget> form;
     QStringList errors;
 
-    TCheckConnectionConfig QuietConfig() const
-    {
-        TCheckConnectionConfig config;
-        config.CloudRestPort = server->port(); // the cloud candidate is the fake
-        config.HasNetworkConnection = [] { return true; };
-        config.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
-        config.ProbePeriodMs = 60 * 60 * 1000;
-        return config;
-    }
-
-    TFrameStand *Dialogs() const { return container->FrameStandDialogs; }
+    TFrameStand *Dialogs() const { return client.container->FrameStandDialogs; }
 
     // The genset list's wiring of the add box.
     TframeAddGensetBox *OpenAddBox(TFrameInfo **infoOut = nullptr)
@@ -161,7 +149,7 @@ class tst_GensetBoxes : public QObject
 
     TFrameInfo *OpenRemovalList(const QList<TGensetInfo> &entries, TRemoveGenset onClick)
     {
-        TFrameStand *stand = container->frameStandLightBoxDeleteList;
+        TFrameStand *stand = client.container->frameStandLightBoxDeleteList;
         stand->SetDefaultParent(form.get());
         stand->CommonActions().Clear();
         stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Close(); });
@@ -188,7 +176,7 @@ class tst_GensetBoxes : public QObject
     QList<FakeRequest> DeviceRequests() const
     {
         QList<FakeRequest> list;
-        for (const FakeRequest &request : server->requests()) {
+        for (const FakeRequest &request : client.vendor->requests()) {
             if (request.method != "GET")
                 list.append(request);
         }
@@ -223,29 +211,25 @@ class tst_GensetBoxes : public QObject
 private slots:
     void initTestCase()
     {
-        server = std::make_unique<FakeVendorServer>();
-        QVERIFY(server->isListening());
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("127.0.0.1");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.InternetProbeDns1 = QStringLiteral("127.75.0.1");
-        settings.InternetProbeDns2 = QStringLiteral("127.75.0.2");
-        settings.TenantHost = QStringLiteral("127.75.0.3");
-        settings.ExtraCaFile = server->caFile();
-        SetAppSettings(settings);
+        // No sign-in: the boxes send a token of the test's own.
+        SignedInClientOptions options;
+        options.SignIn = false;
+        options.WithLogin = false;
+        options.WithProvider = false;
+        options.WithFrameStands = true;
+        options.RequestTimeoutMs = 5000;
+        options.Connection.HasNetworkConnection = [] { return true; };
+        options.Connection.ProbePeriodMs = 60 * 60 * 1000;
+        options.Settings = [](TAppSettings &settings) {
+            settings.DefaultServerHost = QStringLiteral("127.0.0.1");
+            settings.InternetProbeDns1 = QStringLiteral("127.75.0.1");
+            settings.InternetProbeDns2 = QStringLiteral("127.75.0.2");
+            settings.TenantHost = QStringLiteral("127.75.0.3");
+        };
+        QVERIFY(client.Start(options));
+        QCOMPARE(client.connection->ServerPort(), client.vendor->port());
+        client.rest->SetTokenSource([] { return QStringLiteral("box-token"); });
 
-        connection = std::make_unique<TdmCheckInternet>(QuietConfig());
-        dmCheckInternet = connection.get();
-        connection->setUse_Vesk_Server(true);
-        QCOMPARE(connection->ServerPort(), server->port());
-        rest = std::make_unique<TdmRest>();
-        rest->SetTokenSource([] { return QStringLiteral("box-token"); });
-        rest->setRequestTimeoutMs(5000);
-        dmRest = rest.get();
-
-        container = std::make_unique<TFrameStandContainer>();
-        FrameStandContainer = container.get();
-        TFrameStand::SetAnimationDurationScale(0);
         TFrameStand::SetErrorDisplay([this](const QString &message) { errors << message; });
         MessageNotifier::SetHandler([this](TMessageKind, const QString &text) {
             errors << text;
@@ -266,32 +250,26 @@ private slots:
     void init()
     {
         // A fresh fleet takes over every route of the previous one.
-        fleet = server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+        fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         fleet->useFixedTime(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
-        server->clearRequests();
+        client.vendor->clearRequests();
         errors.clear();
     }
 
     void cleanup()
     {
         Dialogs()->CloseAll();
-        container->frameStandLightBoxDeleteList->CloseAll();
-        container->FrameStandDeleteCalvor->CloseAll();
+        client.container->frameStandLightBoxDeleteList->CloseAll();
+        client.container->FrameStandDeleteCalvor->CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!connection->Use_Vesk_Server())
-            connection->setUse_Vesk_Server(true);
+        if (!client.connection->Use_Vesk_Server())
+            client.connection->setUse_Vesk_Server(true);
     }
 
     void cleanupTestCase()
     {
         form.reset();
-        FrameStandContainer = nullptr;
-        container.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        server.reset();
+        client.Stop();
         MessageNotifier::SetHandler({});
         TFrameStand::SetErrorDisplay({});
     }
@@ -674,9 +652,9 @@ private slots:
 
     void deleteOnALocalServer()
     {
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(server->port());
+        client.connection->setUse_Vesk_Server(false);
+        client.connection->setServerAddress(QStringLiteral("127.0.0.1"));
+        client.connection->setServerPort(client.vendor->port());
         TFrameInfo *info = OpenDeleteBox("104");
         QVERIFY(info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset());
         const QList<FakeRequest> sent = DeviceRequests();
@@ -722,7 +700,7 @@ private slots:
         QCOMPARE(info->StyleName(), QStringLiteral("lightBox"));
         QCOMPARE(info->Stand()->findChild<QLabel *>("lblHeader")->text(), QStringLiteral("Remover Calvor"));
 
-        TFrameStand *rows = container->FrameStandDeleteCalvor;
+        TFrameStand *rows = client.container->FrameStandDeleteCalvor;
         QCOMPARE(rows->Count(), entries.size());
         const QList<TfraDeleteInfo *> shown = list->Rows();
         QCOMPARE(shown.size(), entries.size());

@@ -5,14 +5,14 @@
 #include "Calvor.Desktop.Genset.Display.HourMeter.h"
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "FakeFleet.h"
-#include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
 #include "Frame.Genset.Button.h"
 #include "Frame.Genset.Display.h"
 #include "Frame.Genset.Info.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
-#include "TestCertificates.h"
+#include "ScriptedAnswers.h"
+#include "SignedInClient.h"
 #include "TestTimeScale.h"
 #include "uAniIndicator.h"
 #include "uAppSettings.h"
@@ -30,7 +30,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
-#include <QMutex>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -42,9 +41,7 @@
 
 namespace {
 
-const QString kSigningKey = QStringLiteral("card-test-session-key");
-const FakeAccount kAdmin{QStringLiteral("admin"), QStringLiteral("senha-a"), QStringLiteral("local|1"),
-                         QStringLiteral("Administrador"), 7, QStringLiteral("Empresa A"), true, false, true};
+const FakeAccount kAdmin = kClientLocalAdmin;
 const FakeAccount kOwner{QStringLiteral("dono"), QStringLiteral("senha-o"), QStringLiteral("local|2"),
                          QStringLiteral("Dono"), 7, QStringLiteral("Empresa A"), false, true, true};
 const FakeAccount kTechnician{QStringLiteral("tecnico"), QStringLiteral("senha-t"), QStringLiteral("local|3"),
@@ -97,44 +94,6 @@ int Bits(std::initializer_list<int> bits)
     return word;
 }
 
-// What the fake server answers; handlers read it on the server thread.
-struct Script
-{
-    QMutex mutex;
-    FakeResponse deviceData = FakeResponse::json(200, Reply(Block(12)));
-    QList<FakeResponse> deviceQueue; // answered first, one each
-    FakeResponse command = FakeResponse::json(200, "{}");
-    FakeResponse dateTime = FakeResponse::json(200, "{}");
-
-    FakeResponse NextDeviceData()
-    {
-        QMutexLocker lock(&mutex);
-        return deviceQueue.isEmpty() ? deviceData : deviceQueue.takeFirst();
-    }
-    void SetDeviceData(const FakeResponse &response)
-    {
-        QMutexLocker lock(&mutex);
-        deviceQueue.clear();
-        deviceData = response;
-    }
-    void SetQueue(const QList<FakeResponse> &queue, const FakeResponse &then)
-    {
-        QMutexLocker lock(&mutex);
-        deviceQueue = queue;
-        deviceData = then;
-    }
-    FakeResponse Command()
-    {
-        QMutexLocker lock(&mutex);
-        return command;
-    }
-    FakeResponse DateTime()
-    {
-        QMutexLocker lock(&mutex);
-        return dateTime;
-    }
-};
-
 } // namespace
 
 // The genset card end to end: a signed-in session at a fake local server,
@@ -144,33 +103,19 @@ class tst_GensetCard : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<TestCertificates> certificates;
-    std::unique_ptr<FakeVendorServer> server;
-    std::shared_ptr<FakeLocalAuthPersonality> localServer;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TdmLogin> login;
-    std::shared_ptr<Script> script;
+    SignedInClient client;
+    // What the fake server answers, changeable while a card polls.
+    std::shared_ptr<ScriptedAnswers> deviceAnswers = std::make_shared<ScriptedAnswers>();
+    std::shared_ptr<ScriptedAnswers> commandAnswers = std::make_shared<ScriptedAnswers>();
+    std::shared_ptr<ScriptedAnswers> clockAnswers = std::make_shared<ScriptedAnswers>();
     QStringList confirmations;
     QStringList errors;
     bool confirmAnswer = true;
     std::function<void()> duringConfirmation;
 
-    void SignIn(const FakeAccount &account)
-    {
-        QString error;
-        QVERIFY2(login->Try_LoginLocal(account.Login, account.Password, error), qPrintable(error));
-        QVERIFY(login->ClientSession());
-    }
+    void SignIn(const FakeAccount &account) { QVERIFY(client.SignInLocal(account)); }
 
-    QList<FakeRequest> Requests(const QString &resource) const
-    {
-        QList<FakeRequest> found;
-        for (const FakeRequest &request : server->requests())
-            if (FakeVendorServer::apiSegments(request).value(0) == resource)
-                found << request;
-        return found;
-    }
+    QList<FakeRequest> Requests(const QString &resource) const { return client.RequestsFor({resource}); }
 
     bool themed = false;
 
@@ -202,7 +147,7 @@ class tst_GensetCard : public QObject
     // page change hides the logos until the next block).
     std::unique_ptr<TfraGensetInfo> CardShowing(const QByteArray &reply, const QString &entry = kEntry)
     {
-        script->SetDeviceData(FakeResponse::json(200, reply));
+        deviceAnswers->set({FakeResponse::json(200, reply)});
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(entry));
         if (!WaitCompletions(*card, 2))
@@ -280,48 +225,18 @@ class tst_GensetCard : public QObject
 private slots:
     void initTestCase()
     {
-        certificates = std::make_shared<TestCertificates>();
-        QVERIFY(certificates->isValid());
-        FakeVendorServerOptions options;
-        options.certificates = certificates;
-        server = std::make_unique<FakeVendorServer>(options);
-        QVERIFY(server->isListening());
-        localServer = server->install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
-        for (const FakeAccount &account : {kAdmin, kOwner, kTechnician, kBasic})
-            localServer->addAccount(account);
-        script = std::make_shared<Script>();
-        auto s = script;
-        server->routeApi("GET", {"DeviceData", "*"}, [s](const FakeRequest &) { return s->NextDeviceData(); });
-        server->routeApi("PUT", {"Commands", "*", "*"}, [s](const FakeRequest &) { return s->Command(); });
-        server->routeApi("PUT", {"DateTime"}, [s](const FakeRequest &) { return s->DateTime(); });
-
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.SessionKey = kSigningKey;
-        settings.ExtraCaFile = server->caFile();
-        SetAppSettings(settings);
-
-        TCheckConnectionConfig quiet;
-        quiet.CloudRestPort = server->port();
-        quiet.HasNetworkConnection = [] { return false; };
-        quiet.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
-        connection = std::make_unique<TdmCheckInternet>(quiet);
-        dmCheckInternet = connection.get();
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(server->port());
-        rest = std::make_unique<TdmRest>();
-        rest->setRequestTimeoutMs(3000);
-        dmRest = rest.get();
-        TLoginModuleConfig config;
-        config.CreateMainWindow = [] {};
-        config.RunLoginHost = [] { return 2; };
-        config.Terminate = [] {};
-        config.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
-        config.ComputerName = QStringLiteral("PC-CARD");
-        login = std::make_unique<TdmLogin>(config);
-        dmLogin = login.get();
+        SignedInClientOptions options;
+        options.Cloud = false;
+        options.WithProvider = false;
+        options.SignIn = false; // each test signs in
+        options.LocalAccounts = {kAdmin, kOwner, kTechnician, kBasic};
+        options.RequestTimeoutMs = 3000;
+        options.Login.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        options.Login.ComputerName = QStringLiteral("PC-CARD");
+        QVERIFY(client.Start(options));
+        client.vendor->routeApi("GET", {"DeviceData", "*"}, ScriptedAnswers::handler(deviceAnswers));
+        client.vendor->routeApi("PUT", {"Commands", "*", "*"}, ScriptedAnswers::handler(commandAnswers));
+        client.vendor->routeApi("PUT", {"DateTime"}, ScriptedAnswers::handler(clockAnswers));
 
         TGensetCardIntervals fast;
         fast.FirstMs = 5;
@@ -343,15 +258,12 @@ private slots:
 
     void init()
     {
-        connection->setServerPort(server->port());
+        client.connection->setServerPort(client.vendor->port());
         SignIn(kAdmin);
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
-        {
-            QMutexLocker lock(&script->mutex);
-            script->command = FakeResponse::json(200, "{}");
-            script->dateTime = FakeResponse::json(200, "{}");
-        }
-        server->clearRequests();
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
+        commandAnswers->set({FakeResponse::json(200, "{}")});
+        clockAnswers->set({FakeResponse::json(200, "{}")});
+        client.vendor->clearRequests();
         confirmations.clear();
         errors.clear();
         confirmAnswer = true;
@@ -362,13 +274,7 @@ private slots:
     void cleanupTestCase()
     {
         MessageNotifier::SetHandler(nullptr);
-        dmLogin = nullptr;
-        login.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        server.reset();
+        client.Stop();
     }
 
     // ---- what to show, decided apart from the widgets ----
@@ -625,7 +531,7 @@ private slots:
         QWidget window;
         window.resize(500, 560);
         window.show();
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
         auto card = NewCard(false);
         card->setParent(&window); // and hidden, like a page not shown
         card->UpdateInfo(TGensetInfo(kEntry));
@@ -635,7 +541,7 @@ private slots:
         QCOMPARE(Probe(*card, "test"), QStringLiteral("hidden"));
         const QString firstClock = Probe(*card, "clock");
 
-        script->SetQueue({FakeResponse::json(200, Reply(Block(10)))}, FakeResponse::json(200, Reply(Block(12, 60, clock))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(10))), FakeResponse::json(200, Reply(Block(12, 60, clock)))});
         QVERIFY(WaitCompletions(*card, 3));
         QCOMPARE(card->Product_ID(), TProduct_ID(12));
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
@@ -659,7 +565,7 @@ private slots:
     void skippedBlocksStillShowTheHomePage()
     {
         QFETCH(QVector<quint16>, block);
-        script->SetDeviceData(FakeResponse::json(200, Reply(block)));
+        deviceAnswers->set({FakeResponse::json(200, Reply(block))});
         auto card = NewCard();
         QCOMPARE(card->ActivePage(), TGensetCardPage::FirstTime);
         card->UpdateInfo(TGensetInfo(kEntry));
@@ -700,7 +606,7 @@ private slots:
         QCOMPARE(card->ActivePage(), TGensetCardPage::FaultsWarnings);
 
         // Alarms gone: the list empties, the circle hides, the text shows.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({0})}}))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({0})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(list->isHidden());
         QCOMPARE(list->count(), 0);
@@ -725,16 +631,16 @@ private slots:
         QVERIFY(!mains->IsDeactivateEnabled());
         // Manual mode, mains breaker closed, genset breaker open: the mains
         // breaker may be opened.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 12})}}))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_ON);
         QVERIFY(!mains->IsActivateEnabled());
         QVERIFY(mains->IsDeactivateEnabled());
         // The genset breaker closed too: no longer, unless Nimbra.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 4, 12})}}))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 4, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(!mains->IsDeactivateEnabled());
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(302, 60, {{16, Bits({1, 3, 4, 12})}}))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(302, 60, {{16, Bits({1, 3, 4, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(mains->IsDeactivateEnabled());
     }
@@ -752,7 +658,7 @@ private slots:
         QCOMPARE(snow->isHidden(), !before);
         QCOMPARE(text->isHidden(), !before);
         // Cooling over: both hidden, the blink stops.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({8})}}))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({8})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(!card->tmrSnow()->isActive());
         QVERIFY(snow->isHidden());
@@ -763,7 +669,7 @@ private slots:
 
     void noDataCountMovesThePages()
     {
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(32767, 60))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 60)))});
         auto card = NewCard();
         auto *pages = card->findChild<QStackedWidget *>("tab_control");
         QList<QPair<quint64, TGensetCardPage>> changes;
@@ -780,7 +686,7 @@ private slots:
         QVERIFY(!card->findChild<QToolButton *>("btnTabFaults")->isEnabled());
 
         // One valid block: the count is reset and the measures are back.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
         QVERIFY(QTest::qWaitFor([&] { return card->ActivePage() == TGensetCardPage::Home; }, 5000));
         QCOMPARE(card->TimeOut_Count(), quint64(0));
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
@@ -790,7 +696,7 @@ private slots:
 
     void offlineEntryAndItsReturn()
     {
-        script->SetDeviceData(FakeResponse::json(500, "{}"));
+        deviceAnswers->set({FakeResponse::json(500, "{}")});
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kOfflineEntry));
         QCOMPARE(card->ActivePage(), TGensetCardPage::Offline);
@@ -802,7 +708,7 @@ private slots:
         // A later on-line entry changes nothing by itself; the next data does.
         card->UpdateInfo(TGensetInfo(kEntry));
         QCOMPARE(card->ActivePage(), TGensetCardPage::Offline);
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
         QVERIFY(QTest::qWaitFor([&] { return card->ActivePage() == TGensetCardPage::Home; }, 5000));
         QCOMPARE(WidgetOpacity(card->findChild<QLabel *>("lblGensetName")), 1.0);
     }
@@ -819,7 +725,7 @@ private slots:
     void malformedRepliesChangeNothing()
     {
         QFETCH(QByteArray, body);
-        script->SetDeviceData(FakeResponse::json(200, body));
+        deviceAnswers->set({FakeResponse::json(200, body)});
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(WaitCompletions(*card, 3)); // and the poll goes on
@@ -838,7 +744,7 @@ private slots:
         QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
 
         // An empty array stands for an invalid block without a product.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12), "False", QVector<quint16>{})));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12), "False", QVector<quint16>{}))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Has_Created());
         QVERIFY(!Current_Controller_Version.Is_Valid());
@@ -847,7 +753,7 @@ private slots:
 
         // A reply without controller data still carries the version block.
         Current_Controller_Version = TController_Version();
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(32767, 1), "False", version)));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 1), "False", version))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Is_Valid());
     }
@@ -870,8 +776,8 @@ private slots:
         // the previous request (answers take 20 ms). Timers may fire up to
         // 5 % early.
         const int delayMs = 20;
-        script->SetQueue({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs)},
-                         FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs));
+        deviceAnswers->set({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs),
+                         FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs)});
         // Apart enough that a busy machine's scheduling cannot blur them
         // (and wider still under the sanitizers).
         TGensetCardIntervals intervals;
@@ -904,14 +810,14 @@ private slots:
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(WaitCompletions(*card, 1));
-        const QByteArray first = login->ClientSession()->Token().toUtf8();
+        const QByteArray first = client.login->ClientSession()->Token().toUtf8();
         QVERIFY(first.startsWith("Bearer "));
         QCOMPARE(Requests("DeviceData").constLast().header("Authorization"), first);
         // A renewed token (here: another sign-in) reaches the next request.
         SignIn(kTechnician);
-        const QByteArray renewed = login->ClientSession()->Token().toUtf8();
+        const QByteArray renewed = client.login->ClientSession()->Token().toUtf8();
         QVERIFY(renewed != first);
-        server->clearRequests();
+        client.vendor->clearRequests();
         QVERIFY(WaitCompletions(*card, 2));
         QCOMPARE(Requests("DeviceData").constLast().header("Authorization"), renewed);
         QCOMPARE(Requests("DeviceData").constLast().target, QByteArray("/api/v1/TServerMethods1/DeviceData/12"));
@@ -961,17 +867,14 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].method, QByteArray("PUT"));
         QCOMPARE(sent[0].target, QStringLiteral("/api/v1/TServerMethods1/Commands/12/%1").arg(code).toUtf8());
-        QCOMPARE(sent[0].header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QCOMPARE(sent[0].header("Authorization"), client.login->ClientSession()->Token().toUtf8());
         QVERIFY(sent[0].body.isEmpty());
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
     }
 
     void commandDuringACommandIsNotSent()
     {
-        {
-            QMutexLocker lock(&script->mutex);
-            script->command = FakeResponse::json(200, "{}").withDelay(300);
-        }
+        commandAnswers->set({FakeResponse::json(200, "{}").withDelay(300)});
         auto card = CardShowing(Reply(Block(12)));
         QVERIFY(card);
         card->SendCommand(CMD_MANUAL_MODE);
@@ -989,18 +892,15 @@ private slots:
 
     void commandEndSetsTheLedOnline()
     {
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(32767, 60))));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 60)))});
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(QTest::qWaitFor([&] { return card->TimeOut_Count() >= 3; }, 5000));
         // From here on errors only, which leave the count as it is.
-        script->SetDeviceData(FakeResponse::json(500, "{}"));
+        deviceAnswers->set({FakeResponse::json(500, "{}")});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(card->TimeOut_Count() >= 3);
-        {
-            QMutexLocker lock(&script->mutex);
-            script->command = FakeResponse::json(500, "{}"); // not checked
-        }
+        commandAnswers->set({FakeResponse::json(500, "{}")}); // not checked
         card->SendCommand(CMD_MANUAL_MODE);
         QVERIFY(QTest::qWaitFor([&] { return !card->VeskRestAsyncCommand()->IsRequestInFlight(); }, 5000));
         QCOMPARE(card->TimeOut_Count(), quint64(0));
@@ -1019,7 +919,7 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(sent[0].method, QByteArray("PUT"));
         QCOMPARE(sent[0].target, QByteArray("/api/v1/TServerMethods1/DateTime"));
-        QCOMPARE(sent[0].header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QCOMPARE(sent[0].header("Authorization"), client.login->ClientSession()->Token().toUtf8());
         const QRegularExpression shape(
             R"(^\{"ID_Modem":"12","Date_Time":\[(\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\]\}$)");
         const QRegularExpressionMatch match = shape.match(QString::fromUtf8(sent[0].body));
@@ -1045,10 +945,7 @@ private slots:
 
     void clockTransportFailureIsShown()
     {
-        {
-            QMutexLocker lock(&script->mutex);
-            script->dateTime = FakeResponse::drop();
-        }
+        clockAnswers->set({FakeResponse::drop()});
         auto card = CardShowing(Reply(Block(12)));
         QVERIFY(card);
         card->Button1Click();
@@ -1056,10 +953,7 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].startsWith(QStringLiteral("Não foi possível acertar o relógio do controlador")));
         // Other statuses are not checked.
-        {
-            QMutexLocker lock(&script->mutex);
-            script->dateTime = FakeResponse::json(500, "{}");
-        }
+        clockAnswers->set({FakeResponse::json(500, "{}")});
         card->Button1Click();
         QCOMPARE(errors.size(), 1);
     }
@@ -1093,7 +987,7 @@ private slots:
         QFETCH(bool, may);
         const FakeAccount accounts[] = {kAdmin, kOwner, kTechnician, kBasic};
         SignIn(accounts[account]);
-        QCOMPARE(login->ClientSession()->Is_BasicUser(), !may);
+        QCOMPARE(client.login->ClientSession()->Is_BasicUser(), !may);
         auto card = CardShowing(Reply(Block(10, 60, {{16, Bits({1, 6, 12})}})));
         QVERIFY(card);
         for (const char *name : {"fraBtnAutomatic", "fraBtnManual", "fraBtnInhibited", "fraBtnTest", "fraBtnMotor",
@@ -1146,7 +1040,7 @@ private slots:
     void liveGensetOfTheFleet()
     {
         FakeVendorServerOptions options;
-        options.certificates = certificates;
+        options.certificates = client.certificates;
         FakeVendorServer fleetServer(options);
         QVERIFY(fleetServer.isListening());
         auto fleet = fleetServer.install(std::make_shared<FakeFleet>());
@@ -1159,7 +1053,7 @@ private slots:
         genset.VersionBlock = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 1), 121);
         genset.Mode = FakeGensetMode::Manual;
         QCOMPARE(fleet->addGenset(genset), 21);
-        connection->setServerPort(fleetServer.port());
+        client.connection->setServerPort(fleetServer.port());
 
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(fleet->entries().value(0)));
@@ -1201,11 +1095,8 @@ private slots:
     {
         // The answers leave well after the card is freed, and a card that got
         // its answer all the same would not ask again within the test.
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))).withDelay(1000));
-        {
-            QMutexLocker lock(&script->mutex);
-            script->command = FakeResponse::json(200, "{}").withDelay(1000);
-        }
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12))).withDelay(1000)});
+        commandAnswers->set({FakeResponse::json(200, "{}").withDelay(1000)});
         auto card = NewCard();
         TGensetCardIntervals slow = card->Intervals();
         slow.FirstMs = slow.EthernetMs = slow.GprsMs = 60000;
@@ -1214,7 +1105,7 @@ private slots:
         card->SendCommand(CMD_MANUAL_MODE);
         QVERIFY(card->VeskRestAsyncDeviceData()->IsRequestInFlight());
         QVERIFY(card->VeskRestAsyncCommand()->IsRequestInFlight());
-        QVERIFY(server->waitForRequests(2));
+        QVERIFY(client.vendor->waitForRequests(2));
         card.reset();
         QTest::qWait(1300); // the answers arrive and are dropped
         QCOMPARE(Requests("DeviceData").size(), 1);
@@ -1225,7 +1116,7 @@ private slots:
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(WaitCompletions(*card, 2));
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(12))).withDelay(100));
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12))).withDelay(100)});
         const int before = Requests("DeviceData").size();
         // A request on its way, seen by the server.
         QVERIFY(QTest::qWaitFor([&] {
@@ -1287,9 +1178,9 @@ private slots:
         card->ShowPage(TGensetCardPage::FaultsWarnings);
         save(*card, "faults");
 
-        script->SetDeviceData(FakeResponse::json(200, Reply(Block(
+        deviceAnswers->set({FakeResponse::json(200, Reply(Block(
             10, 60, {{2, 220}, {5, 221}, {8, 12}, {12, 131}, {13, 64}, {14, 380}, {15, 1790},
-                     {16, Bits({15, 8, 10, 12, 6})}, {17, 1 << 15}, {20, Bits({1})}, {21, Bits({12})}}))));
+                     {16, Bits({15, 8, 10, 12, 6})}, {17, 1 << 15}, {20, Bits({1})}, {21, Bits({12})}})))});
         auto test = NewCard();
         test->UpdateInfo(TGensetInfo(QStringLiteral("13:Hospital Norte:ON-LINE:0:x:E200000102A:True:True:True")));
         QVERIFY(WaitCompletions(*test, 2));
@@ -1298,7 +1189,7 @@ private slots:
         save(*test, "lumoplus_faults");
 
         SignIn(kBasic);
-        script->SetDeviceData(FakeResponse::json(200, Reply(running)));
+        deviceAnswers->set({FakeResponse::json(200, Reply(running))});
         auto basic = CardShowing(Reply(running));
         QVERIFY(basic);
         save(*basic, "basic_user");

@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.Genset.History.h"
 #include "FakeFleet.h"
-#include "ScreenPollFixture.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
 #include "ScriptedAnswers.h"
 #include "uAniIndicator.h"
 #include "uThemes.h"
@@ -49,7 +50,7 @@ class tst_GensetHistory : public QObject
 {
     Q_OBJECT
 
-    ScreenPollFixture fixture;
+    SignedInClient fixture;
     std::unique_ptr<QWidget> form;
     QPointer<TfraGensetHistory> history;
 
@@ -72,7 +73,7 @@ class tst_GensetHistory : public QObject
 
     void RouteHistory(qint32 id, const std::shared_ptr<ScriptedAnswers> &script)
     {
-        fixture.server->routeApi("GET", {"NotificationsList", QString::number(id), "5000", "1", "DESKTOP"},
+        fixture.vendor->routeApi("GET", {"NotificationsList", QString::number(id), "5000", "1", "DESKTOP"},
                                  ScriptedAnswers::handler(script));
     }
 
@@ -108,13 +109,13 @@ private slots:
         const QByteArray name = QTest::currentTestFunction();
         if (name == "replyTexts" || name == "suffixPattern")
             return;
-        QVERIFY(fixture.SetUp());
+        QVERIFY(fixture.Start());
     }
 
     void cleanup()
     {
         form.reset();
-        fixture.TearDown();
+        fixture.Stop();
     }
 
     // ---- reading a reply ----
@@ -174,7 +175,7 @@ private slots:
 
     void showsTheFleetsEventsAndTotal()
     {
-        auto fleet = fixture.server->install(std::make_shared<FakeFleet>());
+        auto fleet = fixture.vendor->install(std::make_shared<FakeFleet>());
         FakeGenset genset;
         genset.Id = 12;
         genset.Name = QStringLiteral("Gerador Norte");
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(log[0].target, QByteArray("/api/v1/TServerMethods1/NotificationsList/12/5000/1/DESKTOP"));
         // The very first request already carries the session token.
         QCOMPARE(log[0].header("Authorization"), fixture.Bearer());
-        SaveMonitoringScreenshot(form.get(), "history-events");
+        SaveScreenshot(form.get(), "history-events");
     }
 
     void emptyEventsEmptyTheList()
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(Shown(), Items{});
         QCOMPARE(history->Label2->text(), QStringLiteral("0"));
         QVERIFY(!IndicatorShown());
-        SaveMonitoringScreenshot(form.get(), "history-empty");
+        SaveScreenshot(form.get(), "history-empty");
     }
 
     void answersThatChangeNothing_data()
@@ -407,7 +408,7 @@ private slots:
         QCOMPARE(history->lstview_history_list_page->VisibleItems(),
                  Items({{"Partida do motor", "d1"}, {"Parada do MOTOR", "d3"}}));
         QCOMPARE(history->findChild<QListView *>("ListView")->model()->rowCount(), 2);
-        SaveMonitoringScreenshot(form.get(), "history-search");
+        SaveScreenshot(form.get(), "history-search");
         search->clear();
         QCOMPARE(history->lstview_history_list_page->VisibleItems().size(), 3);
     }
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(IndicatorShown());
         const QRect indicator = history->AniIndicator1->geometry();
         QCOMPARE(indicator.center(), history->lstview_history_list_page->rect().center());
-        SaveMonitoringScreenshot(form.get(), "history-waiting");
+        SaveScreenshot(form.get(), "history-waiting");
         QVERIFY(WaitIdle());
     }
 };

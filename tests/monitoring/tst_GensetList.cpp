@@ -7,11 +7,11 @@
 #include "Calvor.Desktop.Genset.List.Rules.h"
 #include "Calvor.FrameStand.h"
 #include "FakeFleet.h"
-#include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
-#include "TestCertificates.h"
 #include "Frame.Genset.AddBox.h"
 #include "Frame.Genset.Info.h"
+#include "SignedInClient.h"
+#include "TestScreenshot.h"
 #include "uAppSettings.h"
 #include "uThemes.h"
 #include "uVeskRestAsync.h"
@@ -35,8 +35,6 @@
 #include <memory>
 
 namespace {
-
-const QString kSigningKey = QStringLiteral("genset-list-test-key");
 
 FakeAccount Account(const QString &login, bool admin, bool owner, bool canWrite)
 {
@@ -69,16 +67,6 @@ FakeGenset Genset(qint32 id, const QString &name, bool onLine = true, bool canVi
     return g;
 }
 
-// With CALVOR_SCREENSHOT_DIR set, saves a picture of the widget there.
-void SaveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
-}
-
 QString CardName(const TfraGensetInfo *card)
 {
     const auto *label = card->findChild<QLabel *>(QStringLiteral("lblGensetName"));
@@ -93,44 +81,25 @@ class tst_GensetList : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<TestCertificates> certificates; // made once: key generation is slow
-    std::unique_ptr<FakeVendorServer> server;
+    SignedInClient client;
     std::shared_ptr<FakeFleet> fleet;
-    std::shared_ptr<FakeLocalAuthPersonality> auth;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TFrameStandContainer> container;
-    std::unique_ptr<TdmLogin> login;
     std::unique_ptr<QWidget> window;
     QPointer<TFrameGensetList> list;
 
-    TCheckConnectionConfig QuietConfig() const
-    {
-        TCheckConnectionConfig config;
-        config.CloudRestPort = server->port(); // the cloud candidate is the fake
-        config.HasNetworkConnection = [] { return false; };
-        config.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
-        return config;
-    }
-
     void SignIn(const FakeAccount &account)
     {
-        const auto session = login->ClientSession();
+        const auto session = client.login->ClientSession();
         if (session && session->Auth0_User_ID() == account.UserId)
             return;
-        QString error;
-        QVERIFY2(login->Try_LoginLocal(account.Login, account.Password, error), qPrintable(error));
+        QVERIFY(client.SignInLocal(account));
     }
 
     void SetCloudMode(bool cloud)
     {
-        if (cloud) {
-            connection->setUse_Vesk_Server(true); // resolves to the fake (127.0.0.1)
-        } else {
-            connection->setUse_Vesk_Server(false);
-            connection->setServerAddress(QStringLiteral("127.0.0.1"));
-            connection->setServerPort(server->port());
-        }
+        if (cloud)
+            client.UseCloudServer(); // resolves to the fake (127.0.0.1)
+        else
+            client.UseLocalServer();
     }
 
     // The screen in a window, polling only when a test asks it to.
@@ -150,7 +119,7 @@ class tst_GensetList : public QObject
     QList<FakeRequest> ListRequests() const
     {
         QList<FakeRequest> found;
-        for (const FakeRequest &request : server->requests())
+        for (const FakeRequest &request : client.vendor->requests())
             if (request.target == "/api/v1/TServerMethods1/Devices/DESKTOP")
                 found.append(request);
         return found;
@@ -201,43 +170,21 @@ private slots:
     void initTestCase()
     {
         TFrameStand::SetAnimationDurationScale(0);
-        certificates = std::make_shared<TestCertificates>();
         TGensetCardIntervals intervals;
         intervals.FirstMs = 60 * 60 * 1000; // cards ask once; their pace is not the subject here
         intervals.EthernetMs = intervals.GprsMs = 60 * 60 * 1000;
         SetDefaultGensetCardIntervals(intervals);
 
-        FakeVendorServerOptions options;
-        options.certificates = certificates;
-        server = std::make_unique<FakeVendorServer>(options);
-        QVERIFY(server->isListening());
-        fleet = server->install(std::make_shared<FakeFleet>());
-        auth = server->install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
-        for (const FakeAccount &account : {kAdmin, kOwner, kTechnician, kBasic})
-            auth->addAccount(account);
-
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.ExtraCaFile = server->caFile();
-        settings.SessionKey = kSigningKey;
-        SetAppSettings(settings);
-
-        connection = std::make_unique<TdmCheckInternet>(QuietConfig());
-        dmCheckInternet = connection.get();
-        SetCloudMode(false);
-        rest = std::make_unique<TdmRest>();
-        dmRest = rest.get();
-        container = std::make_unique<TFrameStandContainer>();
-        FrameStandContainer = container.get();
-        TLoginModuleConfig config;
-        config.CreateMainWindow = [] {};
-        config.RunLoginHost = [] { return 2; };
-        config.Terminate = [] {};
-        config.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
-        config.ComputerName = QStringLiteral("PC-LIST");
-        login = std::make_unique<TdmLogin>(config);
-        dmLogin = login.get();
+        SignedInClientOptions options;
+        options.Cloud = false;
+        options.WithProvider = false;
+        options.SignIn = false; // each test signs in
+        options.LocalAccounts = {kAdmin, kOwner, kTechnician, kBasic};
+        options.WithFrameStands = true;
+        options.Login.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        options.Login.ComputerName = QStringLiteral("PC-LIST");
+        QVERIFY(client.Start(options));
+        fleet = client.vendor->install(std::make_shared<FakeFleet>());
     }
 
     // One server, connection module, REST module, container and login for
@@ -254,35 +201,26 @@ private slots:
         fleet->addGenset(Genset(12, QStringLiteral("Bravo"), false));
         fleet->addGenset(Genset(13, QStringLiteral("Charlie")));
         SignIn(kAdmin);
-        if (connection->Use_Vesk_Server())
+        if (client.connection->Use_Vesk_Server())
             SetCloudMode(false);
-        server->clearRequests();
+        client.vendor->clearRequests();
     }
 
     void cleanup()
     {
         delete list;
         window.reset();
-        container->frmstndGensetsList->CloseAll();
-        container->FrameStandDialogs->CloseAll();
-        container->frameStandLightBoxDeleteList->CloseAll();
-        container->FrameStandDeleteCalvor->CloseAll();
+        client.container->frmstndGensetsList->CloseAll();
+        client.container->FrameStandDialogs->CloseAll();
+        client.container->frameStandLightBoxDeleteList->CloseAll();
+        client.container->FrameStandDeleteCalvor->CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cleanupTestCase()
     {
-        dmLogin = nullptr;
-        login.reset();
-        FrameStandContainer = nullptr;
-        container.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
+        client.Stop();
         fleet.reset();
-        auth.reset();
-        server.reset();
     }
 
     // ---- plain rules ----
@@ -360,7 +298,7 @@ private slots:
         Poll();
         const FakeRequest request = ListRequests().first();
         QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QCOMPARE(request.header("Authorization"), client.login->ClientSession()->Token().toUtf8());
         QVERIFY(request.header("Authorization").startsWith("Bearer "));
         QVERIFY(request.body.isEmpty());
     }
@@ -372,7 +310,7 @@ private slots:
         SignIn(kTechnician); // a renewed or changed token
         Poll();
         const QList<FakeRequest> requests = ListRequests();
-        QCOMPARE(requests.last().header("Authorization"), login->ClientSession()->Token().toUtf8());
+        QCOMPARE(requests.last().header("Authorization"), client.login->ClientSession()->Token().toUtf8());
         QVERIFY(requests.first().header("Authorization") != requests.last().header("Authorization"));
     }
 
@@ -403,7 +341,7 @@ private slots:
         QVERIFY(list->Calvor_Info_Obj_List().isEmpty());
         QVERIFY(!list->btnRemoveGenset->isVisible());
         QVERIFY(!list->ksLoadingIndicator1->IsVisible());
-        QTRY_COMPARE(container->frmstndGensetsList->Count(), 0);
+        QTRY_COMPARE(client.container->frmstndGensetsList->Count(), 0);
     }
 
     void noneOnLineKeepsTheGridPage()
@@ -676,7 +614,7 @@ private slots:
         QTRY_COMPARE(ListRequests().size(), 1);
         delete list;
         QTest::qWait(450); // the reply arrives and is dropped
-        QCOMPARE(container->frmstndGensetsList->Count(), 0);
+        QCOMPARE(client.container->frmstndGensetsList->Count(), 0);
     }
 
 
@@ -695,7 +633,7 @@ private slots:
         FakeGenset module = Genset(30, QStringLiteral("Sem nome"));
         fleet->addUnownedModule(module);
         OpenList();
-        container->FrameStandDialogs->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
+        client.container->FrameStandDialogs->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
         if (opener == "Label3") {
             fleet->removeGenset(11);
             fleet->removeGenset(12);
@@ -706,7 +644,7 @@ private slots:
         } else {
             Click(list->btnAddGenset);
         }
-        TFrameStand *dialogs = container->FrameStandDialogs;
+        TFrameStand *dialogs = client.container->FrameStandDialogs;
         QCOMPARE(dialogs->Count(), 1);
         QPointer<TFrameInfo> info = dialogs->FrameInfos().first();
         auto *box = info->FrameAs<TframeAddGensetBox>();
@@ -736,10 +674,10 @@ private slots:
         SetCloudMode(true);
         OpenList();
         Click(list->btnAddGenset);
-        QPointer<TFrameInfo> info = container->FrameStandDialogs->FrameInfos().first();
+        QPointer<TFrameInfo> info = client.container->FrameStandDialogs->FrameInfos().first();
         Click(info->Stand()->findChild<QWidget *>(QStringLiteral("CloseButton")));
         QTRY_VERIFY(!info || !info->IsVisible());
-        QTRY_COMPARE(container->FrameStandDialogs->Count(), 0); // a closed box is freed
+        QTRY_COMPARE(client.container->FrameStandDialogs->Count(), 0); // a closed box is freed
     }
 
     void removalListAndConfirmation_data()
@@ -754,7 +692,7 @@ private slots:
         OpenList();
         Poll();
         Click(list->btnRemoveGenset);
-        TFrameStand *listStand = container->frameStandLightBoxDeleteList;
+        TFrameStand *listStand = client.container->frameStandLightBoxDeleteList;
         QCOMPARE(listStand->Count(), 1);
         QPointer<TFrameInfo> listInfo = list->FrameInfoGensetList();
         QVERIFY(listInfo);
@@ -762,7 +700,7 @@ private slots:
         auto *removal = listInfo->FrameAs<TfraGensetList>();
         QVERIFY(removal);
         QList<TfraDeleteInfo *> rows;
-        for (TFrameInfo *row : container->FrameStandDeleteCalvor->FrameInfos())
+        for (TFrameInfo *row : client.container->FrameStandDeleteCalvor->FrameInfos())
             rows << row->FrameAs<TfraDeleteInfo>();
         QCOMPARE(rows.size(), 2); // the on-line filter's entries
         QCOMPARE(rows.last()->CalvorInfo().GetName(), QStringLiteral("Charlie"));
@@ -773,7 +711,7 @@ private slots:
             fleet->inject(FakeFleetResource::DevicesDelete, refuse);
         }
         Click(rows.last()->btnRemove);
-        TFrameStand *dialogs = container->FrameStandDialogs;
+        TFrameStand *dialogs = client.container->FrameStandDialogs;
         QCOMPARE(dialogs->Count(), 1);
         QPointer<TFrameInfo> confirmation = dialogs->FrameInfos().first();
         QVERIFY(confirmation->FrameAs<TFrameGensetDelete>());
@@ -855,7 +793,7 @@ private slots:
         for (TfraGensetInfo *card : list->Cards())
             QVERIFY(!card->Is_Running());
         list->CloseAll();
-        QTRY_COMPARE(container->frmstndGensetsList->Count(), 0);
+        QTRY_COMPARE(client.container->frmstndGensetsList->Count(), 0);
     }
 };
 

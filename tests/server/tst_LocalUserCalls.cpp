@@ -199,7 +199,7 @@ private slots:
             f.vendor->routeApi("DELETE", {"LocalUsers", "*"}, FakeResponse::json(status, body));
         QCOMPARE(f.rest->DeleteUserByID(id), expected);
         QCOMPARE(OnlyRequest().segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
-        QCOMPARE(f.tenant->requestCount(), 0);
+        QCOMPARE(f.provider->requestCount(), 0);
     }
 
     void ownerCannotBeDeleted()

@@ -7,7 +7,7 @@
 #include "FakeLocalAuthPersonality.h"
 #include "FakeUserDirectory.h"
 #include "FakeVendorServer.h"
-#include "TestCertificates.h"
+#include "SignedInClient.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
 #include "uStoredValueCipher.h"
@@ -50,12 +50,9 @@ class tst_LoginModule : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<TestCertificates> certificates;
-    std::unique_ptr<FakeIdentityProvider> provider;
-    std::unique_ptr<FakeVendorServer> vendor;
-    std::shared_ptr<FakeLocalAuthPersonality> localServer;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
+    // The fakes, the connectivity and REST modules; each test makes its own
+    // login module.
+    SignedInClient client;
     std::unique_ptr<TdmLogin> login;
 
     // What the start-up did.
@@ -65,8 +62,8 @@ class tst_LoginModule : public QObject
     int hostResult = 2;
     QStringList timerErrors;
 
-    FakeIdentityService &store() { return provider->service(); }
-    static QString IniPath() { return ConfigIniPath(QString::fromLatin1(CompanyFolderName)); }
+    FakeIdentityService &store() { return client.provider->service(); }
+    static QString IniPath() { return SignedInClient::IniPath(); }
 
     TLoginModuleConfig Config(const QString &machineId = kMachineId)
     {
@@ -119,17 +116,12 @@ class tst_LoginModule : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void UseLocalServer()
-    {
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(vendor->port());
-    }
+    void UseLocalServer() { client.UseLocalServer(); }
 
     QList<FakeRequest> DelegationRequests() const
     {
         QList<FakeRequest> found;
-        for (const FakeRequest &request : provider->requests())
+        for (const FakeRequest &request : client.provider->requests())
             if (request.target == "/delegation")
                 found << request;
         return found;
@@ -143,59 +135,24 @@ class tst_LoginModule : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        certificates = std::make_shared<TestCertificates>();
-        QVERIFY(certificates->isValid());
-    }
-
     void init()
     {
-        QFile::remove(IniPath());
         mainWindows = loginHosts = terminations = 0;
         hostResult = 2;
         timerErrors.clear();
-
-        provider = std::make_unique<FakeIdentityProvider>(*certificates);
-        QVERIFY(provider->isListening());
-        store().addAccount(kAna);
-        FakeVendorServerOptions options;
-        options.certificates = certificates;
-        vendor = std::make_unique<FakeVendorServer>(options);
-        QVERIFY(vendor->isListening());
-        localServer = vendor->install(std::make_shared<FakeLocalAuthPersonality>(store().options().SigningKey));
-        localServer->addAccount(kLocalUser);
-
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.TenantUrl = provider->baseUrl();
-        settings.ClientId = store().options().ClientId;
-        settings.DeviceCredentialsToken = store().options().DeviceCredentialsToken;
-        settings.SessionKey = store().options().SigningKey;
-        settings.ExtraCaFile = certificates->caFile();
-        SetAppSettings(settings);
-
-        TCheckConnectionConfig quiet;
-        quiet.CloudRestPort = vendor->port();
-        quiet.HasNetworkConnection = [] { return false; };
-        quiet.FirstProbeDelayMs = 60 * 60 * 1000;
-        connection = std::make_unique<TdmCheckInternet>(quiet);
-        dmCheckInternet = connection.get();
-        rest = std::make_unique<TdmRest>();
-        dmRest = rest.get();
+        SignedInClientOptions options;
+        options.SignIn = false;
+        options.WithLogin = false;
+        options.CloudAccounts = {kAna};
+        options.LocalAccounts = {kLocalUser};
+        QVERIFY(client.Start(options));
     }
 
     void cleanup()
     {
         dmLogin = nullptr;
         login.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        vendor.reset();
-        provider.reset();
+        client.Stop();
     }
 
     // ---- start-up ----
@@ -219,7 +176,7 @@ private slots:
         QCOMPARE(ConfigValue("LAST_EMAIL"), QString());
         QCOMPARE(ConfigValue("REFRESH_TOKEN"), QString());
         QCOMPARE(ConfigValue("TOKEN"), QString());
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
     }
 
     void loginHostResultDecides_data()
@@ -249,7 +206,7 @@ private slots:
         WriteConfig({{"STAY_LOGGED", "1"}, {"LAST_EMAIL", Encipher("ana@example.com")}, {"REFRESH_TOKEN", ""}});
         Start();
         QCOMPARE(loginHosts, 1);
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
         QVERIFY(!login->Has_To_Stay_Logged());
         QCOMPARE(login->Email_Login(), kAna.Login);
     }
@@ -293,7 +250,7 @@ private slots:
     {
         const FakeDeviceCredential credential = store().addCredential(kDeviceName, kAna.Login);
         const QByteArray foreign = FakeIdTokenFor(kAna, QStringLiteral("another-key"));
-        provider->route("POST", "/delegation",
+        client.provider->route("POST", "/delegation",
                         FakeResponse::json(200, R"({"id_token":")" + foreign + R"("})"));
         WriteConfig({{"STAY_LOGGED", "1"}, {"REFRESH_TOKEN", Encipher(credential.RefreshToken.toLatin1())}});
         Start();
@@ -307,7 +264,7 @@ private slots:
     void noNetworkAtStartOpensTheLogin()
     {
         WriteConfig({{"STAY_LOGGED", "1"}, {"REFRESH_TOKEN", Encipher("remembered")}});
-        provider->close();
+        client.provider->close();
         Start();
         QCOMPARE(loginHosts, 1);
         QCOMPARE(mainWindows, 0);
@@ -326,7 +283,7 @@ private slots:
         QFETCH(bool, stay);
         Start();
         SignInCloud(stay);
-        const FakeRequest request = provider->requests().last();
+        const FakeRequest request = client.provider->requests().last();
         QCOMPARE(FakeFormValue(FakeParseForm(request.body), "device"), kDeviceName);
         QVERIFY(login->ClientSession());
         QCOMPARE(login->ClientSession()->Company_Id(), quint32(7));
@@ -407,7 +364,7 @@ private slots:
         QFETCH(QByteArray, token);
         Start();
         const QByteArray before = IniBytes();
-        provider->route("POST", "/oauth/ro",
+        client.provider->route("POST", "/oauth/ro",
                         FakeResponse::json(200, R"({"id_token":")" + token + R"(","refresh_token":"R"})"));
         QString error;
         QVERIFY(!login->Try_Login(kAna.Login, kAna.Password, true, error));
@@ -421,7 +378,7 @@ private slots:
     void signInTransportErrorReachesTheCaller()
     {
         Start();
-        provider->close();
+        client.provider->close();
         QString error;
         QVERIFY_THROWS_EXCEPTION(ETransportError, login->Try_Login(kAna.Login, kAna.Password, true, error));
         QVERIFY(!login->ClientSession());
@@ -450,13 +407,13 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QString, error);
         UseLocalServer();
-        localServer->setOwnerRegistered(ownerRegistered);
+        client.localAuth->setOwnerRegistered(ownerRegistered);
         Create();
         QString loginError = QStringLiteral("previous");
         QCOMPARE(login->Try_LoginLocal(user, password, loginError), result);
         QCOMPARE(loginError, error);
 
-        const FakeRequest request = vendor->requests().last();
+        const FakeRequest request = client.vendor->requests().last();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.target, QByteArray("/api/v1/TServerMethods1/AuthToken"));
         QCOMPARE(request.header("Authorization"), "Basic " + (user + ':' + password).toUtf8().toBase64());
@@ -469,7 +426,7 @@ private slots:
             QCOMPARE(login->Token_Session(), QByteArray());
             QVERIFY(!login->ClientSession());
         }
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
     }
 
     void localAnswersAreJudged_data()
@@ -492,7 +449,7 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QString, error);
         UseLocalServer();
-        vendor->routeApi("GET", {"AuthToken"}, FakeResponse::json(status, body));
+        client.vendor->routeApi("GET", {"AuthToken"}, FakeResponse::json(status, body));
         Create();
         QString loginError = QStringLiteral("previous");
         QCOMPARE(login->Try_LoginLocal(kLocalUser.Login, kLocalUser.Password, loginError), result);
@@ -507,7 +464,7 @@ private slots:
         Create();
         QString error;
         QVERIFY(login->RequestLocalAuthToken(kLocalUser.Login, kLocalUser.Password, error));
-        const QByteArray body = vendor->requests().isEmpty() ? QByteArray() : login->Token_Session();
+        const QByteArray body = client.vendor->requests().isEmpty() ? QByteArray() : login->Token_Session();
         QVERIFY(FakeVerifyHs256(body, store().options().SigningKey));
         QVERIFY(!body.endsWith('\n'));
     }
@@ -516,7 +473,7 @@ private slots:
     {
         UseLocalServer();
         Create();
-        vendor->close();
+        client.vendor->close();
         QString error;
         QVERIFY_THROWS_EXCEPTION(ETransportError, login->Try_LoginLocal(kLocalUser.Login, kLocalUser.Password, error));
     }
@@ -553,7 +510,7 @@ private slots:
         SignInCloud(true);
         const auto session = login->ClientSession();
         const QString refresh = ConfigValue("REFRESH_TOKEN");
-        provider->route("POST", "/delegation", FakeResponse::json(401, R"({"error_description":"expired"})"));
+        client.provider->route("POST", "/delegation", FakeResponse::json(401, R"({"error_description":"expired"})"));
         login->Try_Login_ID_Token();
         QCOMPARE(login->Token_Session(), QByteArray());
         QCOMPARE(login->ClientSession(), session);
@@ -572,7 +529,7 @@ private slots:
         QVERIFY(login->Try_LoginLocal(kLocalUser.Login, kLocalUser.Password, error));
         const QByteArray token = login->Token_Session();
         QTest::qWait(200);
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
         QCOMPARE(login->Token_Session(), token);
     }
 
@@ -582,7 +539,7 @@ private slots:
         config.RefreshLoginIntervalMs = 20;
         Create(config);
         SignInCloud(false);
-        provider->close();
+        client.provider->close();
         QTRY_VERIFY(!timerErrors.isEmpty());
         login->tmrRefreshLogin()->stop();
     }
@@ -604,10 +561,10 @@ private slots:
         QCOMPARE(Decipher(ConfigValue("LAST_EMAIL")), kAna.Login.toUtf8());
         QCOMPARE(login->Token_Session(), token);
 
-        provider->clearRequests();
+        client.provider->clearRequests();
         Start();
         QCOMPARE(mainWindows, 0);
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
         QCOMPARE(login->Email_Login(), kAna.Login);
     }
 
@@ -616,7 +573,7 @@ private slots:
         Start();
         SignInCloud(true);
         const QByteArray before = IniBytes();
-        provider->route("GET", "/api/v2/device-credentials", FakeResponse::json(500));
+        client.provider->route("GET", "/api/v2/device-credentials", FakeResponse::json(500));
         QVERIFY(!login->Try_Logout());
         QCOMPARE(IniBytes(), before);
         QCOMPARE(store().credentials().size(), 1);
@@ -627,7 +584,7 @@ private slots:
         Create();
         QVERIFY(login->Try_Reset_Password(kAna.Login));
         QCOMPARE(store().passwordResets(), QStringList{kAna.Login});
-        provider->route("POST", "/dbconnections/change_password", FakeResponse::json(400));
+        client.provider->route("POST", "/dbconnections/change_password", FakeResponse::json(400));
         QVERIFY(!login->Try_Reset_Password(kAna.Login));
     }
 
@@ -647,9 +604,9 @@ private slots:
 
         // Values someone put there are not read without a key.
         WriteConfig({{"STAY_LOGGED", "1"}, {"REFRESH_TOKEN", "cmVtZW1iZXJlZA=="}});
-        provider->clearRequests();
+        client.provider->clearRequests();
         Start(Config(QString()));
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
         QCOMPARE(mainWindows, 0);
     }
 
@@ -657,9 +614,9 @@ private slots:
     // the one fake vendor server, with the demo's settings.
     void demoAccountsSignIn()
     {
-        vendor->install(std::make_shared<FakeDemoLoginPersonality>());
+        client.vendor->install(std::make_shared<FakeDemoLoginPersonality>());
         TAppSettings settings = AppSettings();
-        settings.TenantUrl = vendor->baseUrl();
+        settings.TenantUrl = client.vendor->baseUrl();
         settings.ClientId = QString::fromLatin1(kDemoClientId);
         settings.DeviceCredentialsToken = QString::fromLatin1(kDemoDeviceCredentialsToken);
         settings.SessionKey = QString::fromLatin1(kDemoSessionKey);
@@ -681,11 +638,11 @@ private slots:
     // added on either side sign in, removed ones no longer do.
     void demoUsersAreManagedAndSignIn()
     {
-        const auto demoLogin = vendor->install(std::make_shared<FakeDemoLoginPersonality>());
-        const auto fleet = vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
-        vendor->install(std::make_shared<FakeDemoUsersPersonality>(*demoLogin, *fleet));
+        const auto demoLogin = client.vendor->install(std::make_shared<FakeDemoLoginPersonality>());
+        const auto fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+        client.vendor->install(std::make_shared<FakeDemoUsersPersonality>(*demoLogin, *fleet));
         TAppSettings settings = AppSettings();
-        settings.TenantUrl = vendor->baseUrl();
+        settings.TenantUrl = client.vendor->baseUrl();
         settings.ClientId = QString::fromLatin1(kDemoClientId);
         settings.ManagementToken = QString::fromLatin1(kDemoManagementToken);
         settings.DeviceCredentialsToken = QString::fromLatin1(kDemoDeviceCredentialsToken);
@@ -697,28 +654,28 @@ private slots:
 
         UseLocalServer();
         QVERIFY(login->Try_LoginLocal(QStringLiteral("admin"), password, error));
-        QCOMPARE(rest->ListLocalUsers().RowCount(), 3);
-        const TRowTable added = rest->TryAddLocalUser(QStringLiteral("Novo Técnico"), QStringLiteral("novo"),
+        QCOMPARE(client.rest->ListLocalUsers().RowCount(), 3);
+        const TRowTable added = client.rest->TryAddLocalUser(QStringLiteral("Novo Técnico"), QStringLiteral("novo"),
                                                       QStringLiteral("senha-nova"), false, true);
         const QString localId = added.Text(0, "user_id");
         QVERIFY(!localId.isEmpty());
         QVERIFY(login->Try_LoginLocal(QStringLiteral("novo"), QStringLiteral("senha-nova"), error));
         QVERIFY(login->ClientSession()->Is_Technician());
         QCOMPARE(login->ClientSession()->ClientName(), QStringLiteral("Novo Técnico"));
-        QCOMPARE(rest->DeleteUserByID(localId), QString());
+        QCOMPARE(client.rest->DeleteUserByID(localId), QString());
         QVERIFY(!login->Try_LoginLocal(QStringLiteral("novo"), QStringLiteral("senha-nova"), error));
 
-        connection->setUse_Vesk_Server(true);
+        client.connection->setUse_Vesk_Server(true);
         QVERIFY(login->Try_Login(QStringLiteral("admin@example.com"), password, false, error));
-        QCOMPARE(rest->ListUsers(SF_EMAIL, SD_ASCENDING).RowCount(), 3);
-        const TRowTable cloudAdded = rest->AddUser(QStringLiteral("nova@example.com"), QStringLiteral("Nova"),
+        QCOMPARE(client.rest->ListUsers(SF_EMAIL, SD_ASCENDING).RowCount(), 3);
+        const TRowTable cloudAdded = client.rest->AddUser(QStringLiteral("nova@example.com"), QStringLiteral("Nova"),
                                                    QStringLiteral("senha-nova"), true, true);
         QCOMPARE(cloudAdded.Int(0, "app_metadata.company_id"), int(kDemoCompanyId));
         const QString cloudId = cloudAdded.Text(0, "user_id");
         QVERIFY(login->Try_Login(QStringLiteral("nova@example.com"), QStringLiteral("senha-nova"), false, error));
         QVERIFY(login->ClientSession()->Is_Admin());
         QCOMPARE(login->ClientSession()->Company_Id(), quint32(kDemoCompanyId));
-        QCOMPARE(rest->DeleteUserByID(cloudId), QString());
+        QCOMPARE(client.rest->DeleteUserByID(cloudId), QString());
         QVERIFY(!login->Try_Login(QStringLiteral("nova@example.com"), QStringLiteral("senha-nova"), false, error));
     }
 
@@ -738,22 +695,22 @@ private slots:
     void userCallsWorkInTheSignedInCompany()
     {
         FakeUserDirectory directory; // on the same tenant as the sign-in
-        directory.install(*provider);
+        directory.install(*client.provider);
         directory.addUser(QStringLiteral("bia@example.com"),
                           {{"app_metadata", QJsonObject {{"company_id", 7}, {"client_name", "Bia"}}}});
         directory.addUser(QStringLiteral("caio@example.com"), {{"app_metadata", QJsonObject {{"company_id", 8}}}});
         Create();
         SignInCloud(false);
-        const TRowTable users = rest->ListUsers(SF_NAME, SD_ASCENDING);
+        const TRowTable users = client.rest->ListUsers(SF_NAME, SD_ASCENDING);
         QCOMPARE(users.RowCount(), 1);
         QCOMPARE(users.Text(0, "email"), QStringLiteral("bia@example.com"));
-        const TRowTable added = rest->AddUser(QStringLiteral("novo@example.com"), QStringLiteral("Novo"),
+        const TRowTable added = client.rest->AddUser(QStringLiteral("novo@example.com"), QStringLiteral("Novo"),
                                               QStringLiteral("x"), false, false);
         QCOMPARE(added.Int(0, "app_metadata.company_id"), 7);
         QCOMPARE(added.Text(0, "app_metadata.company_name"), QStringLiteral("Empresa A"));
         login.reset(); // the module lets go of the user calls
         dmLogin = nullptr;
-        QCOMPARE(rest->AddUser(QStringLiteral("outro@example.com"), QStringLiteral("Outro"), QStringLiteral("x"),
+        QCOMPARE(client.rest->AddUser(QStringLiteral("outro@example.com"), QStringLiteral("Outro"), QStringLiteral("x"),
                                false, false).Int(0, "app_metadata.company_id"), 0);
     }
 };

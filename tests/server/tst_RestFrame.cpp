@@ -1,5 +1,6 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "FakeVendorServer.h"
+#include "SignedInClient.h"
 #include "TestCertificates.h"
 #include "uAppSettings.h"
 #include "udmRest.h"
@@ -14,71 +15,43 @@ class tst_RestFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeVendorServer> server;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
+    // The fake server as the company's local server; no sign-in: the
+    // module sends the token of this test.
+    SignedInClient client;
     QString token;
-
-    TCheckConnectionConfig QuietConfig() const
-    {
-        TCheckConnectionConfig config;
-        config.CloudRestPort = server->port();   // the cloud candidate is the fake
-        config.HasNetworkConnection = [] { return false; };
-        config.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
-        return config;
-    }
-
-    void UseLocalServer()
-    {
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(server->port());
-    }
 
     FakeRequest OnlyRequest()
     {
-        const QList<FakeRequest> log = server->requests();
+        const QList<FakeRequest> log = client.vendor->requests();
         return log.size() == 1 ? log.first() : FakeRequest();
     }
 
 private slots:
     void init()
     {
-        server = std::make_unique<FakeVendorServer>();
-        QVERIFY(server->isListening());
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.ExtraCaFile = server->caFile();
-        SetAppSettings(settings);
-        connection = std::make_unique<TdmCheckInternet>(QuietConfig());
-        dmCheckInternet = connection.get();
-        rest = std::make_unique<TdmRest>();
-        rest->SetTokenSource([this] { return token; });
+        SignedInClientOptions options;
+        options.Cloud = false;
+        options.SignIn = false;
+        options.WithLogin = false;
+        options.WithProvider = false;
+        QVERIFY(client.Start(options));
         token = QStringLiteral("tok.en.value");
-        UseLocalServer();
-        server->clearRequests();
+        client.rest->SetTokenSource([this] { return token; });
     }
 
-    void cleanup()
-    {
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        server.reset();
-    }
+    void cleanup() { client.Stop(); }
 
     void baseUrlFollowsTheSettings()
     {
-        QCOMPARE(rest->BaseURL(), QStringLiteral("https://127.0.0.1:%1").arg(server->port()));
-        connection->setServerAddress(QStringLiteral("::1"));
-        QCOMPARE(rest->BaseURL(), QStringLiteral("https://[::1]:%1").arg(server->port()));
+        QCOMPARE(client.rest->BaseURL(), QStringLiteral("https://127.0.0.1:%1").arg(client.vendor->port()));
+        client.connection->setServerAddress(QStringLiteral("::1"));
+        QCOMPARE(client.rest->BaseURL(), QStringLiteral("https://[::1]:%1").arg(client.vendor->port()));
     }
 
     void addDeviceSendsSerialThenName()
     {
-        server->routeApi("PUT", {"Devices"}, FakeResponse::json(200, "{}"));
-        QCOMPARE(rest->TryAddDevice(QStringLiteral("CAL-01/2"), QStringLiteral("Gerador Área 1")), AD_SUCCESS);
+        client.vendor->routeApi("PUT", {"Devices"}, FakeResponse::json(200, "{}"));
+        QCOMPARE(client.rest->TryAddDevice(QStringLiteral("CAL-01/2"), QStringLiteral("Gerador Área 1")), AD_SUCCESS);
         const FakeRequest r = OnlyRequest();
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/Devices"));
@@ -112,8 +85,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(int, expected);
-        server->routeApi("PUT", {"Devices"}, FakeResponse::json(status, body));
-        QCOMPARE(int(rest->TryAddDevice(QStringLiteral("S1"), QStringLiteral("N1"))), expected);
+        client.vendor->routeApi("PUT", {"Devices"}, FakeResponse::json(status, body));
+        QCOMPARE(int(client.rest->TryAddDevice(QStringLiteral("S1"), QStringLiteral("N1"))), expected);
     }
 
     void runnerReadsOnlyItsStatuses_data()
@@ -129,31 +102,31 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QString, expected);
-        server->routeApi("GET", {"X"}, FakeResponse::json(status, R"( {"a" : 1} )"));
-        QCOMPARE(rest->ExecuteServerRequest({QStringLiteral("X")}, "GET"), expected);
+        client.vendor->routeApi("GET", {"X"}, FakeResponse::json(status, R"( {"a" : 1} )"));
+        QCOMPARE(client.rest->ExecuteServerRequest({QStringLiteral("X")}, "GET"), expected);
     }
 
     void runnerWritesScalarsAndKeepsEmptyBodiesEmpty()
     {
-        server->routeApi("GET", {"S"}, FakeResponse::json(200, "\"texto\""));
-        QCOMPARE(rest->ExecuteServerRequest({QStringLiteral("S")}, "GET"), QStringLiteral("\"texto\""));
-        server->routeApi("GET", {"E"}, FakeResponse::json(204));
-        QCOMPARE(rest->ExecuteServerRequest({QStringLiteral("E")}, "GET"), QString());
+        client.vendor->routeApi("GET", {"S"}, FakeResponse::json(200, "\"texto\""));
+        QCOMPARE(client.rest->ExecuteServerRequest({QStringLiteral("S")}, "GET"), QStringLiteral("\"texto\""));
+        client.vendor->routeApi("GET", {"E"}, FakeResponse::json(204));
+        QCOMPARE(client.rest->ExecuteServerRequest({QStringLiteral("E")}, "GET"), QString());
     }
 
     void bodyIsSentOnlyWithPut()
     {
-        server->routeApi("POST", {"P"}, FakeResponse::json(200, "{}"));
-        rest->ExecuteServerRequest({QStringLiteral("P")}, "POST", "{\"x\":1}");
+        client.vendor->routeApi("POST", {"P"}, FakeResponse::json(200, "{}"));
+        client.rest->ExecuteServerRequest({QStringLiteral("P")}, "POST", "{\"x\":1}");
         QCOMPARE(OnlyRequest().body, QByteArray());
     }
 
     void withoutSessionTheBearerIsEmpty()
     {
         token.clear();
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
         QJsonObject info;
-        rest->TryGetCalvorInfo(QStringLiteral("S1"), info);
+        client.rest->TryGetCalvorInfo(QStringLiteral("S1"), info);
         const FakeRequest r = OnlyRequest();
         QVERIFY(r.hasHeader("Authorization"));
         QCOMPARE(r.header("Authorization").trimmed(), QByteArray("Bearer"));
@@ -171,12 +144,12 @@ private slots:
         QFETCH(bool, cloud);
         QFETCH(QByteArray, target);
         if (cloud) {
-            connection->setUse_Vesk_Server(true);
-            QCOMPARE(connection->ServerAddress(), QStringLiteral("127.0.0.1"));
-            server->clearRequests();
+            client.connection->setUse_Vesk_Server(true);
+            QCOMPARE(client.connection->ServerAddress(), QStringLiteral("127.0.0.1"));
+            client.vendor->clearRequests();
         }
-        server->routeApi("DELETE", {"Devices", "**"}, FakeResponse::json(200, "{}"));
-        QVERIFY(rest->TryDeleteGensetByID(42));
+        client.vendor->routeApi("DELETE", {"Devices", "**"}, FakeResponse::json(200, "{}"));
+        QVERIFY(client.rest->TryDeleteGensetByID(42));
         QCOMPARE(OnlyRequest().method, QByteArray("DELETE"));
         QCOMPARE(OnlyRequest().target, target);
     }
@@ -198,21 +171,21 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, expected);
-        server->routeApi("DELETE", {"Devices", "**"}, FakeResponse::json(status, body));
-        QCOMPARE(rest->TryDeleteGensetByID(7), expected);
+        client.vendor->routeApi("DELETE", {"Devices", "**"}, FakeResponse::json(status, body));
+        QCOMPARE(client.rest->TryDeleteGensetByID(7), expected);
     }
 
     void deleteFailsWhenTheConnectionDrops()
     {
-        server->routeApi("DELETE", {"Devices", "**"}, FakeResponse::drop());
-        QVERIFY(!rest->TryDeleteGensetByID(7));
+        client.vendor->routeApi("DELETE", {"Devices", "**"}, FakeResponse::drop());
+        QVERIFY(!client.rest->TryDeleteGensetByID(7));
     }
 
     void calvorInfoPathSegmentIsEncodedWhole()
     {
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, R"({"NAME":"G1","IS_CONNECTED":true})"));
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, R"({"NAME":"G1","IS_CONNECTED":true})"));
         QJsonObject info;
-        QVERIFY(rest->TryGetCalvorInfo(QStringLiteral("A/B?C#D E"), info));
+        QVERIFY(client.rest->TryGetCalvorInfo(QStringLiteral("A/B?C#D E"), info));
         QCOMPARE(info.value("NAME").toString(), QStringLiteral("G1"));
         const FakeRequest r = OnlyRequest();
         QCOMPARE(FakeVendorServer::apiSegments(r), QStringList({"CalvorInfo", "A/B?C#D E"}));
@@ -236,9 +209,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, expected);
         QFETCH(bool, objectHandedOver);
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(status, body));
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(status, body));
         QJsonObject info {{"stale", 1}};
-        QCOMPARE(rest->TryGetCalvorInfo(QStringLiteral("S"), info), expected);
+        QCOMPARE(client.rest->TryGetCalvorInfo(QStringLiteral("S"), info), expected);
         QCOMPARE(!info.isEmpty(), objectHandedOver);
         QVERIFY(!info.contains("stale"));
     }
@@ -246,33 +219,33 @@ private slots:
     void informationIsTheBodyAsReceived()
     {
         const QByteArray body = "{ \"Has_To_Force_Upgrade\" : false,\n \"Has_To_Recommend_Upgrade\" : true }";
-        server->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, body));
-        QCOMPARE(rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString::fromUtf8(body));
+        client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, body));
+        QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString::fromUtf8(body));
         QCOMPARE(OnlyRequest().target, QByteArray("/api/v1/TServerMethods1/Informations/Desktop-1.0.0"));
-        server->routeApi("GET", {"Informations", "*"}, FakeResponse::json(201, body));
-        QCOMPARE(rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString());
-        server->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, "not json"));
-        QCOMPARE(rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString());
+        client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(201, body));
+        QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString());
+        client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, "not json"));
+        QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString());
     }
 
     void unreachableServerGivesFailureResults()
     {
-        const quint16 port = server->port();
-        server.reset();
-        connection->setServerPort(port);
-        QCOMPARE(rest->TryAddDevice(QStringLiteral("S"), QStringLiteral("N")), AD_OTHER_ERROR);
+        const quint16 port = client.vendor->port();
+        client.vendor.reset();
+        client.connection->setServerPort(port);
+        QCOMPARE(client.rest->TryAddDevice(QStringLiteral("S"), QStringLiteral("N")), AD_OTHER_ERROR);
         QJsonObject info;
-        QVERIFY(!rest->TryGetCalvorInfo(QStringLiteral("S"), info));
-        QCOMPARE(rest->GetInformation(QStringLiteral("Desktop-1")), QString());
-        QVERIFY(!rest->TryDeleteGensetByID(1));
+        QVERIFY(!client.rest->TryGetCalvorInfo(QStringLiteral("S"), info));
+        QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1")), QString());
+        QVERIFY(!client.rest->TryDeleteGensetByID(1));
     }
 
     void slowServerTimesOut()
     {
-        rest->setRequestTimeoutMs(300);
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}").withDelay(2000));
+        client.rest->setRequestTimeoutMs(300);
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}").withDelay(2000));
         QJsonObject info;
-        QVERIFY(!rest->TryGetCalvorInfo(QStringLiteral("S"), info));
+        QVERIFY(!client.rest->TryGetCalvorInfo(QStringLiteral("S"), info));
     }
 
     void serverOfAnotherAuthorityIsRefused()
@@ -281,10 +254,10 @@ private slots:
         TAppSettings settings = AppSettings();
         settings.ExtraCaFile = otherAuthority.caFile();
         SetAppSettings(settings);
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
         QJsonObject info;
-        QVERIFY(!rest->TryGetCalvorInfo(QStringLiteral("S"), info));
-        QCOMPARE(server->requestCount(), 0);
+        QVERIFY(!client.rest->TryGetCalvorInfo(QStringLiteral("S"), info));
+        QCOMPARE(client.vendor->requestCount(), 0);
     }
 
     void addressThatIsNotAHostIsNeverCalled_data()
@@ -298,20 +271,20 @@ private slots:
     void addressThatIsNotAHostIsNeverCalled()
     {
         QFETCH(QString, address);
-        connection->setServerAddress(address);
-        server->routeApi("GET", {"**"}, FakeResponse::json(200, "{}"));
-        QCOMPARE(rest->ExecuteServerRequest({QStringLiteral("X")}, "GET"), QString());
-        QCOMPARE(server->requestCount(), 0);
+        client.connection->setServerAddress(address);
+        client.vendor->routeApi("GET", {"**"}, FakeResponse::json(200, "{}"));
+        QCOMPARE(client.rest->ExecuteServerRequest({QStringLiteral("X")}, "GET"), QString());
+        QCOMPARE(client.vendor->requestCount(), 0);
     }
 
     void connectionsAreReused()
     {
-        server->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
-        const int before = server->connectionsAccepted();
+        client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
+        const int before = client.vendor->connectionsAccepted();
         QJsonObject info;
         for (int i = 0; i < 3; ++i)
-            QVERIFY(rest->TryGetCalvorInfo(QStringLiteral("S"), info));
-        QCOMPARE(server->connectionsAccepted() - before, 1);
+            QVERIFY(client.rest->TryGetCalvorInfo(QStringLiteral("S"), info));
+        QCOMPARE(client.vendor->connectionsAccepted() - before, 1);
     }
 };
 

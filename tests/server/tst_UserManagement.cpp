@@ -34,7 +34,7 @@ class tst_UserManagement : public QObject
 
     FakeRequest OnlyTenantRequest()
     {
-        const QList<FakeRequest> log = f.tenant->requests();
+        const QList<FakeRequest> log = f.provider->requests();
         return log.size() == 1 ? log.first() : FakeRequest();
     }
 
@@ -62,7 +62,7 @@ private slots:
     void init()
     {
         QVERIFY(f.SetUp());
-        f.tenant->clearRequests();
+        f.provider->clearRequests();
         f.vendor->clearRequests();
     }
 
@@ -127,7 +127,7 @@ private slots:
 
     void emptyListKeepsTheTableEmpty()
     {
-        f.tenant->route("GET", "/api/v2/users", FakeResponse::json(200, "[]"));
+        f.provider->route("GET", "/api/v2/users", FakeResponse::json(200, "[]"));
         QVERIFY(f.rest->ListUsers(SF_NAME, SD_ASCENDING).IsEmpty());
         QVERIFY(f.rest->FDMemTableAuth0().IsEmpty());
         QCOMPARE(f.rest->GetUserIdByEmail("a@b.com"), QString());
@@ -186,10 +186,10 @@ private slots:
     {
         // A provider that answers more than asked: only the user with the
         // address counts, never the reply text.
-        f.tenant->route("GET", "/api/v2/users", FakeResponse::json(200,
+        f.provider->route("GET", "/api/v2/users", FakeResponse::json(200,
             R"([{"user_id":"auth0|other","email":"outro@x.com"},{"user_id":"auth0|ana","email":"ANA@x.com"}])"));
         QCOMPARE(f.rest->GetUserIdByEmail("ana@x.com"), QString("auth0|ana"));
-        f.tenant->route("GET", "/api/v2/users", FakeResponse::json(200, R"([{"user_id":"auth0|other","email":"outro@x.com"}])"));
+        f.provider->route("GET", "/api/v2/users", FakeResponse::json(200, R"([{"user_id":"auth0|other","email":"outro@x.com"}])"));
         QCOMPARE(f.rest->GetUserIdByEmail("ana@x.com"), QString());
     }
 
@@ -198,7 +198,7 @@ private slots:
         Seed("ana@x.com");
         f.UseLocalServer();
         QCOMPARE(f.rest->GetUserIdByEmail("ana@x.com"), QString());
-        QCOMPARE(f.tenant->requestCount(), 0);
+        QCOMPARE(f.provider->requestCount(), 0);
     }
 
     void searchTextCannotWidenTheQuery_data()
@@ -324,7 +324,7 @@ private slots:
 
     void updateWithoutReadableReplyGivesEmptyText()
     {
-        f.tenant->route("PATCH", "/api/v2/users/*", FakeResponse::json(200, "[]"));
+        f.provider->route("PATCH", "/api/v2/users/*", FakeResponse::json(200, "[]"));
         QCOMPARE(f.rest->Update_Auth0_User_By_ID("auth0|1", "{}"), QString());
     }
 
@@ -369,7 +369,7 @@ private slots:
         f.vendor->clearRequests();
         QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, f.rest->DeleteUserByID(QString()));
         QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, f.rest->DeleteLocalUserByID(QString()));
-        QCOMPARE(f.tenant->requestCount(), 0);
+        QCOMPARE(f.provider->requestCount(), 0);
         QCOMPARE(f.vendor->requestCount(), 0);
     }
 
@@ -390,9 +390,9 @@ private slots:
         const FakeResponse answer = status == 0 ? FakeResponse::drop()
             : FakeResponse::json(status, R"({"statusCode":1,"error":"E","message":"M"})");
         for (const char *method : {"GET", "POST", "PATCH", "DELETE"}) {
-            f.tenant->route(method, "/api/v2/users", answer);
-            f.tenant->route(method, "/api/v2/users/*", answer);
-            f.tenant->route(method, "/api/v2/jobs/verification-email", answer);
+            f.provider->route(method, "/api/v2/users", answer);
+            f.provider->route(method, "/api/v2/users/*", answer);
+            f.provider->route(method, "/api/v2/jobs/verification-email", answer);
         }
         for (const char *operation : {"ListUsers", "GetUserByID", "GetUserIdByEmail", "AddUser", "Update",
                                       "Verification", "DeleteUserByID"}) {
@@ -406,17 +406,17 @@ private slots:
             }
             QVERIFY2(raised == raises, operation);
         }
-        QCOMPARE(f.tenant->requestCount(), 7);
+        QCOMPARE(f.provider->requestCount(), 7);
     }
 
     void refusalResults()
     {
         const FakeResponse refusal = FakeResponse::json(403, R"({"statusCode":403,"error":"Forbidden","message":"Insufficient scope"})");
         for (const char *method : {"GET", "POST", "PATCH", "DELETE"}) {
-            f.tenant->route(method, "/api/v2/users", refusal);
-            f.tenant->route(method, "/api/v2/users/*", refusal);
+            f.provider->route(method, "/api/v2/users", refusal);
+            f.provider->route(method, "/api/v2/users/*", refusal);
         }
-        f.tenant->route("POST", "/api/v2/jobs/verification-email", refusal);
+        f.provider->route("POST", "/api/v2/jobs/verification-email", refusal);
         QVERIFY(f.rest->ListUsers(SF_NAME, SD_ASCENDING).IsEmpty());
         QVERIFY(f.rest->GetUserByID("auth0|1").IsEmpty());
         QCOMPARE(f.rest->GetUserIdByEmail("a@b.com"), QString());
@@ -441,7 +441,7 @@ private slots:
     {
         Seed("someone@x.com");
         QVERIFY(f.rest->TryAddCompany("Empresa Nova", "Dona Maria", "maria@nova.com", "s3nh@"));
-        const QList<FakeRequest> tenantLog = f.tenant->requests();
+        const QList<FakeRequest> tenantLog = f.provider->requests();
         const QList<FakeRequest> vendorLog = f.vendor->requests();
         QCOMPARE(tenantLog.size(), 2);
         QCOMPARE(vendorLog.size(), 1);
@@ -522,7 +522,7 @@ private slots:
         const int usersBefore = f.directory->users().size();
         QVERIFY(!f.rest->TryAddCompany("Empresa Nova", "Dona Maria", "maria@nova.com", "s3nh@"));
         QCOMPARE(f.vendor->requestCount(), vendorRequests);
-        QCOMPARE(f.tenant->requestCount(), 1); // the address lookup only: no user created
+        QCOMPARE(f.provider->requestCount(), 1); // the address lookup only: no user created
         QCOMPARE(f.directory->users().size(), usersBefore);
     }
 
@@ -539,7 +539,7 @@ private slots:
 
     void addCompanyRaisesWhenTheProviderCannotBeReached()
     {
-        f.tenant->close();
+        f.provider->close();
         QVERIFY_THROWS_EXCEPTION(ETransportError,
                                  f.rest->TryAddCompany("Empresa Nova", "Dona Maria", "maria@nova.com", "s3nh@"));
         QCOMPARE(f.vendor->requestCount(), 0);

@@ -1,23 +1,12 @@
 #pragma once
-// What the login and main-window tests share: the fake identity provider and
-// a fake vendor server with a local token service over real sockets, the
-// program's modules set up against them (probes quiet), the frame stands,
-// a recording message notifier and a caps-lock probe the test sets.
+// What the login and main-window tests share: the client against the fakes
+// with nobody signed in yet (SignedInClient), the frame stands, a recording
+// message notifier and a caps-lock probe the test sets.
 
-#include "Calvor.Desktop.DataModule.CheckConnection.h"
-#include "Calvor.Desktop.DataModule.Login.h"
-#include "Calvor.FrameStand.h"
-#include "FakeIdToken.h"
-#include "FakeIdentityProvider.h"
-#include "FakeLocalAuthPersonality.h"
-#include "FakeVendorServer.h"
 #include "ShellLookSamples.h"
-#include "TestCertificates.h"
-#include "uAppSettings.h"
+#include "SignedInClient.h"
 #include "uCapsLockProbe.h"
-#include "uConfigIni.h"
 #include "uMessageNotifier.h"
-#include "udmRest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,63 +40,29 @@ struct TShownMessage
     QString Text;
 };
 
-class TLoginTestFixture
+class TLoginTestFixture : public SignedInClient
 {
 public:
-    std::shared_ptr<TestCertificates> certificates;
-    std::unique_ptr<FakeIdentityProvider> provider;
-    std::unique_ptr<FakeVendorServer> vendor;
-    std::shared_ptr<FakeLocalAuthPersonality> localServer;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TFrameStandContainer> container;
-    std::unique_ptr<TdmLogin> login;
     std::shared_ptr<TTestCapsLock> capsLock = std::make_shared<TTestCapsLock>();
     QList<TShownMessage> shown;
 
-    static QString IniPath() { return ConfigIniPath(QString::fromLatin1(CompanyFolderName)); }
-
-    bool Start(const TCheckConnectionConfig &connectionConfig = QuietConnection())
+    // Nobody signed in yet: the provider knows kCloudAdmin, the local
+    // server kLocalUser; the login module has read its configuration.
+    bool Start(const TCheckConnectionConfig &connectionConfig = QuietConnectionConfig())
     {
-        QFile::remove(IniPath());
-        if (!certificates)
-            certificates = std::make_shared<TestCertificates>();
-        provider = std::make_unique<FakeIdentityProvider>(*certificates);
-        provider->service().addAccount(kCloudAdmin);
-        FakeVendorServerOptions options;
-        options.certificates = certificates;
-        vendor = std::make_unique<FakeVendorServer>(options);
-        localServer = vendor->install(std::make_shared<FakeLocalAuthPersonality>(
-            provider->service().options().SigningKey));
-        localServer->addAccount(kLocalUser);
-
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.TenantUrl = provider->baseUrl();
-        settings.ClientId = provider->service().options().ClientId;
-        settings.DeviceCredentialsToken = provider->service().options().DeviceCredentialsToken;
-        settings.SessionKey = provider->service().options().SigningKey;
-        settings.ExtraCaFile = certificates->caFile();
-        SetAppSettings(settings);
-
-        TCheckConnectionConfig config = connectionConfig;
-        config.CloudRestPort = vendor->port();
-        connection = std::make_unique<TdmCheckInternet>(config);
-        dmCheckInternet = connection.get();
-        rest = std::make_unique<TdmRest>();
-        dmRest = rest.get();
-        container = std::make_unique<TFrameStandContainer>();
-        FrameStandContainer = container.get();
-        TFrameStand::SetAnimationDurationScale(0);
-
-        TLoginModuleConfig loginConfig;
-        loginConfig.MachineGuid = QStringLiteral("3f2a9c4e8b7d41a6b05e9d2c7f1a8e63");
-        loginConfig.ComputerName = QStringLiteral("PC-01");
-        loginConfig.ShowTimerError = [](const QString &) {};
-        login = std::make_unique<TdmLogin>(loginConfig);
-        dmLogin = login.get();
-        login->LoadLoginConfig();
+        SignedInClientOptions options;
+        options.SignIn = false;
+        options.CloudAccounts = {kCloudAdmin};
+        options.LocalAccounts = {kLocalUser};
+        options.WithFrameStands = true;
+        options.Connection = connectionConfig;
+        options.Login = {};
+        options.Login.MachineGuid = QStringLiteral("3f2a9c4e8b7d41a6b05e9d2c7f1a8e63");
+        options.Login.ComputerName = QStringLiteral("PC-01");
+        options.Login.ShowTimerError = [](const QString &) {};
+        const bool started = SignedInClient::Start(options);
+        if (login)
+            login->LoadLoginConfig();
 
         SetCapsLockProbe(capsLock);
         shown.clear();
@@ -115,7 +70,7 @@ public:
             shown.append({kind, text});
             return true;
         });
-        return provider->isListening() && vendor->isListening();
+        return started;
     }
 
     void Stop()
@@ -129,32 +84,7 @@ public:
         QThreadPool::globalInstance()->waitForDone();
         MessageNotifier::SetHandler({});
         SetCapsLockProbe(nullptr);
-        dmLogin = nullptr;
-        login.reset();
-        FrameStandContainer = nullptr;
-        container.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        vendor.reset();
-        provider.reset();
-    }
-
-    static TCheckConnectionConfig QuietConnection()
-    {
-        TCheckConnectionConfig config;
-        config.HasNetworkConnection = [] { return false; };
-        config.FirstProbeDelayMs = 60 * 60 * 1000;
-        return config;
-    }
-
-    void UseLocalServer()
-    {
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(vendor->port());
-        connection->setServerDevicePort(vendor->devicePort());
+        SignedInClient::Stop();
     }
 
     // A token of account whose picture lies on the fake vendor server.
@@ -183,13 +113,4 @@ inline QPixmap GrabWithChildren(QWidget *window, const QList<QWidget *> &over)
         if (top && top->isVisible())
             painter.drawPixmap(top->frameGeometry().topLeft() - window->frameGeometry().topLeft(), top->grab());
     return picture;
-}
-
-inline void SaveScreenshot(const QPixmap &picture, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    picture.save(QDir(dir).filePath(name + ".png"));
 }

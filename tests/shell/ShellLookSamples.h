@@ -1,9 +1,9 @@
 #pragma once
 // Windows the shell tests put their frames on, dressed like the program's
-// forms, and the screenshots they leave for people to look at: set
-// CALVOR_SCREENSHOT_DIR and every SaveScreenshot() call writes a PNG there.
+// forms; their pictures go through SaveScreenshot() (TestScreenshot.h).
 
 #include "Frame.Base.Header.h"
+#include "TestScreenshot.h"
 #include "uThemes.h"
 
 #include <QCheckBox>
@@ -21,15 +21,6 @@
 #include <QWidget>
 
 #include <memory>
-
-inline void SaveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !widget)
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
-}
 
 // A painted rectangle filling its parent: the dimmer of the login host.
 class TSampleDimmer : public QWidget

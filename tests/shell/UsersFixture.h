@@ -5,20 +5,11 @@
 // modules signed in as an administrator (cloud) or a local administrator,
 // the frame-stand container and a recording message notifier.
 
-#include "Calvor.Desktop.DataModule.CheckConnection.h"
-#include "Calvor.Desktop.DataModule.Login.h"
-#include "Calvor.FrameStand.h"
 #include "FakeFleet.h"
-#include "FakeIdentityProvider.h"
-#include "FakeLocalAuthPersonality.h"
 #include "FakeLocalUsers.h"
-#include "FakeUserDirectory.h"
-#include "FakeVendorServer.h"
 #include "ShellLookSamples.h"
-#include "TestCertificates.h"
-#include "uAppSettings.h"
+#include "SignedInClient.h"
 #include "uMessageNotifier.h"
-#include "udmRest.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -60,88 +51,31 @@ inline QJsonObject Metadata(const QString &name, qint64 company, bool admin, boo
                         {QStringLiteral("can_write"), canWrite},     {QStringLiteral("is_owner"), owner}};
 }
 
-class TUsersFixture
+class TUsersFixture : public SignedInClient
 {
 public:
-    std::shared_ptr<TestCertificates> certificates;
-    std::unique_ptr<FakeIdentityProvider> provider;
-    std::unique_ptr<FakeUserDirectory> directory;
-    std::unique_ptr<FakeVendorServer> vendor;
     std::shared_ptr<FakeLocalUsers> localUsers;
-    std::shared_ptr<FakeLocalAuthPersonality> localAuth;
     std::shared_ptr<FakeFleet> fleet;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TdmLogin> login;
-    std::unique_ptr<TFrameStandContainer> container;
     std::unique_ptr<QWidget> window;
     QList<QPair<TMessageKind, QString>> messages;
 
     void Start(bool cloud)
     {
-        if (!certificates) // made once: generating keys takes a while
-            certificates = std::make_shared<TestCertificates>();
-        QVERIFY(certificates->isValid());
-        provider = std::make_unique<FakeIdentityProvider>(*certificates);
-        QVERIFY(provider->isListening());
-        provider->service().addAccount(CloudAdmin());
-        directory = std::make_unique<FakeUserDirectory>(QString::fromLatin1(kManagementToken));
-        directory->install(*provider);
-
-        FakeVendorServerOptions options;
-        options.certificates = certificates;
-        vendor = std::make_unique<FakeVendorServer>(options);
-        QVERIFY(vendor->isListening());
-        localUsers = vendor->install(std::make_shared<FakeLocalUsers>());
-        localAuth = vendor->install(
-            std::make_shared<FakeLocalAuthPersonality>(provider->service().options().SigningKey));
-        localAuth->addAccount(LocalAdmin());
-        fleet = vendor->install(std::make_shared<FakeFleet>());
-
-        TAppSettings settings;
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.TenantUrl = provider->baseUrl();
-        settings.ClientId = provider->service().options().ClientId;
-        settings.DeviceCredentialsToken = provider->service().options().DeviceCredentialsToken;
-        settings.SessionKey = provider->service().options().SigningKey;
-        settings.ManagementToken = QString::fromLatin1(kManagementToken);
-        settings.ExtraCaFile = certificates->caFile();
-        SetAppSettings(settings);
-
-        TCheckConnectionConfig quiet;
-        quiet.CloudRestPort = vendor->port();
-        quiet.HasNetworkConnection = [] { return false; };
-        quiet.FirstProbeDelayMs = 60 * 60 * 1000;
-        connection = std::make_unique<TdmCheckInternet>(quiet);
-        dmCheckInternet = connection.get();
-        connection->setUse_Vesk_Server(cloud);
-        if (!cloud) {
-            connection->setServerAddress(QStringLiteral("127.0.0.1"));
-            connection->setServerPort(vendor->port());
-        }
-        rest = std::make_unique<TdmRest>();
-        rest->setRequestTimeoutMs(5000);
-        dmRest = rest.get();
-        rest->SetSessionSource([] { return dmLogin ? dmLogin->ClientSession() : nullptr; });
-
-        TLoginModuleConfig config;
-        config.CreateMainWindow = [] {};
-        config.RunLoginHost = [] { return 2; };
-        config.Terminate = [] {};
-        config.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
-        config.ComputerName = QStringLiteral("PC-USERS");
-        login = std::make_unique<TdmLogin>(config);
-        dmLogin = login.get();
-        QString error;
-        if (cloud)
-            QVERIFY(login->Try_Login(CloudAdmin().Login, CloudAdmin().Password, false, error));
-        else
-            QVERIFY(login->Try_LoginLocal(LocalAdmin().Login, LocalAdmin().Password, error));
-
-        container = std::make_unique<TFrameStandContainer>();
-        FrameStandContainer = container.get();
-        TFrameStand::SetAnimationDurationScale(0);
+        SignedInClientOptions options;
+        options.Cloud = cloud;
+        options.Account = cloud ? CloudAdmin() : LocalAdmin();
+        options.CloudAccounts = {CloudAdmin()};
+        options.LocalAccounts = {LocalAdmin()};
+        options.ManagementToken = QString::fromLatin1(kManagementToken);
+        options.WithFrameStands = true;
+        options.RequestTimeoutMs = 5000;
+        options.Login.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        options.Login.ComputerName = QStringLiteral("PC-USERS");
+        options.BeforeSignIn = [this](SignedInClient &) {
+            localUsers = vendor->install(std::make_shared<FakeLocalUsers>());
+            fleet = vendor->install(std::make_shared<FakeFleet>());
+        };
+        QVERIFY(SignedInClient::Start(options));
         MessageNotifier::SetHandler([this](TMessageKind kind, const QString &text) {
             messages.append({kind, text});
             return true;
@@ -158,28 +92,10 @@ public:
     {
         window.reset();
         MessageNotifier::SetHandler(nullptr);
-        FrameStandContainer = nullptr;
-        container.reset();
-        dmLogin = nullptr;
-        login.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        vendor.reset();
-        directory.reset();
-        provider.reset();
+        SignedInClient::Stop();
+        localUsers.reset();
+        fleet.reset();
         messages.clear();
-    }
-
-    // Requests to the vendor server whose path starts with prefix.
-    QList<FakeRequest> VendorRequests(const QByteArray &method, const QByteArray &prefix) const
-    {
-        QList<FakeRequest> found;
-        for (const FakeRequest &request : vendor->requests())
-            if (request.method == method && request.target.startsWith(prefix))
-                found << request;
-        return found;
     }
 };
 

@@ -300,7 +300,7 @@ private slots:
         if (!cloud)
             fx.UseLocalServer();
         if (status == -2)
-            fx.localServer->setOwnerRegistered(false);
+            fx.localAuth->setOwnerRegistered(false);
         if (status > 0) {
             if (cloud)
                 fx.provider->route("POST", "/oauth/ro", FakeResponse::json(status, reply));

@@ -137,7 +137,7 @@ class tst_MainWindow : public QObject
     void SignInLocal(const FakeAccount &account)
     {
         fx.UseLocalServer();
-        fx.localServer->addAccount(account);
+        fx.localAuth->addAccount(account);
         QString error;
         QVERIFY(fx.login->Try_LoginLocal(account.Login, account.Password, error));
     }

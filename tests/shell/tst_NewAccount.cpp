@@ -6,7 +6,7 @@
 #include "Frame.Dialog.h"
 #include "Frame.Toast.Error.h"
 #include "ShellLookSamples.h"
-#include "TestCertificates.h"
+#include "SignedInClient.h"
 #include "uAppSettings.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uMessageNotifier.h"
@@ -77,38 +77,23 @@ class tst_NewAccount : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<TestCertificates> certificates;
-    std::unique_ptr<FakeVendorServer> server;
+    // Nobody signs in: the form works before any sign-in.
+    SignedInClient client;
     std::shared_ptr<FakeLocalUsers> company;
-    std::unique_ptr<FakeHttpsServer> provider;
-    std::unique_ptr<FakeUserDirectory> directory;
-    std::unique_ptr<TdmCheckInternet> connection;
-    std::unique_ptr<TdmRest> rest;
-    std::unique_ptr<TFrameStandContainer> container;
     std::unique_ptr<TfrmNewAccount> form;
     QStringList defaultDisplayErrors;
-    TAppSettings settings;
-
-    TCheckConnectionConfig QuietConfig() const
-    {
-        TCheckConnectionConfig config;
-        config.CloudRestPort = server->port(); // the cloud candidate is the fake
-        config.HasNetworkConnection = [] { return false; };
-        config.FirstProbeDelayMs = 60 * 60 * 1000; // no probes during these tests
-        return config;
-    }
 
     void UseLocalServer(quint16 port = 0)
     {
-        connection->setUse_Vesk_Server(false);
-        connection->setServerAddress(QStringLiteral("127.0.0.1"));
-        connection->setServerPort(port ? port : server->port());
+        client.UseLocalServer();
+        if (port)
+            client.connection->setServerPort(port);
     }
 
     void ChangeSettings(const std::function<void(TAppSettings &)> &change)
     {
-        change(settings);
-        SetAppSettings(settings);
+        change(client.settings);
+        SetAppSettings(client.settings);
     }
 
     TfrmNewAccount *NewForm(const TNewAccountFormOptions &options = {})
@@ -165,7 +150,7 @@ class tst_NewAccount : public QObject
     QList<FakeRequest> ProviderUserPosts() const
     {
         QList<FakeRequest> posts;
-        for (const FakeRequest &request : provider->requests())
+        for (const FakeRequest &request : client.provider->requests())
             if (request.method == "POST" && request.path() == QLatin1String("api/v2/users"))
                 posts << request;
         return posts;
@@ -188,9 +173,6 @@ class tst_NewAccount : public QObject
 private slots:
     void initTestCase()
     {
-        // One authority for every fake of every test: making keys is slow.
-        certificates = std::make_shared<TestCertificates>();
-        QVERIFY(certificates->isValid());
         TFrameStand::SetAnimationDurationScale(0);
         MessageNotifier::SetHandler([this](TMessageKind, const QString &text) {
             defaultDisplayErrors << text;
@@ -201,41 +183,23 @@ private slots:
     void init()
     {
         defaultDisplayErrors.clear();
-        FakeVendorServerOptions serverOptions;
-        serverOptions.certificates = certificates;
-        server = std::make_unique<FakeVendorServer>(serverOptions);
-        QVERIFY(server->isListening());
-        FakeLocalUsersOptions companyOptions;
-        companyOptions.accessCode = kAccessCode;
-        company = server->install(std::make_shared<FakeLocalUsers>(companyOptions));
-
-        provider = std::make_unique<FakeHttpsServer>(*certificates);
-        QVERIFY(provider->listen());
-        directory = std::make_unique<FakeUserDirectory>(kManagementToken);
-        directory->install(*provider);
-
-        settings = TAppSettings();
-        settings.DefaultServerHost = QStringLiteral("localhost");
-        settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-        settings.CompanyAccessCode = kAccessCode;
-        settings.TenantUrl = provider->baseUrl();
-        settings.ManagementToken = kManagementToken;
-        settings.ExtraCaFile = certificates->caFile();
-        SetAppSettings(settings);
-
-        connection = std::make_unique<TdmCheckInternet>(QuietConfig());
-        dmCheckInternet = connection.get();
+        SignedInClientOptions options;
+        options.SignIn = false;
+        options.WithLogin = false;
+        options.ManagementToken = kManagementToken;
+        options.WithFrameStands = true;
+        options.RequestTimeoutMs = 3000;
+        options.Settings = [](TAppSettings &settings) { settings.CompanyAccessCode = kAccessCode; };
+        options.BeforeSignIn = [this](SignedInClient &started) {
+            FakeLocalUsersOptions companyOptions;
+            companyOptions.accessCode = kAccessCode;
+            company = started.vendor->install(std::make_shared<FakeLocalUsers>(companyOptions));
+        };
+        QVERIFY(client.Start(options));
         // The mode is kept in the program's INI file: every test starts in
         // cloud mode, at the fake.
-        connection->setUse_Vesk_Server(true);
-        QVERIFY(connection->Use_Vesk_Server());
-        QCOMPARE(connection->ServerPort(), server->port());
-        rest = std::make_unique<TdmRest>();
-        rest->setRequestTimeoutMs(3000);
-        dmRest = rest.get();
-        container = std::make_unique<TFrameStandContainer>();
-        FrameStandContainer = container.get();
-        server->clearRequests();
+        QVERIFY(client.connection->Use_Vesk_Server());
+        QCOMPARE(client.connection->ServerPort(), client.vendor->port());
     }
 
     void cleanup()
@@ -245,16 +209,8 @@ private slots:
         QVERIFY2(defaultDisplayErrors.isEmpty(), qPrintable(defaultDisplayErrors.join('\n')));
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrameStandContainer = nullptr;
-        container.reset();
-        dmRest = nullptr;
-        rest.reset();
-        dmCheckInternet = nullptr;
-        connection.reset();
-        directory.reset();
-        provider.reset();
+        client.Stop();
         company.reset();
-        server.reset();
     }
 
     // ---- the checks of "ENVIAR" --------------------------------------------------
@@ -344,8 +300,8 @@ private slots:
         Fill(FieldsOf(kCompany, kEmail, kAdmin, kPassword, "outra"));
         ClickSend();
         ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
-        QCOMPARE(provider->requestCount(), 0);
-        QCOMPARE(server->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
+        QCOMPARE(client.vendor->requestCount(), 0);
         QVERIFY(ToastTexts().isEmpty());
         QVERIFY(form->isVisible());
     }
@@ -430,12 +386,12 @@ private slots:
         ClickSend();
 
         // The address look-up, the company, then its owner.
-        const QList<FakeRequest> lookups = provider->requests();
+        const QList<FakeRequest> lookups = client.provider->requests();
         QCOMPARE(lookups.size(), 2);
         QCOMPARE(lookups.at(0).method, QByteArray("GET"));
         QCOMPARE(lookups.at(0).header("Authorization"), "Bearer " + kManagementToken.toUtf8());
         QVERIFY(lookups.at(0).queryValue("q").contains(kEmail));
-        const QList<FakeRequest> companyRequests = server->requests();
+        const QList<FakeRequest> companyRequests = client.vendor->requests();
         QCOMPARE(companyRequests.size(), 1);
         QCOMPARE(companyRequests.at(0).method, QByteArray("PUT"));
         QCOMPARE(FakeVendorServer::apiSegments(companyRequests.at(0)), QStringList {"Company"});
@@ -444,7 +400,7 @@ private slots:
         QCOMPARE(company->companies().first().second, kCompany);
         const qint64 companyId = company->companies().first().first;
 
-        const QList<QJsonObject> users = directory->users();
+        const QList<QJsonObject> users = client.directory->users();
         QCOMPARE(users.size(), 1);
         QCOMPARE(users.first().value("email").toString(), kEmail);
         const QJsonObject metadata = users.first().value("app_metadata").toObject();
@@ -454,7 +410,7 @@ private slots:
         QCOMPARE(metadata.value("is_owner").toBool(), true);
         QCOMPARE(metadata.value("is_admin").toBool(), true);
         QCOMPARE(metadata.value("can_write").toBool(), true);
-        QCOMPARE(directory->password(users.first().value("user_id").toString()), kPassword);
+        QCOMPARE(client.directory->password(users.first().value("user_id").toString()), kPassword);
 
         // The confirming dialog.
         TfraDialog *dialog = ShownDialog();
@@ -487,8 +443,8 @@ private slots:
         Fill(FieldsOf(kCompany, kEmail, "", kPassword, kPassword));
         ClickSend();
         QVERIFY(ShownDialog());
-        QCOMPARE(directory->users().size(), 1);
-        QCOMPARE(directory->users().first().value("app_metadata").toObject().value("client_name").toString(),
+        QCOMPARE(client.directory->users().size(), 1);
+        QCOMPARE(client.directory->users().first().value("app_metadata").toObject().value("client_name").toString(),
                  QString());
     }
 
@@ -518,28 +474,28 @@ private slots:
         QFETCH(int, companies);
         QFETCH(int, owners);
         if (scenario == "registered")
-            directory->addUser(kEmail);
+            client.directory->addUser(kEmail);
         else if (scenario == "registered-case")
-            directory->addUser(QStringLiteral("Ana@Example.COM"));
+            client.directory->addUser(QStringLiteral("Ana@Example.COM"));
         else if (scenario == "owner-exists")
-            provider->route("POST", "/api/v2/users",
+            client.provider->route("POST", "/api/v2/users",
                             FakeResponse::json(409, R"({"statusCode":409,"error":"Conflict",)"
                                                     R"("message":"The user already exists.","errorCode":"auth0_idp_error"})"));
         else if (scenario == "owner-weak")
-            provider->route("POST", "/api/v2/users",
+            client.provider->route("POST", "/api/v2/users",
                             FakeResponse::json(400, R"({"statusCode":400,"error":"Bad Request",)"
                                                     R"("message":"PasswordStrengthError: Password is too weak"})"));
         else if (scenario == "company-refused")
             ChangeSettings([](TAppSettings &s) { s.CompanyAccessCode = QStringLiteral("WRONGCODEXYZ"); });
         else if (scenario == "company-unreachable")
-            server->routeApi("PUT", {"Company"}, FakeResponse::drop());
+            client.vendor->routeApi("PUT", {"Company"}, FakeResponse::drop());
         else if (scenario == "provider-unreachable")
             ChangeSettings([](TAppSettings &s) { s.TenantUrl = QStringLiteral("https://127.0.0.1:%1").arg(ClosedPort()); });
         else if (scenario == "provider-drop")
-            provider->route("GET", "/api/v2/users", FakeResponse::drop());
+            client.provider->route("GET", "/api/v2/users", FakeResponse::drop());
         else if (scenario == "provider-500")
-            provider->route("GET", "/api/v2/users", FakeResponse::json(503, R"({"error":"busy"})"));
-        const int usersBefore = int(directory->users().size());
+            client.provider->route("GET", "/api/v2/users", FakeResponse::json(503, R"({"error":"busy"})"));
+        const int usersBefore = int(client.directory->users().size());
 
         NewForm();
         FillValid();
@@ -549,7 +505,7 @@ private slots:
         QVERIFY(!ShownDialog());
         QCOMPARE(int(company->companies().size()), companies);
         QCOMPARE(int(ProviderUserPosts().size()), owners);
-        QCOMPARE(int(directory->users().size()), usersBefore);
+        QCOMPARE(int(client.directory->users().size()), usersBefore);
         // The form stays open with the texts as typed, ready for another try.
         QVERIFY(form->isVisible());
         QVERIFY(TextsAsTyped());
@@ -562,7 +518,7 @@ private slots:
 
     void secondToastAfterSecondRefusal()
     {
-        directory->addUser(kEmail);
+        client.directory->addUser(kEmail);
         NewForm();
         FillValid();
         ClickSend();
@@ -580,7 +536,7 @@ private slots:
         Fill(FieldsOf(kCompany, QStringLiteral("ana"), kAdmin, kPassword, kPassword));
         ClickSend();
 
-        const QList<FakeRequest> requests = server->requests();
+        const QList<FakeRequest> requests = client.vendor->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).method, QByteArray("PUT"));
         QCOMPARE(FakeVendorServer::apiSegments(requests.at(0)), QStringList {"LocalOwnerUser"});
@@ -591,7 +547,7 @@ private slots:
         QCOMPARE(body.value("password").toString(), kPassword);
         QCOMPARE(body.value("app_metadata").toObject().value("client_name").toString(), kAdmin);
         QCOMPARE(body.value("app_metadata").toObject().value("company_name").toString(), kCompany);
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
         QCOMPARE(company->localUsers().size(), 1);
         QCOMPARE(company->localUsers().first().value("email").toString(), QStringLiteral("ana"));
 
@@ -627,15 +583,15 @@ private slots:
         if (scenario == "owner")
             company->addLocalUser(QStringLiteral("dono"), QJsonObject {{"is_owner", true}, {"client_name", "Dono"}});
         else if (scenario == "403")
-            server->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::json(403, R"({"error":true,"message":"x"})"));
+            client.vendor->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::json(403, R"({"error":true,"message":"x"})"));
         else if (scenario == "500")
-            server->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::json(500, R"({"error":true,"message":"x"})"));
+            client.vendor->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::json(500, R"({"error":true,"message":"x"})"));
         else if (scenario == "unreachable")
             port = ClosedPort();
         else if (scenario == "drop")
-            server->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::drop());
+            client.vendor->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::drop());
         else if (scenario == "409")
-            server->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::text(409, "conflict"));
+            client.vendor->routeApi("PUT", {"LocalOwnerUser"}, FakeResponse::text(409, "conflict"));
         UseLocalServer(port);
         const int usersBefore = int(company->localUsers().size());
 
@@ -658,7 +614,7 @@ private slots:
     void lateResultIsShownWhenItComes()
     {
         // The owner's creation answers after the form's wait has ended.
-        provider->route("POST", "/api/v2/users",
+        client.provider->route("POST", "/api/v2/users",
                         FakeResponse::json(400, R"({"statusCode":400,"error":"Bad Request","message":"Atrasado"})")
                             .withDelay(400));
         TNewAccountFormOptions options;
@@ -708,7 +664,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(form->result(), int(TfrmNewAccount::mrClosed));
         QVERIFY(!form->isVisible());
-        QCOMPARE(provider->requestCount(), 0);
+        QCOMPARE(client.provider->requestCount(), 0);
     }
 
     void runnerReturnsTheModalResult_data()
@@ -755,7 +711,7 @@ private slots:
         QVERIFY(loginHidden);
         QCOMPARE(modalResult, result);
         QVERIFY(loginForm.isVisible());
-        QCOMPARE(int(directory->users().size()), create ? 1 : 0);
+        QCOMPARE(int(client.directory->users().size()), create ? 1 : 0);
     }
 };
 

@@ -1,0 +1,396 @@
+#include "Frame.Params.Controller.Base.h"
+
+#include "Frame.Params.Group.Base.h"
+#include "Frame.Params.KeyValue.Base.h"
+#include "Frame.Params.Reg.Factory.h"
+#include "uExceptions.h"
+#include "vesk.ksLoadingIndicator.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kToolBarItemHeight = 40;
+constexpr int kWideItemWidth = 228;
+constexpr int kNarrowItemWidth = 60;
+constexpr int kButtonLeftMargin = 8;
+constexpr int kBottomSpace = 50;
+constexpr QSize kIconSize(50, 32);
+
+struct TToolButtonSpec
+{
+    const char *Name;
+    const char *Caption;
+    const char *Icon;
+};
+
+const TToolButtonSpec kToolButtons[4] = {
+    {"btnDownloadParameterization", "Ler parametrização", ":/images/params_read.svg"},
+    {"btnUploadParameterization", "Enviar parametrização", ":/images/params_send.svg"},
+    {"btnSave", "Salvar parâmetros", ":/images/params_save.svg"},
+    {"btnLoad", "Importar parâmetros", ":/images/params_load.svg"},
+};
+
+// Item I-1 of a limit or values list, or the named error of a list that does
+// not reach parameter I.
+quint16 ItemOf(const TRegWordListRef &List, int I, const char *What)
+{
+    if (!List || I < 1 || I > List->size())
+        throw EArgumentOutOfRangeException(
+            QStringLiteral("Parameter %1 has no %2: the list holds %3 items")
+                .arg(I).arg(QLatin1String(What)).arg(List ? List->size() : 0));
+    return List->at(I - 1);
+}
+
+} // namespace
+
+TToolBarLayout ToolBarLayoutFor(int FrameWidth)
+{
+    if (FrameWidth < 2 * kWideItemWidth)
+        return {.Captions = false, .ItemWidth = kNarrowItemWidth, .LeftPadding = 8};
+    return {};
+}
+
+int ToolBarHeightFor(int ToolBarWidth, int ItemWidth, bool SaveVisible)
+{
+    // Counted by the places the buttons take, not by the buttons' own width:
+    // a bar between four buttons' and four places' width would otherwise
+    // keep one line and cut off the last button.
+    const int perLine = ItemWidth > 0 ? ToolBarWidth / ItemWidth : 0;
+    if (perLine == 1 && SaveVisible)
+        return 160;
+    if (perLine == 2 && SaveVisible)
+        return 120;
+    if (perLine == 3)
+        return 80;
+    return kToolBarItemHeight;
+}
+
+TfraParamsController::TfraParamsController(QWidget *AOwner, const TController_Version &Version)
+    : QWidget(AOwner), FVersion(Version)
+{
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+
+    FToolBar1 = new QWidget(this);
+    FToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    SetToolBarHeight(kToolBarItemHeight);
+    FGridLayout1 = new QWidget(FToolBar1);
+    FGridLayout1->setObjectName(QStringLiteral("GridLayout1"));
+    for (int k = 0; k < 4; ++k) {
+        auto *button = new QToolButton(FGridLayout1);
+        button->setObjectName(QLatin1String(kToolButtons[k].Name));
+        button->setIcon(QIcon(QLatin1String(kToolButtons[k].Icon)));
+        button->setIconSize(kIconSize);
+        button->setAutoRaise(true);
+        FButtons[k] = button;
+    }
+    connect(FButtons[0], &QToolButton::clicked, this, &TfraParamsController::btnDownloadParameterizationClick);
+    connect(FButtons[1], &QToolButton::clicked, this, &TfraParamsController::btnUploadParameterizationClick);
+    connect(FButtons[2], &QToolButton::clicked, this, &TfraParamsController::btnSaveClick);
+    connect(FButtons[3], &QToolButton::clicked, this, &TfraParamsController::btnLoadClick);
+    frame->addWidget(FToolBar1);
+
+    FVertScrollBox1 = new QScrollArea(this);
+    FVertScrollBox1->setObjectName(QStringLiteral("VertScrollBox1"));
+    FVertScrollBox1->setWidgetResizable(true);
+    FVertScrollBox1->setFrameShape(QFrame::NoFrame);
+    FVertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("VertScrollBox1Content"));
+    auto *page = new QVBoxLayout(content);
+    page->setContentsMargins(FToolBarLayout.LeftPadding, 0, 0, 0);
+    page->setSpacing(0);
+    FlytMain = new QWidget(content);
+    FlytMain->setObjectName(QStringLiteral("lytMain"));
+    auto *groups = new QVBoxLayout(FlytMain);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(0);
+    groups->setAlignment(Qt::AlignTop);
+    page->addWidget(FlytMain);
+    auto *bottom = new QWidget(content);
+    bottom->setObjectName(QStringLiteral("lytBottomSpace"));
+    bottom->setFixedHeight(kBottomSpace);
+    page->addWidget(bottom);
+    page->addStretch();
+    FVertScrollBox1->setWidget(content);
+    FVertScrollBox1->installEventFilter(this);
+    frame->addWidget(FVertScrollBox1, 1);
+
+    Fksload = new TVeskksLoadingIndicator(this);
+    Fksload->setObjectName(QStringLiteral("ksload"));
+}
+
+void TfraParamsController::CreateFrame()
+{
+    CreateParameterizationFields();
+    PutFieldsInVertScroll();
+    btnDownloadParameterizationClick();
+    ResizeFrames();
+}
+
+TfraParamsController::~TfraParamsController()
+{
+    // From here on no row may reach the model's rules: the model part of
+    // this frame is gone already.
+    FClosing = true;
+    for (TfraKeyValueBase *row : std::as_const(FRegDict))
+        row->SetOnChangeParameter({});
+    FRegDict.clear();
+    CloseAll();
+}
+
+void TfraParamsController::SetProduct_ID(TProduct_ID Value)
+{
+    FProduct_ID = Value;
+    FDerived.SetProduct(Value);
+}
+
+void TfraParamsController::AddGroup(TfraGroupBase *Group)
+{
+    FRegGroupList.append(Group);
+}
+
+void TfraParamsController::PutFieldsInVertScroll()
+{
+    auto *groups = static_cast<QVBoxLayout *>(FlytMain->layout());
+    for (TfraGroupBase *group : std::as_const(FRegGroupList)) {
+        group->setParent(FlytMain);
+        groups->addSpacing(TfraGroupBase::TopMargin);
+        groups->addWidget(group);
+    }
+}
+
+void TfraParamsController::RemoveGroup(TfraGroupBase *Group)
+{
+    if (!Group)
+        return;
+    FRegGroupList.removeAll(Group);
+    for (auto it = FRegDict.begin(); it != FRegDict.end();) {
+        if (Group->isAncestorOf(it.value()))
+            it = FRegDict.erase(it);
+        else
+            ++it;
+    }
+    Group->CloseAll();
+    // A row of this group may be the one whose change led here: the group
+    // goes once that change has run its course.
+    static_cast<QVBoxLayout *>(FlytMain->layout())->removeWidget(Group);
+    Group->hide();
+    Group->deleteLater();
+}
+
+void TfraParamsController::PlaceGroupBelow(TfraGroupBase *Group, TfraGroupBase *Below)
+{
+    auto *groups = static_cast<QVBoxLayout *>(FlytMain->layout());
+    if (!Group || !Below || groups->indexOf(Group) < 0 || groups->indexOf(Below) < 0)
+        return;
+    groups->removeWidget(Group);
+    groups->insertWidget(groups->indexOf(Below) + 1, Group);
+}
+
+TRegistersProperty TfraParamsController::FillDefaultProperty(int I) const
+{
+    TRegistersProperty property;
+    property.ID = quint16(I);
+    property.Product = FProduct_ID;
+    property.Value = ItemOf(FRegValuesList, I, "value");
+    property.Max = ItemOf(FRegMaxList, I, "upper limit");
+    property.Min = ItemOf(FRegMinList, I, "lower limit");
+    return property;
+}
+
+void TfraParamsController::RefreshRegPropertyValue(int I)
+{
+    if (I < 1 || I > FRegPropertyList.size())
+        throw EArgumentOutOfRangeException(QStringLiteral("Parameter %1 has no description").arg(I));
+    FRegPropertyList[I - 1].Value = ItemOf(FRegValuesList, I, "value");
+}
+
+void TfraParamsController::FillRegDict(QObject *Parent)
+{
+    for (QObject *child : Parent->children()) {
+        if (auto *row = qobject_cast<TfraKeyValueBase *>(child)) {
+            FRegDict.insert(row->objectName(), row); // a later row of the same name wins
+            continue;
+        }
+        FillRegDict(child);
+    }
+}
+
+void TfraParamsController::NotifyParameterChanged()
+{
+    if (!FClosing)
+        OnParameterChanged();
+}
+
+void TfraParamsController::ForEachRegister(const TRegisterCallback &Callback)
+{
+    if (!FRegValuesList)
+        return;
+    // The count is taken once: a callback must not change the list.
+    const int count = int(FRegValuesList->size());
+    for (int I = 1; I <= count; ++I) {
+        FillRegPropertyList(I);
+        if (FRegPropertyList.size() < I)
+            throw EArgumentOutOfRangeException(QStringLiteral("Parameter %1 got no description").arg(I));
+        TfraKeyValueBase *row = FRegDict.value(RegRowName(I));
+        if (row) {
+            row->SetOnChangeParameter({});
+            row->MoveToEndOfParent();
+            row->SetOnChangeParameter([this] { NotifyParameterChanged(); });
+        }
+        if (Callback)
+            Callback(row, FRegPropertyList.at(I - 1));
+    }
+    AuxiliarInputsAlign();
+}
+
+void TfraParamsController::setRegValuesList(TRegWordListRef Value)
+{
+    FRegValuesList = std::move(Value);
+    FDerived.SetValues(FRegValuesList);
+    FIsUpdatingController = true;
+    try {
+        if (FRegDict.isEmpty())
+            FillRegDict(this);
+        ForEachRegister([](IRegisters *Row, const TRegistersProperty &Property) {
+            if (Row)
+                Row->SetValue_Old(Property);
+        });
+        AuxiliarInputsInit();
+    } catch (...) {
+        FIsUpdatingController = false;
+        OnParameterChanged();
+        throw;
+    }
+    FIsUpdatingController = false;
+    OnParameterChanged();
+}
+
+void TfraParamsController::SetNewValues(const TRegWordList &Values)
+{
+    FIsUpdatingController = true;
+    try {
+        if (FRegDict.isEmpty())
+            FillRegDict(this);
+        const int count = FRegValuesList ? int(FRegValuesList->size()) : 0;
+        for (int I = 1; I <= std::min(count, int(Values.size())); ++I) {
+            if (TfraKeyValueBase *row = FRegDict.value(RegRowName(I)))
+                row->SetValue_New(Values.at(I - 1));
+        }
+        AuxiliarInputsInit();
+    } catch (...) {
+        FIsUpdatingController = false;
+        OnParameterChanged();
+        throw;
+    }
+    FIsUpdatingController = false;
+    OnParameterChanged();
+}
+
+void TfraParamsController::GatherShownValues()
+{
+    FRegValuesSentList.clear();
+    ForEachRegister([this](IRegisters *Row, const TRegistersProperty &) {
+        if (Row)
+            FRegValuesSentList.append(Row->GetValue_New());
+    });
+}
+
+void TfraParamsController::btnDownloadParameterizationClick()
+{
+    const std::function<void()> handler = OnDownloadClick;
+    if (handler)
+        handler();
+}
+
+void TfraParamsController::btnUploadParameterizationClick()
+{
+    // An editor still being typed into commits its text when it loses the focus.
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    FRegValuesSentList.clear();
+    ForEachRegister([this](IRegisters *Row, const TRegistersProperty &Property) {
+        FRegValuesSentList.append(Row ? Row->GetValue_New() : Property.Value);
+    });
+    const std::function<void()> handler = OnUploadClick;
+    if (handler)
+        handler();
+}
+
+void TfraParamsController::ResizeFrames()
+{
+    for (TfraGroupBase *group : std::as_const(FRegGroupList))
+        group->ResizeGroupFrame();
+    FToolBarLayout = ToolBarLayoutFor(width());
+    for (int k = 0; k < 4; ++k) {
+        FButtons[k]->setText(FToolBarLayout.Captions ? QString::fromUtf8(kToolButtons[k].Caption) : QString());
+        FButtons[k]->setToolButtonStyle(FToolBarLayout.Captions ? Qt::ToolButtonTextBesideIcon
+                                                                : Qt::ToolButtonIconOnly);
+    }
+    if (auto *page = FVertScrollBox1->widget()->layout())
+        page->setContentsMargins(FToolBarLayout.LeftPadding, 0, 0, 0);
+    PlaceToolButtons();
+}
+
+void TfraParamsController::PlaceToolButtons()
+{
+    const int width = FToolBar1->width();
+    FGridLayout1->setGeometry(0, 0, width, FToolBar1->height());
+    const int perLine = std::max(1, width / FToolBarLayout.ItemWidth);
+    int position = 0;
+    for (QToolButton *button : FButtons) {
+        if (button->isHidden())
+            continue;
+        button->setGeometry(position % perLine * FToolBarLayout.ItemWidth + kButtonLeftMargin,
+                            position / perLine * kToolBarItemHeight,
+                            FToolBarLayout.ItemWidth - kButtonLeftMargin, kToolBarItemHeight);
+        ++position;
+    }
+}
+
+void TfraParamsController::VertScrollBox1Resize()
+{
+    const int height = ToolBarHeightFor(FToolBar1->width(), FToolBarLayout.ItemWidth, !btnSave()->isHidden());
+    if (FToolBar1->height() != height)
+        SetToolBarHeight(height);
+    PlaceToolButtons();
+}
+
+void TfraParamsController::SetToolBarHeight(int Height)
+{
+    // The main window's style sheet fixes the height of its own bar of the
+    // same name; this bar's own sheet takes precedence over it.
+    FToolBar1->setStyleSheet(QStringLiteral("#ToolBar1 { min-height: %1px; max-height: %1px; }").arg(Height));
+    FToolBar1->setFixedHeight(Height);
+}
+
+void TfraParamsController::CloseAll()
+{
+    for (TfraGroupBase *group : std::as_const(FRegGroupList))
+        group->CloseAll();
+    FRegGroupList.clear();
+}
+
+void TfraParamsController::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    FToolBar1->resize(width(), FToolBar1->height()); // the layout hands it on later
+    ResizeFrames();
+    // The scrolled page does not always learn of a change of width alone.
+    VertScrollBox1Resize();
+}
+
+bool TfraParamsController::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FVertScrollBox1 && Event->type() == QEvent::Resize)
+        VertScrollBox1Resize();
+    return QWidget::eventFilter(Watched, Event);
+}

@@ -1,0 +1,230 @@
+#pragma once
+// The base of the eight model frames: one controller's parameter lists and
+// descriptions, its group frames one below the other in a scrolled page,
+// every editor row found by name, the walk over the parameters that fills
+// the rows or gathers their values, and the tool bar of the parameterization
+// tab (read, send, save, import). It also gives the status panel its derived
+// values (IParamsDerivedValues) from the shared values list.
+//
+// Making one: always through CreateParamsController, which runs the creation
+// steps that need the model's overrides after the model's constructor (a
+// virtual call from the base's constructor would not reach the model):
+//
+//   TfraControllerRa *frame = CreateParamsController<TfraControllerRa>(owner, version);
+//   frame->setRegMinList(minima);          // the screen's own lists, shared
+//   frame->setRegMaxList(maxima);
+//   frame->setRegValuesList(values);       // fills the rows (may throw, see below)
+//
+// A model frame overrides the five operations below. Parameter I (from 1) is
+// item I-1 of every list and is edited in the row named RegRowName(I)
+// ("Reg" + (I + 300)); a parameter without a row keeps its configured value
+// in everything gathered.
+//
+// Errors: a minima or maxima list shorter than the values list makes the
+// description of the parameters beyond it impossible; the fill then throws
+// EArgumentOutOfRangeException after its closing OnParameterChanged ran.
+
+#include "Calvor.Controller.Version.h"
+#include "Params.Derived.Values.h"
+#include "Params.Registers.Interf.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class TfraGroupBase;
+class TfraKeyValueBase;
+class TVeskksLoadingIndicator;
+
+// How the tool bar looks at a frame width: captions and wide buttons, or
+// icons only on a narrow frame.
+struct TToolBarLayout
+{
+    bool Captions = true;
+    int ItemWidth = 228;
+    int LeftPadding = 48; // of the scrolled page
+};
+TToolBarLayout ToolBarLayoutFor(int FrameWidth);
+// The tool bar's height for its width and the width of one button's place
+// (TToolBarLayout::ItemWidth): it grows as fewer buttons fit on a line, so
+// that every button stays in reach.
+int ToolBarHeightFor(int ToolBarWidth, int ItemWidth, bool SaveVisible);
+
+class TfraParamsController : public QWidget, public IParamsDerivedValues
+{
+    Q_OBJECT
+public:
+    // The walk's callback: the parameter's row (null when the model shows
+    // none) and its description.
+    using TRegisterCallback = std::function<void(IRegisters *Row, const TRegistersProperty &Property)>;
+
+    ~TfraParamsController() override;
+
+    TProduct_ID Product_ID() const { return FProduct_ID; }
+    const TController_Version &Version() const { return FVersion; }
+
+    // The values list is shared with the caller; setting it refills the
+    // rows: the first fill builds the descriptions and finds the rows, later
+    // ones refresh only the values.
+    const TRegWordListRef &RegValuesList() const { return FRegValuesList; }
+    void setRegValuesList(TRegWordListRef Value);
+    // Puts imported values into the rows as their new values (the configured
+    // ones stay), guarded like a fill, then AuxiliarInputsInit and one
+    // OnParameterChanged. Item I-1 goes to parameter I's row; values beyond
+    // the controller's parameters, and parameters without a row, are left.
+    void SetNewValues(const TRegWordList &Values);
+    const TRegWordListRef &RegMinList() const { return FRegMinList; }
+    void setRegMinList(TRegWordListRef Value) { FRegMinList = std::move(Value); }
+    const TRegWordListRef &RegMaxList() const { return FRegMaxList; }
+    void setRegMaxList(TRegWordListRef Value) { FRegMaxList = std::move(Value); }
+    // The values gathered for sending or saving (see btnUploadParameterizationClick).
+    const TRegWordList &RegValuesSentList() const { return FRegValuesSentList; }
+
+    const QList<TRegistersProperty> &GetRegPropertyList() const { return FRegPropertyList; }
+    const QList<TfraGroupBase *> &RegGroupList() const { return FRegGroupList; }
+    // Every editor row of the frame by object name, found on the first fill.
+    TfraKeyValueBase *Row(const QString &Name) const { return FRegDict.value(Name); }
+    bool GetIsUpdatingController() const { return FIsUpdatingController; }
+    quint16 Serial_Number() const { return FSerial_Number; }
+
+    std::function<void()> OnDownloadClick;
+    std::function<void()> OnUploadClick;
+
+    // Walks parameters 1 to the count of the values list (nothing without
+    // one): refreshes each description (FillRegPropertyList), puts each row
+    // after the rows of lower parameters in its group and binds its change
+    // notification to OnParameterChanged, then calls Callback; finally
+    // AuxiliarInputsAlign.
+    void ForEachRegister(const TRegisterCallback &Callback);
+    // Lays out every group for the width, then the tool bar.
+    void ResizeFrames();
+    // Every group's CloseAll; then the group list is emptied.
+    void CloseAll();
+
+    // The status panel's view of the values (see Params.Derived.Values.h).
+    QString Aux_Input_Function(int i) const override { return FDerived.Aux_Input_Function(i); }
+    bool Aux_Input_Logic(int i) const override { return FDerived.Aux_Input_Logic(i); }
+    QString Aux_Output_Function(int i) const override { return FDerived.Aux_Output_Function(i); }
+    int HasPressurestatConfigured() const override { return FDerived.HasPressurestatConfigured(); }
+    int HasThermostatConfigured() const override { return FDerived.HasThermostatConfigured(); }
+    qint64 Mains_Voltage_Max() const override { return FDerived.Mains_Voltage_Max(); }
+    qint64 Genset_Voltage_Max() const override { return FDerived.Genset_Voltage_Max(); }
+    qint64 Genset_Current_Max() const override { return FDerived.Genset_Current_Max(); }
+    qint64 Genset_TC_Ratio() const override { return FDerived.Genset_TC_Ratio(); }
+    qint64 Nominal_Power() const override { return FDerived.Nominal_Power(); }
+    // The derived values with this frame's lifetime, for the status panel.
+    TParamsDerivedValuesRef DerivedValues() { return {this, this}; }
+
+    QWidget *ToolBar1() const { return FToolBar1; }
+    QToolButton *btnDownloadParameterization() const { return FButtons[0]; }
+    QToolButton *btnUploadParameterization() const { return FButtons[1]; }
+    QToolButton *btnSave() const { return FButtons[2]; }
+    QToolButton *btnLoad() const { return FButtons[3]; }
+    QScrollArea *VertScrollBox1() const { return FVertScrollBox1; }
+    TVeskksLoadingIndicator *ksload() const { return Fksload; }
+
+public slots:
+    void btnDownloadParameterizationClick();
+    // Commits a pending edit, gathers every parameter's value (the row's
+    // new value, or the configured value without a row) into
+    // RegValuesSentList and raises OnUploadClick.
+    void btnUploadParameterizationClick();
+    // The program files' buttons; the program-file unit connects to them.
+    void btnSaveClick() { emit SaveClicked(); }
+    void btnLoadClick() { emit LoadClicked(); }
+
+signals:
+    void SaveClicked();
+    void LoadClicked();
+
+protected:
+    TfraParamsController(QWidget *AOwner, const TController_Version &Version);
+
+    // ---- what each model frame provides ----
+    // Sets the product (SetProduct_ID) and creates the groups, each owned by
+    // this frame, adding them with AddGroup in display order.
+    virtual void CreateParameterizationFields() = 0;
+    // Makes item I-1 of the descriptions parameter I's: the first time
+    // FillDefaultProperty(I) plus the model's settings, appended with
+    // AppendRegProperty; later only its Value refreshed (RefreshRegPropertyValue).
+    virtual void FillRegPropertyList(int I) = 0;
+    // Nothing while GetIsUpdatingController(); else the model's rules, then
+    // ResizeFrames.
+    virtual void OnParameterChanged() = 0;
+    virtual void AuxiliarInputsInit() = 0;
+    virtual void AuxiliarInputsAlign() = 0;
+
+    // ---- helpers for the model frames ----
+    void SetProduct_ID(TProduct_ID Value);
+    // Parameter I's defaults: its item of the values, maxima and minima
+    // lists, the frame's product, no unit or options, scale and step 1.
+    // Throws EArgumentOutOfRangeException when a list does not hold item I-1.
+    TRegistersProperty FillDefaultProperty(int I) const;
+    void AppendRegProperty(const TRegistersProperty &Property) { FRegPropertyList.append(Property); }
+    // Item I-1 of the descriptions takes item I-1 of the values list.
+    void RefreshRegPropertyValue(int I);
+    // Appends a group to RegGroupList (display order).
+    void AddGroup(TfraGroupBase *Group);
+    // Takes a group out of the frame for good: out of RegGroupList, its rows
+    // out of the row dictionary, the group hidden and freed once control
+    // returns to the event loop.
+    void RemoveGroup(TfraGroupBase *Group);
+    // Shows Group directly below Below in the page.
+    void PlaceGroupBelow(TfraGroupBase *Group, TfraGroupBase *Below);
+    // Rebuilds RegValuesSentList from the rows only: one entry per parameter
+    // that has a row, in ascending order (what the models' rules read).
+    void GatherShownValues();
+    TRegWordList &RegValuesSentListRef() { return FRegValuesSentList; }
+
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    template <class TFrame>
+    friend TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Version);
+    // The creation steps that call the model's operations.
+    void CreateFrame();
+    void PutFieldsInVertScroll();
+    void FillRegDict(QObject *Parent);
+    void NotifyParameterChanged();
+    void VertScrollBox1Resize();
+    void PlaceToolButtons();
+    void SetToolBarHeight(int Height);
+
+    TProduct_ID FProduct_ID = PID_NONE;
+    TController_Version FVersion;
+    TRegWordListRef FRegValuesList;
+    TRegWordListRef FRegMinList;
+    TRegWordListRef FRegMaxList;
+    TRegWordList FRegValuesSentList;
+    QList<TRegistersProperty> FRegPropertyList;
+    QList<TfraGroupBase *> FRegGroupList;
+    QHash<QString, TfraKeyValueBase *> FRegDict;
+    bool FIsUpdatingController = false;
+    bool FClosing = false;
+    quint16 FSerial_Number = 0;
+    TParamsDerivedValues FDerived;
+    TToolBarLayout FToolBarLayout;
+
+    QWidget *FToolBar1 = nullptr;
+    QWidget *FGridLayout1 = nullptr;
+    QToolButton *FButtons[4] = {};
+    QScrollArea *FVertScrollBox1 = nullptr;
+    QWidget *FlytMain = nullptr;
+    TVeskksLoadingIndicator *Fksload = nullptr;
+};
+
+// Makes a model frame and runs its creation steps: the groups, their place
+// in the page, the first sizing.
+template <class TFrame>
+TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Version)
+{
+    auto *frame = new TFrame(Owner, Version);
+    static_cast<TfraParamsController *>(frame)->CreateFrame();
+    return frame;
+}
