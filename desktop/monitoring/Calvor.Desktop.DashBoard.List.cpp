@@ -4,39 +4,22 @@
 #include "frame.DashBoard.Info.h"
 #include "uCellGridLayout.h"
 #include "uGuardedCall.h"
+#include "uHttpAsync.h"
 #include "uHttpClient.h"
 #include "uRestReply.h"
 #include "uSessionToken.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
-
-namespace {
-
-// The workers of the screens' own requests; apart from the global pool so a
-// poll never waits behind other background work.
-QThreadPool &ScreenRequestWorkers()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool();
-        p->setMaxThreadCount(8);
-        return p;
-    }();
-    return *pool;
-}
-
-} // namespace
 
 std::optional<TDashBoardCounts> DashBoardCounts(const QByteArray &replyBody)
 {
@@ -134,10 +117,7 @@ void TFrameDashboardList::Init()
     fraDashBoardInfoGPRS->Init(QString(), QStringLiteral("CALVOR GPRS"), QString());
     fraDashBoardInfoOnline->Init(QString(), QStringLiteral("ONLINE"), QString());
     lblHeader->setText(QStringLiteral("Painel de controle"));
-    if (!FInitialized) {
-        FRest_Client = std::make_shared<HttpClient>();
-        FInitialized = true;
-    }
+    FInitialized = true;
     if (!FThreadRest)
         Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); });
 }
@@ -166,22 +146,16 @@ void TFrameDashboardList::CloseAll()
     connect(&giveUp, &QTimer::timeout, &waiting, &QEventLoop::quit);
     giveUp.start(FTimings.RequestTimeoutMs + 2000);
     QPointer<QEventLoop> guard(&waiting);
-    const quint64 serial = FRequestSerial;
+    const QPointer<QObject> request(FThreadRest.get());
     auto *watcher = new QTimer(&waiting);
-    connect(watcher, &QTimer::timeout, &waiting, [this, guard, serial] {
-        if (guard && (!FThreadRest || FRequestSerial != serial))
+    connect(watcher, &QTimer::timeout, &waiting, [guard, request] {
+        if (guard && !request)
             guard->quit();
     });
     watcher->start(5);
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    if (FThreadRest) {
-        // Still no end: the answer, should it come, is dropped, and the
-        // worker keeps the client it has (one client serves one request at
-        // a time), so a later Init gets a client of its own.
-        ++FRequestSerial;
-        FThreadRest = false;
-        FRest_Client = std::make_shared<HttpClient>();
-    }
+    // Still no end: the answer, should it come, is dropped.
+    FThreadRest.reset();
     // A refusal that arrived meanwhile brought the overlay back.
     ksLoadingIndicator1->HideLoading();
 }
@@ -201,34 +175,21 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     request.timeoutMs = FTimings.RequestTimeoutMs;
     request.connectTimeoutMs = std::min(request.connectTimeoutMs, FTimings.RequestTimeoutMs);
 
-    FThreadRest = true;
-    const quint64 serial = ++FRequestSerial;
-    QPointer<TFrameDashboardList> self(this);
-    std::shared_ptr<HttpClient> client = FRest_Client;
-    ScreenRequestWorkers().start([self, serial, client, request] {
-        HttpReply reply;
-        try {
-            reply = client->execute(request);
-        } catch (const std::exception &error) {
-            reply.error = QString::fromUtf8(error.what());
-        }
-        // The application object outlives every screen; the screen is looked
-        // up on the user-interface thread, where it is deleted.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, serial, reply] {
-            if (!self || self->FRequestSerial != serial)
-                return;
-            // Statuses of 500 and more end the request like a transport error.
-            if (reply.hasAnswer() && reply.status < 500)
-                Guarded::Log("TFrameDashboardList::DevicesListReceived", [&] { self->DevicesListReceived(reply.status, reply.body); });
-            if (self)
-                Guarded::Log("TFrameDashboardList::RequestThreadTerminated", [&] { self->RequestThreadTerminated(); });
-        }, Qt::QueuedConnection);
+    FThreadRest = std::make_unique<QObject>();
+    const QPointer<QObject> context(FThreadRest.get());
+    HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+        // Statuses of 500 and more end the request like a transport error.
+        if (reply.hasAnswer() && reply.status < 500)
+            Guarded::Log("TFrameDashboardList::DevicesListReceived",
+                         [&] { DevicesListReceived(reply.status, reply.body); });
+        if (context)
+            Guarded::Log("TFrameDashboardList::RequestThreadTerminated", [&] { RequestThreadTerminated(); });
     });
 }
 
 void TFrameDashboardList::RequestThreadTerminated()
 {
-    FThreadRest = false;
+    FThreadRest.reset();
     if (FIs_Running && FDashBoardTimer) {
         FDashBoardTimer->stop(); // the countdown starts again from now
         FDashBoardTimer->start();

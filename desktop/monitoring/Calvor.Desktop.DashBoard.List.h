@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class HttpClient;
 class QScrollArea;
 class QTimer;
 class TVeskksLoadingIndicator;
@@ -81,7 +80,7 @@ public:
     // The poll timer (null before the first Init).
     QTimer *DashBoardTimer() const { return FDashBoardTimer; }
     bool IsRunning() const { return FIs_Running; }
-    bool IsRequestInFlight() const { return FThreadRest; }
+    bool IsRequestInFlight() const { return bool(FThreadRest); }
 
 private:
     void DoDashBoardOnTimer();
@@ -90,10 +89,11 @@ private:
     void ShowCounts(const TDashBoardCounts &counts);
 
     const TDashBoardTimings FTimings;
-    std::shared_ptr<HttpClient> FRest_Client; // shared with the worker of the request in flight
     QTimer *FDashBoardTimer = nullptr;
-    bool FThreadRest = false;  // a request is in flight
-    quint64 FRequestSerial = 0; // answers of an older serial are dropped
+    // The context of the request in flight, destroyed when it ends, when
+    // the screen gives up on it, or with the screen: its answer reaches
+    // nobody after that.
+    std::unique_ptr<QObject> FThreadRest;
     bool FIs_Running = false;
     bool FInitialized = false;
 };

@@ -9,6 +9,7 @@
 #include "Frame.Genset.AddBox.h"
 #include "uGridFlowLayout.h"
 #include "uGuardedCall.h"
+#include "uHttpAsync.h"
 #include "uHttpClient.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -24,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,19 +33,6 @@
 #include <exception>
 
 namespace {
-
-// The list requests' worker: apart from the global pool, so a poll never
-// waits behind other background work. Left to the end of the process, like
-// the requests it may still be running.
-QThreadPool &ListWorkers()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool();
-        p->setMaxThreadCount(4);
-        return p;
-    }();
-    return *pool;
-}
 
 // A label that reports clicks ("+ ADICIONAR GERADOR").
 class TClickableLabel : public QLabel
@@ -224,7 +211,6 @@ void TFrameGensetList::Init()
     FInitialised = true;
     FCalvor_Info_Set.clear();
     FCalvor_Info_Obj_List.clear();
-    FRest_Client = std::make_shared<HttpClient>();
     FBaseURL = dmRest ? dmRest->BaseURL() : QString();
     FTimer_Refresh_List = new QTimer(this);
     FTimer_Refresh_List->setObjectName("FTimer_Refresh_List");
@@ -272,7 +258,7 @@ void TFrameGensetList::CloseAll()
 void TFrameGensetList::On_Refresh_List_Timer()
 {
     FTimer_Refresh_List->stop();
-    if (FThreadRest || !FRest_Client)
+    if (FThreadRest || !FInitialised)
         return;
 
     HttpRequest request;
@@ -284,30 +270,13 @@ void TFrameGensetList::On_Refresh_List_Timer()
     request.timeoutMs = FConfig.RequestTimeoutMs;
     request.connectTimeoutMs = std::min(FConfig.RequestTimeoutMs, request.connectTimeoutMs);
 
-    auto thread = std::make_shared<int>(0);
-    FThreadRest = thread;
-    QPointer<TFrameGensetList> self(this);
-    std::shared_ptr<HttpClient> client = FRest_Client;
-    ListWorkers().start([self, client, request, thread] {
-        HttpReply reply;
-        try {
-            reply = client->execute(request);
-        } catch (...) {
-            reply = HttpReply(); // counted as a transport failure
-        }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        // Posted to the application object, which outlives every screen; the
-        // screen is looked up on the user-interface thread, where it dies.
-        QMetaObject::invokeMethod(app, [self, reply, thread] {
-            if (!self || self->FThreadRest != thread)
-                return;
-            if (reply.hasAnswer())
-                self->DevicesListReceived(reply.status, reply.body);
-            if (self && self->FThreadRest == thread)
-                self->RequestThreadTerminated();
-        }, Qt::QueuedConnection);
+    FThreadRest = std::make_unique<QObject>();
+    const QPointer<QObject> context(FThreadRest.get());
+    HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+        if (reply.hasAnswer())
+            DevicesListReceived(reply.status, reply.body);
+        if (context) // neither replaced nor freed by what the reply did
+            RequestThreadTerminated();
     });
 }
 

@@ -28,7 +28,6 @@
 #include <memory>
 #include <optional>
 
-class HttpClient;
 class IJWTSession;
 class QLabel;
 class QRadioButton;
@@ -134,13 +133,11 @@ private:
     bool FIs_Running = false;
     bool FIsClosingApp = false;
     bool FInitialised = false;
-    // One client for the screen, shared with the worker of the request in
-    // flight, so its connection is reused and a late reply outlives us safely.
-    std::shared_ptr<HttpClient> FRest_Client;
     QString FBaseURL;
     QTimer *FTimer_Refresh_List = nullptr;
-    // The request in flight: its own token, cleared by the termination.
-    std::shared_ptr<int> FThreadRest;
+    // The context of the request in flight, destroyed when it ends (or
+    // with the screen): its answer reaches nobody after that.
+    std::unique_ptr<QObject> FThreadRest;
     TOnConfigGenset FOnGensetConfig;
     QPointer<TFrameInfo> FFrameInfoGensetList;
     bool FDeleteListStandReady = false;

@@ -128,12 +128,14 @@ void TfraKeyValueBase::PlaceCells()
     FlytViewOnly->setVisible(FConfiguredVisible);
     QWidget *const cells[] = {FlytKey, FConfiguredVisible ? FlytViewOnly : nullptr, FlytValue};
     const int perLine = std::max(1, width() / ItemWidth);
+    // A row narrower than one cell narrows its cells rather than cut them off.
+    const int cellWidth = std::max(1, std::min(int(ItemWidth), width()));
     int position = 0;
     for (QWidget *cell : cells) {
         if (!cell)
             continue;
         cell->setGeometry(position % perLine * ItemWidth, position / perLine * ItemHeight,
-                          ItemWidth, ItemHeight);
+                          cellWidth, ItemHeight);
         ++position;
     }
 }

@@ -60,7 +60,7 @@ void TCheckDateEdit::SetState(bool Checked, const QDate &Date)
     const QSignalBlocker dateBlocker(FDateEdit);
     FCheckBox->setChecked(Checked);
     FDateEdit->setDate(Date);
-    FDateEdit->setEnabled(Checked && !FDateEdit->isReadOnly());
+    FDateEdit->setEnabled(Checked);
 }
 
 void TCheckDateEdit::SetReadOnly()

@@ -54,43 +54,64 @@ QString TdmRest::CurrentToken() const
     return FTokenSource ? FTokenSource() : QString();
 }
 
+HttpRequest TdmRest::ServerCallRequest(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
+                                       const std::optional<QByteArray> &Authorization,
+                                       const QByteArray &ContentType) const
+{
+    HttpRequest request;
+    request.method = Method;
+    request.baseUrl = BaseURL();
+    request.resource = QString::fromLatin1(kServerBaseResource);
+    request.segments = Segments;
+    if (Authorization)
+        request.headers.append({QByteArray("Authorization"), *Authorization});
+    if (!ContentType.isEmpty())
+        request.headers.append({QByteArray("Content-Type"), ContentType});
+    request.body = Body;
+    request.timeoutMs = FRequestTimeoutMs;
+    return request;
+}
+
+TdmRest::ServerAnswer TdmRest::ServerAnswerOf(const HttpReply &reply)
+{
+    ServerAnswer answer;
+    answer.status = reply.status;
+    answer.body = reply.body;
+    if (reply.hasAnswer())
+        answer.value = ParseJsonValue(reply.body);
+    return answer;
+}
+
+TdmRest::ServerAnswer TdmRest::RunServerRequest(const HttpRequest &request)
+{
+    try {
+        HttpClient client;
+        return ServerAnswerOf(client.execute(request));
+    } catch (...) {
+        // Nothing of a failed request reaches the caller but an empty answer.
+        return ServerAnswer();
+    }
+}
+
 TdmRest::ServerAnswer TdmRest::ExecuteServerCall(const QStringList &Segments, const QByteArray &Method,
                                                   const QByteArray &Body,
                                                   const std::optional<QByteArray> &Authorization,
                                                   const QByteArray &ContentType)
 {
-    ServerAnswer answer;
-    try {
-        HttpRequest request;
-        request.method = Method;
-        request.baseUrl = BaseURL();
-        request.resource = QString::fromLatin1(kServerBaseResource);
-        request.segments = Segments;
-        if (Authorization)
-            request.headers.append({QByteArray("Authorization"), *Authorization});
-        if (!ContentType.isEmpty())
-            request.headers.append({QByteArray("Content-Type"), ContentType});
-        request.body = Body;
-        request.timeoutMs = FRequestTimeoutMs;
+    return RunServerRequest(ServerCallRequest(Segments, Method, Body, Authorization, ContentType));
+}
 
-        HttpClient client;
-        const HttpReply reply = client.execute(request);
-        answer.status = reply.status;
-        answer.body = reply.body;
-        if (reply.hasAnswer())
-            answer.value = ParseJsonValue(reply.body);
-    } catch (...) {
-        // Nothing of a failed request reaches the caller but an empty answer.
-        answer = ServerAnswer();
-    }
-    return answer;
+HttpRequest TdmRest::ServerRequestEx(const QStringList &Segments, const QByteArray &Method,
+                                     const QByteArray &Body) const
+{
+    return ServerCallRequest(Segments, Method, Method == "PUT" ? Body : QByteArray(),
+                             "Bearer " + CurrentToken().toUtf8());
 }
 
 TdmRest::ServerAnswer TdmRest::ExecuteServerRequestEx(const QStringList &Segments, const QByteArray &Method,
                                                       const QByteArray &Body)
 {
-    return ExecuteServerCall(Segments, Method, Method == "PUT" ? Body : QByteArray(),
-                             "Bearer " + CurrentToken().toUtf8());
+    return RunServerRequest(ServerRequestEx(Segments, Method, Body));
 }
 
 QString TdmRest::ExecuteServerRequest(const QStringList &Segments, const QByteArray &Method,
@@ -152,14 +173,24 @@ bool TdmRest::TryGetCalvorInfo(const QString &SerialNumber, QJsonObject &JSObj)
     return !JSObj.contains(QStringLiteral("error"));
 }
 
+HttpRequest TdmRest::InformationRequest(const QString &PlatformType) const
+{
+    return ServerRequestEx({QStringLiteral("Informations"), PlatformType}, "GET");
+}
+
+QString TdmRest::InformationText(const ServerAnswer &answer)
+{
+    if (answer.status != 200 || !answer.value)
+        return QString();
+    return QString::fromUtf8(answer.body);
+}
+
 QString TdmRest::GetInformation(const QString &PlatformType)
 {
-    const ServerAnswer answer = ExecuteServerRequestEx({QStringLiteral("Informations"), PlatformType}, "GET");
-    if (answer.status != 200 || !answer.value) {
+    const QString text = InformationText(RunServerRequest(InformationRequest(PlatformType)));
+    if (text.isEmpty())
         PauseAfterUnreadAnswer();
-        return QString();
-    }
-    return QString::fromUtf8(answer.body);
+    return text;
 }
 
 // ---- session -------------------------------------------------------------------------

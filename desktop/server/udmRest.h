@@ -25,6 +25,7 @@
 #include <optional>
 
 class IJWTSession;
+struct HttpReply;
 struct HttpRequest;
 
 enum TAddDeviceAnswer {
@@ -158,6 +159,33 @@ public:
     ServerAnswer ExecuteServerRequestEx(const QStringList &Segments, const QByteArray &Method,
                                         const QByteArray &Body = QByteArray());
 
+    // ---- the same calls without blocking ----
+    // Each call above is a request built here and a reply read by a pure
+    // function, so a screen can run it through the request engine instead
+    // of waiting for it (see uHttpAsync.h):
+    //
+    //   HttpAsync::instance().submit(dmRest->InformationRequest(platform), this,
+    //       [this](const HttpReply &reply) {
+    //           Show(TdmRest::InformationText(TdmRest::ServerAnswerOf(reply)));
+    //       });
+    //
+    // A call moved this way keeps its blocking form for its other callers.
+
+    // What a vendor-server reply says (status, JSON value, body).
+    static ServerAnswer ServerAnswerOf(const HttpReply &reply);
+    // The request ExecuteServerRequestEx sends: the session's bearer token,
+    // the body with PUT only.
+    HttpRequest ServerRequestEx(const QStringList &Segments, const QByteArray &Method,
+                                const QByteArray &Body = QByteArray()) const;
+    // The request ExecuteServerCall sends.
+    HttpRequest ServerCallRequest(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
+                                  const std::optional<QByteArray> &Authorization,
+                                  const QByteArray &ContentType = QByteArray()) const;
+    // GetInformation: the request, and the reply's text (the body after 200
+    // with a JSON value, else empty).
+    HttpRequest InformationRequest(const QString &PlatformType) const;
+    static QString InformationText(const ServerAnswer &answer);
+
     // A vendor-server request with an "Authorization" value of its own
     // (none when nullopt) and an optional content type; the body is sent
     // whenever it is not empty.
@@ -166,6 +194,8 @@ public:
                                    const QByteArray &ContentType = QByteArray());
 
 private:
+    // Sends a built request and waits for its answer.
+    static ServerAnswer RunServerRequest(const HttpRequest &request);
     struct ManagementAnswer
     {
         int status = 0;

@@ -117,18 +117,23 @@ bool IsWindows10()
     return os.type() == QOperatingSystemVersion::Windows && os.majorVersion() == 10;
 }
 
+HttpRequest DownloadRequest(const QString &URL, int ReadTimeoutMs)
+{
+    HttpRequest request;
+    request.url = TrimBlanksAndControls(URL);
+    request.timeoutMs = ReadTimeoutMs;
+    request.maxRedirects = 3;
+    request.maxReplyBytes = HttpRequest::kMaxPictureBytes;
+    return request;
+}
+
 void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs)
 {
     if (URL.isEmpty())
         return;
     try {
-        HttpRequest request;
-        request.url = TrimBlanksAndControls(URL);
-        request.timeoutMs = ReadTimeoutMs;
-        request.maxRedirects = 3;
-        request.maxReplyBytes = HttpRequest::kMaxPictureBytes;
         HttpClient client;
-        const HttpReply reply = client.execute(request);
+        const HttpReply reply = client.execute(DownloadRequest(URL, ReadTimeoutMs));
         // An error status's body is the server's message, not the picture.
         if (reply.isSuccess())
             Stream.write(reply.body);

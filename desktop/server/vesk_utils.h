@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QString>
 
+struct HttpRequest;
+
 // The ISO 8601 texts below are read as UTC instants: a text without an
 // offset is UTC, a written offset ("Z", "+02:00") is honoured.
 
@@ -32,6 +34,10 @@ QString IsoToLocalDateTimeText(const QString &IsoDate);
 // The body is written only for a 2xx answer. Every error is swallowed: the
 // stream is then left as it was. Blocks the caller for the whole transfer.
 void DownloadToStream(const QString &URL, QIODevice &Stream, int ReadTimeoutMs = 30000);
+// The request DownloadToStream sends for a URL that is not empty, for a
+// caller that runs it through the request engine instead; the answer's
+// body counts only when it is a 2xx (HttpReply::isSuccess()).
+HttpRequest DownloadRequest(const QString &URL, int ReadTimeoutMs = 30000);
 
 // True when the operating system is Windows and reports major version 10
 // (Windows 11 reports 10 as well). On Linux and every other system it is

@@ -2,10 +2,9 @@
 
 #include "Frame.User.New.h"
 #include "uGuardedCall.h"
-#include "uScreenRequest.h"
+#include "uHttpAsync.h"
 #include "vesk_utils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,8 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -178,20 +175,11 @@ void TfraUserInfo::setNumberOfLogins(const QString &value)
 
 void TfraUserInfo::setPicture(const QString &url)
 {
-    QPointer<TfraUserInfo> card(this);
-    QThreadPool::globalInstance()->start([card, url]() {
-        QByteArray data;
-        {
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            DownloadToStream(url, buffer);
-        }
-        // The card is only looked at on the user-interface thread, where it
-        // may have been freed in the meantime.
-        DeliverToUserInterface([card, url, data]() {
-            if (card)
-                card->PictureArrived(url, data);
-        });
+    if (url.isEmpty())
+        return;
+    // The card is the context: a card freed meanwhile gets no picture.
+    HttpAsync::instance().submit(DownloadRequest(url), this, [this, url](const HttpReply &reply) {
+        PictureArrived(url, reply.isSuccess() ? reply.body : QByteArray());
     });
 }
 

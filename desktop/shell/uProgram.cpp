@@ -53,8 +53,9 @@ void CreateProgramModules(const TProgramHooks &hooks)
 
 void DestroyProgramModules()
 {
-    // Tasks still running (a late sign-in, the version check) use the
-    // modules; their requests end by their own time-outs.
+    // Tasks still running (a late sign-in) use the modules; their requests
+    // end by their own time-outs. Requests of the engine need nothing of
+    // them: their answers reach no screen once it is gone.
     QThreadPool::globalInstance()->waitForDone();
     delete frmMain.data();
     delete dmLogin;

@@ -7,6 +7,8 @@
 #include "Frame.Base.Header.h"
 #include "uElidedLabel.h"
 #include "uGuardedCall.h"
+#include "uHttpAsync.h"
+#include "uHttpClient.h"
 #include "uMessageNotifier.h"
 #include "uPlatform.h"
 #include "uShellIcons.h"
@@ -26,7 +28,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -568,27 +569,12 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::StartVersionCheck()
 {
-    // The worker takes its inputs from here and hands back only the flags;
-    // the window may be gone when it answers.
-    QPointer<TfrmMain> self(this);
-    TdmRest *rest = dmRest;
-    const QString platform = VersionCheckPlatform(FAppVersion);
-    QThreadPool::globalInstance()->start([self, rest, platform] {
-        QString reply;
-        try {
-            if (rest)
-                reply = rest->GetInformation(platform);
-        } catch (...) {
-            reply.clear(); // the check never reports its own failures
-        }
-        const TUpgradeFlags flags = ParseUpgradeInformation(reply);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, flags] {
-                if (self)
-                    self->VersionCheckAnswered(flags);
-            },
-            Qt::QueuedConnection);
+    // The window is the context: gone by the answer, it is told nothing.
+    // Without the REST module the request has nowhere to go and ends
+    // unanswered, like any failure the check never reports.
+    const HttpRequest request = dmRest ? dmRest->InformationRequest(VersionCheckPlatform(FAppVersion)) : HttpRequest();
+    HttpAsync::instance().submit(request, this, [this](const HttpReply &reply) {
+        VersionCheckAnswered(ParseUpgradeInformation(TdmRest::InformationText(TdmRest::ServerAnswerOf(reply))));
     });
 }
 
