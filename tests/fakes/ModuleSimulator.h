@@ -87,6 +87,9 @@ public:
     void setPacing(bool paced);
     // Sends the discarded Modbus frame now, unasked.
     void injectDiscardedFrame();
+    // The module is unplugged: the line is gone for good. For the
+    // simulator's thread only (a reply filter, a boot handler).
+    void hangUp() { FPty.hangUp(); }
 
     void setBootHandler(BootHandler handler);
 

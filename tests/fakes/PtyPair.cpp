@@ -53,6 +53,15 @@ PtyPair::~PtyPair()
         ::close(m_master);
 }
 
+void PtyPair::hangUp()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+}
+
 int PtyPair::slaveBaudRate() const
 {
     termios t {};

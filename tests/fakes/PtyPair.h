@@ -21,6 +21,10 @@ public:
     // The line speed the program set on its side (e.g. 19200), 0 when unknown.
     int slaveBaudRate() const;
 
+    // The cable is pulled: both sides are closed, and the program's open port
+    // sees its device gone. Call from the thread that reads and writes.
+    void hangUp();
+
     // Writes all bytes to the master side; false on error.
     bool write(const QByteArray &bytes);
     // Reads what arrives on the master side within timeoutMs (returns early

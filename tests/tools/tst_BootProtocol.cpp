@@ -15,6 +15,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 const char Ack = char(0xB1);
@@ -45,6 +47,13 @@ QByteArray Image(int count, int baseSize = 64)
     return file;
 }
 
+double ProcessCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 class tst_BootProtocol : public QObject
@@ -71,6 +80,7 @@ private slots:
     void noEchoButOtherByte();
     void echoStartsBootAtOnce();
     void silenceInBootPhase();
+    void portLostMidTransfer();
     void wrongReplySessions_data();
     void wrongReplySessions();
     void unknownFirstBlock();
@@ -242,6 +252,38 @@ void tst_BootProtocol::silenceInBootPhase()
     QVERIFY(!transfer.Running());
     QVERIFY(!boot.finished());
     QCOMPARE(boot.flashLoaderHead(), Image(3).left(23));
+}
+
+void tst_BootProtocol::portLostMidTransfer()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    // The cable is pulled instead of the request for the second block.
+    boot.setReplyFilter([&module](int index, const QByteArray &reply) {
+        if (index < 6)
+            return reply;
+        module.hangUp();
+        return QByteArray();
+    });
+    TBootTransfer transfer;
+    // Far beyond the test's wait: only the port's own error can end it.
+    transfer.SetBootSilenceTimeoutMs(600000);
+    QSignalSpy progress(&transfer, &TBootTransfer::ProgressChanged);
+    QVERIFY(transfer.ChoosePort(module.portName()));
+    QVERIFY(transfer.Send(WriteFile(Image(4))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages, QStringList({TBootTransfer::CommunicationErrorText}), 20000);
+    QVERIFY(!transfer.Running());
+    QCOMPARE(progress.last().first().toInt(), 0);
+    QCOMPARE(boot.blocks().size(), 1);
+
+    // Nothing keeps spinning on the lost port: the process stays all but idle.
+    const double before = ProcessCpuSeconds();
+    QTest::qWait(1000);
+    const double used = ProcessCpuSeconds() - before;
+    QVERIFY2(used < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(used)));
+    QCOMPARE(notifier->Messages.size(), 1);
 }
 
 void tst_BootProtocol::wrongReplySessions_data()

@@ -25,6 +25,8 @@ TBootTransfer::TBootTransfer(QObject *parent)
     ComPort115200.setReadBufferSize(PortReadBufferSize);
     connect(&ComPort19200, &QSerialPort::readyRead, this, &TBootTransfer::ComPort19200RxChar);
     connect(&ComPort115200, &QSerialPort::readyRead, this, &TBootTransfer::ComPort115200RxChar);
+    connect(&ComPort19200, &QSerialPort::errorOccurred, this, &TBootTransfer::PortError);
+    connect(&ComPort115200, &QSerialPort::errorOccurred, this, &TBootTransfer::PortError);
     // A long block takes its time on the line: the module's silence is
     // counted from the last byte that left, not from the write call.
     connect(&ComPort115200, &QSerialPort::bytesWritten, this, [this] {
@@ -237,6 +239,23 @@ void TBootTransfer::BootFinished()
     SetRunning(false);
     emit ProgressChanged(0);
     emit Finished();
+}
+
+void TBootTransfer::PortError(QSerialPort::SerialPortError error)
+{
+    // A port that fails while open (the adapter pulled, the device closed)
+    // gives nothing more; left open, it would wake the event loop for ever.
+    if (!FRunning || !ModulePort::IsLineLost(error))
+        return;
+    // Not from inside the port's own notification, which closing it would
+    // pull out from under it (and which a close may raise again).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FRunning)
+                Fail(CommunicationErrorText);
+        },
+        Qt::QueuedConnection);
 }
 
 void TBootTransfer::BootSilence()

@@ -96,6 +96,7 @@ private:
     void ReopenBootPort();
     void BootFinished();
     void BootSilence();
+    void PortError(QSerialPort::SerialPortError error);
 
     QString FPortName;
     QSerialPort ComPort19200;

@@ -1,9 +1,12 @@
 #include "uModulePort.h"
 
+#include <QSignalBlocker>
+
 namespace ModulePort {
 
 bool Open(QSerialPort &port, const QString &portName, qint32 baudRate)
 {
+    const QSignalBlocker quiet(port);
     if (port.isOpen())
         port.close();
     if (!portName.isEmpty())
@@ -25,6 +28,19 @@ bool Open(QSerialPort &port, const QString &portName, qint32 baudRate)
     port.setRequestToSend(false);
     port.clearError();
     return true;
+}
+
+bool IsLineLost(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::UnknownError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool SetBaudRate(QSerialPort &port, qint32 baudRate)

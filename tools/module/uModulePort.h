@@ -12,8 +12,14 @@ namespace ModulePort {
 // reading and writing. DTR and RTS are switched off where the line has them:
 // a port without modem lines (a pseudo-terminal, some adapters) refuses
 // that, which is harmless, so only the opening decides. False when the port
-// cannot be opened (port.errorString() tells why).
+// cannot be opened (port.errorString() tells why). The port raises no
+// errorOccurred meanwhile: what opening meets is told by the result.
 bool Open(QSerialPort &port, const QString &portName, qint32 baudRate);
+
+// True for an error of an open port after which it gives nothing more: the
+// device gone (an adapter pulled, the other end closed), reads or writes
+// failing.
+bool IsLineLost(QSerialPort::SerialPortError error);
 
 // Applies a new baud rate to an open or closed port.
 bool SetBaudRate(QSerialPort &port, qint32 baudRate);
