@@ -1,10 +1,9 @@
 #include "uBootTransfer.h"
 
 #include "AsyncTask.h"
+#include "uBootSession.h"
 #include "uModulePort.h"
-#include "uModuleSettings.h"
 #include "uNotifier.h"
-#include "uThreadedBoot.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,41 +18,28 @@ constexpr qint64 PortReadBufferSize = 4096;
 
 TBootTransfer::TBootTransfer(QObject *parent)
     : QObject(parent)
-    , FProtocol(ModuleSettings::HardwareCompatibility(), ModuleSettings::HandshakeAnswer())
 {
     ComPort19200.setReadBufferSize(PortReadBufferSize);
-    ComPort115200.setReadBufferSize(PortReadBufferSize);
     connect(&ComPort19200, &QSerialPort::readyRead, this, &TBootTransfer::ComPort19200RxChar);
-    connect(&ComPort115200, &QSerialPort::readyRead, this, &TBootTransfer::ComPort115200RxChar);
     connect(&ComPort19200, &QSerialPort::errorOccurred, this, &TBootTransfer::PortError);
-    connect(&ComPort115200, &QSerialPort::errorOccurred, this, &TBootTransfer::PortError);
-    // A long block takes its time on the line: the module's silence is
-    // counted from the last byte that left, not from the write call.
-    connect(&ComPort115200, &QSerialPort::bytesWritten, this, [this] {
-        if (FBootSilenceTimer.isActive())
-            FBootSilenceTimer.start(FBootSilenceTimeoutMs);
-    });
-
     TimerInitBoot.setSingleShot(true);
     TimerInitBoot.setInterval(InitBootDelayMs);
     connect(&TimerInitBoot, &QTimer::timeout, this, &TBootTransfer::TimerInitBootTimer);
-    FBootSilenceTimer.setSingleShot(true);
-    connect(&FBootSilenceTimer, &QTimer::timeout, this, &TBootTransfer::BootSilence);
-
-    FProtocol.OnSend = [this](const QByteArray &bytes) { SendBootBytes(bytes); };
-    FProtocol.OnReopenPort = [this] { ReopenBootPort(); };
-    FProtocol.OnProgress = [this](int value) { emit ProgressChanged(value); };
-    FProtocol.OnFinished = [this] { BootFinished(); };
-    FProtocol.OnGiveUp = [this] { Fail(CommunicationErrorText); };
 }
 
 TBootTransfer::~TBootTransfer()
 {
     if (FRestartWait)
         FRestartWait->Cancelled = true;
-    FThreadBoot.reset(); // terminated and waited for
+    if (FBootSession) {
+        // The session is stopped and deleted on its own thread, where its
+        // port and timer live; the thread then ends.
+        QMetaObject::invokeMethod(FBootSession, &TBootSession::Stop, Qt::BlockingQueuedConnection);
+        FBootSession->deleteLater();
+        FBootThread.quit();
+        FBootThread.wait();
+    }
     ComPort19200.close();
-    ComPort115200.close();
 }
 
 bool TBootTransfer::ChoosePort(const QString &portName)
@@ -66,7 +52,6 @@ bool TBootTransfer::ChoosePort(const QString &portName)
     probe.close();
     FPortName = portName;
     ComPort19200.setPortName(portName);
-    ComPort115200.setPortName(portName);
     return true;
 }
 
@@ -80,13 +65,10 @@ bool TBootTransfer::Send(const QString &fileName)
         Notifier().ShowError(e.message());
         return false;
     }
-    FProtocol.Start(FImage);
     emit ProgressRangeChanged(0, FImage.BlockCount() - 1);
     emit ProgressChanged(0);
     SetRunning(true);
-    ComPort115200.close();
-    if (FThreadBoot)
-        FThreadBoot->ClearLogMessage();
+    StopBootSession();
     try {
         SendResetCommand();
     } catch (const std::exception &) {
@@ -108,9 +90,8 @@ void TBootTransfer::SetRunning(bool running)
 void TBootTransfer::Fail(const QString &message, bool asError)
 {
     TimerInitBoot.stop();
-    FBootSilenceTimer.stop();
+    StopBootSession();
     ComPort19200.close();
-    ComPort115200.close();
     if (FRestartWait)
         FRestartWait->Cancelled = true;
     SetRunning(false);
@@ -186,59 +167,46 @@ void TBootTransfer::TimerInitBootTimer()
 
 void TBootTransfer::StartBootSession()
 {
-    ComPort115200.close();
-    if (!ModulePort::Open(ComPort115200, FPortName, BootBaudRate)) {
-        Fail(ComPort115200.errorString(), true);
-        return;
+    if (!FBootSession) {
+        FBootSession = new TBootSession;
+        FBootSession->moveToThread(&FBootThread);
+        connect(FBootSession, &TBootSession::Progress, this, [this](int session, int value) {
+            if (session == FSessionNumber && FRunning)
+                emit ProgressChanged(value);
+        });
+        connect(FBootSession, &TBootSession::Finished, this, &TBootTransfer::BootFinished);
+        connect(FBootSession, &TBootSession::Failed, this, &TBootTransfer::BootFailed);
+        FBootThread.setObjectName(QStringLiteral("boot port"));
+        FBootThread.start();
     }
-    if (!FThreadBoot)
-        FThreadBoot = std::make_unique<TThreadedBoot>(this, [this](const QByteArray &reply) { ProcessBootReply(reply); });
-    FThreadBoot->ClearLogMessage();
-    FBootSilenceTimer.start(FBootSilenceTimeoutMs);
+    QMetaObject::invokeMethod(FBootSession,
+                              [session = FBootSession, number = ++FSessionNumber, portName = FPortName,
+                               image = FImage, silenceMs = FBootSilenceTimeoutMs] {
+                                  session->Start(number, portName, image, silenceMs);
+                              });
 }
 
-void TBootTransfer::ComPort115200RxChar()
+void TBootTransfer::StopBootSession()
 {
-    const QByteArray bytes = ComPort115200.readAll();
-    if (bytes.isEmpty() || !FRunning)
+    if (!FBootSession)
         return;
-    FReceivedChar = true;
-    FBootSilenceTimer.start(FBootSilenceTimeoutMs);
-    if (const std::optional<QByteArray> reply = FProtocol.TakeReply(bytes); reply && FThreadBoot)
-        FThreadBoot->AddLogMessage(*reply);
+    ++FSessionNumber; // whatever the session still reports is stale now
+    QMetaObject::invokeMethod(FBootSession, [session = FBootSession] { session->Stop(); });
 }
 
-void TBootTransfer::ProcessBootReply(const QByteArray &reply)
+void TBootTransfer::BootFinished(int session)
 {
-    if (FRunning)
-        FProtocol.ProcessBootReply(reply);
-}
-
-void TBootTransfer::SendBootBytes(const QByteArray &bytes)
-{
-    FReceivedChar = false;
-    ModulePort::WriteFrame(ComPort115200, bytes);
-    FBootSilenceTimer.start(FBootSilenceTimeoutMs);
-}
-
-void TBootTransfer::ReopenBootPort()
-{
-    ComPort115200.close();
-    if (!ModulePort::Open(ComPort115200, FPortName, BootBaudRate)) {
-        Fail(ComPort115200.errorString(), true);
+    if (session != FSessionNumber || !FRunning)
         return;
-    }
-    if (FThreadBoot)
-        FThreadBoot->ClearLogMessage();
-}
-
-void TBootTransfer::BootFinished()
-{
-    FBootSilenceTimer.stop();
-    ComPort115200.close();
     SetRunning(false);
     emit ProgressChanged(0);
     emit Finished();
+}
+
+void TBootTransfer::BootFailed(int session, const QString &message, bool asError)
+{
+    if (session == FSessionNumber && FRunning)
+        Fail(message, asError);
 }
 
 void TBootTransfer::PortError(QSerialPort::SerialPortError error)
@@ -256,10 +224,4 @@ void TBootTransfer::PortError(QSerialPort::SerialPortError error)
                 Fail(CommunicationErrorText);
         },
         Qt::QueuedConnection);
-}
-
-void TBootTransfer::BootSilence()
-{
-    if (FRunning)
-        Fail(CommunicationErrorText);
 }

@@ -3,8 +3,7 @@
 // phases: the restart phase at 19200 baud (the restart command, then up to
 // two seconds waiting for its echo on a thread-pool task) and, 100 ms after
 // it, the boot phase at 115200 baud, where the boot protocol answers the
-// module's boot loader. Replies of the boot phase go through the reply
-// thread back to this object's thread, one at a time.
+// module's boot loader on a thread of its own (TBootSession).
 //
 // Messages go through the notifier; what the window shows (progress, the
 // running state) is given by the signals. The boot phase itself has no
@@ -12,7 +11,6 @@
 // BootSilenceTimeoutMs ends the transfer with the communication message,
 // so a transfer never hangs.
 
-#include "uBootProtocol.h"
 #include "uFirmwareImage.h"
 
 #include "uModuleProtocol.h"
@@ -20,12 +18,13 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
 
-class TThreadedBoot;
+class TBootSession;
 
 class TBootTransfer : public QObject
 {
@@ -57,7 +56,6 @@ public:
     bool Send(const QString &fileName);
     // True from a start until the transfer ended (done or failed).
     bool Running() const { return FRunning; }
-    TBootState BootState() const { return FProtocol.BootState(); }
 
     // How long the restart phase waits for the echo (2000 ms) and how long
     // the boot phase waits for any reply (5000 ms); tests shorten them.
@@ -89,21 +87,15 @@ private:
     void RestartWaitEnded();
     void TimerInitBootTimer();
     void StartBootSession();
+    void StopBootSession();
     void ComPort19200RxChar();
-    void ComPort115200RxChar();
-    void ProcessBootReply(const QByteArray &reply);
-    void SendBootBytes(const QByteArray &bytes);
-    void ReopenBootPort();
-    void BootFinished();
-    void BootSilence();
+    void BootFinished(int session);
+    void BootFailed(int session, const QString &message, bool asError);
     void PortError(QSerialPort::SerialPortError error);
 
     QString FPortName;
     QSerialPort ComPort19200;
-    QSerialPort ComPort115200;
     QTimer TimerInitBoot;
-    QTimer FBootSilenceTimer;
-    TBootProtocol FProtocol;
     TFirmwareImage FImage;
     ModuleProtocol::TModuleRxBuffer FReceivedMsg; // restart phase
     bool FReceivedChar = false;
@@ -111,5 +103,9 @@ private:
     int FRestartTimeoutMs = 2000;
     int FBootSilenceTimeoutMs = 5000;
     std::shared_ptr<TRestartWait> FRestartWait;
-    std::unique_ptr<TThreadedBoot> FThreadBoot;
+    // The boot phase's thread and the session on it, from the first boot
+    // phase to the end; each transfer's session has its own number.
+    QThread FBootThread;
+    TBootSession *FBootSession = nullptr;
+    int FSessionNumber = 0;
 };

@@ -1,6 +1,7 @@
 #include "ufrmMainBootloaderFMC.h"
 
 #include "uBootTransfer.h"
+#include "uModulePort.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -193,8 +194,7 @@ void TForm4::FormCreate()
 {
     setWindowTitle(Title);
     TabControl1->setCurrentIndex(0);
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ComboBox1->addItem(info.portName());
+    ComboBox1->addItems(ModulePort::AvailablePortNames());
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
     NextTabAction1Update();
 }

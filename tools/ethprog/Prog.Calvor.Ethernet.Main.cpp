@@ -131,8 +131,7 @@ void TfrmMain::FormCreate()
 {
     FCurrentState = CS_OFFLINE;
     FIsOnline = false;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        ComComboBox1->addItem(info.portName());
+    ComComboBox1->addItems(ModulePort::AvailablePortNames());
     ComComboBox1->setCurrentIndex(-1);
     ComComboBox1->setEditText(QString());
     ComComboBox1Change();

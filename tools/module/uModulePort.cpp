@@ -1,5 +1,6 @@
 #include "uModulePort.h"
 
+#include <QSerialPortInfo>
 #include <QSignalBlocker>
 
 namespace ModulePort {
@@ -41,6 +42,17 @@ bool IsLineLost(QSerialPort::SerialPortError error)
     default:
         return false;
     }
+}
+
+QStringList AvailablePortNames()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    for (const QString &name : qEnvironmentVariable("CALVOR_EXTRA_SERIAL_PORTS").split(':', Qt::SkipEmptyParts))
+        if (!names.contains(name.trimmed()))
+            names << name.trimmed();
+    return names;
 }
 
 bool SetBaudRate(QSerialPort &port, qint32 baudRate)

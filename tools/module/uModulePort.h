@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 namespace ModulePort {
 
@@ -20,6 +21,11 @@ bool Open(QSerialPort &port, const QString &portName, qint32 baudRate);
 // device gone (an adapter pulled, the other end closed), reads or writes
 // failing.
 bool IsLineLost(QSerialPort::SerialPortError error);
+
+// The PC's serial ports, then the names in $CALVOR_EXTRA_SERIAL_PORTS
+// (separated by ':'): ports the system does not list, such as the
+// pseudo-terminal of the simulated module.
+QStringList AvailablePortNames();
 
 // Applies a new baud rate to an open or closed port.
 bool SetBaudRate(QSerialPort &port, qint32 baudRate);

@@ -1,0 +1,57 @@
+#pragma once
+// The boot phase of a firmware transfer, on a thread of its own: the port
+// at 115200 baud is read there and each reply of the module's boot loader is
+// answered there at once, so the turnaround does not wait for the
+// user-interface thread. What the window shows (progress, the end, a
+// failure) goes back to it through the signals, which carry the number of
+// the session so that a late signal of an earlier one is told apart.
+//
+// The boot protocol has no time-out of its own; a module that stops
+// answering for the silence time ends the session with the communication
+// message, so a transfer never hangs. A port that fails while open ends it
+// at once.
+
+#include "uBootProtocol.h"
+#include "uFirmwareImage.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+class TBootSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint32 BootBaudRate = 115200;
+
+    explicit TBootSession(QObject *parent = nullptr);
+
+    // Both run on the session's thread (queue them from elsewhere).
+    // Opens the port and waits for the module's banner.
+    void Start(int session, const QString &portName, const TFirmwareImage &image, int silenceTimeoutMs);
+    // Closes the port; replies that still come are not answered.
+    void Stop();
+
+signals:
+    void Progress(int session, int value);
+    void Finished(int session);
+    void Failed(int session, const QString &message, bool asError);
+
+private:
+    void RxChar();
+    void SendBootBytes(const QByteArray &bytes);
+    void ReopenPort();
+    void End();
+    void Fail(const QString &message, bool asError = false);
+    void PortError(QSerialPort::SerialPortError error);
+
+    QSerialPort FPort;
+    QTimer FSilenceTimer;
+    TBootProtocol FProtocol;
+    QString FPortName;
+    int FSession = 0;
+    int FSilenceTimeoutMs = 5000;
+    bool FActive = false;
+};
