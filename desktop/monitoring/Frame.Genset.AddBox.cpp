@@ -257,6 +257,13 @@ TframeAddGensetBox::~TframeAddGensetBox()
     // The callout may live in a host outside this frame while shown.
     if (CalloutRectangle1 && CalloutRectangle1->parent() != this)
         delete CalloutRectangle1.data();
+    // A success flyout on the window stays until its button closes it.
+    if (ExitFlyout && ExitFlyout->parent() != this) {
+        if (ExitFlyout->IsOpen())
+            ExitFlyout->setDeleteWhenClosed(true);
+        else
+            delete ExitFlyout.data();
+    }
 }
 
 void TframeAddGensetBox::BuildFlyout()
@@ -282,8 +289,14 @@ void TframeAddGensetBox::BuildFlyout()
     stack->addWidget(recOk);
 
     ExitFlyout->setFixedSize(FlyoutWidth, FlyoutHeight);
-    connect(ReallyCloseButton, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { ReallyCloseButtonClick(); });
+    // Its own look, since it may be shown outside this frame.
+    ExitFlyout->setStyleSheet(kAddBoxStyle);
+    // Tied to the flyout, not to the box: the success flyout outlives the box.
+    for (QPushButton *button : {ReallyCloseButton, Button1})
+        connect(button, &QPushButton::clicked, ExitFlyout, [popup = ExitFlyout.data()] {
+            popup->setOpacity(0);
+            popup->Close();
+        });
 }
 
 void TframeAddGensetBox::BeforeShow()
@@ -356,6 +369,8 @@ TAddDeviceAnswer TframeAddGensetBox::TryCheck()
     recError->setVisible(!flyout.Ok);
     if (!flyout.Ok)
         lblExitFlyoutMessage->setText(flyout.Message);
+    // The opener hides the box on success: the message goes on the window.
+    ExitFlyout->MoveTo(flyout.Ok ? window() : this);
     ExitFlyout->Open();
     return answer;
 }

@@ -123,7 +123,9 @@ public:
     QLineEdit *edtGensetName;
     QPointer<TCalloutRectangle> CalloutRectangle1;
     QLabel *lblErrorMessage;
-    TCentredPopup *ExitFlyout;
+    // Shown over the window after a success, so the user still reads it when
+    // the box has gone; it is then closed (and freed) by its own button.
+    QPointer<TCentredPopup> ExitFlyout;
     QPropertyAnimation *ExitFlyoutAnimation; // the fade-in, 0 to 1 in 0.3 s
     QWidget *recError;
     QLabel *ExitFlyoutLabel;

@@ -113,8 +113,12 @@ std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QS
     for (const QJsonValue &element : array) {
         if (!element.isDouble() || !std::isfinite(element.toDouble()))
             throw EConvertError(QStringLiteral("'%1' holds an element that is not a number").arg(Key));
-        // A word: the number's whole part, kept to 16 bits.
-        words.append(quint16(qint64(std::trunc(element.toDouble())) & 0xFFFF));
+        // Range-checked before the conversion: beyond the integer's range a
+        // conversion has no defined result.
+        const double whole = std::trunc(element.toDouble());
+        if (whole < -32768 || whole > 65535)
+            throw EConvertError(QStringLiteral("'%1' holds a number outside a word's range").arg(Key));
+        words.append(quint16(qint32(whole) & 0xFFFF));
     }
     return words;
 }

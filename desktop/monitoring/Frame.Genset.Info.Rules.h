@@ -64,9 +64,11 @@ int PollIntervalAfterAnswer(const TGensetInfo &Genset, const TGensetCardInterval
 
 // The reply body as a JSON object; EConvertError when it is not one.
 QJsonObject DeviceDataReplyObject(const QByteArray &Body);
-// The array named Key as 16-bit words (each number taken modulo 65536), or
-// nullopt when the pair is absent; EConvertError when it is not an array
-// of numbers.
+// The array named Key as 16-bit words, or nullopt when the pair is absent;
+// EConvertError when it is not an array of numbers that each fit a word.
+// A word is a number's whole part from -32768 to 65535 (a register read as
+// signed or unsigned), kept to 16 bits; anything beyond is no register value
+// and makes the reply malformed.
 std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QString &Key);
 // "Is_Genset_Single_Phase" as a Boolean text; false when absent;
 // EConvertError when unreadable.

@@ -133,6 +133,18 @@ void TCentredPopup::Close()
 {
     FAnimation->stop();
     hide();
+    if (FDeleteWhenClosed)
+        deleteLater();
+}
+
+void TCentredPopup::MoveTo(QWidget *owner)
+{
+    if (!owner || owner == parentWidget())
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(owner); // hidden until opened again
+    owner->installEventFilter(this);
 }
 
 void TCentredPopup::setOpacity(qreal opacity)

@@ -79,6 +79,13 @@ public:
     void setOpacity(qreal opacity);
     QPropertyAnimation *Animation() const { return FAnimation; }
 
+    // Moves the popup onto another owner, centred on it from then on: a
+    // popup that must stay in sight after the widget that made it goes away.
+    void MoveTo(QWidget *owner);
+    // When set, closing the popup also deletes it (for one whose maker is
+    // gone).
+    void setDeleteWhenClosed(bool deleteWhenClosed) { FDeleteWhenClosed = deleteWhenClosed; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +93,7 @@ protected:
 private:
     void Centre();
 
+    bool FDeleteWhenClosed = false;
     qreal FOpacityValue = 1;
     QPointer<QGraphicsOpacityEffect> FOpacity;
     QPropertyAnimation *FAnimation;

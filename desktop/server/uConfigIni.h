@@ -1,7 +1,14 @@
 #pragma once
 // The program's INI file: <application data>/<company>/<program>/<program>.ini.
-// The connectivity module, the login module and the status panel all open it
-// through OpenConfigIni, so they always agree on where it lies.
+//
+// Every reader and writer of that file opens it through OpenConfigIni (the
+// connectivity module, the login module, the status panel's gauge choices,
+// and any section still to come): it knows where the file lies and keeps it
+// private to the user. The file holds the enciphered sign-in tokens, whose
+// key every local account can read, so the program's folder is 0700 and the
+// file 0600, also when an older file or folder had wider modes. Do not open
+// the path with a QSettings of your own: a file QSettings makes is readable
+// by everyone. Values go in and out through IniValues (uIniValues.h).
 
 #include <QSettings>
 #include <QString>
@@ -21,7 +28,8 @@ struct TConfigIni
 // folder. Raises EArgumentNilException when the company folder is empty.
 QString ConfigIniPath(const QString &companyFolder);
 
-// Opens the INI file, creating its folder when missing. Raises
+// Opens the INI file, creating its folder and the (empty) file when missing,
+// both private to the user, and tightening them when they were not. Raises
 // EArgumentNilException ("A Company name is a must on Windows.") when the
 // company folder is empty.
 //

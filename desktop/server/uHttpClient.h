@@ -40,6 +40,12 @@ struct HttpRequest
     int timeoutMs = 30000;           // whole exchange
     int connectTimeoutMs = 10000;
     int maxRedirects = 0;            // redirects followed (to https only)
+    // The largest reply body taken, counted after decompression; a larger
+    // one ends the exchange as a transport error. Far above any real reply:
+    // it only stops a reply that would fill the memory.
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
+    qint64 maxReplyBytes = kMaxReplyBytes;
 };
 
 struct HttpReply

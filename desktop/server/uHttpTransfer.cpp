@@ -132,10 +132,19 @@ QByteArray SystemCaBundle(CURL *curl)
 
 // ---- reply collection ---------------------------------------------------------------
 
-size_t AppendBody(char *data, size_t size, size_t count, void *user)
+// Curl hands the body over decompressed, so the limit counts what the reply
+// grows to in memory, not what came over the wire.
+template <typename Sink>
+size_t AppendBodyTo(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
-    return size * count;
+    auto *sink = static_cast<Sink *>(user);
+    const size_t bytes = size * count;
+    if (qint64(bytes) > sink->limit - sink->body->size()) {
+        sink->tooLarge = true;
+        return 0; // curl ends the exchange with a write error
+    }
+    sink->body->append(data, qsizetype(bytes));
+    return bytes;
 }
 
 size_t AppendHeader(char *data, size_t size, size_t count, void *user)
@@ -267,8 +276,9 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     m_headers = HeaderList(request);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
 
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_reply.body);
+    m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBodyTo<BodySink>);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_sink);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_reply);
     return true;
@@ -283,8 +293,11 @@ HttpReply HttpTransfer::finish(CURLcode result)
     m_headers = nullptr;
     if (!reply.error.isEmpty()) // refused by prepare(): nothing went out
         return reply;
+    const bool tooLarge = m_sink.tooLarge;
+    m_sink = BodySink();
     if (result != CURLE_OK) {
-        reply.error = QString::fromUtf8(curl_easy_strerror(result));
+        reply.error = tooLarge ? QStringLiteral("the reply is larger than the limit")
+                               : QString::fromUtf8(curl_easy_strerror(result));
         reply.status = 0;
         reply.body.clear();
         return reply;

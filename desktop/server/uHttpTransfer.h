@@ -58,6 +58,13 @@ private:
     HttpConnectionPool m_pool;
     CURL *m_curl = nullptr;
     HttpReply m_reply;
+    // Where curl writes the reply body, with the request's limit.
+    struct BodySink
+    {
+        QByteArray *body = nullptr;
+        qint64 limit = 0;
+        bool tooLarge = false;
+    } m_sink;
     QByteArray m_body;            // curl reads the request body from here during the exchange
     curl_slist *m_headers = nullptr;
 };

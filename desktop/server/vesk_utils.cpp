@@ -123,6 +123,7 @@ HttpRequest DownloadRequest(const QString &URL, int ReadTimeoutMs)
     request.url = TrimBlanksAndControls(URL);
     request.timeoutMs = ReadTimeoutMs;
     request.maxRedirects = 3;
+    request.maxReplyBytes = HttpRequest::kMaxPictureBytes;
     return request;
 }
 

@@ -86,6 +86,9 @@ TCalloutPanel::TCalloutPanel(QWidget *parent)
 {
     setObjectName("CalloutPanel1");
     setFixedSize(Width, Height);
+    // The bubble lies over the fields below the one it points at: clicks go
+    // through to them (entering one hides the bubble).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);

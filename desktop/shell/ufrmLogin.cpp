@@ -373,7 +373,13 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
 
     // A result after the wait is applied when it comes, with the overlay up.
     RunWithBoundedWait<TLoginOutcome>(this, FOptions.LoginWaitMs, std::move(task),
-                                      [this](const TLoginOutcome &outcome) { FinishLogin(outcome); });
+                                      [this](const TLoginOutcome &outcome) {
+                                          // A task that ended without signing in leaves
+                                          // its error text waiting to be shown.
+                                          if (!outcome.SignedIn)
+                                              FError_Message_Was_Showed = true;
+                                          FinishLogin(outcome);
+                                      });
 }
 
 void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
@@ -385,10 +391,10 @@ void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
             done(mrSignedIn);
             return;
         }
+        // The text is shown now, so nothing is waiting any more: the next
+        // Enter (with a corrected password) signs in.
+        FError_Message_Was_Showed = false;
         ShowErrorToast(outcome.Error);
-        // The next Enter released only clears this; it does not sign in
-        // again with what was just refused.
-        FError_Message_Was_Showed = true;
     });
     ksLoadingIndicator1->HideLoading();
     FSigningIn = false;

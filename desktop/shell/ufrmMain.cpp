@@ -5,6 +5,7 @@
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Frame.Base.Header.h"
+#include "uElidedLabel.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
@@ -251,7 +252,8 @@ void TfrmMain::BuildHeader()
     auto *region = new QHBoxLayout(lytHeaderButtonRegion);
     region->setContentsMargins(0, 0, 10, 0);
     region->setSpacing(8);
-    lblBtnOptions = new QLabel(lytHeaderButtonRegion);
+    // A long user or company name ends in an ellipsis within the region.
+    lblBtnOptions = new TElidedLabel(lytHeaderButtonRegion);
     lblBtnOptions->setObjectName("lblBtnOptions");
     lblBtnOptions->setAlignment(Qt::AlignCenter);
     region->addWidget(lblBtnOptions, 1);

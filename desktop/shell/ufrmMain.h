@@ -6,6 +6,7 @@
 // shows a banner while the vendor server cannot be reached, and handles
 // logout and closing.
 
+#include "uElidedLabel.h"
 #include "ufrmMain.Rules.h"
 #include "uMainScreens.h"
 
@@ -90,7 +91,7 @@ public:
     QWidget *ToolBar1;
     QLabel *imgVeskLogo;
     QWidget *lytHeaderButtonRegion;
-    QLabel *lblBtnOptions;
+    TElidedLabel *lblBtnOptions;
     TCircleImage *circleUser;
     QWidget *rectngNoVESKConnection;
     QLabel *lblNoVESKConnection;

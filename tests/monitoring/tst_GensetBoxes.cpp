@@ -101,9 +101,10 @@ class tst_GensetBoxes : public QObject
     {
         Dialogs()->CommonActions().Clear();
         Dialogs()->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
+        // As the genset list wires it: a success closes (and frees) the box.
         Dialogs()->CommonActions().Add("Save*", [](TFrameInfo *info) {
             if (info->FrameAs<TframeAddGensetBox>()->TryCheck() == AD_SUCCESS)
-                info->Hide();
+                info->Hide([info] { info->Close(); });
         });
         TFrameInfo *info = Dialogs()->NewFrame<TframeAddGensetBox>(form.get(), "lightBoxAddCalvor");
         info->Show();
@@ -501,17 +502,29 @@ private slots:
         QCOMPARE(sent.first().body, QStringLiteral(R"({"Serial":"%1","Name":"Loja Nova"})").arg(serial).toUtf8());
 
         QVERIFY(!box->IsCalloutShown());
-        QVERIFY(box->ExitFlyout->isVisibleTo(box));
         QCOMPARE(box->ExitFlyout->Opacity(), 1.0);
         QCOMPARE(box->recOk->isVisibleTo(box->ExitFlyout), ok);
         QCOMPARE(box->recError->isVisibleTo(box->ExitFlyout), !ok);
         if (ok) {
+            // The box goes away; the message stays in sight over the window
+            // until the user closes it.
+            QPointer<TframeAddGensetBox> gone(box);
+            QPointer<TCentredPopup> flyout(box->ExitFlyout.data());
+            QPointer<QPushButton> sure(box->Button1);
             QCOMPARE(box->lblOkTitle->text(), title);
             QCOMPARE(box->lblOkMessage->text(), message);
-            QVERIFY(!info->IsVisible()); // the opener hides the box
             QVERIFY(fleet->entries().join('\n').contains("Loja Nova"));
+            QTRY_VERIFY(!gone);
+            QVERIFY(flyout && flyout->isVisible());
+            QCOMPARE(flyout->window(), form.get());
+            QVERIFY(flyout->geometry().intersects(form->rect()));
+            SaveScreenshot(form.get(), QStringLiteral("add-box-flyout-added"));
+            Click(sure);
+            QTRY_VERIFY(!flyout);
+            QVERIFY(errors.isEmpty());
             return;
         }
+        QVERIFY(box->ExitFlyout->isVisibleTo(box));
         QCOMPARE(box->ExitFlyoutLabel->text(), title);
         QCOMPARE(box->lblExitFlyoutMessage->text(), message);
         QCOMPARE(box->ReallyCloseButton->text(), QStringLiteral("Sure"));

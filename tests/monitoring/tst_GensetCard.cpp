@@ -13,6 +13,7 @@
 #include "Frame.genset.threephase.h"
 #include "ScriptedAnswers.h"
 #include "SignedInClient.h"
+#include "TestTimeScale.h"
 #include "uAniIndicator.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
@@ -352,7 +353,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("words") << QByteArray(R"({"Device_Data":[1,65535,70000,-1,2.7]})") << "1,65535,4464,65535,2";
+        QTest::newRow("words") << QByteArray(R"({"Device_Data":[1,65535,-1,-32768,2.7,-0.5]})")
+                               << "1,65535,65535,32768,2,0";
+        // Numbers no register holds make the reply malformed, as other bad
+        // elements do (they were undefined when converted).
+        QTest::newRow("1e19") << QByteArray(R"({"Device_Data":[1,1e19]})") << "error";
+        QTest::newRow("-1e19") << QByteArray(R"({"Device_Data":[1,-1e19]})") << "error";
+        QTest::newRow("above a word") << QByteArray(R"({"Device_Data":[1,65536]})") << "error";
+        QTest::newRow("below a signed word") << QByteArray(R"({"Device_Data":[1,-32769]})") << "error";
         QTest::newRow("absent") << QByteArray(R"({"Other":[1]})") << "absent";
         QTest::newRow("text element") << QByteArray(R"({"Device_Data":[1,"2"]})") << "error";
         QTest::newRow("not an array") << QByteArray(R"({"Device_Data":"1,2"})") << "error";
@@ -710,6 +718,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("text element") << QByteArray(R"({"Device_Data":[12,"x"],"Controller_Version":[1]})");
         QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[1]})");
+        QTest::newRow("1e19 in the block") << QByteArray(R"({"Device_Data":[12,1e19],"Controller_Version":[1]})");
         QTest::newRow("not json") << QByteArray("<html></html>");
         QTest::newRow("unreadable flag") << Reply(Block(12), "talvez", QVector<quint16>{1});
     }
@@ -755,8 +764,8 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("laterMs");
-        QTest::newRow("ethernet") << kEntry << 360;
-        QTest::newRow("gprs") << kGprsEntry << 720;
+        QTest::newRow("ethernet") << kEntry << ScaledMs(360);
+        QTest::newRow("gprs") << kGprsEntry << ScaledMs(720);
     }
     void pollIntervals()
     {
@@ -769,17 +778,18 @@ private slots:
         const int delayMs = 20;
         deviceAnswers->set({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs),
                          FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs)});
-        // Apart enough that a busy machine's scheduling cannot blur them.
+        // Apart enough that a busy machine's scheduling cannot blur them
+        // (and wider still under the sanitizers).
         TGensetCardIntervals intervals;
-        intervals.FirstMs = 120;
-        intervals.EthernetMs = 360;
-        intervals.GprsMs = 720;
+        intervals.FirstMs = ScaledMs(120);
+        intervals.EthernetMs = ScaledMs(360);
+        intervals.GprsMs = ScaledMs(720);
         auto card = NewCard();
         card->setIntervals(intervals);
         card->UpdateInfo(TGensetInfo(entry));
         // The first request leaves at once.
         QVERIFY(card->VeskRestAsyncDeviceData()->IsRequestInFlight());
-        QVERIFY(QTest::qWaitFor([&] { return Requests("DeviceData").size() >= 6; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Requests("DeviceData").size() >= 6; }, ScaledMs(10000)));
         const QList<FakeRequest> log = Requests("DeviceData");
         const auto gap = [&](int i) { return log[i].arrivalMs - log[i - 1].arrivalMs; };
         // Requests 2 and 3 follow the two failures; request 4 the first 200.

@@ -4,12 +4,15 @@
 #include "uConfigIni.h"
 #include "uExceptions.h"
 #include "uPlatform.h"
+#include "uTcpProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +314,56 @@ private slots:
             if (servers[i]->isListening())
                 QCOMPARE(WasContacted(*servers[i]), i == winner);
         }
+    }
+
+    // A host-name candidate is looked up within its own connect time-out: a
+    // resolver that does not answer does not hold the search up, and the
+    // next candidate is tried while that look-up still hangs.
+    void nameLookupHasTheCandidatesDeadline_data()
+    {
+        QTest::addColumn<bool>("resolverAnswers");
+        QTest::addColumn<QString>("winner");
+        QTest::newRow("name found") << true << "calvor-cloud.test";
+        QTest::newRow("resolver silent") << false << kCandidates[1];
+    }
+    void nameLookupHasTheCandidatesDeadline()
+    {
+        QFETCH(bool, resolverAnswers);
+        QFETCH(QString, winner);
+        auto server = Listen(kCandidates[1]);
+        QVERIFY(server->isListening());
+        TAppSettings settings = AppSettings();
+        settings.CloudCandidates = {QStringLiteral("calvor-cloud.test"), kCandidates[1]};
+        SetAppSettings(settings);
+
+        struct TSilentResolver
+        {
+            QSemaphore Asked, Release;
+            std::atomic<bool> Returned {false};
+        };
+        auto resolver = std::make_shared<TSilentResolver>();
+        const QHostAddress found(kCandidates[1]);
+        SetNameLookup([resolver, resolverAnswers, found](const QByteArray &name) -> QList<QHostAddress> {
+            resolver->Asked.release();
+            if (resolverAnswers && name == "calvor-cloud.test")
+                return {found};
+            resolver->Release.acquire(); // until the test lets it go
+            resolver->Returned = true;
+            return {};
+        });
+        auto restore = qScopeGuard([resolver] {
+            resolver->Release.release(100);
+            SetNameLookup({});
+        });
+        TCheckConnectionConfig config = QuietConfig();
+        config.CloudRestPort = server->serverPort();
+
+        TdmCheckInternet module(config);
+        QVERIFY(resolver->Asked.available() >= 1); // the first start resolves twice
+        QCOMPARE(module.ServerAddress(), winner);
+        QVERIFY(WasContacted(*server));
+        // The silent look-up is still running: the search did not wait for it.
+        QVERIFY(!resolver->Returned);
     }
 
     void localModeTriesNoCandidate()

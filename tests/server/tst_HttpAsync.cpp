@@ -1,6 +1,7 @@
 #include "FakeHttpsServer.h"
 #include "SilentTcpListener.h"
 #include "TestCertificates.h"
+#include "TestTimeScale.h"
 #include "uAppSettings.h"
 #include "uHttpAsync.h"
 
@@ -42,12 +43,12 @@ class tst_HttpAsync : public QObject
         HttpRequest r;
         r.baseUrl = server->baseUrl();
         r.resource = resource;
-        r.timeoutMs = 5000;
+        r.timeoutMs = ScaledMs(5000);
         return r;
     }
 
     // Submits request with context (a fresh one when null) and waits for its answer.
-    std::optional<HttpReply> Await(const HttpRequest &request, int timeoutMs = 10000)
+    std::optional<HttpReply> Await(const HttpRequest &request, int timeoutMs = ScaledMs(10000))
     {
         QObject context;
         std::optional<HttpReply> got;
@@ -148,7 +149,7 @@ private slots:
                 answered << i;
             });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, ScaledMs(20000));
         QCOMPARE(mismatched, 0);
         QVERIFY2(server->connectionsAccepted() > 1, "the requests did not run at once");
         QVERIFY(server->connectionsAccepted() <= HttpAsync::kMaxRunning);
@@ -171,10 +172,10 @@ private slots:
                 });
         };
         burst();
-        QTRY_COMPARE_WITH_TIMEOUT(answers, kBurst, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, kBurst, ScaledMs(10000));
         const int connections = server->connectionsAccepted();
         burst();
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 2 * kBurst, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 2 * kBurst, ScaledMs(10000));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
         QCOMPARE(server->connectionsAccepted(), connections);
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(server->waitForRequests(2));
         QVERIFY(!goneCalled && !keptCalled);
         gone.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(keptCalled, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(keptCalled, ScaledMs(10000));
         QTest::qWait(50);
         QVERIFY(!goneCalled);
     }
@@ -225,7 +226,7 @@ private slots:
         QMetaObject::invokeMethod(context, [&, context] {
             engine->submit(r, context, [&](const HttpReply &) { ranOn = QThread::currentThread(); });
         });
-        QTRY_VERIFY_WITH_TIMEOUT(ranOn.load() != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ranOn.load() != nullptr, ScaledMs(10000));
         QCOMPARE(ranOn.load(), &worker);
         worker.quit();
         QVERIFY(worker.wait(5000));
@@ -261,12 +262,13 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, error);
-        server->route("GET", "/slow", FakeResponse::json(200, "{}").withDelay(3000));
+        server->route("GET", "/slow", FakeResponse::json(200, "{}").withDelay(ScaledMs(3000)));
         server->route("GET", "/drop", FakeResponse::drop());
         server->route("GET", "/**", FakeResponse::json(200, "{}"));
         HttpRequest r = Request(kind);
-        r.timeoutMs = 400;
-        r.connectTimeoutMs = 400;
+        // Long enough for a handshake under the sanitizers, shorter than "slow".
+        r.timeoutMs = ScaledMs(400);
+        r.connectTimeoutMs = ScaledMs(400);
         SilentTcpListener silent(QStringLiteral("127.73.8.1"));
         if (kind == "silent") {
             QVERIFY(silent.isListening());

@@ -81,6 +81,48 @@ private slots:
         }
     }
 
+    // A small compressed reply that grows past the limit once inflated is
+    // refused as a transport error instead of filling the memory; one at the
+    // limit is read whole.
+    void replyBodiesAreCappedAfterDecompression_data()
+    {
+        QTest::addColumn<qint64>("inflated");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("taken");
+        const qint64 reply = HttpRequest::kMaxReplyBytes;
+        QTest::newRow("reply at the limit") << reply << reply << true;
+        QTest::newRow("reply past the limit") << reply + 1 << reply << false;
+        QTest::newRow("64 MiB reply") << 4 * reply << reply << false;
+        const qint64 picture = HttpRequest::kMaxPictureBytes;
+        QTest::newRow("picture past its limit") << picture + 1 << picture << false;
+    }
+    void replyBodiesAreCappedAfterDecompression()
+    {
+        QFETCH(qint64, inflated);
+        QFETCH(qint64, limit);
+        QFETCH(bool, taken);
+        // qCompress gives a 4-byte length and then a zlib stream: "deflate".
+        const QByteArray deflated = qCompress(QByteArray(qsizetype(inflated), 'a'), 9).mid(4);
+        QVERIFY(deflated.size() < 1024 * 1024);
+        server->route("GET", "/**", FakeResponse::text(200, deflated).withHeader("Content-Encoding", "deflate"));
+        HttpRequest r = Request({"big"});
+        r.maxReplyBytes = limit;
+        HttpClient client;
+        const HttpReply reply = client.execute(r);
+        if (taken) {
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body.size(), inflated);
+            return;
+        }
+        QVERIFY(!reply.hasAnswer());
+        QCOMPARE(reply.status, 0);
+        QVERIFY(reply.body.isEmpty());
+        QCOMPARE(reply.error, QStringLiteral("the reply is larger than the limit"));
+        // The client serves the next request as usual.
+        server->route("GET", "/**", FakeResponse::text(200, "small"));
+        QCOMPARE(client.execute(r).body, QByteArray("small"));
+    }
+
     void writesAreNeverSentTwice()
     {
         // A server that takes a write and closes without answering: curl would

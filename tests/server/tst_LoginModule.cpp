@@ -305,6 +305,34 @@ private slots:
         QCOMPARE(loginHosts, stay ? 1 : 2);
     }
 
+    // The file holds the enciphered tokens, and every local account can read
+    // the key: only the user may read the file or list its folder, also when
+    // an older file was readable by all.
+    void storedSignInIsPrivateToTheUser_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("first start") << false;
+        QTest::newRow("older file readable by all") << true;
+    }
+    void storedSignInIsPrivateToTheUser()
+    {
+        QFETCH(bool, older);
+        const QString folder = QFileInfo(IniPath()).absolutePath();
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (older) {
+            WriteConfig({{"STAY_LOGGED", "0"}});
+            QVERIFY(QFile::setPermissions(IniPath(), everyone));
+            QVERIFY(QFile::setPermissions(folder, everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        }
+        Start();
+        SignInCloud(true);
+        QVERIFY(!Decipher(ConfigValue("REFRESH_TOKEN")).isEmpty());
+        QCOMPARE(QFileInfo(IniPath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void wrongPasswordChangesNothing()
     {
         Start();

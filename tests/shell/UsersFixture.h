@@ -12,6 +12,8 @@
 #include "uMessageNotifier.h"
 
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QWindow>
 #include <QTest>
 
 #include <memory>
@@ -125,4 +127,16 @@ template <class T> QAbstractButton *BoxButton(const QString &name)
         if (info->IsVisible() && info->FrameAs<T>())
             return info->Stand()->findChild<QAbstractButton *>(name);
     return nullptr;
+}
+
+// Clicks the window where the callout lies over the edit below it, the way a
+// mouse does (the window finds the widget under the pointer). Fails when the
+// two do not overlap, since then the case shows nothing.
+inline void ClickWhereCalloutCovers(QWidget *callout, QLineEdit *below)
+{
+    QWidget *window = callout->window();
+    const QRect covered = QRect(callout->mapTo(window, QPoint()), callout->size())
+                              .intersected(QRect(below->mapTo(window, QPoint()), below->size()));
+    QVERIFY2(!covered.isEmpty(), "the callout does not cover the edit");
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, covered.center());
 }

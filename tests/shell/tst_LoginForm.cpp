@@ -351,23 +351,35 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
-    void enterAfterAnErrorOnlyClearsIt()
+    // After a refusal the toast is up and nothing is left pending: the first
+    // Enter with the corrected password signs in.
+    void enterAfterAnErrorSignsInAgain_data()
     {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local") << false;
+    }
+
+    void enterAfterAnErrorSignsInAgain()
+    {
+        QFETCH(bool, cloud);
+        if (!cloud)
+            fx.UseLocalServer();
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        Type(form->edtUserName, kCloudAdmin.Login);
+        const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
+        Type(form->edtUserName, account.Login);
         Type(form->edtPassword, "errada");
         PressEnter(form);
         QTRY_COMPARE(Toasts(form).size(), 1);
-        QVERIFY(form->ErrorMessageWasShowed());
-        const int requests = SignInRequests();
-        PressEnter(form);
-        QTest::qWait(100);
-        QCOMPARE(SignInRequests(), requests);
         QVERIFY(!form->ErrorMessageWasShowed());
-        // The next one signs in again.
+        QVERIFY(form->isVisible());
+        const int requests = SignInRequests();
+        form->edtPassword->clear();
+        Type(form->edtPassword, account.Password);
         PressEnter(form);
-        QTRY_COMPARE(Toasts(form).size(), 2);
+        QTRY_VERIFY(!host->isVisible());
+        QCOMPARE(host->result(), 1);
         QCOMPARE(SignInRequests(), requests + 1);
     }
 

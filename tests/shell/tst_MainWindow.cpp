@@ -5,6 +5,7 @@
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Frame.Base.Header.h"
 #include "uDesktopScreens.h"
+#include "uElidedLabel.h"
 #include "ufrmMain.Rules.h"
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -172,6 +173,29 @@ private slots:
     }
 
     void cleanup() { fx.Stop(); }
+
+    // A company name wider than the header's label ends in an ellipsis; its
+    // beginning stays readable, and a short user name is drawn whole.
+    void longCompanyNameEndsInAnEllipsis()
+    {
+        SignInLocal(kOwner);
+        TfrmMain *window = Open(ProgramConfig());
+        QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
+        const QString company = QStringLiteral("Companhia Paulista de Geradores e Energia Elétrica do Sul Ltda.");
+        window->lblBtnOptions->setText(UserButtonText(QStringLiteral("Paula Dona"), company));
+        QCoreApplication::processEvents();
+        const QStringList lines = window->lblBtnOptions->ShownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Paula Dona"));
+        QVERIFY2(lines[1].endsWith(QChar(0x2026)), qPrintable(lines[1]));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Companhia")));
+        const QFontMetrics metrics = window->lblBtnOptions->fontMetrics();
+        QVERIFY(metrics.horizontalAdvance(lines[1]) <= window->lblBtnOptions->contentsRect().width());
+        QVERIFY(window->lytHeaderButtonRegion->geometry().contains(
+            window->lblBtnOptions->geometry().translated(window->lytHeaderButtonRegion->pos())));
+        QCOMPARE(window->lblBtnOptions->text(), UserButtonText(QStringLiteral("Paula Dona"), company));
+        SaveScreenshot(window, "main-window-long-company");
+    }
 
     void captionAndUser()
     {

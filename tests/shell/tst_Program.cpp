@@ -104,7 +104,10 @@ private slots:
         WriteSettings(home.filePath(QStringLiteral("settings.ini")), QString());
         QProcess desktop;
         StartDesktop(desktop, home);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(DesktopIni(home)), 10000);
+        // The file is made (private, empty) before the values go in: wait for them.
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(DesktopIni(home), QSettings::IniFormat)
+                                     .contains("SERVER_CONFIG/SERVER_DEVICE_PORT"),
+                                 10000);
         desktop.kill();
         desktop.waitForFinished();
         QSettings ini(DesktopIni(home), QSettings::IniFormat);

@@ -395,6 +395,27 @@ private slots:
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
     }
 
+    // The callout under the name lies over the e-mail field: a click there
+    // reaches the field.
+    void editCalloutLetsClicksThrough()
+    {
+        Open(true);
+        ShowAndWaitForRows(bruno);
+        Click(details->btnEdit);
+        TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
+        QVERIFY(box);
+        Retype(box->edtName, "");
+        Click(BoxButton<TframeUsersEdit>("SaveButton"));
+        QVERIFY(box->CalloutPanel1->isVisible());
+        box->edtEmail->setCursorPosition(0);
+        ClickWhereCalloutCovers(box->CalloutPanel1, box->edtEmail);
+        QVERIFY(box->edtEmail->hasFocus());
+        QVERIFY(!box->CalloutPanel1->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        QVERIFY(box->edtEmail->text().contains('x'));
+        QCOMPARE(box->edtName->text(), QString());
+    }
+
     void editSavesAndReloads_data()
     {
         QTest::addColumn<bool>("cloud");

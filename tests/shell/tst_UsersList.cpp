@@ -7,6 +7,7 @@
 #include "uUserBoxWidgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
@@ -318,6 +319,25 @@ private slots:
         // Entering an edit hides the callout.
         box->edtEmail->setFocus();
         QVERIFY(!box->CalloutPanel1->isVisible());
+    }
+
+    // The callout lies over the fields below the one it points at; a click
+    // there reaches the field, and what is typed next lands in it.
+    void newUserCalloutLetsClicksThrough()
+    {
+        Open(true);
+        list->Init();
+        Click(list->Button1);
+        TfraUserNew *box = ShownBox<TfraUserNew>();
+        QVERIFY(box);
+        Click(BoxButton<TfraUserNew>("SaveButton"));
+        QVERIFY(box->CalloutPanel1->isVisible());
+        ClickWhereCalloutCovers(box->CalloutPanel1, box->edtEmail);
+        QVERIFY(box->edtEmail->hasFocus());
+        QVERIFY(!box->CalloutPanel1->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), "ana@b.com");
+        QCOMPARE(box->edtEmail->text(), QStringLiteral("ana@b.com"));
+        QCOMPARE(box->edtName->text(), QString());
     }
 
     void newUserRefusals_data()

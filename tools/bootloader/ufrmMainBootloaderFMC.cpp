@@ -78,7 +78,10 @@ TForm4::TForm4(QWidget *parent)
     btnPrevious->setObjectName("btnPrevious");
     auto *btnNext = new QPushButton(this);
     btnNext->setObjectName("btnNext");
-    for (auto [button, action] : {std::pair {btnPrevious, PreviousTabAction1}, std::pair {btnNext, NextTabAction1}}) {
+    for (const auto &pair : {std::pair {btnPrevious, PreviousTabAction1}, std::pair {btnNext, NextTabAction1}}) {
+        // Named copies: a lambda may not capture structured bindings in clang 14.
+        QPushButton *button = pair.first;
+        QAction *action = pair.second;
         button->setText(action->text());
         button->setEnabled(action->isEnabled());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);

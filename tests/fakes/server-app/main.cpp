@@ -86,6 +86,9 @@ int main(int argc, char *argv[])
     parser.addOption({"address", "Loopback address to listen on.", "ADDRESS", "127.0.0.1"});
     parser.addOption({"port", "REST (HTTPS) port; 0 picks a free one.", "PORT", "0"});
     parser.addOption({"device-port", "Device port; 0 picks a free one.", "PORT", "0"});
+    parser.addOption({"cloud-port", "Also serve the same routes and state on this REST port when it is free "
+                                    "(the client's cloud mode has fixed ports); 0: not.", "PORT", "0"});
+    parser.addOption({"cloud-device-port", "The device port that goes with --cloud-port.", "PORT", "0"});
     parser.process(app);
 
     FakeVendorServerOptions options;
@@ -95,10 +98,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "FakeVendorServer: --address must be a loopback address\n");
         return 2;
     }
-    if (!ParsePort(parser.value("port"), options.port) || !ParsePort(parser.value("device-port"), options.devicePort)) {
+    quint16 cloudPort = 0, cloudDevicePort = 0;
+    if (!ParsePort(parser.value("port"), options.port) || !ParsePort(parser.value("device-port"), options.devicePort)
+        || !ParsePort(parser.value("cloud-port"), cloudPort)
+        || !ParsePort(parser.value("cloud-device-port"), cloudDevicePort)) {
         std::fprintf(stderr, "FakeVendorServer: ports are numbers from 0 to 65535\n");
         return 2;
     }
+
+    // One CA for both listeners, so the client trusts the cloud ports too.
+    QList<QHostAddress> extra;
+    if (!options.address.isEqual(QHostAddress::LocalHost))
+        extra.append(options.address);
+    options.certificates = std::make_shared<TestCertificates>(extra, options.certificateDir);
 
     FakeVendorServer server(options);
     if (!server.isListening()) {
@@ -106,18 +118,43 @@ int main(int argc, char *argv[])
                      qPrintable(options.address.toString()), options.port, options.devicePort);
         return 1;
     }
-    server.install(std::make_shared<FakeDemoPersonality>());
-    const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
-    const auto fleet = server.install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+    const auto demo = std::make_shared<FakeDemoPersonality>();
+    const auto login = std::make_shared<FakeDemoLoginPersonality>();
+    const auto fleet = std::make_shared<FakeFleet>(FakeFleet::Demo);
     fleet->addPanelFamilies(); // every family of the status panel
-    server.install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
-    server.setObserver([](const FakeRequest &request, const FakeResponse &response) {
-        LogLine(request.method + ' ' + LoggedPath(request) + ' '
-                + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));
-    });
+    const auto users = std::make_shared<FakeDemoUsersPersonality>(*login, *fleet);
+    const auto serve = [&](FakeVendorServer &listener) {
+        listener.install(demo);
+        listener.install(login);
+        listener.install(fleet);
+        listener.install(users);
+        listener.setObserver([](const FakeRequest &request, const FakeResponse &response) {
+            LogLine(request.method + ' ' + LoggedPath(request) + ' '
+                    + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));
+        });
+    };
+    serve(server);
+
+    // The cloud mode's ports serve the same fleet and accounts, so switching
+    // the client to the cloud server works as well; taken ports are skipped.
+    std::unique_ptr<FakeVendorServer> cloud;
+    if (cloudPort != 0 && cloudDevicePort != 0) {
+        FakeVendorServerOptions cloudOptions = options;
+        cloudOptions.port = cloudPort;
+        cloudOptions.devicePort = cloudDevicePort;
+        cloud = std::make_unique<FakeVendorServer>(cloudOptions);
+        if (cloud->isListening()) {
+            serve(*cloud);
+        } else {
+            std::fprintf(stderr, "FakeVendorServer: cloud ports %u, %u are taken; serving only %u, %u\n", cloudPort,
+                         cloudDevicePort, server.port(), server.devicePort());
+            cloud.reset();
+        }
+    }
 
     const QByteArray env = "PORT=" + QByteArray::number(server.port()) + "\nDEVICE_PORT="
-                           + QByteArray::number(server.devicePort()) + "\nCA_FILE=" + server.caFile().toUtf8() + '\n';
+                           + QByteArray::number(server.devicePort()) + "\nCA_FILE=" + server.caFile().toUtf8()
+                           + "\nCLOUD_PORTS=" + (cloud ? QByteArray("1") : QByteArray("0")) + '\n';
     // Written whole under another name first, so a reader never sees half a file.
     const QString envFile = server.certificates().dir() + "/server.env";
     QFile file(envFile + ".part");
