@@ -4,6 +4,7 @@
 #include "uConfigIni.h"
 #include "uIniValues.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -144,30 +145,44 @@ QString GaugeIniKey(int Gauge)
     return QStringLiteral("Gauge%1").arg(Gauge + 1);
 }
 
+namespace {
+
+// The gauge choices live in the program's INI file only once something else
+// made it: opening it here must not bring an empty one into being.
+std::optional<TConfigIni> OpenExistingConfigIni()
+{
+    const QString folder = QString::fromLatin1(CompanyFolderName);
+    if (!QFileInfo(ConfigIniPath(folder)).isFile())
+        return std::nullopt;
+    return OpenConfigIni(folder);
+}
+
+} // namespace
+
 std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName)
 {
-    TConfigIni config = OpenConfigIni(QString::fromLatin1(CompanyFolderName));
-    if (!config.Existed)
+    std::optional<TConfigIni> config = OpenExistingConfigIni();
+    if (!config)
         return std::nullopt;
     std::array<int, 3> tags {};
-    config.Ini->beginGroup(GaugeIniSection(MenuName));
+    config->Ini->beginGroup(GaugeIniSection(MenuName));
     for (int i = 0; i < 3; ++i)
-        tags[i] = int(IniValues::ReadInteger(*config.Ini, GaugeIniKey(i), DEFAULT_GAUGE_TAGS[i]));
-    config.Ini->endGroup();
+        tags[i] = int(IniValues::ReadInteger(*config->Ini, GaugeIniKey(i), DEFAULT_GAUGE_TAGS[i]));
+    config->Ini->endGroup();
     return tags;
 }
 
 bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags)
 {
-    TConfigIni config = OpenConfigIni(QString::fromLatin1(CompanyFolderName));
-    if (!config.Existed)
+    std::optional<TConfigIni> config = OpenExistingConfigIni();
+    if (!config)
         return false;
-    config.Ini->beginGroup(GaugeIniSection(MenuName));
+    config->Ini->beginGroup(GaugeIniSection(MenuName));
     for (int i = 0; i < 3; ++i)
-        IniValues::WriteInteger(*config.Ini, GaugeIniKey(i), Tags[i]);
-    config.Ini->endGroup();
-    config.Ini->sync();
-    return config.Ini->status() == QSettings::NoError;
+        IniValues::WriteInteger(*config->Ini, GaugeIniKey(i), Tags[i]);
+    config->Ini->endGroup();
+    config->Ini->sync();
+    return config->Ini->status() == QSettings::NoError;
 }
 
 float RoundUpToStep(float Step, float X)
