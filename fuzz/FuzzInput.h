@@ -1,0 +1,61 @@
+#pragma once
+// What every fuzz target shares: the input as Qt bytes, a reader that takes
+// it apart, and one application object for the units that need one.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QVector>
+
+#include <cstddef>
+#include <cstdint>
+
+inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// 16-bit words from the input, two bytes each (little-endian).
+inline QVector<quint16> FuzzWords(const QByteArray &bytes)
+{
+    QVector<quint16> words;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        words.append(quint16(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8));
+    return words;
+}
+
+// Takes the input apart from its front: a byte, or a piece whose length the
+// next byte gives.
+class TFuzzReader
+{
+public:
+    explicit TFuzzReader(QByteArray bytes) : FBytes(std::move(bytes)) {}
+    bool AtEnd() const { return FAt >= FBytes.size(); }
+    quint8 Byte() { return AtEnd() ? 0 : quint8(FBytes[FAt++]); }
+    QByteArray Piece()
+    {
+        const qsizetype size = Byte();
+        const QByteArray piece = FBytes.mid(FAt, size);
+        FAt += piece.size();
+        return piece;
+    }
+    QByteArray Rest()
+    {
+        const QByteArray rest = FBytes.mid(FAt);
+        FAt = FBytes.size();
+        return rest;
+    }
+
+private:
+    QByteArray FBytes;
+    qsizetype FAt = 0;
+};
+
+// Units with timers or translations need an application object.
+inline void FuzzApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
