@@ -38,12 +38,12 @@ public:
     // The rows shown, in order.
     QList<TfraDeleteInfo *> Rows() const;
 
-    QScrollArea *VertScrollBox2;
-    QWidget *GridLayout2;
-
 private:
     TFrameStand *RowStand() const;
 
     QPointer<TFrameStand> FRowStand;
     TRemoveGenset FOnClick;
+
+    QScrollArea *FVertScrollBox2 = nullptr;
+    QWidget *FGridLayout2 = nullptr;
 };

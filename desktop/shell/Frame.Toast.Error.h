@@ -69,13 +69,6 @@ public:
 
     void SetFrameInfo(TFrameInfo *info) override { FInfo = info; }
 
-    QWidget *Rectangle1;
-    QWidget *lytButton;
-    QLabel *imgClose;
-    QWidget *lytMessage;
-    QLabel *lblMessage;
-    TToastPopup *Popup1;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,4 +78,11 @@ private:
 
     QPointer<TFrameInfo> FInfo;
     std::function<void()> FOnClose;
+
+    QWidget *FRectangle1 = nullptr;
+    QWidget *FlytButton = nullptr;
+    QLabel *FimgClose = nullptr;
+    QWidget *FlytMessage = nullptr;
+    QLabel *FlblMessage = nullptr;
+    TToastPopup *FPopup1 = nullptr;
 };
