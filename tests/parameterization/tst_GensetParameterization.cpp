@@ -14,6 +14,7 @@
 #include "TestScreenshot.h"
 #include "uFrameStand.h"
 #include "uMessageNotifier.h"
+#include "uThemes.h"
 #include "uParamsProgramFile.h"
 #include "uParamsProgramFileActions.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -124,6 +125,8 @@ class tst_GensetParameterization : public QObject
         screen->setModelFrameFactory(TestFrames);
         screen->setIntervals(Short());
         screen->setRemovedPauseMs(20);
+        window->setObjectName(QStringLiteral("rctnglBackGround")); // the main window's body
+        ApplyTheme(window.get(), TTheme::Dark);
         window->resize(1288, 820);
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
@@ -221,11 +224,13 @@ private slots:
         QCOMPARE(Frame()->Version().GetRegister(2), fleet->versionBlock(kHospital).value(2));
         QCOMPARE(screen->lblHeader->text(), QStringLiteral("Hospital Central"));
         QVERIFY(shown.isEmpty());
+        screen->TabControl1()->setCurrentWidget(screen->tabitemStatus());
         SaveScreenshot(window.get(), "parameterization-information");
         screen->TabControl1()->setCurrentWidget(screen->tabitemParameterization());
         QVERIFY(Idle());
         SaveScreenshot(window.get(), "parameterization-parameters");
         screen->TabControl1()->setCurrentWidget(screen->tabitemNewStatus());
+        QTest::qWait(300);
         SaveScreenshot(window.get(), "parameterization-status");
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTest::qWait(200);
