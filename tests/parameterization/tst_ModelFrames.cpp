@@ -1,5 +1,6 @@
 #include "Frame.Params.Controller.Family.h"
 #include "Frame.Params.Controller.Ra.h"
+#include "Frame.Params.Group.Ignition.h"
 #include "Frame.Params.Group.Layouts.h"
 #include "Frame.Params.Reg.Combo.h"
 #include "Frame.Params.Reg.Date.h"
@@ -150,6 +151,22 @@ bool SameDescription(const TRegistersProperty &A, const TRegistersProperty &B)
         && A.List_Index_Start == B.List_Index_Start && A.Unit == B.Unit && A.Scale == B.Scale
         && A.Increment == B.Increment && A.Product == B.Product;
 }
+
+// Ra, counting how often its rules were asked for, during a fill and after.
+class TCountingRa : public TfraControllerRa
+{
+public:
+    using TfraControllerRa::TfraControllerRa;
+    int Runs = 0;
+    int DuringFill = 0;
+
+protected:
+    void OnParameterChanged() override
+    {
+        ++(GetIsUpdatingController() ? DuringFill : Runs);
+        TfraControllerRa::OnParameterChanged();
+    }
+};
 
 } // namespace
 
@@ -328,6 +345,308 @@ private slots:
         host.Fill(lists);
         QCOMPARE(host.Frame->RegGroupList().size(), stays ? groups : groups - 1);
         QCOMPARE(host.Send(), TRegWordList(lists.Values.begin(), lists.Values.end()));
+    }
+
+    // The throttle (or stop) group follows the output functions read from
+    // the parameters by number, whatever other parameters hold and wherever
+    // parameters without a row shift the rows' own order.
+    void throttleRule_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QList<int>>("ones");   // parameters set to 1
+        QTest::addColumn<bool>("othersOne");    // every other parameter set to 1 where it can be
+        QTest::addColumn<int>("count");         // parameters read; 0: the family's count
+        QTest::addColumn<bool>("shown");
+        const QList<int> none;
+        QTest::newRow("Ra with block, output 3") << 1 << true << QList<int>{42} << false << 0 << true;
+        QTest::newRow("Ra with block, none") << 1 << true << none << false << 0 << false;
+        QTest::newRow("Ra with block, all else 1") << 1 << true << none << true << 0 << false;
+        QTest::newRow("Ra without block, output 1") << 1 << false << QList<int>{40} << false << 0 << true;
+        QTest::newRow("Ra without block, all else 1") << 1 << false << none << true << 0 << false;
+        // With 42 rowed parameters or fewer, Ra leaves the group as it was.
+        QTest::newRow("Ra, 42 read") << 1 << true << none << false << 42 << true;
+        QTest::newRow("Ra, 43 read") << 1 << true << none << false << 43 << false;
+        QTest::newRow("Rae with block, output 4") << 12 << true << QList<int>{43} << false << 0 << true;
+        QTest::newRow("Rae with block, all else 1") << 12 << true << none << true << 0 << false;
+        QTest::newRow("Rae without block, output 2") << 12 << false << QList<int>{41} << false << 0 << true;
+        QTest::newRow("Rae, 42 read, output 1") << 12 << true << QList<int>{40} << false << 42 << true;
+        QTest::newRow("Rae, 42 read, none") << 12 << true << none << false << 42 << false;
+        QTest::newRow("Sen, output") << 5 << false << QList<int>{31} << false << 0 << true;
+        QTest::newRow("Sen, none") << 5 << false << none << false << 0 << false;
+        QTest::newRow("Sen, all else 1") << 5 << false << none << true << 0 << false;
+        QTest::newRow("Sen 300 with block, output 3") << 13 << true << QList<int>{41} << false << 0 << true;
+        QTest::newRow("Sen 300 without block, output 1") << 13 << false << QList<int>{39} << false << 0 << true;
+        QTest::newRow("Sen 300, all else 1") << 13 << true << none << true << 0 << false;
+        QTest::newRow("LumoPlus, output 1") << 10 << false << QList<int>{32} << false << 0 << true;
+        QTest::newRow("LumoPlus, output 2") << 10 << false << QList<int>{33} << false << 0 << true;
+        QTest::newRow("LumoPlus, all else 1") << 10 << false << none << true << 0 << false;
+        QTest::newRow("Nimbra 2, output 1") << 9 << false << QList<int>{41} << false << 0 << true;
+        QTest::newRow("Nimbra 2, output 6") << 9 << false << QList<int>{46} << false << 0 << true;
+        QTest::newRow("Nimbra 2, all else 1") << 9 << false << none << true << 0 << false;
+        QTest::newRow("Nimbra 200, output 6") << 15 << false << QList<int>{46} << false << 0 << true;
+        QTest::newRow("Nimbra 200, input 6 time limit") << 15 << false << QList<int>{39} << false << 0 << false;
+        QTest::newRow("Nimbra 200, all else 1") << 15 << false << none << true << 0 << false;
+        QTest::newRow("Nimbra Vo, output 1") << 302 << false << QList<int>{48} << false << 0 << true;
+        QTest::newRow("Nimbra Vo, output 2") << 302 << false << QList<int>{49} << false << 0 << true;
+        QTest::newRow("Nimbra Vo, temperature sensor") << 302 << false << QList<int>{55} << false << 0 << false;
+        QTest::newRow("Nimbra Vo, all else 1") << 302 << false << none << true << 0 << false;
+    }
+    void throttleRule()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        QFETCH(QList<int>, ones);
+        QFETCH(bool, othersOne);
+        QFETCH(int, count);
+        TModelHost host(TProduct_ID(product), valid);
+        FakeParamLists lists = host.Lists;
+        if (count)
+            lists = FirstOf(lists, count);
+        const std::span<const quint16> outputs = host.Frame->Spec().ThrottleOutputs;
+        for (int I = 1; I <= lists.Values.size(); ++I) {
+            const bool output = std::find(outputs.begin(), outputs.end(), I) != outputs.end();
+            if (output)
+                lists.Values[I - 1] = 0;
+            else if (othersOne && lists.Min.at(I - 1) <= 1 && lists.Max.at(I - 1) >= 1
+                     && !DescribeParameter(host.Frame->Model(), valid, I, {}).Is_Input_Register)
+                lists.Values[I - 1] = 1;
+        }
+        for (const int I : ones)
+            lists.Values[I - 1] = 1;
+        host.Fill(lists);
+        TfraGroupTable *throttle = host.Group(TRegGroupKind::Throttle);
+        QVERIFY(throttle);
+        QTEST(!throttle->isHidden(), "shown");
+        QCOMPARE(host.Send(), TRegWordList(lists.Values.begin(), lists.Values.end()));
+    }
+
+    // The user's choice of an output function shows and hides the group at
+    // once; the Nimbra models keep it right below the outputs, under their
+    // own caption.
+    void throttleFollowsTheUser_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Ra with block") << 1 << true << 42 << "Estrangulador";
+        QTest::newRow("Ra without block") << 1 << false << 43 << "Estrangulador";
+        QTest::newRow("Rae") << 12 << true << 40 << "Estrangulador";
+        QTest::newRow("Sen") << 5 << false << 31 << "Estrangulador";
+        QTest::newRow("Sen 300") << 13 << true << 41 << "Estrangulador";
+        QTest::newRow("LumoPlus") << 10 << false << 33 << "Estrangulador";
+        QTest::newRow("Nimbra 2") << 9 << false << 44 << "Estrangulador";
+        QTest::newRow("Nimbra 200") << 15 << false << 46 << "Parada";
+        QTest::newRow("Nimbra Vo") << 302 << false << 49 << "Parada";
+    }
+    void throttleFollowsTheUser()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        QFETCH(int, output);
+        TModelHost host(TProduct_ID(product), valid);
+        host.Fill();
+        TfraGroupTable *throttle = host.Group(TRegGroupKind::Throttle);
+        TfraGroupTable *outputs = host.Group(TRegGroupKind::AuxiliarOutputs);
+        QTEST(throttle->lblTitle()->text(), "caption");
+        QVERIFY(throttle->isHidden());
+        auto *row = qobject_cast<TfraRegCombo *>(host.Row(output));
+        QVERIFY(row);
+        const int choke = row->cmbValue()->findText(QStringLiteral("Estrangulador"));
+        QVERIFY(choke >= 0);
+        const int off = row->cmbValue()->currentIndex();
+        row->cmbValue()->setCurrentIndex(choke);
+        QCOMPARE(row->GetValue_New(), quint16(1));
+        QVERIFY(!throttle->isHidden());
+        QTRY_VERIFY(throttle->y() > outputs->y());
+        auto *page = static_cast<QBoxLayout *>(outputs->parentWidget()->layout());
+        QVERIFY(page->indexOf(throttle) > page->indexOf(outputs));
+        if (host.Frame->Spec().Rule == TModelRule::ThrottlePlacement) {
+            QCOMPARE(page->indexOf(throttle), page->indexOf(outputs) + 1);
+            QVERIFY(throttle->y() - (outputs->y() + outputs->height()) <= TfraGroupBase::TopMargin);
+        }
+        row->cmbValue()->setCurrentIndex(off);
+        QVERIFY(throttle->isHidden());
+        // Sending after the change gives back what was read again.
+        QCOMPARE(host.Send(), TRegWordList(host.Lists.Values.begin(), host.Lists.Values.end()));
+    }
+
+    // LumoPlus shows the starter cut-out by pressure and by speed only for
+    // the sensor that the engine has.
+    void lumoPlusIgnitionSensors_data()
+    {
+        QTest::addColumn<int>("pressureSensor"); // parameter 39
+        QTest::addColumn<int>("speedSensor");    // parameter 42
+        QTest::addColumn<bool>("pressureRow");
+        QTest::addColumn<bool>("speedRow");
+        QTest::newRow("pressure switch, generator frequency") << 1 << 0 << false << false;
+        QTest::newRow("0-10 bar sensor") << 3 << 0 << true << false;
+        QTest::newRow("magnetic pickup") << 1 << 1 << false << true;
+        QTest::newRow("both") << 3 << 1 << true << true;
+    }
+    void lumoPlusIgnitionSensors()
+    {
+        QFETCH(int, pressureSensor);
+        QFETCH(int, speedSensor);
+        TModelHost host(PID_10, false);
+        FakeParamLists lists = host.Lists;
+        lists.Values[39 - 1] = quint16(pressureSensor);
+        lists.Values[42 - 1] = quint16(speedSensor);
+        host.Fill(lists);
+        auto *ignition = host.Frame->GroupAs<TfraGroupIgnition>(TRegGroupKind::Ignition);
+        QVERIFY(ignition);
+        QCOMPARE(host.Row(19)->lblKey()->text(), QStringLiteral("Pressão para desligar motor de partida"));
+        QCOMPARE(host.Row(20)->lblKey()->text(), QStringLiteral("Velocidade para desligar motor de partida"));
+        QTEST(!host.Row(19)->isHidden(), "pressureRow");
+        QTEST(!host.Row(20)->isHidden(), "speedRow");
+        QTEST(ignition->Has_Pressure_Sensor(), "pressureRow");
+        QTEST(ignition->Has_Velocity_Sensor(), "speedRow");
+    }
+
+    // A later read brings new values; units, lists and limits stay as the
+    // first read built them.
+    void secondFillKeepsTheDescriptions_data() { AddVariantColumns(); }
+    void secondFillKeepsTheDescriptions()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        TModelHost host(TProduct_ID(product), valid);
+        host.Fill();
+        const QList<TRegistersProperty> first = host.Frame->GetRegPropertyList();
+        FakeParamLists again = host.Lists;
+        for (int I = 1; I <= again.Values.size(); ++I) {
+            again.Values[I - 1] = again.Min.at(I - 1);
+            again.Min[I - 1] = 0;
+            again.Max[I - 1] = 0xFFFF;
+        }
+        host.Fill(again);
+        const QList<TRegistersProperty> &second = host.Frame->GetRegPropertyList();
+        QCOMPARE(second.size(), first.size());
+        for (int I = 1; I <= first.size(); ++I) {
+            TRegistersProperty expected = first.at(I - 1);
+            expected.Value = again.Values.at(I - 1);
+            QVERIFY2(SameDescription(second.at(I - 1), expected), qPrintable(QString::number(I)));
+            if (TfraKeyValueBase *row = host.Row(I)) {
+                QVERIFY2(SameDescription(*RowConfig(row), expected), qPrintable(QString::number(I)));
+                QCOMPARE(row->GetValue_New(), again.Values.at(I - 1));
+            }
+        }
+    }
+
+    // A list row that reports its change while the values load runs no
+    // rule; the one run at the end of the load sees every value.
+    void listChangeDuringFillRunsNoRule()
+    {
+        QWidget owner;
+        auto *frame = CreateParamsController<TCountingRa>(&owner, VersionBlock(true));
+        FakeParamLists lists = FakeControllerParameterLists(PID_1, true);
+        lists.Values[43 - 1] = 1;
+        frame->setRegMinList(Words(lists.Min));
+        frame->setRegMaxList(Words(lists.Max));
+        frame->setRegValuesList(Words(lists.Values));
+        QVERIFY(frame->DuringFill > 0); // list rows did report their load
+        QCOMPARE(frame->Runs, 1);
+        QCOMPARE(frame->RuleValues().value(43), quint16(1));
+        QVERIFY(!frame->Group(TRegGroupKind::Throttle)->isHidden());
+        lists.Values[43 - 1] = 0;
+        frame->setRegValuesList(Words(lists.Values));
+        QCOMPARE(frame->Runs, 2);
+        QVERIFY(frame->Group(TRegGroupKind::Throttle)->isHidden());
+    }
+
+    // What some rows show, as the controllers' sheets give it.
+    void rowsShowTheSheets_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("oneStepUp"); // shown value after one step; -1: no number row
+        QTest::newRow("Ra with block, frequency") << 1 << true << 12 << 600 << "60,0" << "Hz" << 60.1;
+        QTest::newRow("Ra without block, frequency") << 1 << false << 12 << 600 << "60,0" << "Hz" << 61.0;
+        QTest::newRow("Ra without block, engine type") << 1 << false << 59 << 0 << "0 - Injeção mecânica" << "" << -1.0;
+        QTest::newRow("Ra with block, 59 a percentage") << 1 << true << 59 << 40 << "40" << "%" << 41.0;
+        QTest::newRow("Ra with block, engine type") << 1 << true << 65 << 0 << "0 - Injeção mecânica" << "" << -1.0;
+        QTest::newRow("Ra with block, transformer") << 1 << true << 17 << 20 << "100" << "/ 5A" << 105.0;
+        // A step below the scale cannot change the raw word: the editor steps by the scale.
+        QTest::newRow("Ra without block, transformer") << 1 << false << 17 << 20 << "100" << "/ 5A" << 105.0;
+        QTest::newRow("Rae without block keeps the step") << 12 << false << 12 << 600 << "60,0" << "Hz" << 60.1;
+        QTest::newRow("Nimbra 2, engine 1") << 9 << false << 65 << 1 << "Convencional" << "" << -1.0;
+        QTest::newRow("Nimbra 2, engine 14") << 9 << false << 65 << 14 << "John Deere JDEC" << "" << -1.0;
+        QTest::newRow("Nimbra 2, 60 Hz") << 9 << false << 97 << 1 << "60 Hz" << "" << -1.0;
+        QTest::newRow("Nimbra 200, 60 Hz") << 15 << false << 97 << 6 << "60 Hz" << "" << -1.0;
+        QTest::newRow("Nimbra 2, current") << 9 << false << 15 << 120 << "120" << "A" << -1.0;
+        QTest::newRow("Nimbra 200, current") << 15 << false << 15 << 12 << "120" << "A" << -1.0;
+        QTest::newRow("Nimbra Vo, 50 Hz") << 302 << false << 91 << 5 << "50 Hz" << "" << -1.0;
+        QTest::newRow("Nimbra Vo, 60 Hz") << 302 << false << 91 << 6 << "60 Hz" << "" << -1.0;
+        QTest::newRow("Nimbra Vo, ms") << 302 << false << 98 << 500 << "500" << "ms" << 550.0;
+        QTest::newRow("Nimbra Vo, cooling off") << 302 << false << 29 << 0 << "Desabilitado" << "" << -1.0;
+        QTest::newRow("Nimbra Vo, water level off") << 302 << false << 72 << 0 << "Desabilitado" << "" << -1.0;
+        QTest::newRow("LumoPlus, whole hertz") << 10 << false << 9 << 60 << "60" << "Hz" << 61.0;
+    }
+    void rowsShowTheSheets()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        QFETCH(int, parameter);
+        QFETCH(int, raw);
+        QFETCH(QString, unit);
+        QFETCH(double, oneStepUp);
+        TModelHost host(TProduct_ID(product), valid);
+        FakeParamLists lists = host.Lists;
+        lists.Values[parameter - 1] = quint16(raw);
+        lists.Max[parameter - 1] = std::max(lists.Max.at(parameter - 1), quint16(raw + 100));
+        host.Fill(lists);
+        TfraKeyValueBase *row = host.Row(parameter);
+        QVERIFY(row);
+        QTEST(row->edtReadOnly()->text(), "text");
+        if (auto *number = qobject_cast<TfraRegSpinBox *>(row)) {
+            if (number->lblUnit()->isVisible())
+                QCOMPARE(number->lblUnit()->text(), unit);
+            if (oneStepUp >= 0) {
+                number->SpinBoxValue()->stepUp();
+                QCOMPARE(number->SpinBoxValue()->value(), oneStepUp);
+            }
+        }
+    }
+
+    // Output and input function lists offer the family's own texts.
+    void optionCounts_data()
+    {
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("Ra with block, outputs") << 1 << true << 40 << 12 << "Bomba de transferência de diesel";
+        QTest::newRow("Ra without block, outputs") << 1 << false << 40 << 11 << "";
+        QTest::newRow("Sen 300 with block, outputs") << 13 << true << 39 << 11 << "Bomba de transferência de diesel";
+        QTest::newRow("Sen 300 without block, outputs") << 13 << false << 39 << 10 << "";
+        QTest::newRow("Sen, input functions") << 5 << false << 24 << 10 << "";
+        QTest::newRow("Nimbra Vo above its table") << 302 << false << 112 << 0 << "";
+    }
+    void optionCounts()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        QFETCH(int, parameter);
+        QFETCH(QString, last);
+        TModelHost host(TProduct_ID(product), valid);
+        host.Fill();
+        TfraKeyValueBase *row = host.Row(parameter);
+        QVERIFY(row);
+        const TRegistersProperty &config = *RowConfig(row);
+        QTEST(int(config.Input_Register_List.size()), "options");
+        if (!last.isEmpty())
+            QCOMPARE(config.Input_Register_List.last(), last);
+        if (config.Input_Register_List.isEmpty()) {
+            QCOMPARE(config.Unit, QString());
+            QCOMPARE(config.Scale, 1.0);
+            QCOMPARE(config.Increment, 1.0);
+        }
     }
 
     // The fakes' lists are ones a real controller of the family could send:
