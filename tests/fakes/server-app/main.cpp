@@ -10,8 +10,11 @@
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
+#include "FakeParameterLists.h"
 #include "FakeParameters.h"
 #include "FakeVendorServer.h"
+
+#include "Calvor.Controller.Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -131,7 +134,11 @@ int main(int argc, char *argv[])
         const std::optional<FakeGenset> genset = fleet->genset(qint32(id));
         if (!genset || !genset->HasController)
             return std::nullopt;
-        return FakeSampleParamLists(genset->Product);
+        // A family's own lists, as its controller reports them with the
+        // genset's version block; the sample for a product without a frame.
+        const FakeParamLists lists = FakeControllerParameterLists(
+            genset->Product, TController_Version(genset->VersionBlock).Is_Valid());
+        return lists.Values.isEmpty() ? FakeSampleParamLists(genset->Product) : lists;
     });
     const auto serve = [&](FakeVendorServer &listener) {
         listener.install(demo);
