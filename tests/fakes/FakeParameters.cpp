@@ -1,5 +1,6 @@
 #include "FakeParameters.h"
 
+#include "FakeFleet.h"
 #include "FakeVendorServer.h"
 
 #include <QJsonArray>
@@ -56,6 +57,16 @@ void FakeParameters::setListSource(ListSource Source)
 {
     QMutexLocker lock(&m_mutex);
     m_source = std::move(Source);
+}
+
+FakeParameters::ListSource FakeParameters::FleetSource(std::shared_ptr<FakeFleet> Fleet)
+{
+    return [Fleet](qint64 id) -> std::optional<FakeParamLists> {
+        const std::optional<FakeGenset> genset = Fleet->genset(qint32(id));
+        if (!genset || !genset->HasController)
+            return std::nullopt;
+        return FakeSampleParamLists(genset->Product);
+    };
 }
 
 FakeParamLists FakeParameters::lists(qint64 GensetId) const

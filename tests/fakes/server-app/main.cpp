@@ -127,12 +127,7 @@ int main(int argc, char *argv[])
     // Every genset of the fleet, also one added later, has its controller's
     // parameters, by its product.
     const auto parameters = std::make_shared<FakeParameters>();
-    parameters->setListSource([fleet](qint64 id) -> std::optional<FakeParamLists> {
-        const std::optional<FakeGenset> genset = fleet->genset(qint32(id));
-        if (!genset || !genset->HasController)
-            return std::nullopt;
-        return FakeSampleParamLists(genset->Product);
-    });
+    parameters->setListSource(FakeParameters::FleetSource(fleet));
     const auto serve = [&](FakeVendorServer &listener) {
         listener.install(demo);
         listener.install(login);
