@@ -1,6 +1,8 @@
 #include "FakeParameters.h"
 
+#include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "FakeParameterLists.h"
 #include "FakeVendorServer.h"
 
 #include <QJsonArray>
@@ -65,7 +67,11 @@ FakeParameters::ListSource FakeParameters::FleetSource(std::shared_ptr<FakeFleet
         const std::optional<FakeGenset> genset = Fleet->genset(qint32(id));
         if (!genset || !genset->HasController)
             return std::nullopt;
-        return FakeSampleParamLists(genset->Product);
+        // A family's own lists, as its controller reports them with the
+        // genset's version block; the sample for a product without a frame.
+        const FakeParamLists lists =
+            FakeControllerParameterLists(genset->Product, TController_Version(genset->VersionBlock).Is_Valid());
+        return lists.Values.isEmpty() ? FakeSampleParamLists(genset->Product) : lists;
     };
 }
 

@@ -66,8 +66,10 @@ public:
     // at its first read (the demo: by the product the fleet gives it).
     using ListSource = std::function<std::optional<FakeParamLists>(qint64 GensetId)>;
     void setListSource(ListSource Source);
-    // The demo's source: FakeSampleParamLists of the product the fleet gives
-    // the genset; nothing for an unknown genset or one without controller.
+    // The demo's source: the lists of the family of the genset's product
+    // (FakeParameterLists.h) with its version block, FakeSampleParamLists
+    // for a product without a model frame; nothing for an unknown genset or
+    // one without controller.
     static ListSource FleetSource(std::shared_ptr<FakeFleet> Fleet);
     FakeParamLists lists(qint64 GensetId) const;
     void knobs(const std::function<void(FakeParametersKnobs &)> &Change);

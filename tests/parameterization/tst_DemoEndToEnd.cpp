@@ -6,6 +6,7 @@
 #include "Calvor.Desktop.DashBoard.List.h"
 #include "Calvor.Desktop.Genset.List.h"
 #include "Calvor.Desktop.Genset.Parameterization.h"
+#include "Frame.Params.Controller.Base.h"
 #include "Calvor.Desktop.Users.Delete.h"
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.Info.h"
@@ -279,7 +280,7 @@ class tst_DemoEndToEnd : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(CardTexts(factory) != before, 5000);
 
         // The factory's own screen: its information from the server, its
-        // parameters read (the program has no model frame to show them yet).
+        // parameters read into its family's model frame.
         Click(factory->btnMore());
         QTRY_COMPARE(window->CurrentPage(), TMainPage::Parameterization);
         auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
@@ -289,6 +290,8 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(screen->edtIsConnected()->text(), QStringLiteral("Sim"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 10000);
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());
+        QVERIFY(screen->FrameController());
+        QCOMPARE(screen->FrameController()->Product_ID(), TProduct_ID(302));
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), 5000);
     }
