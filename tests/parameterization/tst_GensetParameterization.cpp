@@ -390,6 +390,20 @@ private slots:
         QVERIFY(Frame());
     }
 
+    // The frame is kept only when the status panel's seed read succeeds.
+    void failedSeedDiscardsTheFrame()
+    {
+        FakeFleetInjection failing;
+        failing.Status = 500;
+        failing.Id = kHospital;
+        fleet->inject(FakeFleetResource::DeviceData, failing);
+        QVERIFY(Open(kHospital, PID_12));
+        QVERIFY(!Frame());
+        QVERIFY(!screen->fraStatusPanelGauge()->Is_Running());
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(screen->tabitemParameterization()->findChildren<TfraParamsController *>().size(), 0);
+    }
+
     // ---- reload and write ----
 
     void upload_data()
@@ -507,6 +521,23 @@ private slots:
         Frame()->btnDownloadParameterizationClick();
         QVERIFY(Idle());
         QCOMPARE(params->writes().size(), 1);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void leavingMidWriteStopsIt()
+    {
+        QVERIFY(Open(kHospital, PID_12));
+        params->knobs([](FakeParametersKnobs &k) { k.EchoAtRead = 0; });
+        QSignalSpy steps(screen->Transfer(), &TParamsTransfer::StepText);
+        Click(Frame()->btnUploadParameterization());
+        QTRY_COMPARE(steps.size(), 2); // verifying
+        QPointer<TfraParamsController> frame = Frame();
+        screen->CloseAll();
+        QVERIFY(!screen->IsBusy());
+        QTRY_VERIFY(!frame);
+        const int reads = params->reads(kParamListValues);
+        QTest::qWait(100);
+        QCOMPARE(params->reads(kParamListValues), reads);
         QVERIFY(shown.isEmpty());
     }
 
