@@ -4,7 +4,7 @@
 // genset on the stand FrameStandDeleteCalvor. A row's "Remover" passes the
 // genset's identifier on to the list's OnClick.
 //
-//   TFrameInfo *info = FrameStandContainer->frameStandLightBoxDeleteList->NewFrame<TfraGensetList>();
+//   TFrameInfo *info = FrameStandContainer->frameStandLightBoxDeleteList()->NewFrame<TfraGensetList>();
 //   TfraGensetList *list = info->FrameAs<TfraGensetList>();
 //   list->Init(entries);
 //   list->setOnClick([this](qint32 id) { OnRemove(id); });

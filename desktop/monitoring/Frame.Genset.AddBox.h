@@ -6,7 +6,7 @@
 // once the text has its 11 characters. A short serial number is shown in a
 // callout beside the edit; the server's answer in a flyout over the box.
 //
-//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs;
+//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs();
 //   stand->CommonActions().Clear();
 //   stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
 //   stand->CommonActions().Add("Save*", [](TFrameInfo *info) {

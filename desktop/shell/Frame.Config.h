@@ -4,7 +4,7 @@
 // server, with that server's address and port. The values live in the
 // connectivity module, which keeps them in the INI file.
 //
-//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs;
+//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs();
 //   stand->CommonActions().Clear();
 //   stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
 //   stand->CommonActions().Add("Save*", [](TFrameInfo *info) {

@@ -2,7 +2,7 @@
 // The message dialog: a white box with a title, a message and one button,
 // shown on FrameStandHub with the stand style "Dialog".
 //
-//   TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(form, "Dialog");
+//   TFrameInfo *info = FrameStandContainer->FrameStandHub()->NewFrame<TfraDialog>(form, "Dialog");
 //   auto *dialog = info->FrameAs<TfraDialog>();
 //   dialog->ShowOptions(TDialogType::OK_DIALOG, "Alterar senha", message, "Entendi");
 //   dialog->setOnClose([this] { SelectLoginTab(); });

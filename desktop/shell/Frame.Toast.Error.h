@@ -4,7 +4,7 @@
 // style that stand does not hold, so the bar lies in a plain layout over the
 // form and catches no click outside itself).
 //
-//   TFrameInfo *info = FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(
+//   TFrameInfo *info = FrameStandContainer->FrameStandDialogs()->NewFrame<TfraToastError>(
 //       form, "ErrorMessage");
 //   info->FrameAs<TfraToastError>()->setMessage(text);
 //   info->Show();
