@@ -25,7 +25,7 @@
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Gensets.ListInfo.h"
-#include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.Gauges.Rules.h"
 #include "Status.Panel.GaugeMenus.h"
 #include "Status.Panel.Rows.h"
 #include "uParamsDerivedValues.h"
@@ -53,6 +53,9 @@ class TTintEffect;
 class TShapeRectangle;
 class TPanelSpinner;
 class TVeskRestAsync;
+class TVeskCircularGauge;
+class TVeskSquaredGauge;
+class TfraStatusMeasureThreeValues;
 struct TVeskRestResponse;
 
 class TfraStatusPanelGauge : public QWidget
@@ -102,26 +105,11 @@ public:
     const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
     // The last block the panel showed, and the genset it belongs to.
     const TControllerRegisters &Registers() const { return FRegisters; }
-    // What the measure displays were last given, and how many values each
-    // shows (1, 3 or 4), by cell.
-    const TPanelGridValues &GridValues() const { return FGridValues; }
-    int GensetValueCount(TPanelCell Cell) const { return FValueCount[0][Cell]; }
-    int MainsValueCount(TPanelCell Cell) const { return FValueCount[1][Cell]; }
-    // What each square gauge was given: the register it shows (its tag),
-    // unit, maximum, ticks, value and title.
-    struct TSquareGaugeState
-    {
-        int Tag = 0;
-        QString Unit = QStringLiteral("A");
-        float ValueMax = 300;
-        TGaugeTicks Ticks = TGaugeTicks::Seven;
-        float Value = 0;
-        QString Text;
-    };
-    const TSquareGaugeState &SquareGauge(int Gauge) const { return FSquare[Gauge]; }
-    // The round gauges' and the hour meter's latest readings, with the maxima.
-    const TRoundGauges &RoundGauges() const { return FRound; }
-    std::array<float, 3> RoundGaugeMaxima() const { return FRoundMax; }
+    // The square gauges (0 to 2: GaugeSquare1 to GaugeSquare3; each one's tag
+    // is the register it shows) and the round gauges (0 to 2: gaugePressure,
+    // gaugeRPM, gaugeTemperature).
+    TVeskSquaredGauge *GaugeSquare(int Gauge) const { return FGaugeSquare[Gauge]; }
+    TVeskCircularGauge *RoundGauge(int Gauge) const { return FRoundGauge[Gauge]; }
     // The gauge menu: its table's name (also the INI section's) and the menu.
     QString Product_Name() const { return FProduct_Name; }
     QMenu *PopupMenu1() const { return FPopupMenu1; }
@@ -260,11 +248,9 @@ private:
 
     // Measure grids: cells, displays and the totals' captions; [0] genset, [1] mains.
     std::array<std::array<QWidget *, CELL_COUNT>, 2> FCells {};
-    std::array<std::array<QWidget *, CELL_COUNT>, 2> FDisplays {};
+    std::array<std::array<TfraStatusMeasureThreeValues *, CELL_COUNT>, 2> FDisplays {};
     QLabel *FLabel12 = nullptr;
     QLabel *FLabel19 = nullptr;
-    TPanelGridValues FGridValues;
-    std::array<std::array<int, CELL_COUNT>, 2> FValueCount {};
 
     // Inputs and outputs, rows 1 to 6.
     std::array<QWidget *, 6> FInRows {}, FOutRows {};
@@ -296,11 +282,8 @@ private:
     bool FFaultItemsShown = false;
 
     // Gauges and their menu.
-    std::array<QWidget *, 3> FGaugeSquare {};
-    std::array<TSquareGaugeState, 3> FSquare {};
-    std::array<QWidget *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
-    std::array<float, 3> FRoundMax {1200, 2400, 120};
-    TRoundGauges FRound;
+    std::array<TVeskSquaredGauge *, 3> FGaugeSquare {};
+    std::array<TVeskCircularGauge *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
     TSegmentGauge *FILSegmentGauge1 = nullptr; // tenths of an hour
     TSegmentGauge *FILSegmentGauge2 = nullptr; // whole hours
     QMenu *FPopupMenu1 = nullptr;
