@@ -14,13 +14,13 @@
 #include "uSessionToken.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
+#include "uScaledLayout.h"
 #include "uTintEffect.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +40,8 @@
 namespace {
 
 const char *const PANEL_STYLE = R"(
-#ScaledLayout1 { background-color: #1E1F22; }
-#ScaledLayout1 QLabel { color: #FFFFFF; background: transparent; }
+#lytScaledContent { background-color: #1E1F22; }
+#lytScaledContent QLabel { color: #FFFFFF; background: transparent; }
 #lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
 #lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
     background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
@@ -178,19 +178,24 @@ TfraStatusPanelGauge::~TfraStatusPanelGauge()
 
 void TfraStatusPanelGauge::BuildLayout()
 {
-    FScaledLayout1 = new QWidget(this);
+    // Everything is laid out for at least the design size and scaled down
+    // below it; the content carries the panel's look, also while it is
+    // drawn scaled.
+    auto *scaled = new QWidget;
+    scaled->setObjectName(QStringLiteral("lytScaledContent"));
+    scaled->setAttribute(Qt::WA_StyledBackground);
+    scaled->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
+    FScaledLayout1 = new TScaledLayout(scaled, &PanelDesignSize, this);
     FScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
-    FScaledLayout1->setAttribute(Qt::WA_StyledBackground);
-    FScaledLayout1->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(FScaledLayout1);
 
-    FimgProductLogo = new TShapeImage(FScaledLayout1);
+    FimgProductLogo = new TShapeImage(scaled);
     FimgProductLogo->setObjectName(QStringLiteral("imgProductLogo"));
     FimgProductLogo->setFixedHeight(34);
 
-    FTabControl2 = new QStackedWidget(FScaledLayout1);
+    FTabControl2 = new QStackedWidget(scaled);
     FTabControl2->setObjectName(QStringLiteral("TabControl2"));
 
     auto *online = new QWidget(FTabControl2);
@@ -240,7 +245,7 @@ void TfraStatusPanelGauge::BuildLayout()
                                      QStringLiteral("Calvor está online, mas não há nenhum controlador conectado.")));
     FTabControl2->addWidget(textPage(TStatusPanelPage::Offline, "lblOffline", QStringLiteral("Calvor Desconectado")));
 
-    auto *content = new QVBoxLayout(FScaledLayout1);
+    auto *content = new QVBoxLayout(scaled);
     content->setContentsMargins(0, 6, 0, 0);
     content->setSpacing(2);
     content->addWidget(FimgProductLogo);
@@ -300,7 +305,6 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
     FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
     FFillRGBEffect1 = new TTintEffect(PANEL_YELLOW, FimgAlertFault);
     FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
-    FimgAlertFault->setGraphicsEffect(FFillRGBEffect1);
     FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
     FimgAlertFault->installEventFilter(this);
@@ -341,13 +345,10 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
 
     FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
     FimgGenset->setFixedSize(76, 76);
-    FGlowEffect3 = new QGraphicsDropShadowEffect(FimgGenset);
+    FimgGenset->setPadding(0.12); // room for the glow
+    FGlowEffect3 = new TGlowEffect(PANEL_LIME, 10, FimgGenset);
     FGlowEffect3->setObjectName(QStringLiteral("GlowEffect3"));
-    FGlowEffect3->setColor(PANEL_LIME);
-    FGlowEffect3->setOffset(0, 0);
-    FGlowEffect3->setBlurRadius(24);
     FGlowEffect3->setEnabled(false);
-    FimgGenset->setGraphicsEffect(FGlowEffect3);
     FimgEngineWorking = new TPanelSpinner(FimgGenset);
     FimgEngineWorking->setObjectName(QStringLiteral("imgEngineWorking"));
     FimgEngineWorking->setGeometry(50, 0, 26, 26);
@@ -367,7 +368,6 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
         Tint = new TTintEffect(PANEL_LIME, image);
         Tint->setObjectName(QString::fromLatin1(TintName));
         Tint->setEnabled(false);
-        image->setGraphicsEffect(Tint);
         return image;
     };
     FRectangle2 = bar("Rectangle2");
@@ -416,7 +416,7 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
         connect(gauge, &QWidget::customContextMenuRequested, this, [this, i, gauge](const QPoint &At) {
             Guarded::Show([&] {
                 PopupMenu1Popup(i);
-                FPopupMenu1->popup(gauge->mapToGlobal(At));
+                FPopupMenu1->popup(FScaledLayout1->MapToGlobal(gauge, At));
             });
         });
         FGaugeSquare[i] = gauge;
@@ -634,7 +634,6 @@ void TfraStatusPanelGauge::BuildStatusIcons()
     const auto colour = [](TShapeImage *Image, const char *Name) {
         auto *effect = new TTintEffect(Qt::white, Image);
         effect->setObjectName(QString::fromLatin1(Name));
-        Image->setGraphicsEffect(effect);
         return effect;
     };
     std::tie(FimgWaterTemp, FlblWaterTemp) = cell("imgWaterTemp", ":/images/panel_temperature.svg", "lblWaterTemp");

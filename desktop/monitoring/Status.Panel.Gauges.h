@@ -37,7 +37,6 @@
 #include <array>
 #include <optional>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -50,9 +49,11 @@ class QTimer;
 class QVBoxLayout;
 class TShapeImage;
 class TTintEffect;
+class TGlowEffect;
 class TShapeRectangle;
 class TPanelSpinner;
 class TVeskRestAsync;
+class TScaledLayout;
 class TVeskCircularGauge;
 class TVeskSquaredGauge;
 class TfraStatusMeasureThreeValues;
@@ -125,7 +126,10 @@ public:
     QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
     TVeskRestAsync *RestPoll() const { return FRestPoll; }
 
-    QSize sizeHint() const override { return QSize(1288, 651); }
+    // The layout that scales the content down below the design size.
+    TScaledLayout *ScaledLayout1() const { return FScaledLayout1; }
+
+    QSize sizeHint() const override { return PANEL_DESIGN_SIZE; }
 
 signals:
     // The outcome of InitAutoUpdate's seed read: true when the panel runs.
@@ -217,7 +221,7 @@ private:
     bool FRequestInFlight = false;
 
     // Layout.
-    QWidget *FScaledLayout1 = nullptr;
+    TScaledLayout *FScaledLayout1 = nullptr;
     TShapeImage *FimgProductLogo = nullptr;
     QStackedWidget *FTabControl2 = nullptr;
     QStackedWidget *FTabControl1 = nullptr;
@@ -237,7 +241,7 @@ private:
     QWidget *FgridlytStatusIcons = nullptr;
 
     TShapeImage *FimgGenset = nullptr;
-    QGraphicsDropShadowEffect *FGlowEffect3 = nullptr;
+    TGlowEffect *FGlowEffect3 = nullptr;
     TPanelSpinner *FimgEngineWorking = nullptr;
     TShapeRectangle *FRectangle2 = nullptr;
     TShapeImage *FimgLoad = nullptr;

@@ -1,10 +1,10 @@
 #include "uTintEffect.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include "uShapes.h"
 
-TTintEffect::TTintEffect(const QColor &Color, QObject *Parent) : QGraphicsEffect(Parent), FColor(Color)
+TTintEffect::TTintEffect(const QColor &Color, TShapeImage *Image) : QObject(Image), FImage(Image), FColor(Color)
 {
+    Apply();
 }
 
 void TTintEffect::setColor(const QColor &Color)
@@ -12,22 +12,39 @@ void TTintEffect::setColor(const QColor &Color)
     if (Color == FColor)
         return;
     FColor = Color;
-    update();
+    Apply();
 }
 
-void TTintEffect::draw(QPainter *Painter)
+void TTintEffect::setEnabled(bool Enabled)
 {
-    QPoint offset;
-    QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset);
-    if (picture.isNull())
+    if (Enabled == FEnabled)
         return;
-    {
-        QPainter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(picture.rect(), FColor);
-    }
-    const QTransform world = Painter->worldTransform();
-    Painter->setWorldTransform(QTransform());
-    Painter->drawPixmap(offset, picture);
-    Painter->setWorldTransform(world);
+    FEnabled = Enabled;
+    Apply();
+}
+
+void TTintEffect::Apply()
+{
+    if (FImage)
+        FImage->setTint(FEnabled ? std::optional<QColor>(FColor) : std::nullopt);
+}
+
+TGlowEffect::TGlowEffect(const QColor &Color, double Radius, TShapeImage *Image)
+    : QObject(Image), FImage(Image), FColor(Color), FRadius(Radius)
+{
+    Apply();
+}
+
+void TGlowEffect::setEnabled(bool Enabled)
+{
+    if (Enabled == FEnabled)
+        return;
+    FEnabled = Enabled;
+    Apply();
+}
+
+void TGlowEffect::Apply()
+{
+    if (FImage)
+        FImage->setGlow(FEnabled ? std::optional<QColor>(FColor) : std::nullopt, FRadius);
 }

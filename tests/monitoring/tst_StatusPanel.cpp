@@ -9,6 +9,7 @@
 #include "VeskCircularGaugeUnit.h"
 #include "VeskSquaredGaugeUnit.h"
 #include "uMessageNotifier.h"
+#include "uScaledLayout.h"
 #include "uShapes.h"
 #include "Frame.Genset.Led.h"
 #include "uConfigIni.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGraphicsView>
 #include <QLocale>
 #include <QDir>
 #include <QFileInfo>
@@ -1174,6 +1176,69 @@ private slots:
         QCOMPARE(IniValue("Gauges_LumoRae/Gauge3"), QStringLiteral("56"));
         QTRY_COMPARE(gauge->Value(), 9.3f);
         QTRY_COMPARE(gauge->Text(), QStringLiteral("GMG kVAr Total"));
+    }
+
+    void belowItsDesignSizeTheContentIsScaledDown_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("design");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("design size") << QSize(1288, 651) << QSize(1288, 651) << false;
+        QTest::newRow("narrower, taller") << QSize(1000, 800) << QSize(1288, 800) << true;
+        QTest::newRow("both smaller") << QSize(900, 500) << QSize(1288, 651) << true;
+        QTest::newRow("larger") << QSize(1600, 900) << QSize(1600, 900) << false;
+    }
+
+    void belowItsDesignSizeTheContentIsScaledDown()
+    {
+        QFETCH(QSize, room);
+        QFETCH(QSize, design);
+        QFETCH(bool, scaled);
+        panel->resize(room);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QCOMPARE(layout->size(), room);
+        QCOMPARE(layout->Content()->size(), design);
+        QCOMPARE(layout->IsScaled(), scaled);
+        QCOMPARE(layout->Scale(), QSizeF(qreal(room.width()) / design.width(), qreal(room.height()) / design.height()));
+        if (scaled) {
+            const QTransform transform = panel->findChild<QGraphicsView *>("viewScaled")->transform();
+            QCOMPARE(transform.m11(), layout->Scale().width());
+            QCOMPARE(transform.m22(), layout->Scale().height());
+        }
+    }
+
+    void aScaledPanelStillWorks()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({1})}}))});
+        panel->resize(1000, 500);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QVERIFY(layout->IsScaled());
+        auto *view = panel->findChild<QGraphicsView *>("viewScaled");
+        const auto click = [&](const char *name) {
+            auto *button = layout->Content()->findChild<QPushButton *>(name);
+            const QPoint centre = button->mapTo(layout->Content(), button->rect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(centre)));
+        };
+        auto *pages = layout->Content()->findChild<QStackedWidget *>("TabControl1");
+        click("btnTabMotor");
+        QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
+        click("btnAuto");
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).first()),
+                 (QStringList{"Commands", "12", "1"}));
+
+        // With room again the content is an ordinary child, as it was.
+        panel->resize(1288, 651);
+        QVERIFY(!layout->IsScaled());
+        QCOMPARE(Find<QStackedWidget>("TabControl1"), pages);
+        QVERIFY(pages->isVisible());
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
     }
 
     void pageRules_data()
