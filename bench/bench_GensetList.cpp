@@ -15,6 +15,7 @@
 //   bench_GensetList [--warmup S] [--seconds S] [--slow MS] [size ...]   (default 50 200 500)
 // Each size runs in a process of its own, so peaks do not carry over.
 
+#include "BenchProbes.h"
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.Desktop.Genset.List.h"
@@ -27,17 +28,11 @@
 #include "udmRest.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,86 +41,6 @@
 namespace {
 
 const QString kSigningKey = QStringLiteral("bench-signing-key");
-
-// CPU seconds of every thread of this process except the fake server's.
-double ClientCpuSeconds()
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readAll().trimmed();
-        if (name.startsWith("FakeHttpsServer") || name.startsWith("FakeTcpListener"))
-            continue;
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // Fields after the command in parentheses: state is field 3; utime
-        // and stime are fields 14 and 15.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
-    }
-    return total;
-}
-
-long PeakRssKiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long CurrentRssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// With --slow MS: every event the user-interface thread takes MS or more
-// to handle is listed (receiver class, event type, time), to find what
-// stalls it. Nested events are listed too, inside their outer event.
-class TimedApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    int SlowMs = 0;
-    bool Measuring = false;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        // Only the user-interface thread's events (the fake server's own
-        // thread passes here too).
-        if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        QElapsedTimer timer;
-        timer.start();
-        const int type = int(event->type());
-        const bool result = QApplication::notify(receiver, event);
-        const qint64 ms = timer.elapsed();
-        if (ms >= SlowMs)
-            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type,
-                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
-        return result;
-    }
-};
-
-// Runs the event loop for ms (sleeping while there is nothing to do).
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 int RunSize(int size, int warmupS, int measureS)
 {
@@ -187,22 +102,7 @@ int RunSize(int size, int warmupS, int measureS)
     window.show();
     list->Init();
 
-    // The user-interface thread's pulse.
-    QElapsedTimer pulse;
-    qint64 lastTick = -1;
-    qint64 longestGap = 0;
-    bool measuring = false;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = pulse.elapsed();
-        if (measuring && lastTick >= 0)
-            longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    pulse.start();
-    ticker.start();
+    TUiPulse pulse;
 
     Wait(warmupS * 1000);
     const int cards = int(list->Cards().size());
@@ -216,11 +116,10 @@ int RunSize(int size, int warmupS, int measureS)
     const double cpuBefore = ClientCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    measuring = true;
+    pulse.Start();
     static_cast<TimedApplication *>(qApp)->Measuring = true;
-    lastTick = -1;
     Wait(measureS * 1000);
-    measuring = false;
+    const qint64 longestGap = pulse.Stop();
     static_cast<TimedApplication *>(qApp)->Measuring = false;
     const double seconds = wall.elapsed() / 1000.0;
     const double cpu = ClientCpuSeconds() - cpuBefore;

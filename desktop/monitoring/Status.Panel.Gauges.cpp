@@ -879,7 +879,7 @@ void TfraStatusPanelGauge::Init()
     FIsCalvorOnline = false;
     for (QLabel *caption : {FlblWaterTemp, FlblBat, FlblEngine, FlblPressure, FlblFuel})
         caption->setText(QStringLiteral("  ---"));
-        for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i) {
         FRoundGauge[i]->setVMax(kRoundGaugeMaxima[i]);
         FRoundGauge[i]->setValue(0);
         FGaugeSquare[i]->setValue(0);

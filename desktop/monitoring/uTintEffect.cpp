@@ -2,12 +2,11 @@
 
 #include "uShapes.h"
 
-TTintEffect::TTintEffect(const QColor &Color, TShapeImage *Image) : QObject(Image), FImage(Image), FColor(Color)
+TImageEffect::TImageEffect(const QColor &Color, TShapeImage *Image) : QObject(Image), FImage(Image), FColor(Color)
 {
-    Apply();
 }
 
-void TTintEffect::setColor(const QColor &Color)
+void TImageEffect::setColor(const QColor &Color)
 {
     if (Color == FColor)
         return;
@@ -15,11 +14,16 @@ void TTintEffect::setColor(const QColor &Color)
     Apply();
 }
 
-void TTintEffect::setEnabled(bool Enabled)
+void TImageEffect::setEnabled(bool Enabled)
 {
     if (Enabled == FEnabled)
         return;
     FEnabled = Enabled;
+    Apply();
+}
+
+TTintEffect::TTintEffect(const QColor &Color, TShapeImage *Image) : TImageEffect(Color, Image)
+{
     Apply();
 }
 
@@ -30,16 +34,8 @@ void TTintEffect::Apply()
 }
 
 TGlowEffect::TGlowEffect(const QColor &Color, double Radius, TShapeImage *Image)
-    : QObject(Image), FImage(Image), FColor(Color), FRadius(Radius)
+    : TImageEffect(Color, Image), FRadius(Radius)
 {
-    Apply();
-}
-
-void TGlowEffect::setEnabled(bool Enabled)
-{
-    if (Enabled == FEnabled)
-        return;
-    FEnabled = Enabled;
     Apply();
 }
 

@@ -16,41 +16,48 @@
 
 class TShapeImage;
 
-class TTintEffect : public QObject
+// What both effects share: the image they act on, their colour and their
+// switch.
+class TImageEffect : public QObject
 {
     Q_OBJECT
 public:
-    TTintEffect(const QColor &Color, TShapeImage *Image);
-
     QColor color() const { return FColor; }
     void setColor(const QColor &Color);
     bool isEnabled() const { return FEnabled; }
     void setEnabled(bool Enabled);
 
-private:
-    void Apply();
+protected:
+    TImageEffect(const QColor &Color, TShapeImage *Image);
+    // Hands the effect's state to the image.
+    virtual void Apply() = 0;
 
     QPointer<TShapeImage> FImage;
     QColor FColor;
     bool FEnabled = true;
 };
 
-class TGlowEffect : public QObject
+class TTintEffect : public TImageEffect
+{
+    Q_OBJECT
+public:
+    TTintEffect(const QColor &Color, TShapeImage *Image);
+
+protected:
+    void Apply() override;
+};
+
+class TGlowEffect : public TImageEffect
 {
     Q_OBJECT
 public:
     TGlowEffect(const QColor &Color, double Radius, TShapeImage *Image);
 
-    QColor color() const { return FColor; }
     double radius() const { return FRadius; }
-    bool isEnabled() const { return FEnabled; }
-    void setEnabled(bool Enabled);
+
+protected:
+    void Apply() override;
 
 private:
-    void Apply();
-
-    QPointer<TShapeImage> FImage;
-    QColor FColor;
     double FRadius;
-    bool FEnabled = true;
 };

@@ -1,6 +1,7 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
 #include "Status.Measure.Display.h"
@@ -41,45 +42,14 @@
 
 namespace {
 
-using Registers = QList<QPair<int, int>>;
-
-QVector<quint16> Block(int product, int size = 60, const Registers &values = {})
-{
-    QVector<quint16> words(size, 0);
-    if (size > 0)
-        words[0] = quint16(product);
-    for (const auto &[index, value] : values)
-        words[index] = quint16(value);
-    return words;
-}
-
-QJsonArray Words(const QVector<quint16> &words)
-{
-    QJsonArray array;
-    for (quint16 w : words)
-        array.append(int(w));
-    return array;
-}
-
 FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
 {
-    QJsonObject reply{{"Device_Data", Words(words)}, {"Is_Genset_Single_Phase", "False"}};
-    if (version)
-        reply.insert("Controller_Version", Words(*version));
-    return FakeResponse::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    return FakeResponse::json(200, DeviceDataReply(words, QStringLiteral("False"), version));
 }
 
 FakeResponse NoData()
 {
     return Reply(Block(32767, 25));
-}
-
-int Bits(std::initializer_list<int> bits)
-{
-    int word = 0;
-    for (int b : bits)
-        word |= 1 << b;
-    return word;
 }
 
 TGensetInfo Entry(int id, bool online = true, int link = 1)
