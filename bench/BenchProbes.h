@@ -1,10 +1,12 @@
 #pragma once
 // What the benchmarks measure of the client: its CPU time (every thread of
-// the process but the fake server's own), its resident set, the longest
-// stall of the user-interface thread, and a wait that lets the event loop
-// run, and an application that names the events that stall it.
+// the process but the fake server's own), its resident set, the machine's
+// load, the longest stall of the user-interface thread (Pulse), an
+// application that names the events that stall it (TimedApplication), and
+// waits that let the event loop run.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 // CPU seconds of every thread of this process except the fake server's.
 inline double ClientCpuSeconds()
@@ -44,75 +47,36 @@ inline double ClientCpuSeconds()
     return total;
 }
 
-inline long PeakRssKiB()
+inline double PeakRssMiB()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage.ru_maxrss / 1024.0;
 }
 
-inline long CurrentRssKiB()
+inline double CurrentRssMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
     return 0;
 }
 
-// Runs the event loop for ms (sleeping while there is nothing to do).
-inline void Wait(int ms)
+inline QByteArray LoadAverage()
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ');
 }
 
-// The user-interface thread's pulse: the longest time between two ticks of
-// a 10 ms timer while measuring.
-class TUiPulse
-{
-public:
-    TUiPulse()
-    {
-        FTicker.setTimerType(Qt::PreciseTimer);
-        FTicker.setInterval(10);
-        QObject::connect(&FTicker, &QTimer::timeout, [this] {
-            const qint64 now = FClock.elapsed();
-            if (FMeasuring && FLastTick >= 0)
-                FLongestGap = std::max(FLongestGap, now - FLastTick);
-            FLastTick = now;
-        });
-        FClock.start();
-        FTicker.start();
-    }
-    // Starts a new measurement.
-    void Start()
-    {
-        FLongestGap = 0;
-        FLastTick = -1;
-        FMeasuring = true;
-    }
-    // Ends it: the longest gap in ms.
-    qint64 Stop()
-    {
-        FMeasuring = false;
-        return FLongestGap;
-    }
-
-private:
-    QElapsedTimer FClock;
-    QTimer FTicker;
-    qint64 FLastTick = -1;
-    qint64 FLongestGap = 0;
-    bool FMeasuring = false;
-};
-
 // With --slow MS: every event the user-interface thread takes MS or more
-// to handle is listed (receiver class, event type, time), to find what
-// stalls it. Nested events are listed too, inside their outer event.
+// to handle is listed (receiver class, event type, time). Nested events are
+// listed too, inside their outer event.
 class TimedApplication : public QApplication
 {
 public:
@@ -122,8 +86,6 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        // Only the user-interface thread's events (the fake server's own
-        // thread passes here too).
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         QElapsedTimer timer;
@@ -137,3 +99,66 @@ public:
         return result;
     }
 };
+
+// The user-interface thread's pulse: the longest gap between two ticks of a
+// 10 ms timer since the last Reset.
+class Pulse
+{
+public:
+    Pulse()
+    {
+        m_clock.start();
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(10);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            if (m_lastTick >= 0)
+                m_longest = std::max(m_longest, now - m_lastTick);
+            m_lastTick = now;
+            if (m_onTick)
+                m_onTick();
+        });
+        m_ticker.start();
+    }
+    void Reset()
+    {
+        m_lastTick = m_clock.elapsed();
+        m_longest = 0;
+    }
+    qint64 Longest() const { return m_longest; }
+    void OnTick(std::function<void()> onTick) { m_onTick = std::move(onTick); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_ticker;
+    qint64 m_lastTick = -1;
+    qint64 m_longest = 0;
+    std::function<void()> m_onTick;
+};
+
+// Runs the event loop until done() holds (checked on every event-loop pass
+// that a 5 ms timer marks) or timeoutMs passed; false on the time-out.
+inline bool RunUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    check.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Runs the event loop for ms.
+inline void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -37,19 +37,6 @@
 
 namespace {
 
-// Lets the event loop run until Done holds, at most TimeoutMs.
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 15000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!Done()) {
-        if (waited.elapsed() > TimeoutMs)
-            return false;
-        Wait(20);
-    }
-    return true;
-}
-
 TGensetInfo EntryOf(const FakeFleet &Fleet, qint32 Id)
 {
     for (const QString &entry : Fleet.entries())
@@ -89,9 +76,8 @@ TOpened OpenGenset(TfrmMain &Window, const FakeFleet &Fleet, const FakePanelFami
     if (!opened.Panel)
         return opened;
     ShowPanelTab(opened.Panel, &Window);
-    opened.Online = WaitFor([&] {
-        return opened.Panel->IsCalvorOnline() && opened.Panel->RegistersGensetId() == Family.Id;
-    });
+    opened.Online = RunUntil(
+        [&] { return opened.Panel->IsCalvorOnline() && opened.Panel->RegistersGensetId() == Family.Id; }, 15000);
     return opened;
 }
 
@@ -128,13 +114,13 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     window->show();
     window->ActGensets();
     auto *list = window->findChild<TFrameGensetList *>();
-    if (!list || !WaitFor([&] { return list->Cards().size() >= 6; })) {
+    if (!list || !RunUntil([&] { return list->Cards().size() >= 6; }, 15000)) {
         std::fprintf(stderr, "the genset list showed no cards\n");
         return 1;
     }
     Wait(3000); // every card has answered
 
-    TUiPulse pulse;
+    Pulse pulse;
     QElapsedTimer wall;
     const auto cpuShare = [&](double CpuBefore) { return 100.0 * (ClientCpuSeconds() - CpuBefore) / (wall.elapsed() / 1000.0); };
 
@@ -145,10 +131,10 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const double baseline = cpuShare(cpu);
 
     App.Measuring = true;
-    pulse.Start();
+    pulse.Reset();
     const TOpened opened = OpenGenset(*window, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
-    const qint64 openingStall = pulse.Stop();
+    const qint64 openingStall = pulse.Longest();
     if (!opened.Online) {
         std::fprintf(stderr, "the panel did not show genset 102\n");
         return 1;
@@ -156,21 +142,22 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
 
     cpu = ClientCpuSeconds();
     wall.start();
-    pulse.Start();
+    pulse.Reset();
     Wait(SteadyS * 1000);
-    const qint64 steadyStall = pulse.Stop();
+    const qint64 steadyStall = pulse.Longest();
     const double steady = cpuShare(cpu);
     const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
 
-    pulse.Start();
+    pulse.Reset();
     window->ReturnToGensetList();
     Wait(500);
     const TOpened switched = OpenGenset(*window, *fleet, Family(111));
     Wait(4000);
-    const qint64 switchStall = pulse.Stop();
+    const qint64 switchStall = pulse.Longest();
     App.Measuring = false;
 
-    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()),
+                LoadAverage().constData());
     std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
     std::printf("  opening:     longest UI stall %4lld ms\n", openingStall);
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "

@@ -23,6 +23,19 @@ bool TakeOne(int &Remaining)
 
 } // namespace
 
+FakeParamLists FakeSampleParamLists(quint16 Product)
+{
+    // Counts the controllers report: the smaller models fewer parameters.
+    const int count = Product == 9 || Product == 10 ? 71 : Product == 5 ? 80 : 99;
+    FakeParamLists lists;
+    for (int i = 0; i < count; ++i) {
+        lists.Min.append(0);
+        lists.Max.append(i == 0 ? 999 : 9999);
+        lists.Values.append(quint16((Product * 7 + i * 13) % 10));
+    }
+    return lists;
+}
+
 void FakeParameters::install(FakeVendorServer &server)
 {
     server.routeApi("GET", {"Parameters", "*", "*"}, [this](const FakeRequest &request) {
@@ -37,6 +50,12 @@ void FakeParameters::setLists(qint64 GensetId, const FakeParamLists &Lists)
     QMutexLocker lock(&m_mutex);
     m_lists.insert(GensetId, Lists);
     m_pending.remove(GensetId);
+}
+
+void FakeParameters::setListSource(ListSource Source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_source = std::move(Source);
 }
 
 FakeParamLists FakeParameters::lists(qint64 GensetId) const
@@ -67,6 +86,10 @@ FakeResponse FakeParameters::Read(qint64 GensetId, const QString &ListName)
 {
     QMutexLocker lock(&m_mutex);
     ++m_reads[ListName];
+    if (!m_lists.contains(GensetId) && m_source) {
+        if (const std::optional<FakeParamLists> lists = m_source(GensetId))
+            m_lists.insert(GensetId, *lists);
+    }
     if (!m_lists.contains(GensetId) || (ListName != kValues && ListName != kMax && ListName != kMin))
         return FakeResponse::json(404, R"({"error":"not found"})");
     if (m_knobs.DropReads)

@@ -10,6 +10,7 @@
 #include "Calvor.Desktop.Users.Info.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Calvor.FrameStand.h"
+#include "DemoClientSettings.h"
 #include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
@@ -96,38 +97,6 @@ class tst_DemoEndToEnd : public QObject
     std::shared_ptr<FakeFleet> fleet;
     std::shared_ptr<FakeDemoUsersPersonality> users;
     QStringList shown;
-
-    // The settings file and INI file scripts/run writes for the demo.
-    void WriteDemoSettings()
-    {
-        const QString port = QString::number(server->port());
-        const QString settingsPath = QDir::temp().filePath(
-            QStringLiteral("calvor-demo-e2e-%1.ini").arg(QCoreApplication::applicationPid()));
-        QFile settings(settingsPath);
-        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        settings.write(QStringLiteral("[Server]\nDefaultHost=localhost\nCloudCandidates=127.0.0.1\n"
-                                      "CompanyAccessCode=%1\n"
-                                      "[InternetProbe]\nDns1=127.0.0.1\nDns2=127.0.0.1\nTenantHost=127.0.0.1\n"
-                                      "[IdentityProvider]\nTenantUrl=https://127.0.0.1:%2\nClientId=%3\n"
-                                      "ManagementToken=%4\nDeviceCredentialsToken=%5\nSessionKey=%6\n"
-                                      "[Transport]\nExtraCaFile=%7\n")
-                           .arg(kDemoAccessCode, port, kDemoClientId, kDemoManagementToken,
-                                kDemoDeviceCredentialsToken, kDemoSessionKey, server->caFile())
-                           .toUtf8());
-        settings.close();
-        SetAppSettings(TAppSettings::Load(settingsPath));
-        QFile::remove(settingsPath);
-
-        const QString iniPath = ConfigIniPath(QString::fromLatin1(CompanyFolderName));
-        QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        QFile ini(iniPath);
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[SERVER_CONFIG]\nUSE_VESK_SERVER=0\nSERVER_ADDRESS=127.0.0.1\n"
-                                 "SERVER_PORT=%1\nSERVER_DEVICE_PORT=%2\n")
-                      .arg(port)
-                      .arg(server->devicePort())
-                      .toUtf8());
-    }
 
     QList<FakeRequest> Requests(const QByteArray &method, const QByteArray &prefix) const
     {
@@ -319,7 +288,7 @@ private slots:
         fleet = server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         users = server->install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
         fleet->useFixedTime(QDateTime::currentDateTimeUtc());
-        WriteDemoSettings();
+        QVERIFY(WriteDemoClientSettings(*server));
 
         TFrameStand::SetAnimationDurationScale(0);
         TfraUserNew::SetCreatedPauseMs(0);
