@@ -1,5 +1,8 @@
 #include "FakeParameters.h"
 
+#include "Calvor.Controller.Version.h"
+#include "FakeFleet.h"
+#include "FakeParameterLists.h"
 #include "FakeVendorServer.h"
 
 #include <QJsonArray>
@@ -56,6 +59,20 @@ void FakeParameters::setListSource(ListSource Source)
 {
     QMutexLocker lock(&m_mutex);
     m_source = std::move(Source);
+}
+
+FakeParameters::ListSource FakeParameters::FleetSource(std::shared_ptr<FakeFleet> Fleet)
+{
+    return [Fleet](qint64 id) -> std::optional<FakeParamLists> {
+        const std::optional<FakeGenset> genset = Fleet->genset(qint32(id));
+        if (!genset || !genset->HasController)
+            return std::nullopt;
+        // A family's own lists, as its controller reports them with the
+        // genset's version block; the sample for a product without a frame.
+        const FakeParamLists lists =
+            FakeControllerParameterLists(genset->Product, TController_Version(genset->VersionBlock).Is_Valid());
+        return lists.Values.isEmpty() ? FakeSampleParamLists(genset->Product) : lists;
+    };
 }
 
 FakeParamLists FakeParameters::lists(qint64 GensetId) const

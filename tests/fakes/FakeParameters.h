@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct FakeParamLists
@@ -53,6 +54,8 @@ struct FakeParametersKnobs
 // 0 below 1000 and every value within its limits.
 FakeParamLists FakeSampleParamLists(quint16 Product);
 
+class FakeFleet;
+
 class FakeParameters : public FakePersonality
 {
 public:
@@ -63,6 +66,11 @@ public:
     // at its first read (the demo: by the product the fleet gives it).
     using ListSource = std::function<std::optional<FakeParamLists>(qint64 GensetId)>;
     void setListSource(ListSource Source);
+    // The demo's source: the lists of the family of the genset's product
+    // (FakeParameterLists.h) with its version block, FakeSampleParamLists
+    // for a product without a model frame; nothing for an unknown genset or
+    // one without controller.
+    static ListSource FleetSource(std::shared_ptr<FakeFleet> Fleet);
     FakeParamLists lists(qint64 GensetId) const;
     void knobs(const std::function<void(FakeParametersKnobs &)> &Change);
 

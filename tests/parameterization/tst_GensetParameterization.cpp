@@ -437,6 +437,50 @@ private slots:
         }
     }
 
+    // The item a product 12 controller does not report back depends on
+    // this genset's own version block; with none known nothing is patched,
+    // so the write is not taken as read back.
+    void unechoedItemFollowsThisGensetsBlock_data()
+    {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<int>("unechoed");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("valid block, item 82") << 150 << "valid" << 82 << true;
+        QTest::newRow("invalid block, item 86") << 151 << "invalid" << 86 << true;
+        QTest::newRow("invalid block, item 82") << 152 << "invalid" << 82 << false;
+        QTest::newRow("no block, item 86") << 153 << "none" << 86 << false;
+    }
+    void unechoedItemFollowsThisGensetsBlock()
+    {
+        QFETCH(qint32, id);
+        QFETCH(QString, block);
+        QFETCH(int, unechoed);
+        QFETCH(bool, equal);
+        FakeGenset genset;
+        genset.Id = id;
+        genset.Name = QStringLiteral("Gerador %1").arg(id);
+        genset.SerialNumber = QStringLiteral("E2000001%1A").arg(id);
+        genset.Product = 12;
+        if (block != "none")
+            genset.VersionBlock = FakeFleet::MakeVersionBlock(810, FakeFleet::FirmwareDate(24, 3, 18), 1041);
+        if (block == "invalid")
+            genset.VersionBlock[11] = 0; // the block's marker
+        QCOMPARE(fleet->addGenset(genset), id);
+        params->setLists(id, TestLists());
+        QVERIFY(Open(id, PID_12));
+        QVERIFY(Frame());
+        QCOMPARE(Frame()->Version().Is_Valid(), block == "valid");
+        // The controller keeps another word at that item than the one sent.
+        FakeParamLists kept = TestLists();
+        kept.Values[unechoed] = 7;
+        params->setLists(id, kept);
+        params->knobs([&](FakeParametersKnobs &k) { k.UnechoedItem = unechoed; });
+        Frame()->btnUploadParameterizationClick();
+        QVERIFY(Idle());
+        QCOMPARE(shown.isEmpty(), equal);
+    }
+
     void rejectedReloadThenSendSendsTheWholeList()
     {
         QVERIFY(Open(kHospital, PID_12));

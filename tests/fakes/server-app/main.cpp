@@ -10,11 +10,8 @@
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
-#include "FakeParameterLists.h"
 #include "FakeParameters.h"
 #include "FakeVendorServer.h"
-
-#include "Calvor.Controller.Version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -130,16 +127,7 @@ int main(int argc, char *argv[])
     // Every genset of the fleet, also one added later, has its controller's
     // parameters, by its product.
     const auto parameters = std::make_shared<FakeParameters>();
-    parameters->setListSource([fleet](qint64 id) -> std::optional<FakeParamLists> {
-        const std::optional<FakeGenset> genset = fleet->genset(qint32(id));
-        if (!genset || !genset->HasController)
-            return std::nullopt;
-        // A family's own lists, as its controller reports them with the
-        // genset's version block; the sample for a product without a frame.
-        const FakeParamLists lists = FakeControllerParameterLists(
-            genset->Product, TController_Version(genset->VersionBlock).Is_Valid());
-        return lists.Values.isEmpty() ? FakeSampleParamLists(genset->Product) : lists;
-    });
+    parameters->setListSource(FakeParameters::FleetSource(fleet));
     const auto serve = [&](FakeVendorServer &listener) {
         listener.install(demo);
         listener.install(login);
