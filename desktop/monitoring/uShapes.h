@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QLabel;
 class QPainter;
 class QSvgRenderer;
 
@@ -15,6 +16,17 @@ class QSvgRenderer;
 // one graphics effect, so widgets that need another effect are wrapped.
 double WidgetOpacity(const QWidget *Widget);
 void SetWidgetOpacity(QWidget *Widget, double Opacity);
+// The property (true) of a widget that paints itself at WidgetOpacity(this)
+// and so needs no opacity effect.
+inline constexpr char PaintsOwnOpacity[] = "paintsOwnOpacity";
+// Whether a style sheet applies above the widget (its own, a parent's or the
+// application's).
+bool IsUnderStyleSheet(const QWidget *Widget);
+// Gives a label its text colour (and, when PixelSize > 0, its font size and
+// weight) through palette and font, not a style sheet: hundreds of cards
+// carry such labels, and a style sheet costs every widget under it
+// kilobytes and its polish time.
+void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize = 0, bool Bold = false);
 
 class TShapeRectangle : public QWidget
 {
@@ -109,7 +121,7 @@ protected:
 
 private:
     QString FSource;
-    QSvgRenderer *FSvg = nullptr;
+    QSvgRenderer *FSvg = nullptr; // shared by every image of the same picture
     QPixmap *FPixmap = nullptr;
     double FPadding = 0;
 };
