@@ -5,6 +5,8 @@
 
 #include "Calvor.Desktop.DashBoard.List.h"
 #include "Calvor.Desktop.Genset.List.h"
+#include "Calvor.Desktop.Genset.Parameterization.h"
+#include "Frame.Params.Controller.Base.h"
 #include "Calvor.Desktop.Users.Delete.h"
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.Info.h"
@@ -15,6 +17,7 @@
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
+#include "FakeParameters.h"
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
 #include "frame.DashBoard.Info.h"
@@ -34,6 +37,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QApplication>
 #include <QDir>
@@ -274,6 +278,22 @@ class tst_DemoEndToEnd : public QObject
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
         QTRY_VERIFY_WITH_TIMEOUT(CardTexts(factory) != before, 5000);
+
+        // The factory's own screen: its information from the server, its
+        // parameters read into its family's model frame.
+        Click(factory->btnMore());
+        QTRY_COMPARE(window->CurrentPage(), TMainPage::Parameterization);
+        auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
+        QVERIFY(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->edtSerialNumber()->text(), QStringLiteral("E200000102B"), 5000);
+        QCOMPARE(screen->lblHeader->text(), QStringLiteral("Fábrica Norte"));
+        QCOMPARE(screen->edtIsConnected()->text(), QStringLiteral("Sim"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 10000);
+        QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());
+        QVERIFY(screen->FrameController());
+        QCOMPARE(screen->FrameController()->Product_ID(), TProduct_ID(302));
+        screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
+        QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), 5000);
     }
 
 private slots:
@@ -287,6 +307,7 @@ private slots:
         const auto login = server->install(std::make_shared<FakeDemoLoginPersonality>());
         fleet = server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         users = server->install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
+        server->install(std::make_shared<FakeParameters>())->setListSource(FakeParameters::FleetSource(fleet));
         fleet->useFixedTime(QDateTime::currentDateTimeUtc());
         QVERIFY(WriteDemoClientSettings(*server));
 
