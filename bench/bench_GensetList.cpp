@@ -18,14 +18,16 @@
 //   rebuild  "Exibir todos" and "Exibir somente online" in turn, each until
 //            the other set of cards is shown (the largest stall and time of
 //            all rebuilds).
-// The resident set is given after the build and after the rebuilds.
+// The resident set and the heap in use are given after the build and after
+// the rebuilds (the fake server's record of requests, which lives in the
+// same process, cleared first).
 //
 // Targets at 500 gensets: no stall of 100 ms or more in any phase, the first
 // screenful within 300 ms of the list's reply, steady CPU under 10% of one
 // core, under 400 MiB, flat (within 10%) across the rebuilds.
 //
 // Run by hand:
-//   bench_GensetList [--platform offscreen|xcb|both] [--warmup S] [--seconds S]
+//   bench_GensetList [--platforms offscreen|xcb|both] [--warmup S] [--seconds S]
 //                    [--rebuilds N] [--slow MS] [size ...]   (default both, 50 200 500)
 // With --slow MS every event that holds the user-interface thread MS or more
 // is listed, to find what stalls it.
@@ -68,12 +70,21 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
+
+// Bytes the allocator has handed out and not yet taken back: what the
+// process holds, apart from the free memory the allocator keeps.
+double HeapInUseMiB()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
 
 // Watches the list's view: the first paint of it while the cards shown fill
 // it (or every card expected is there).
@@ -259,19 +270,22 @@ int RunSize(int size, const Options &options)
 
     // Steady state.
     Wait(options.WarmupS * 1000);
+    server.clearRequests();
     const double rssAfterBuild = CurrentRssMiB();
+    const double heapAfterBuild = HeapInUseMiB();
     const int connectionsBefore = server.connectionsAccepted();
     const int requestsBefore = server.requestCount();
     keepCards();
     const Phase steady = measure([] {}, [] { return false; }, options.MeasureS * 1000);
     const int connections = server.connectionsAccepted() - connectionsBefore;
     const int requests = server.requestCount() - requestsBefore;
+    server.clearRequests();
     const bool rebuiltWhileSteady =
         std::any_of(before.begin(), before.end(), [](const QPointer<TfraGensetInfo> &card) { return card.isNull(); });
     std::printf("  steady   CPU %5.1f%% of one core, longest stall %5lld ms, %6.1f requests/s, TLS handshakes "
-                "%5.1f/min; RSS %6.1f MiB%s\n",
+                "%5.1f/min; RSS %6.1f MiB, heap in use %6.1f MiB%s\n",
                 steady.CpuPercent, steady.StallMs, requests / std::max(steady.Seconds, 0.001),
-                connections * 60.0 / std::max(steady.Seconds, 0.001), rssAfterBuild,
+                connections * 60.0 / std::max(steady.Seconds, 0.001), rssAfterBuild, heapAfterBuild,
                 rebuiltWhileSteady ? " (cards rebuilt while measuring)" : "");
     std::fflush(stdout);
 
@@ -297,12 +311,15 @@ int RunSize(int size, const Options &options)
         sumSeconds += rebuild.Seconds;
         cpuSum += rebuild.CpuPercent;
     }
-    Wait(2000);
+    Wait(options.WarmupS * 1000);
+    server.clearRequests();
     const double rssAfterRebuilds = CurrentRssMiB();
+    const double heapAfterRebuilds = HeapInUseMiB();
     std::printf("  rebuild  %d rebuilds, longest stall %5lld ms, %5.2f s each (at most %5.2f s, from the click), "
-                "CPU %5.1f%%; RSS %6.1f MiB after them (%+.1f%%), peak %6.1f MiB\n",
+                "CPU %5.1f%%; after them RSS %6.1f MiB (%+.1f%%), heap in use %6.1f MiB (%+.1f%%), peak RSS %6.1f MiB\n",
                 done, worstStall, done ? sumSeconds / done : 0.0, worstSeconds, done ? cpuSum / done : 0.0,
-                rssAfterRebuilds, 100.0 * (rssAfterRebuilds - rssAfterBuild) / rssAfterBuild, PeakRssMiB());
+                rssAfterRebuilds, 100.0 * (rssAfterRebuilds - rssAfterBuild) / rssAfterBuild, heapAfterRebuilds,
+                100.0 * (heapAfterRebuilds - heapAfterBuild) / heapAfterBuild, PeakRssMiB());
     if (!messages.isEmpty())
         std::printf("  messages shown: %s\n", qPrintable(messages.join(" | ")));
     std::fflush(stdout);
@@ -333,7 +350,7 @@ int main(int argc, char **argv)
             options.Rebuilds = args[++i].toInt();
         else if (args[i] == "--slow" && i + 1 < args.size())
             options.SlowMs = args[++i].toInt();
-        else if (args[i] == "--platform" && i + 1 < args.size())
+        else if (args[i] == "--platforms" && i + 1 < args.size())
             platform = args[++i];
         else if (args[i] != "--child")
             sizes << args[i].toInt();

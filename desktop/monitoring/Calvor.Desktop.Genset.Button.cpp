@@ -79,7 +79,7 @@ TfraGensetDoubleButton::TfraGensetDoubleButton(QWidget *Parent, const QString &A
 {
     FlblButton = new QLabel(this);
     FlblButton->setObjectName(QStringLiteral("lblButton"));
-    FlblButton->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    SetLabelLook(FlblButton, Qt::white);
 
     FrctnglLED = new TShapeRectangle(this);
     FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));

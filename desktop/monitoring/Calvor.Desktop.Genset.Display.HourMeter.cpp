@@ -1,4 +1,5 @@
 #include "Calvor.Desktop.Genset.Display.HourMeter.h"
+#include "uShapes.h"
 
 #include "uSegmentGauge.h"
 
@@ -34,8 +35,7 @@ QLabel *CreateColon(QWidget *Parent, const char *Name)
     auto *colon = new QLabel(QStringLiteral(":"), Parent);
     colon->setObjectName(QString::fromLatin1(Name));
     colon->setAlignment(Qt::AlignCenter);
-    colon->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: bold; font-size: 18px;")
-                             .arg(DigitColor.name(QColor::HexRgb)));
+    SetLabelLook(colon, DigitColor, 18, true);
     colon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return colon;
 }

@@ -11,11 +11,14 @@
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
+#include "uThemes.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +88,10 @@ QToolButton[standStyle="trashtoolbuttonmultiview"]:hover { background-color: #EF
 QRadioButton { color: #ECEFF4; font-size: 14px; }
 )";
 
+// Cards made at once when a build starts: the first ones in sight show with
+// the reply, and the rest follow slice by slice.
+constexpr int kCardsAtOnce = 4;
+
 } // namespace
 
 TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &config)
@@ -92,7 +99,10 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     , FConfig(config)
 {
     setObjectName("FrameGensetList1");
-    setStyleSheet(QString::fromLatin1(kListStyleSheet));
+    // The main window leaves this screen's theme to it (uThemes): its parts
+    // wear the theme and the list's own rules, and the cards, hundreds of
+    // widgets each, stay out of every style sheet.
+    setProperty("themesItsParts", true);
     lblHeader->setText(QStringLiteral("Geradores"));
 
     btnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight);
@@ -103,9 +113,18 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
 
     BuildTabs();
+    const QString sheet = ThemeStyleSheet(TTheme::Dark) + QLatin1Char('\n') + QString::fromLatin1(kListStyleSheet);
+    for (QWidget *part : std::initializer_list<QWidget *> {rctnglHeader, rbtAll, rbtOnline, tabitemNoGenset,
+                                                           VertScrollBox1->verticalScrollBar()})
+        part->setStyleSheet(sheet);
 
     ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
     ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+
+    FBuildTimer = new QTimer(this);
+    FBuildTimer->setSingleShot(true);
+    FBuildTimer->setInterval(0);
+    connect(FBuildTimer, &QTimer::timeout, this, [this] { Guarded::Log("TFrameGensetList::BuildSlice", [this] { BuildSlice(); }); });
 }
 
 TFrameGensetList::~TFrameGensetList()
@@ -113,6 +132,9 @@ TFrameGensetList::~TFrameGensetList()
     // Cards belong to the shared stand; they go with the screen.
     FIsClosingApp = true;
     CloseCards();
+    for (const QPointer<TFrameInfo> &info : std::as_const(FClosingStands))
+        if (info)
+            info->Close();
 }
 
 void TFrameGensetList::BuildTabs()
@@ -146,6 +168,9 @@ void TFrameGensetList::BuildTabs()
     GridLayout1->setObjectName("GridLayout1");
     FGrid = new TGridFlowLayout(GridLayout1);
     VertScrollBox1->setWidget(GridLayout1);
+    // The window's background shows through (no style sheet paints it).
+    VertScrollBox1->viewport()->setAutoFillBackground(false);
+    GridLayout1->setAutoFillBackground(false);
     connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
     VertScrollBox1->viewport()->installEventFilter(this);
     GridLayout1->installEventFilter(this);
@@ -238,6 +263,8 @@ void TFrameGensetList::StopAllUpdate()
         FTimer_Refresh_List->stop();
     for (TfraGensetInfo *card : Cards())
         card->StopUpdate();
+    for (TPendingCard &pending : FPendingCards)
+        pending.Calls.append(std::nullopt);
 }
 
 void TFrameGensetList::CloseAll()
@@ -329,7 +356,9 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
                 Update_List_Of_Frames();
             }
             btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
-            ksLoadingIndicator1->HideLoading();
+            // A build still under way hides the overlay when it ends.
+            if (FPendingCards.isEmpty())
+                ksLoadingIndicator1->HideLoading();
     });
 }
 
@@ -350,7 +379,7 @@ QList<TfraGensetInfo *> TFrameGensetList::Cards() const
     QList<TfraGensetInfo *> cards;
     if (TFrameStand *stand = GensetStand())
         for (TFrameInfo *info : stand->FrameInfos())
-            if (auto *card = info->FrameAs<TfraGensetInfo>())
+            if (auto *card = info->FrameAs<TfraGensetInfo>(); card && !card->Is_Closed())
                 cards.append(card);
     return cards;
 }
@@ -380,15 +409,25 @@ bool TFrameGensetList::eventFilter(QObject *watched, QEvent *event)
 
 void TFrameGensetList::CloseCards()
 {
+    // Closing is at once (no request of a closed card is sent or answered
+    // any more, and the grid no longer shows it); freeing the widgets is
+    // work for the slices.
+    FPendingCards.clear();
     TFrameStand *stand = GensetStand();
     if (!stand)
         return;
-    while (stand->Count() > 0) {
-        TFrameInfo *info = stand->FrameInfos().first();
-        if (auto *card = info->FrameAs<TfraGensetInfo>())
+    for (TFrameInfo *info : stand->FrameInfos()) {
+        auto *card = info->FrameAs<TfraGensetInfo>();
+        if (card && card->Is_Closed())
+            continue;
+        if (card)
             card->CloseAll();
-        info->Close();
+        if (QWidget *cardStand = info->Stand())
+            cardStand->hide();
+        FClosingStands.append(info);
     }
+    if (!FClosingStands.isEmpty())
+        FBuildTimer->start();
 }
 
 void TFrameGensetList::RebuildFrames()
@@ -396,41 +435,107 @@ void TFrameGensetList::RebuildFrames()
     TFrameStand *stand = GensetStand();
     if (!stand)
         return;
-    GridLayout1->setUpdatesEnabled(false);
     ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
     ksLoadingIndicator1->ShowLoading();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let it paint
-    if (FIsClosingApp) { // closed meanwhile
-        ksLoadingIndicator1->HideLoading();
-        GridLayout1->setUpdatesEnabled(true);
-        return;
-    }
 
     CloseCards();
     const std::shared_ptr<const IJWTSession> session = Session();
+    for (const TGensetInfo &entry : FCalvor_Info_Obj_List)
+        if (IsGensetShown(session, entry))
+            FPendingCards.append(TPendingCard{{entry}});
+    // The first cards at once, the rest in slices from the top down: the
+    // cards in sight come first. (Switching the grid's updates off and on
+    // would walk every widget of every card.)
     try {
-        for (const TGensetInfo &entry : FCalvor_Info_Obj_List) {
-            if (!IsGensetShown(session, entry))
-                continue;
-            TFrameInfo *info = stand->NewFrame<TfraGensetInfo>(GridLayout1, QStringLiteral("stand1"));
-            auto *card = info->FrameAs<TfraGensetInfo>();
-            if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
-                FGrid->setItemSize(card->sizeHint());
-            info->Stand()->setFixedSize(FGrid->ItemSize());
-            card->Init();
-            card->UpdateInfo(entry);
-            card->SetOnConfigGenset([this](const TGensetInfo &genset, TProduct_ID product) {
-                DoGensetConfig(genset, product);
-            });
-            info->Show();
-        }
+        for (int made = 0; made < kCardsAtOnce && !FPendingCards.isEmpty(); ++made)
+            CreateCard(FPendingCards.takeFirst());
     } catch (...) {
-        ksLoadingIndicator1->HideLoading();
-        GridLayout1->setUpdatesEnabled(true);
+        FPendingCards.clear();
+        FinishBuild();
         throw;
     }
+    if (FPendingCards.isEmpty())
+        FinishBuild();
+    else
+        FBuildTimer->start();
+}
+
+void TFrameGensetList::CreateCard(const TPendingCard &pending)
+{
+    TFrameInfo *info = GensetStand()->NewFrame<TfraGensetInfo>(GridLayout1, QStringLiteral("stand1"));
+    auto *card = info->FrameAs<TfraGensetInfo>();
+    if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
+        FGrid->setItemSize(card->sizeHint());
+    info->Stand()->setFixedSize(FGrid->ItemSize());
+    card->Init();
+    for (const std::optional<TGensetInfo> &call : pending.Calls) {
+        if (call)
+            card->UpdateInfo(*call);
+        else
+            card->StopUpdate();
+    }
+    card->SetOnConfigGenset([this](const TGensetInfo &genset, TProduct_ID product) {
+        DoGensetConfig(genset, product);
+    });
+    const bool inSight = IsPlaceInSight(int(Cards().size()) - 1); // its place among the cards shown
+    info->Show();
+    // A card that comes out of sight (below the view) skips its fade-in:
+    // nobody sees it, and while it lasts the card is drawn through an
+    // opacity effect.
+    if (!inSight)
+        if (auto *fade = info->findChild<QAbstractAnimation *>())
+            fade->setCurrentTime(fade->totalDuration());
+    // Laid out here, inside its slice: left to the window's next layout
+    // pass, the cards of several slices would be laid out together.
+    FGrid->activate();
+}
+
+bool TFrameGensetList::IsPlaceInSight(int index) const
+{
+    // Where the grid will put the card with this index, against the part
+    // of the grid the view shows.
+    const QWidget *view = VertScrollBox1->viewport();
+    const QSize item = FGrid->ItemSize();
+    const int columns = FGrid->Columns(view->width());
+    const int top = FGrid->contentsMargins().top() + (index / columns) * (item.height() + FGrid->spacing());
+    const int shownTop = VertScrollBox1->verticalScrollBar()->value();
+    return top < shownTop + view->height() && top + item.height() > shownTop;
+}
+
+void TFrameGensetList::BuildSlice()
+{
+    if (FIsClosingApp && !FPendingCards.isEmpty())
+        FPendingCards.clear();
+    QElapsedTimer slice;
+    slice.start();
+    const auto timeLeft = [&] { return slice.elapsed() < FConfig.BuildSliceMs; };
+    // Closed cards go first, so that their memory is there for the new ones.
+    // Their stands are freed here, inside the slice (the stand then forgets
+    // them), rather than all together by the next pass of the event loop.
+    // Each slice does at least one thing.
+    bool freed = false;
+    while (!FClosingStands.isEmpty() && (!freed || timeLeft())) {
+        const QPointer<TFrameInfo> info = FClosingStands.takeFirst();
+        if (info)
+            delete info->Stand();
+        freed = true;
+    }
+    if (FClosingStands.isEmpty() && !FPendingCards.isEmpty() && (!freed || timeLeft())) {
+        do
+            CreateCard(FPendingCards.takeFirst());
+        while (!FPendingCards.isEmpty() && timeLeft());
+        if (FPendingCards.isEmpty())
+            FinishBuild();
+        else
+            GrowGrid();
+    }
+    if (IsBuilding())
+        FBuildTimer->start();
+}
+
+void TFrameGensetList::FinishBuild()
+{
     ksLoadingIndicator1->HideLoading();
-    GridLayout1->setUpdatesEnabled(true);
     FrameResize();
 }
 
@@ -451,6 +556,13 @@ void TFrameGensetList::Update_List_Of_Frames()
         if (found != bySerial.constEnd())
             card->UpdateInfo(FCalvor_Info_Obj_List.at(found.value()));
     }
+    // Cards still to be made get what they would have got.
+    for (TPendingCard &pending : FPendingCards) {
+        const std::optional<TGensetInfo> &first = pending.Calls.first();
+        const auto found = bySerial.constFind(first->GetSerial_Number());
+        if (found != bySerial.constEnd())
+            pending.Calls.append(FCalvor_Info_Obj_List.at(found.value()));
+    }
 }
 
 void TFrameGensetList::DoGensetConfig(const TGensetInfo &info, TProduct_ID product)
@@ -467,6 +579,14 @@ void TFrameGensetList::FrameResize()
         return;
     GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
     VertScrollBox1->updateGeometry();
+}
+
+void TFrameGensetList::GrowGrid()
+{
+    // While cards are added the grid grows with them, so the view scrolls
+    // over those made; the rest of the window is laid out again once, when
+    // the build ends (FrameResize), not after every slice.
+    GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
 }
 
 void TFrameGensetList::resizeEvent(QResizeEvent *event)

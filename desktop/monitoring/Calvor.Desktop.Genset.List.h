@@ -45,6 +45,10 @@ struct TGensetListConfig
 {
     int RefreshIntervalMs = 1000; // from the end of one list request to the next
     int RequestTimeoutMs = 30000; // one list request
+    // Cards past the first screenful are built (and closed cards freed) in
+    // slices of about this long; input and painting are handled between
+    // them.
+    int BuildSliceMs = 8;
 };
 
 class TFrameGensetList : public TfraHeader, public IGensetListScreen
@@ -81,8 +85,12 @@ public:
     bool Is_Running() const { return FIs_Running; }
     bool IsClosingApp() const { return FIsClosingApp; }
     bool IsRequestInFlight() const { return bool(FThreadRest); }
+    // Cards of the last rebuild are still to be made, or closed ones to be
+    // freed.
+    bool IsBuilding() const { return !FPendingCards.isEmpty() || !FClosingStands.isEmpty(); }
     QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
-    // The cards on the stand, in grid order.
+    // The cards on the stand, in grid order (closed ones waiting to be
+    // freed are not among them).
     QList<TfraGensetInfo *> Cards() const;
     TFrameInfo *FrameInfoGensetList() const { return FFrameInfoGensetList.data(); }
 
@@ -117,6 +125,17 @@ private:
     void RebuildFrames();
     void Update_List_Of_Frames();
     void CloseCards();
+    // Sliced building: what a card still to be made will be given, in
+    // order, as it would have been given it had it been made at once.
+    struct TPendingCard
+    {
+        QList<std::optional<TGensetInfo>> Calls; // UpdateInfo(entry), or StopUpdate for none
+    };
+    void CreateCard(const TPendingCard &pending);
+    void BuildSlice();
+    bool IsPlaceInSight(int index) const;
+    void GrowGrid();
+    void FinishBuild();
     // Cards out of sight keep their latest readouts; these show them once
     // the view brings the cards into sight (at once when it scrolls, after
     // the layout has settled when it changes size).
@@ -143,6 +162,9 @@ private:
     bool FDeleteListStandReady = false;
     TGridFlowLayout *FGrid = nullptr;
     bool FShowHeldQueued = false;
+    QList<TPendingCard> FPendingCards;      // in list order
+    QList<QPointer<TFrameInfo>> FClosingStands; // closed cards, freed slice by slice
+    QTimer *FBuildTimer = nullptr;
     // The last list reply that could be read, and what was read of it.
     struct TReadGensetList
     {

@@ -80,7 +80,7 @@ TfraGensetButton::TfraGensetButton(QWidget *Parent)
 
     FlblButton->setObjectName(QStringLiteral("lblButton"));
     FlblButton->setAlignment(Qt::AlignCenter);
-    FlblButton->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    SetLabelLook(FlblButton, Qt::white);
     FlblButton->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));

@@ -12,6 +12,7 @@
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "uAniIndicator.h"
+#include "uCardLook.h"
 #include "uGuardedCall.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
@@ -50,32 +51,6 @@ const char *const IMG_LED_OFFLINE = ":/images/card_led_offline.svg";
 const char *const IMG_LED_UNSTABLE = ":/images/card_led_unstable.svg";
 const char *const IMG_FAULT = ":/images/card_fault.svg";
 const char *const IMG_WARNING = ":/images/card_warning.svg";
-
-const char *const CARD_STYLE = R"(
-#rctnglCard { background-color: #262626; border: 1px solid #34373D; border-radius: 8px; }
-#rctnglHeader { background-color: #1E1F22; border-top-left-radius: 8px; border-top-right-radius: 8px;
-                border-bottom: 1px solid #34373D; }
-#lblGensetName { color: #FFFFFF; font-size: 15px; font-weight: bold; background: transparent; }
-#rctnglHeader QToolButton { background: transparent; border: none; border-radius: 5px; padding: 3px; }
-#rctnglHeader QToolButton:hover { background-color: #34373D; }
-#rctnglHeader QToolButton:checked { background-color: #2E3B47; }
-#rctnglHeader QToolButton:disabled { background: transparent; }
-#lbl_faults_alarms_count { color: #FFFFFF; font-size: 9px; font-weight: bold; background: transparent; }
-#tab_control, #tab_control > QWidget { background: transparent; }
-#lblNoGensetConnected, #lblOffline { color: #9AA3B2; font-size: 16px; background: transparent; }
-#lblNoFaultsOrWarnings { color: #9AA3B2; font-size: 14px; background: transparent; }
-#lstbx_faults_warnings { background: transparent; border: none; outline: none; }
-#lstbx_faults_warnings::item { color: #FFFFFF; margin-left: 12px; margin-top: 3px; padding-left: 4px;
-                               border-bottom: 1px solid #303030; }
-#Label1 { color: #C9D1DC; font-size: 12px; background: transparent; }
-#lblCooling { color: #8FD8FF; font-size: 12px; font-weight: bold; background: transparent; }
-#Button1 { background: transparent; border: none; border-radius: 4px; padding: 2px; }
-#Button1:hover { background-color: #34373D; }
-#btnClearFails { color: #FFFFFF; background-color: #5A5A5A; border: none; border-radius: 4px;
-                 padding: 6px 18px; }
-#btnClearFails:hover { background-color: #6E6E6E; }
-#btnClearFails:disabled { color: #8A8A8A; background-color: #3A3A3A; }
-)";
 
 // The session of the signed-in user; null before sign-in.
 std::shared_ptr<const IJWTSession> CurrentSession()
@@ -117,7 +92,7 @@ QIcon SvgIcon(const QString &Source)
 
 QToolButton *HeaderButton(QWidget *Parent, const char *Name, const char *Image, const QString &Hint)
 {
-    auto *button = new QToolButton(Parent);
+    auto *button = new TCardToolButton(Parent, 5);
     button->setObjectName(QString::fromLatin1(Name));
     button->setIcon(SvgIcon(QString::fromLatin1(Image)));
     button->setIconSize(QSize(22, 22));
@@ -151,12 +126,10 @@ QLabel *PageText(QWidget *Parent, const char *Name, const QString &Text)
 TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(DefaultGensetCardIntervals())
 {
     setObjectName(QStringLiteral("fraGensetInfo"));
-    // The card's look lives on its body, so that a theme given to the card
-    // or to any form above it does not replace it.
-    FrctnglCard = new QWidget(this);
+    // The card draws its look itself (uCardLook): no style sheet reaches
+    // the cards of a list.
+    FrctnglCard = new TCardBody(this);
     FrctnglCard->setObjectName(QStringLiteral("rctnglCard"));
-    FrctnglCard->setAttribute(Qt::WA_StyledBackground);
-    FrctnglCard->setStyleSheet(QString::fromLatin1(CARD_STYLE));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(FrctnglCard);
@@ -195,6 +168,20 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
 
     SetConnectionLed(CONNECTION_OFFLINE);
     tab_controlChange();
+    ApplyCardLook(this);
+}
+
+bool TfraGensetInfo::event(QEvent *Event)
+{
+    // Under a themed form the theme would repaint the labels: the card's
+    // looks then come as a style sheet on its body, which the theme cannot
+    // override. Decided once, when the card is first polished (in place).
+    if (Event->type() == QEvent::Polish && !FThemeChecked) {
+        FThemeChecked = true;
+        if (IsUnderStyleSheet(this))
+            FrctnglCard->setStyleSheet(CardThemedStyleSheet());
+    }
+    return QWidget::event(Event);
 }
 
 TfraGensetInfo::~TfraGensetInfo()
@@ -209,9 +196,8 @@ TfraGensetInfo::~TfraGensetInfo()
 
 void TfraGensetInfo::BuildHeader()
 {
-    FrctnglHeader = new QWidget(FrctnglCard);
+    FrctnglHeader = new TCardHeader(FrctnglCard);
     FrctnglHeader->setObjectName(QStringLiteral("rctnglHeader"));
-    FrctnglHeader->setAttribute(Qt::WA_StyledBackground);
     FrctnglHeader->setFixedHeight(46);
 
     Fimg_led_connection_status = Image(FrctnglHeader, "img_led_connection_status", IMG_LED_OFFLINE, true);
@@ -350,7 +336,7 @@ QWidget *TfraGensetInfo::BuildHomePage()
 
     FLabel1 = new QLabel(home);
     FLabel1->setObjectName(QStringLiteral("Label1"));
-    FButton1 = new QToolButton(home);
+    FButton1 = new TCardToolButton(home, 4);
     FButton1->setObjectName(QStringLiteral("Button1"));
     FButton1->setIcon(SvgIcon(QStringLiteral(":/images/card_clock_sync.svg")));
     FButton1->setIconSize(QSize(18, 18));
@@ -442,12 +428,13 @@ QWidget *TfraGensetInfo::BuildFaultsPage()
     Flstbx_faults_warnings->setSelectionMode(QAbstractItemView::NoSelection);
     Flstbx_faults_warnings->setFocusPolicy(Qt::NoFocus);
     Flstbx_faults_warnings->setIconSize(QSize(20, 20));
+    ApplyFaultListLook(Flstbx_faults_warnings);
     Flstbx_faults_warnings->hide();
     FlblNoFaultsOrWarnings = PageText(page, "lblNoFaultsOrWarnings", QStringLiteral("Nenhuma falha ou aviso"));
     Fimg_fault = Image(page, "img_fault", IMG_FAULT, false);
     Fimg_warning = Image(page, "img_warning", IMG_WARNING, false);
 
-    FbtnClearFails = new QPushButton(QStringLiteral("Limpar falhas"), page);
+    FbtnClearFails = new TCardPushButton(QStringLiteral("Limpar falhas"), page);
     FbtnClearFails->setObjectName(QStringLiteral("btnClearFails"));
     FbtnClearFails->setToolTip(
         QStringLiteral("Para limpar falhas o controlador precisa estar em modo manual."));

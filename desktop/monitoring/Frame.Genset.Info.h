@@ -131,6 +131,7 @@ public:
     QSize sizeHint() const override { return QSize(440, 486); }
 
 protected:
+    bool event(QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
 private:
@@ -166,6 +167,7 @@ private:
     bool FInitialised = false;
     bool FClosed = false;
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
+    bool FThemeChecked = false;
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
     // The latest block's readouts, kept while the card is out of sight.

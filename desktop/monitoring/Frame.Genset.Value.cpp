@@ -23,8 +23,7 @@ QLabel *CreateValueCaption(QWidget *Parent, const QString &Text)
     auto *label = new QLabel(Text, Parent);
     label->setObjectName(QStringLiteral("lblValueName"));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(VALUE_CAPTION_COLOR.name(QColor::HexRgb)));
+    SetLabelLook(label, VALUE_CAPTION_COLOR);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }

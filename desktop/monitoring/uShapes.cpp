@@ -1,7 +1,12 @@
 #include "uShapes.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,12 +24,61 @@ bool DrawnByDimmedLayout(const QWidget *Shape)
     return layout && layout->Opacity() < 1.0;
 }
 
+// One renderer per picture for every image that shows it: a genset card
+// has two dozen images and a list hundreds of cards. The renderers live as
+// long as the application.
+QSvgRenderer *SharedSvgRenderer(const QString &ResourcePath)
+{
+    static QHash<QString, QPointer<QSvgRenderer>> renderers;
+    QPointer<QSvgRenderer> &renderer = renderers[ResourcePath];
+    if (!renderer)
+        renderer = new QSvgRenderer(ResourcePath, QCoreApplication::instance());
+    return renderer;
+}
+
+// The opacity of a widget dimmed without a graphics effect.
+const char *const kOwnOpacity = "shapeOwnOpacity";
+// A dimmed label's own text colour.
+const char *const kUndimmedText = "shapeUndimmedText";
+
+// Dims a label through its text colour. False when a style sheet would
+// override the colour: the label then takes the effect.
+bool DimLabel(QLabel *Label, double Opacity)
+{
+    if (IsUnderStyleSheet(Label))
+        return false;
+    QVariant undimmed = Label->property(kUndimmedText);
+    if (!undimmed.isValid()) {
+        undimmed = Label->palette().color(QPalette::WindowText);
+        Label->setProperty(kUndimmedText, undimmed);
+    }
+    QColor color = undimmed.value<QColor>();
+    color.setAlphaF(color.alphaF() * Opacity);
+    QPalette palette = Label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    Label->setPalette(palette);
+    Label->setProperty(kOwnOpacity, Opacity);
+    return true;
+}
+
 } // namespace
+
+bool IsUnderStyleSheet(const QWidget *Widget)
+{
+    if (qApp && !qApp->styleSheet().isEmpty())
+        return true;
+    for (const QWidget *w = Widget; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            return true;
+    return false;
+}
 
 double WidgetOpacity(const QWidget *Widget)
 {
     if (const auto *layout = qobject_cast<const TClientLayout *>(Widget); layout && layout->Opacity() < 1.0)
         return layout->Opacity();
+    if (const QVariant own = Widget->property(kOwnOpacity); own.isValid() && !Widget->graphicsEffect())
+        return own.toDouble();
     const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
@@ -36,6 +90,19 @@ void SetWidgetOpacity(QWidget *Widget, double Opacity)
         layout->setOpacity(Opacity);
         return;
     }
+    // An opacity effect renders its widget off screen on every paint, and
+    // that first settles the geometry of every widget in the window: with
+    // hundreds of cards in a list, labels and widgets that draw themselves
+    // dimmed (PaintsOwnOpacity) take it without one.
+    if (!Widget->graphicsEffect()) {
+        if (auto *label = qobject_cast<QLabel *>(Widget); label && DimLabel(label, Opacity))
+            return;
+        if (Widget->property(PaintsOwnOpacity).toBool()) {
+            Widget->setProperty(kOwnOpacity, Opacity);
+            Widget->update();
+            return;
+        }
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(Widget->graphicsEffect());
     if (!effect) {
         if (Opacity >= 1.0)
@@ -46,6 +113,21 @@ void SetWidgetOpacity(QWidget *Widget, double Opacity)
     effect->setOpacity(Opacity);
     // An opaque widget is drawn without the effect's off-screen pass.
     effect->setEnabled(Opacity < 1.0);
+}
+
+void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize, bool Bold)
+{
+    QPalette palette = Label->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, Color);
+    Label->setPalette(palette);
+    if (PixelSize > 0 || Bold) {
+        QFont font = Label->font();
+        if (PixelSize > 0)
+            font.setPixelSize(PixelSize);
+        font.setBold(Bold);
+        Label->setFont(font);
+    }
 }
 
 TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)
@@ -196,12 +278,11 @@ void TShapeImage::setSource(const QString &ResourcePath)
     if (ResourcePath == FSource && (FSvg || FPixmap || ResourcePath.isEmpty()))
         return;
     FSource = ResourcePath;
-    delete FSvg;
     FSvg = nullptr;
     delete FPixmap;
     FPixmap = nullptr;
     if (ResourcePath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        FSvg = new QSvgRenderer(ResourcePath, this);
+        FSvg = SharedSvgRenderer(ResourcePath);
     else if (!ResourcePath.isEmpty())
         FPixmap = new QPixmap(ResourcePath);
     update();

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QLabel;
 class QPainter;
 class QSvgRenderer;
 
@@ -17,6 +18,17 @@ class QSvgRenderer;
 // one graphics effect, so widgets that need another effect are wrapped.
 double WidgetOpacity(const QWidget *Widget);
 void SetWidgetOpacity(QWidget *Widget, double Opacity);
+// The property (true) of a widget that paints itself at WidgetOpacity(this)
+// and so needs no opacity effect.
+inline constexpr char PaintsOwnOpacity[] = "paintsOwnOpacity";
+// Whether a style sheet applies above the widget (its own, a parent's or the
+// application's).
+bool IsUnderStyleSheet(const QWidget *Widget);
+// Gives a label its text colour (and, when PixelSize > 0, its font size and
+// weight) through palette and font, not a style sheet: hundreds of cards
+// carry such labels, and a style sheet costs every widget under it
+// kilobytes and its polish time.
+void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize = 0, bool Bold = false);
 
 class TShapeRectangle : public QWidget
 {
@@ -123,7 +135,7 @@ private:
     void PaintWithEffects(QPainter &Painter, const QRectF &Target) const;
 
     QString FSource;
-    QSvgRenderer *FSvg = nullptr;
+    QSvgRenderer *FSvg = nullptr; // shared by every image of the same picture
     QPixmap *FPixmap = nullptr;
     double FPadding = 0;
     std::optional<QColor> FTint;

@@ -16,8 +16,11 @@
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -139,7 +142,7 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
     setObjectName("frmMain");
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
-    ApplyTheme(this, TTheme::Dark);
+    ThemeBackground();
     resize(944, 600);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
@@ -171,6 +174,7 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
 
     FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
     FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    ThemeParts();
 
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName("Timer1");
@@ -200,6 +204,64 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     FksLoadingIndicator1->HideLoading();
+}
+
+// The dark theme is worn by the window's parts (header, menu, pages and
+// whatever is later placed on the window, such as boxes and overlays), not
+// by the window itself: a style sheet costs every widget under it
+// kilobytes and a polish pass, and a screen whose frame carries the
+// property "themesItsParts" (the genset list, with hundreds of cards) can
+// then keep the rest of its content out of it. The window paints the
+// theme's background and gives its font and text colour by palette.
+void TfrmMain::ThemeBackground()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x1B, 0x1E, 0x24));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, QColor(0xEC, 0xEF, 0xF4));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    QFont font = this->font();
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    setFont(font);
+}
+
+void TfrmMain::ThemeParts()
+{
+    ThemePart(FToolBar1);
+    ThemePart(FMultiView1);
+    for (QWidget *page : {FtabitemDashBoard, FtabitemMyGensets, FtabitemParameterization, FtabitemUsersList,
+                          FtabitemUsersDetails}) {
+        const auto screens = page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        const bool themesItself = std::any_of(screens.begin(), screens.end(), [](const QWidget *screen) {
+            return screen->property("themesItsParts").toBool();
+        });
+        if (!themesItself)
+            ThemePart(page);
+    }
+    FThemesNewParts = true;
+}
+
+void TfrmMain::ThemePart(QWidget *part)
+{
+    // A part with a sheet of its own keeps it, after the theme's.
+    const QString theme = ThemeStyleSheet(TTheme::Dark);
+    const QString own = part->styleSheet();
+    if (!own.startsWith(theme))
+        part->setStyleSheet(own.isEmpty() ? theme : theme + QLatin1Char('\n') + own);
+}
+
+void TfrmMain::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // Boxes, overlays and flyouts placed on the window wear the theme too;
+    // a part that set a sheet of its own after it was added gets the theme
+    // back in front of it when it is polished.
+    auto *part = qobject_cast<QWidget *>(event->child());
+    if (!FThemesNewParts || !part || part == FrctnglBackGround)
+        return;
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+        ThemePart(part);
 }
 
 QString TfrmMain::GetAppVersion()

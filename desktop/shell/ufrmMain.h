@@ -92,11 +92,15 @@ signals:
     void VersionChecked();
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ThemeBackground();
+    void ThemeParts();
+    static void ThemePart(QWidget *part);
     void BuildHeader();
     void BuildMenu();
     void BuildPages();
@@ -117,6 +121,7 @@ private:
     bool FHas_To_Recommend_Upgrade = false;
     bool FVersionCheckStarted = false;
     bool FMenuPanel = true;
+    bool FThemesNewParts = false; // set once the window's own parts wear the theme
     bool FClosing = false;
     QButtonGroup *FPageButtons;
 

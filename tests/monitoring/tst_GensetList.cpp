@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
@@ -32,9 +33,34 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
+
+// Calls back for every event of one type a widget receives.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : FType(type)
+        , FSeen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == FType)
+            FSeen();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FSeen;
+};
 
 FakeAccount Account(const QString &login, bool admin, bool owner, bool canWrite)
 {
@@ -103,13 +129,14 @@ class tst_GensetList : public QObject
     }
 
     // The screen in a window, polling only when a test asks it to.
-    void OpenList(int refreshMs = 60 * 60 * 1000)
+    void OpenList(int refreshMs = 60 * 60 * 1000, int buildSliceMs = TGensetListConfig().BuildSliceMs)
     {
         window = std::make_unique<QWidget>();
         window->resize(1000, 700);
         TGensetListConfig config;
         config.RefreshIntervalMs = refreshMs;
         config.RequestTimeoutMs = 5000;
+        config.BuildSliceMs = buildSliceMs;
         list = new TFrameGensetList(window.get(), config);
         list->resize(1000, 700);
         window->show();
@@ -781,6 +808,150 @@ private slots:
         TGensetCardIntervals quiet;
         quiet.FirstMs = quiet.EthernetMs = quiet.GprsMs = 60 * 60 * 1000;
         SetDefaultGensetCardIntervals(quiet);
+    }
+
+    // ---- building in slices ----
+
+    // The cards a list of gensets 11 to 11 + count - 1 (all on line) ends with.
+    static QStringList SerialsOf(const QList<qint32> &ids)
+    {
+        QStringList serials;
+        for (qint32 id : ids)
+            serials << Genset(id, QString()).SerialNumber;
+        return serials;
+    }
+
+    QStringList CardSerials() const
+    {
+        QStringList serials;
+        for (const TfraGensetInfo *card : list->Cards())
+            serials << card->Serial_Number();
+        return serials;
+    }
+
+    void AddOnLineGensets(qint32 from, qint32 to)
+    {
+        fleet->changeGenset(12, [](FakeGenset &g) { g.OnLine = true; });
+        for (qint32 id = from; id <= to; ++id)
+            fleet->addGenset(Genset(id, QStringLiteral("Genset %1").arg(id)));
+    }
+
+    // Between two slices of a build the window takes input and paints: a
+    // click on a radio button is handled, and the view painted, while cards
+    // are still to be made.
+    void buildingTakesInputAndPaintsBetweenSlices()
+    {
+        AddOnLineGensets(14, 40);
+        OpenList(60 * 60 * 1000, 0); // one card a slice
+        bool clickedWhileBuilding = false;
+        int cardsWhenClicked = -1;
+        connect(list->rbtAll, &QRadioButton::toggled, this, [&](bool on) {
+            if (!on)
+                return;
+            clickedWhileBuilding = list->IsBuilding();
+            cardsWhenClicked = int(list->Cards().size());
+        });
+        int paintsWhileBuilding = 0;
+        TEventCounter paints(list->VertScrollBox1->viewport(), QEvent::Paint, [&] {
+            if (list->IsBuilding())
+                ++paintsWhileBuilding;
+        });
+        Poll();
+        QVERIFY(list->IsBuilding());
+        QVERIFY(list->Cards().size() < 30);
+        // A real click, through the event queue, as the window system hands it over.
+        const QPoint centre = list->rbtAll->rect().center();
+        QCoreApplication::postEvent(list->rbtAll, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                                  list->rbtAll->mapToGlobal(centre), Qt::LeftButton,
+                                                                  Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(list->rbtAll, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                                  list->rbtAll->mapToGlobal(centre), Qt::LeftButton,
+                                                                  Qt::NoButton, Qt::NoModifier));
+        QTRY_VERIFY(!list->IsBuilding());
+        QVERIFY(list->rbtAll->isChecked());
+        QVERIFY(clickedWhileBuilding);
+        QVERIFY2(cardsWhenClicked < 30, qPrintable(QString::number(cardsWhenClicked)));
+        QVERIFY(paintsWhileBuilding > 0);
+        QList<qint32> ids {11, 12, 13};
+        for (qint32 id = 14; id <= 40; ++id)
+            ids << id;
+        QCOMPARE(CardSerials(), SerialsOf(ids));
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        // Every card asked for its genset's data once.
+        const auto asked = [this] {
+            QStringList found;
+            for (const FakeRequest &request : client.vendor->requests())
+                if (request.target.contains("/DeviceData/"))
+                    found << QString::fromLatin1(request.target).section('/', -1);
+            found.sort();
+            return found;
+        };
+        QStringList expected;
+        for (qint32 id : ids)
+            expected << QString::number(id);
+        expected.sort();
+        QTRY_COMPARE(asked(), expected);
+    }
+
+    // A reply that changes the list while cards are still being made ends
+    // with exactly the cards of the new list, in its order, each with its
+    // entry; a reply that leaves the keys alone updates the cards made and
+    // those still to be made.
+    void changeInTheMiddleOfABuild_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<qint32>>("ids");
+        QList<qint32> all;
+        for (qint32 id = 11; id <= 70; ++id)
+            all << id;
+        QList<qint32> withoutFirst = all;
+        withoutFirst.removeAll(11);
+        QList<qint32> withoutLast = all;
+        withoutLast.removeAll(70);
+        QTest::newRow("a made card removed") << "remove first" << withoutFirst;
+        QTest::newRow("a card to be made removed") << "remove last" << withoutLast;
+        QTest::newRow("added") << "add" << (QList<qint32>(all) << 71);
+        QTest::newRow("may-view flag") << "mayview" << all;
+        QTest::newRow("renamed, in place") << "rename" << all;
+    }
+    void changeInTheMiddleOfABuild()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<qint32>, ids);
+        AddOnLineGensets(14, 70);
+        OpenList(60 * 60 * 1000, 0);
+        Poll();
+        QVERIFY(list->IsBuilding());
+        const QList<QPointer<TfraGensetInfo>> firstCards = CardPointers();
+
+        if (change == "remove first")
+            fleet->removeGenset(11);
+        else if (change == "remove last")
+            fleet->removeGenset(70);
+        else if (change == "add")
+            fleet->addGenset(Genset(71, QStringLiteral("Genset 71")));
+        else if (change == "mayview")
+            fleet->changeGenset(40, [](FakeGenset &g) { g.CanUserView = false; }); // an administrator sees it still
+        else if (change == "rename")
+            for (qint32 id : ids)
+                fleet->changeGenset(id, [id](FakeGenset &g) { g.Name = QStringLiteral("Novo %1").arg(id); });
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+
+        QCOMPARE(CardSerials(), SerialsOf(ids));
+        QCOMPARE(client.container->frmstndGensetsList()->Count(), ids.size()); // none left over
+        if (change == "rename") {
+            QStringList names;
+            for (qint32 id : ids)
+                names << QStringLiteral("Novo %1").arg(id);
+            QCOMPARE(CardNames(), names);
+            for (const QPointer<TfraGensetInfo> &card : firstCards)
+                QVERIFY(card); // updated, not made again
+        } else {
+            for (const QPointer<TfraGensetInfo> &card : firstCards)
+                QVERIFY(!card);
+        }
+        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
     }
 
     void stopAndRestartReachTheCards()

@@ -1,0 +1,180 @@
+#include "uCardLook.h"
+
+#include "Frame.Genset.Value.h"
+#include "uShapes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionToolButton>
+
+namespace {
+
+const QColor kMutedText = QColor::fromRgb(0x9AA3B2);
+const QColor kDigit = QColor::fromRgb(0x23B3FF);
+
+void FillRoundedTop(QPainter &Painter, const QRectF &Area, double Radius, const QColor &Fill)
+{
+    QPainterPath path;
+    path.moveTo(Area.left(), Area.bottom());
+    path.lineTo(Area.left(), Area.top() + Radius);
+    path.arcTo(QRectF(Area.left(), Area.top(), 2 * Radius, 2 * Radius), 180, -90);
+    path.lineTo(Area.right() - Radius, Area.top());
+    path.arcTo(QRectF(Area.right() - 2 * Radius, Area.top(), 2 * Radius, 2 * Radius), 90, -90);
+    path.lineTo(Area.right(), Area.bottom());
+    path.closeSubpath();
+    Painter.fillPath(path, Fill);
+}
+
+} // namespace
+
+const QList<TCardLabelLook> &CardLabelLooks()
+{
+    static const QList<TCardLabelLook> looks = {
+        {.Name = "lblGensetName", .Color = Qt::white, .PixelSize = 15, .Bold = true},
+        {.Name = "lbl_faults_alarms_count", .Color = Qt::white, .PixelSize = 9, .Bold = true},
+        {.Name = "lblNoGensetConnected", .Color = kMutedText, .PixelSize = 16},
+        {.Name = "lblOffline", .Color = kMutedText, .PixelSize = 16},
+        {.Name = "lblNoFaultsOrWarnings", .Color = kMutedText, .PixelSize = 14},
+        {.Name = "Label1", .Color = QColor::fromRgb(0xC9D1DC), .PixelSize = 12},
+        {.Name = "lblCooling", .Color = QColor::fromRgb(0x8FD8FF), .PixelSize = 12, .Bold = true},
+        // The readouts' captions, button captions and hour-meter colons.
+        {.Name = "lblValueName", .Color = VALUE_CAPTION_COLOR},
+        {.Name = "lblButton", .Color = Qt::white},
+        {.Name = "lblColon1", .Color = kDigit, .PixelSize = 18, .Bold = true},
+        {.Name = "lblColon2", .Color = kDigit, .PixelSize = 18, .Bold = true},
+    };
+    return looks;
+}
+
+void ApplyCardLook(QWidget *Card)
+{
+    QFont font = Card->font();
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    Card->setFont(font);
+    QPalette palette = Card->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, CardLook::Text);
+    Card->setPalette(palette);
+    for (const TCardLabelLook &look : CardLabelLooks())
+        for (QLabel *label : Card->findChildren<QLabel *>(QString::fromLatin1(look.Name)))
+            SetLabelLook(label, look.Color, look.PixelSize, look.Bold);
+}
+
+QString CardThemedStyleSheet()
+{
+    QString sheet;
+    for (const TCardLabelLook &look : CardLabelLooks()) {
+        sheet += QStringLiteral("QLabel#%1 { color: %2;").arg(QLatin1String(look.Name), look.Color.name());
+        if (look.PixelSize > 0)
+            sheet += QStringLiteral(" font-size: %1px;").arg(look.PixelSize);
+        if (look.Bold)
+            sheet += QStringLiteral(" font-weight: bold;");
+        sheet += QStringLiteral(" background: transparent; }\n");
+    }
+    sheet += QStringLiteral("#lstbx_faults_warnings { background: transparent; border: none; }\n");
+    return sheet;
+}
+
+void TCardBody::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(CardLook::Line, 1));
+    painter.setBrush(CardLook::Body);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CardLook::CornerRadius, CardLook::CornerRadius);
+}
+
+void TCardHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The body's border stays visible around the bar: its corners follow
+    // the body's, one pixel in.
+    FillRoundedTop(painter, QRectF(rect()).adjusted(0, 0, 0, -1), CardLook::CornerRadius - 1, CardLook::HeaderBar);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), CardLook::Line);
+}
+
+TCardToolButton::TCardToolButton(QWidget *Parent, double CornerRadius) : QToolButton(Parent), FCornerRadius(CornerRadius)
+{
+    setAttribute(Qt::WA_Hover);
+    setProperty(PaintsOwnOpacity, true);
+}
+
+void TCardToolButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(WidgetOpacity(this));
+    QColor fill;
+    if (isEnabled() && (isChecked() || isDown()))
+        fill = CardLook::ButtonChecked;
+    else if (isEnabled() && underMouse())
+        fill = CardLook::ButtonHover;
+    if (fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), FCornerRadius, FCornerRadius);
+    }
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QSize size = iconSize().boundedTo(this->size());
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    icon().paint(&painter, target, Qt::AlignCenter, mode);
+}
+
+TCardPushButton::TCardPushButton(const QString &Text, QWidget *Parent) : QPushButton(Text, Parent)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize TCardPushButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 36, metrics.height() + 12);
+}
+
+void TCardPushButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = !isEnabled() ? CardLook::ClearFailsDisabled
+                        : underMouse() ? CardLook::ClearFailsHover
+                                       : CardLook::ClearFails;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    painter.setPen(isEnabled() ? QColor(Qt::white) : CardLook::ClearFailsDisabledText);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void TFaultRowDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    // Indented by 12 and 3 pixels, the picture and the name 4 pixels in,
+    // a line along the bottom.
+    const QRect row = Option.rect.adjusted(12, 3, 0, 0);
+    Painter->save();
+    Painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), CardLook::FaultRowLine);
+    int left = row.left() + 4;
+    const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icon.isNull()) {
+        const QSize size = Option.decorationSize;
+        icon.paint(Painter, QRect(QPoint(left, row.top() + (row.height() - size.height()) / 2), size));
+        left += size.width() + 6;
+    }
+    const QVariant foreground = Index.data(Qt::ForegroundRole);
+    Painter->setPen(foreground.isValid() ? foreground.value<QBrush>().color() : QColor(Qt::white));
+    Painter->setFont(Option.font);
+    Painter->drawText(QRect(left, row.top(), row.right() - left, row.height() - 1), Qt::AlignVCenter | Qt::AlignLeft,
+                      Index.data(Qt::DisplayRole).toString());
+    Painter->restore();
+}
+
+void ApplyFaultListLook(QListWidget *List)
+{
+    List->setFrameShape(QFrame::NoFrame);
+    List->viewport()->setAutoFillBackground(false);
+    List->setAutoFillBackground(false);
+    List->setItemDelegate(new TFaultRowDelegate(List));
+}
