@@ -618,7 +618,7 @@ void TFrameGensetParameterization::btnRenameClick()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
@@ -641,7 +641,7 @@ void TFrameGensetParameterization::btnDeleteClick()
 {
     if (!FOnDelete || !FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
