@@ -39,8 +39,8 @@ public:
     // no number names no genset: false, nothing is sent.
     bool TryDeleteGenset();
 
-    QLabel *Label1;
-
 private:
     QString FCalvor_ID;
+
+    QLabel *FLabel1 = nullptr;
 };

@@ -33,8 +33,9 @@ public:
     // for AD_SUCCESS; false for any other answer and any error.
     bool TryEdit();
 
-    TShapeImage *imgCalvor;
-    TShapeImage *iv_serial_cod;
-    QLabel *lblSerialNumber;
-    QLineEdit *edtName;
+private:
+    TShapeImage *FimgCalvor = nullptr;
+    TShapeImage *Fiv_serial_cod = nullptr;
+    QLabel *FlblSerialNumber = nullptr;
+    QLineEdit *FedtName = nullptr;
 };

@@ -623,7 +623,7 @@ void TFrameGensetParameterization::btnRenameClick()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
@@ -646,7 +646,7 @@ void TFrameGensetParameterization::btnDeleteClick()
 {
     if (!FOnDelete || !FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
