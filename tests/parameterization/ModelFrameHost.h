@@ -13,15 +13,12 @@
 #include "Frame.Params.Reg.Time.h"
 #include "Params.Controller.Models.h"
 #include "uFMXTComboBoxNoMouseWheel.h"
-#include "uThemes.h"
 
+#include "BodyPage.h"
 #include "FakeParameterLists.h"
 
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-#include <memory>
 
 // Word 11 of a present block is its marker.
 inline TController_Version VersionBlock(bool Valid)
@@ -65,7 +62,7 @@ inline const TRegistersProperty *RowConfig(TfraKeyValueBase *Row)
 // parameterization tab holds it.
 struct TModelHost
 {
-    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TBodyPage Window {Qt::Alignment()};
     TfraControllerFamily *Frame = nullptr;
     TProduct_ID Product = PID_NONE;
     bool Valid = false;
@@ -74,16 +71,10 @@ struct TModelHost
     TModelHost(TProduct_ID AProduct, bool AValid, int Width = 1280)
         : Product(AProduct), Valid(AValid)
     {
-        auto *layout = new QVBoxLayout(Window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
         Frame = qobject_cast<TfraControllerFamily *>(CreateModelFrame(Product, Window.get(), VersionBlock(Valid)));
         if (!Frame)
             return;
-        layout->addWidget(Frame);
-        Window->setObjectName(QStringLiteral("rctnglBackGround"));
-        ApplyTheme(Window.get(), TTheme::Dark);
-        Window->resize(Width, 800);
-        Window->show();
+        Window.Show(Frame, Width, 800);
         Lists = FakeControllerParameterLists(Product, Valid);
     }
     void Fill() { Fill(Lists); }
