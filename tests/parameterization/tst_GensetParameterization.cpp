@@ -207,6 +207,7 @@ private slots:
         screen->Init(EntryOf(kHospital), PID_12);
         QVERIFY(screen->ksLoadingIndicator1()->IsVisible());
         QCOMPARE(screen->ksLoadingIndicator1()->LoadingText()->Text(), QStringLiteral("Carregando parametrização..."));
+        SaveScreenshot(window.get(), "parameterization-loading");
         QVERIFY(Idle());
         QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
         QVERIFY(Frame());
