@@ -371,8 +371,8 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
     ksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    // A result after the wait is applied when it comes, with the overlay up.
-    RunWithBoundedWait<TLoginOutcome>(this, FOptions.LoginWaitMs, std::move(task),
+    // The result is applied when it comes, with the overlay up until then.
+    RunWithBoundedWait<TLoginOutcome>(this, std::move(task),
                                       [this](const TLoginOutcome &outcome) {
                                           // A task that ended without signing in leaves
                                           // its error text waiting to be shown.

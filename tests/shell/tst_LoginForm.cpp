@@ -1,4 +1,5 @@
 #include "LoginTestFixture.h"
+#include "UiStallMeter.h"
 
 #include "Frame.Config.h"
 #include "Frame.Dialog.h"
@@ -401,14 +402,13 @@ private slots:
                             (succeeds ? FakeResponse::text(200, token)
                                       : FakeResponse::json(401, "{\"error\":true,\"message\":\"Invalid User or Password\"}"))
                                 .withDelay(800));
-        TLoginFormOptions options;
-        options.LoginWaitMs = 50;
-        TfrmLogin *form = OpenHost(options);
+        UiStallMeter meter;
+        TfrmLogin *form = OpenHost();
         QVERIFY(form);
         Type(form->edtUserName, kLocalUser.Login);
         Type(form->edtPassword, kLocalUser.Password);
         PressEnter(form);
-        // The wait is over, the answer is not there yet.
+        // The answer is not there yet; the form waits without holding the window.
         QVERIFY(form->IsSigningIn());
         QVERIFY(form->LoadingIndicator()->IsVisible());
         QVERIFY(form->isVisible());
@@ -430,6 +430,8 @@ private slots:
             QVERIFY(!form->IsSigningIn());
         }
         QCOMPARE(SignInRequests(), requests);
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the sign-in waited");
+        meter.Report(succeeds ? "login form, slow sign-in" : "login form, slow refusal");
     }
 
     // ---- password reset ----
