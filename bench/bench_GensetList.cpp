@@ -1,51 +1,78 @@
-// The genset list screen against the fake server with 50, 200 and 500
-// simulated gensets: the screen polls the list every second and each card
-// its genset's live data, as in the field. Per size it reports the client's
-// CPU time per second of wall time (every thread of the process but the
-// fake server's own), the peak resident set of the process (fake included),
-// the longest stall of the user-interface thread (the longest time between
-// two ticks of a 10 ms timer) and the TLS handshakes per minute (the
-// connections the fake accepted while measuring).
+// The genset list as users run it: the whole desktop client (program
+// modules, login form, main window) signed in against the demo's fake vendor
+// server over TLS, serving 50, 200 and 500 simulated gensets, on the
+// "Geradores" page. Each size runs in a process of its own, once on the
+// offscreen platform and once on the default platform under a virtual
+// display (xvfb-run, unless DISPLAY is set), with a private home folder.
 //
-// Targets: 500 gensets under 10% of one core, no stall over 50 ms,
-// handshakes per minute about the number of polling components at most,
-// not the number of requests.
+// Phases, each with the longest stall of the user-interface thread (the
+// longest time between two ticks of a 10 ms timer) and the client's CPU
+// (every thread but the fake server's, per second of wall time):
+//   build    from the click on "Geradores" until every card is shown; with
+//            the first screenful (the list's view painted full of cards),
+//            from the click and from the arrival of the list request that
+//            brought the cards (the page's first poll is 1000 ms after it
+//            opens);
+//   steady   the polling after a settling pause: CPU, stall, requests and
+//            TLS handshakes per minute;
+//   rebuild  "Exibir todos" and "Exibir somente online" in turn, each until
+//            the other set of cards is shown (the largest stall and time of
+//            all rebuilds).
+// The resident set is given after the build and after the rebuilds.
 //
-// Run by hand, offscreen or under xvfb-run -a:
-//   bench_GensetList [--warmup S] [--seconds S] [--slow MS] [size ...]   (default 50 200 500)
-// Each size runs in a process of its own, so peaks do not carry over.
+// Targets at 500 gensets: no stall of 100 ms or more in any phase, the first
+// screenful within 300 ms of the list's reply, steady CPU under 10% of one
+// core, under 400 MiB, flat (within 10%) across the rebuilds.
+//
+// Run by hand:
+//   bench_GensetList [--platform offscreen|xcb|both] [--warmup S] [--seconds S]
+//                    [--rebuilds N] [--slow MS] [size ...]   (default both, 50 200 500)
+// With --slow MS every event that holds the user-interface thread MS or more
+// is listed, to find what stalls it.
 
-#include "Calvor.Desktop.DataModule.CheckConnection.h"
-#include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.Desktop.Genset.List.h"
-#include "Calvor.FrameStand.h"
+#include "DemoClientSettings.h"
+#include "FakeDemoLoginPersonality.h"
+#include "FakeDemoPersonality.h"
+#include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
-#include "FakeLocalAuthPersonality.h"
 #include "FakeVendorServer.h"
-#include "TestCertificates.h"
-#include "uAppSettings.h"
-#include "udmRest.h"
+#include "Frame.Genset.Info.h"
+#include "Status.Icon.OneLabelBelow.h"
+#include "uDesktopLogin.h"
+#include "uDesktopScreens.h"
+#include "uMessageNotifier.h"
+#include "uProgram.h"
+#include "ufrmLogin.h"
+#include "ufrmMain.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
-
-const QString kSigningKey = QStringLiteral("bench-signing-key");
 
 // CPU seconds of every thread of this process except the fake server's.
 double ClientCpuSeconds()
@@ -73,27 +100,36 @@ double ClientCpuSeconds()
     return total;
 }
 
-long PeakRssKiB()
+double PeakRssMiB()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage.ru_maxrss / 1024.0;
 }
 
-long CurrentRssKiB()
+double CurrentRssMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
     return 0;
 }
 
+QByteArray LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ');
+}
+
 // With --slow MS: every event the user-interface thread takes MS or more
-// to handle is listed (receiver class, event type, time), to find what
-// stalls it. Nested events are listed too, inside their outer event.
+// to handle is listed (receiver class, event type, time). Nested events are
+// listed too, inside their outer event.
 class TimedApplication : public QApplication
 {
 public:
@@ -103,8 +139,6 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        // Only the user-interface thread's events (the fake server's own
-        // thread passes here too).
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         QElapsedTimer timer;
@@ -119,7 +153,61 @@ public:
     }
 };
 
-// Runs the event loop for ms (sleeping while there is nothing to do).
+// The user-interface thread's pulse: the longest gap between two ticks of a
+// 10 ms timer since the last Reset.
+class Pulse
+{
+public:
+    Pulse()
+    {
+        m_clock.start();
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(10);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            if (m_lastTick >= 0)
+                m_longest = std::max(m_longest, now - m_lastTick);
+            m_lastTick = now;
+            if (m_onTick)
+                m_onTick();
+        });
+        m_ticker.start();
+    }
+    void Reset()
+    {
+        m_lastTick = m_clock.elapsed();
+        m_longest = 0;
+    }
+    qint64 Longest() const { return m_longest; }
+    void OnTick(std::function<void()> onTick) { m_onTick = std::move(onTick); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_ticker;
+    qint64 m_lastTick = -1;
+    qint64 m_longest = 0;
+    std::function<void()> m_onTick;
+};
+
+// Runs the event loop until done() holds (checked on every event-loop pass
+// that a 5 ms timer marks) or timeoutMs passed; false on the time-out.
+bool RunUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    check.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 void Wait(int ms)
 {
     QEventLoop loop;
@@ -127,163 +215,314 @@ void Wait(int ms)
     loop.exec();
 }
 
-int RunSize(int size, int warmupS, int measureS)
+// Watches the list's view: the first paint of it while the cards shown fill
+// it (or every card expected is there).
+class ScreenfulWatch : public QObject
 {
-    auto certificates = std::make_shared<TestCertificates>();
-    FakeVendorServerOptions options;
-    options.certificates = certificates;
-    FakeVendorServer server(options);
-    auto fleet = server.install(std::make_shared<FakeFleet>(size));
-    auto auth = server.install(std::make_shared<FakeLocalAuthPersonality>(kSigningKey));
-    FakeAccount admin;
-    admin.Login = QStringLiteral("admin");
-    admin.Password = QStringLiteral("secret");
-    admin.UserId = QStringLiteral("user|admin");
-    admin.ClientName = QStringLiteral("Admin");
-    admin.CompanyName = QStringLiteral("Empresa");
-    admin.IsAdmin = true;
-    admin.CanWrite = true;
-    auth->addAccount(admin);
+public:
+    ScreenfulWatch(TFrameGensetList *list, int expected) : m_list(list), m_expected(expected)
+    {
+        list->VertScrollBox1->viewport()->installEventFilter(this);
+    }
+    qint64 ScreenfulEpochMs() const { return m_at; }
 
-    TAppSettings settings;
-    settings.DefaultServerHost = QStringLiteral("localhost");
-    settings.CloudCandidates = {QStringLiteral("127.0.0.1")};
-    settings.ExtraCaFile = server.caFile();
-    settings.SessionKey = kSigningKey;
-    SetAppSettings(settings);
-
-    TCheckConnectionConfig quiet;
-    quiet.CloudRestPort = server.port();
-    quiet.HasNetworkConnection = [] { return false; };
-    quiet.FirstProbeDelayMs = 24 * 60 * 60 * 1000;
-    TdmCheckInternet connection(quiet);
-    dmCheckInternet = &connection;
-    connection.setUse_Vesk_Server(false);
-    connection.setServerAddress(QStringLiteral("127.0.0.1"));
-    connection.setServerPort(server.port());
-    TdmRest rest;
-    dmRest = &rest;
-    TFrameStandContainer container;
-    FrameStandContainer = &container;
-    TLoginModuleConfig loginConfig;
-    loginConfig.CreateMainWindow = [] {};
-    loginConfig.RunLoginHost = [] { return 2; };
-    loginConfig.Terminate = [] {};
-    loginConfig.MachineGuid = QStringLiteral("0123456789abcdef0123456789abcdef");
-    loginConfig.ComputerName = QStringLiteral("PC-BENCH");
-    TdmLogin login(loginConfig);
-    dmLogin = &login;
-    QString error;
-    if (!login.Try_LoginLocal(admin.Login, admin.Password, error)) {
-        std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(error));
-        return 1;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_at == 0 && Full())
+            m_at = QDateTime::currentMSecsSinceEpoch();
+        return QObject::eventFilter(watched, event);
     }
 
-    const long rssBefore = CurrentRssKiB();
-    QWidget window;
-    window.resize(1280, 800);
-    auto *list = new TFrameGensetList(&window);
-    list->resize(window.size());
-    window.show();
-    list->Init();
+private:
+    bool Full() const
+    {
+        QWidget *viewport = m_list->VertScrollBox1->viewport();
+        const QList<TfraGensetInfo *> cards = m_list->Cards();
+        int bottom = 0;
+        int shown = 0;
+        for (TfraGensetInfo *card : cards) {
+            if (!card->isVisible())
+                continue;
+            ++shown;
+            const QPoint corner = card->mapTo(viewport, QPoint(0, card->height()));
+            bottom = std::max(bottom, corner.y());
+        }
+        return shown > 0 && (shown >= m_expected || bottom >= viewport->height());
+    }
 
-    // The user-interface thread's pulse.
-    QElapsedTimer pulse;
-    qint64 lastTick = -1;
-    qint64 longestGap = 0;
-    bool measuring = false;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = pulse.elapsed();
-        if (measuring && lastTick >= 0)
-            longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
+    TFrameGensetList *m_list;
+    int m_expected;
+    qint64 m_at = 0;
+};
+
+struct Options
+{
+    int WarmupS = 5;
+    int MeasureS = 20;
+    int Rebuilds = 10;
+    int SlowMs = 0;
+};
+
+struct Phase
+{
+    qint64 StallMs = 0;
+    double Seconds = 0;
+    double CpuPercent = 0;
+    bool Ended = false;
+};
+
+int RunSize(int size, const Options &options)
+{
+    auto &app = *static_cast<TimedApplication *>(qApp);
+    FakeVendorServerOptions serverOptions;
+    serverOptions.address = QHostAddress(QHostAddress::LocalHost);
+    FakeVendorServer server(serverOptions);
+    server.install(std::make_shared<FakeDemoPersonality>());
+    const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
+    const auto fleet = server.install(std::make_shared<FakeFleet>(size));
+    server.install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
+    if (!WriteDemoClientSettings(server)) {
+        std::fprintf(stderr, "cannot write the demo settings\n");
+        return 1;
+    }
+    // The fleet's own rule: every tenth genset, from the seventh, is off line.
+    const int online = size - (size + 3) / 10;
+    QStringList messages;
+    MessageNotifier::SetHandler([&messages](TMessageKind, const QString &text) {
+        messages << text;
+        return true;
     });
-    pulse.start();
-    ticker.start();
 
-    Wait(warmupS * 1000);
-    const int cards = int(list->Cards().size());
-    // A card that goes away while measuring means the list was rebuilt.
-    QList<QPointer<TfraGensetInfo>> cardsBefore;
-    for (TfraGensetInfo *card : list->Cards())
-        cardsBefore << card;
+    // The user types into the login form once it shows.
+    QTimer user;
+    bool typed = false;
+    QObject::connect(&user, &QTimer::timeout, [&typed] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TfrmLogin *>(window);
+            if (!form || !form->isVisible() || typed || form->CurrentTab() != TLoginTab::Login)
+                continue;
+            typed = true;
+            auto *name = form->findChild<QLineEdit *>("edtUserName");
+            auto *password = form->findChild<QLineEdit *>("edtPassword");
+            name->setText(QStringLiteral("admin"));
+            password->setText(QString::fromLatin1(kDemoPassword));
+            QTest::mouseClick(form->findChild<QWidget *>("lblEnter"), Qt::LeftButton);
+        }
+    });
+    user.start(20);
+    TProgramHooks hooks;
+    hooks.CreateLogin = [] {
+        TDesktopLoginOptions loginOptions;
+        loginOptions.Screens = DesktopMainScreens();
+        CreateDesktopLogin(loginOptions);
+    };
+    hooks.CreateStatusIcon = [] { CreateProgramStatusIcon(); };
+    CreateProgramModules(hooks);
+    user.stop();
+    TfrmMain *window = frmMain;
+    if (!window) {
+        std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(messages.join(" | ")));
+        return 1;
+    }
+    window->resize(1600, 900);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
+    auto *list = window->findChild<TFrameGensetList *>("FrameGensetList1");
+    if (!list) {
+        std::fprintf(stderr, "no genset list in the main window\n");
+        return 1;
+    }
+    Wait(2000); // the dashboard's first answers
 
-    const int connectionsBefore = server.connectionsAccepted();
-    const int requestsBefore = server.requestCount();
-    const double cpuBefore = ClientCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    measuring = true;
-    static_cast<TimedApplication *>(qApp)->Measuring = true;
-    lastTick = -1;
-    Wait(measureS * 1000);
-    measuring = false;
-    static_cast<TimedApplication *>(qApp)->Measuring = false;
-    const double seconds = wall.elapsed() / 1000.0;
-    const double cpu = ClientCpuSeconds() - cpuBefore;
-    const int connections = server.connectionsAccepted() - connectionsBefore;
-    const int requests = server.requestCount() - requestsBefore;
-    const bool rebuilt = std::any_of(cardsBefore.begin(), cardsBefore.end(), [](const auto &card) { return card.isNull(); });
+    Pulse pulse;
+    const auto measure = [&](const std::function<void()> &start, const std::function<bool()> &done,
+                             int timeoutMs) {
+        Phase phase;
+        const double cpu = ClientCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        app.Measuring = true;
+        pulse.Reset();
+        start();
+        const bool ended = RunUntil(done, timeoutMs);
+        phase.StallMs = pulse.Longest();
+        app.Measuring = false;
+        phase.Seconds = wall.elapsed() / 1000.0;
+        phase.CpuPercent = 100.0 * (ClientCpuSeconds() - cpu) / std::max(phase.Seconds, 0.001);
+        phase.Ended = ended;
+        return phase;
+    };
+    // Every card expected there, shown, and none left of the cards before.
+    QList<QPointer<TfraGensetInfo>> before;
+    const auto cardsShown = [&](int expected) {
+        const QList<TfraGensetInfo *> cards = list->Cards();
+        if (cards.size() != expected)
+            return false;
+        for (const QPointer<TfraGensetInfo> &old : before)
+            if (old)
+                return false;
+        return std::all_of(cards.begin(), cards.end(), [](TfraGensetInfo *card) { return card->isVisible(); });
+    };
+    const auto keepCards = [&] {
+        before.clear();
+        for (TfraGensetInfo *card : list->Cards())
+            before << card;
+    };
+    const auto listRequestAfter = [&](qint64 epochMs) -> qint64 {
+        for (const FakeRequest &request : server.requests())
+            if (request.arrivalMs >= epochMs && request.target.endsWith("/Devices/DESKTOP"))
+                return request.arrivalMs;
+        return 0;
+    };
 
-    std::printf("%5d gensets, %3d cards: CPU %5.1f%% of one core, peak RSS %6.1f MiB (list and cards +%5.1f MiB), "
-                "longest UI stall %4lld ms, TLS handshakes %5.1f/min (%d connections in total), requests %6.1f/s%s\n",
-                size, cards, 100.0 * cpu / seconds, PeakRssKiB() / 1024.0, (PeakRssKiB() - rssBefore) / 1024.0,
-                longestGap, connections * 60.0 / seconds, server.connectionsAccepted(), requests / seconds,
-                rebuilt ? ", cards rebuilt while measuring" : "");
+    std::printf("%4d gensets on %s, load %s\n", size, qPrintable(QGuiApplication::platformName()),
+                LoadAverage().constData());
+
+    // Build: the page opens.
+    ScreenfulWatch screenful(list, online);
+    const qint64 clickedAt = QDateTime::currentMSecsSinceEpoch();
+    const Phase build = measure([&] { QTest::mouseClick(window->btn03Genset, Qt::LeftButton); },
+                                [&] { return cardsShown(online); }, 120000);
+    const qint64 replyAt = listRequestAfter(clickedAt);
+    const qint64 firstAt = screenful.ScreenfulEpochMs();
+    if (!build.Ended)
+        std::printf("  build did not end: %d cards of %d\n", int(list->Cards().size()), online);
+    std::printf("  build    %3d cards in %6.2f s, longest stall %5lld ms, CPU %5.1f%%; first screenful %5lld ms "
+                "after the click, %5lld ms after the list request\n",
+                int(list->Cards().size()), build.Seconds, build.StallMs, build.CpuPercent,
+                firstAt ? firstAt - clickedAt : -1, firstAt && replyAt ? firstAt - replyAt : -1);
     std::fflush(stdout);
 
-    list->CloseAll();
-    delete list;
-    dmLogin = nullptr;
-    FrameStandContainer = nullptr;
-    dmRest = nullptr;
-    dmCheckInternet = nullptr;
-    return 0;
+    // Steady state.
+    Wait(options.WarmupS * 1000);
+    const double rssAfterBuild = CurrentRssMiB();
+    const int connectionsBefore = server.connectionsAccepted();
+    const int requestsBefore = server.requestCount();
+    keepCards();
+    const Phase steady = measure([] {}, [] { return false; }, options.MeasureS * 1000);
+    const int connections = server.connectionsAccepted() - connectionsBefore;
+    const int requests = server.requestCount() - requestsBefore;
+    const bool rebuiltWhileSteady =
+        std::any_of(before.begin(), before.end(), [](const QPointer<TfraGensetInfo> &card) { return card.isNull(); });
+    std::printf("  steady   CPU %5.1f%% of one core, longest stall %5lld ms, %6.1f requests/s, TLS handshakes "
+                "%5.1f/min; RSS %6.1f MiB%s\n",
+                steady.CpuPercent, steady.StallMs, requests / std::max(steady.Seconds, 0.001),
+                connections * 60.0 / std::max(steady.Seconds, 0.001), rssAfterBuild,
+                rebuiltWhileSteady ? " (cards rebuilt while measuring)" : "");
+    std::fflush(stdout);
+
+    // Rebuilds: the filter changes, and the next reply brings the other set.
+    qint64 worstStall = 0;
+    double worstSeconds = 0;
+    double sumSeconds = 0;
+    double cpuSum = 0;
+    int done = 0;
+    for (int i = 0; i < options.Rebuilds; ++i) {
+        const bool all = i % 2 == 0;
+        keepCards();
+        QRadioButton *button = all ? list->rbtAll : list->rbtOnline;
+        const Phase rebuild = measure([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); },
+                                      [&] { return cardsShown(all ? size : online); }, 120000);
+        if (!rebuild.Ended) {
+            std::printf("  rebuild %d did not end\n", i + 1);
+            break;
+        }
+        ++done;
+        worstStall = std::max(worstStall, rebuild.StallMs);
+        worstSeconds = std::max(worstSeconds, rebuild.Seconds);
+        sumSeconds += rebuild.Seconds;
+        cpuSum += rebuild.CpuPercent;
+    }
+    Wait(2000);
+    const double rssAfterRebuilds = CurrentRssMiB();
+    std::printf("  rebuild  %d rebuilds, longest stall %5lld ms, %5.2f s each (at most %5.2f s, from the click), "
+                "CPU %5.1f%%; RSS %6.1f MiB after them (%+.1f%%), peak %6.1f MiB\n",
+                done, worstStall, done ? sumSeconds / done : 0.0, worstSeconds, done ? cpuSum / done : 0.0,
+                rssAfterRebuilds, 100.0 * (rssAfterRebuilds - rssAfterBuild) / rssAfterBuild, PeakRssMiB());
+    if (!messages.isEmpty())
+        std::printf("  messages shown: %s\n", qPrintable(messages.join(" | ")));
+    std::fflush(stdout);
+
+    // The process ends here: tearing the program down is not measured.
+    std::_Exit(0);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool child = std::find_if(argv, argv + argc, [](const char *arg) { return qstrcmp(arg, "--child") == 0; }) !=
+                       argv + argc;
+    if (!child && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int warmupS = 8;
-    int measureS = 20;
-    bool child = false;
+    const QStringList args = app.arguments().mid(1);
+    Options options;
+    QString platform = QStringLiteral("both");
     QList<int> sizes;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--warmup" && i + 1 < args.size())
-            warmupS = args[++i].toInt();
+            options.WarmupS = args[++i].toInt();
         else if (args[i] == "--seconds" && i + 1 < args.size())
-            measureS = args[++i].toInt();
+            options.MeasureS = args[++i].toInt();
+        else if (args[i] == "--rebuilds" && i + 1 < args.size())
+            options.Rebuilds = args[++i].toInt();
         else if (args[i] == "--slow" && i + 1 < args.size())
-            app.SlowMs = args[++i].toInt();
-        else if (args[i] == "--child")
-            child = true;
-        else
+            options.SlowMs = args[++i].toInt();
+        else if (args[i] == "--platform" && i + 1 < args.size())
+            platform = args[++i];
+        else if (args[i] != "--child")
             sizes << args[i].toInt();
     }
     if (sizes.isEmpty())
         sizes = {50, 200, 500};
-    if (child)
-        return RunSize(sizes.first(), warmupS, measureS);
+    if (child) {
+        app.SlowMs = options.SlowMs;
+        return RunSize(sizes.first(), options);
+    }
 
-    std::printf("Genset list, %d s warm-up, %d s measured per size\n", warmupS, measureS);
+    std::printf("Genset list in the signed-in client, %d s settling, %d s steady, %d rebuilds per size\n",
+                options.WarmupS, options.MeasureS, options.Rebuilds);
     std::fflush(stdout);
+    const QStringList platforms =
+        platform == "both" ? QStringList{QStringLiteral("offscreen"), QStringLiteral("xcb")} : QStringList{platform};
     int failures = 0;
-    for (int size : sizes) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {"--child", "--warmup", QString::number(warmupS), "--seconds", QString::number(measureS),
-                   "--slow", QString::number(app.SlowMs), QString::number(size)});
-        run.waitForFinished(-1);
-        failures += run.exitCode() != 0;
+    for (const QString &name : platforms) {
+        for (int size : sizes) {
+            // A home of its own: the client's settings and INI file stay apart
+            // from the user's.
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", home.path());
+            env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+            env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+            env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+            QStringList childArgs = {"--child",   "--warmup", QString::number(options.WarmupS),
+                                     "--seconds", QString::number(options.MeasureS),
+                                     "--rebuilds", QString::number(options.Rebuilds),
+                                     "--slow",    QString::number(options.SlowMs),
+                                     QString::number(size)};
+            QString program = QCoreApplication::applicationFilePath();
+            if (name == "offscreen") {
+                env.insert("QT_QPA_PLATFORM", "offscreen");
+            } else {
+                env.remove("QT_QPA_PLATFORM"); // the default platform
+                if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+                    childArgs.prepend(program);
+                    childArgs = QStringList{"-a", "-s", "-screen 0 1920x1080x24"} + childArgs;
+                    program = QStringLiteral("xvfb-run");
+                }
+            }
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.setProcessChannelMode(QProcess::ForwardedChannels);
+            run.start(program, childArgs);
+            run.waitForFinished(-1);
+            failures += run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0;
+        }
     }
     return failures;
 }

@@ -1,32 +1,184 @@
 #pragma once
-// The screen of one genset: information, live status, history and the
-// controller's parameters. Its tabs come with the parameterization screens;
-// until then the page shows its header with the genset's name and the live
-// status panel.
+// The screen of one genset: its information (and, in the older layout, its
+// live card), the live status panel, the event history, and the
+// controller's parameters, read from the vendor server, edited in the
+// model's frame and written back with verification. Rename and removal go
+// through their lightboxes.
+//
+//   screen->SetOnDelete([] { ... back to the genset list ... });
+//   screen->Init(entry, product);   // each time the screen opens a genset
+//   ...
+//   screen->CloseAll();             // when the user leaves
+//
+// Nothing here waits on the user-interface thread: the reads, the write and
+// its verification run in TParamsTransfer on timers and the request engine,
+// one request at a time, with the busy overlay over the window where the
+// user must wait. Leaving the screen (CloseAll, or Init for another genset)
+// stops whatever runs; no late answer reaches a freed frame.
+//
+// The model frame exists only after the three lists were read once and the
+// status panel started with it; until then every activation of the
+// parameterization tab tries the whole load again.
 
 #include "Frame.Base.Header.h"
 #include "uMainScreens.h"
+#include "uParamsTransfer.h"
 
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+class TController_Version;
+class TFrameInfo;
+class TfraGensetHistory;
+class TfraGensetInfo;
+class TfraParamsController;
 class TfraStatusPanelGauge;
+class TVeskksLoadingIndicator;
+
+// Makes the model frame of a product (nullptr when no model shows it).
+using TModelFrameFactory =
+    std::function<TfraParamsController *(TProduct_ID Product, QWidget *Owner, const TController_Version &Version)>;
 
 class TFrameGensetParameterization : public TfraHeader, public IGensetParameterizationScreen
 {
     Q_OBJECT
 public:
     explicit TFrameGensetParameterization(QWidget *parent = nullptr);
+    ~TFrameGensetParameterization() override;
 
     QWidget *Frame() override { return this; }
     void Init(const TGensetInfo &GensetInfo, TProduct_ID Product_ID) override;
-    // Stops the status panel.
+    // Stops the status panel and any read or write, frees the card and the
+    // model frame.
     void CloseAll() override;
-    void SetOnDelete(std::function<void()> handler) override { OnDelete = std::move(handler); }
+    void SetOnDelete(std::function<void()> handler) override { FOnDelete = std::move(handler); }
 
+    // The model frames this screen makes; none by default.
+    void setModelFrameFactory(TModelFrameFactory Factory) { FModelFrameFactory = std::move(Factory); }
+    // The pauses and counts of the reads and writes (tests shorten them),
+    // and the pause between a removal and the return to the list.
+    void setIntervals(const TParamsTransferIntervals &Intervals);
+    void setRemovedPauseMs(int Ms) { FRemovedPauseMs = Ms; }
+
+    // Handlers.
+    void TabControl1Change();
+    void btnRenameClick();
+    void btnDeleteClick();
+    void Button1Click();
+    void chkHistoryPeriodicUpdateChange();
+    void LoadParameterization();
+    void ReloadParameterValues();
+    void OnUploadClick();
+    void LoadDeviceInfo();
+
+    // State.
+    const TGensetInfo &CalvorInfo() const { return FCalvorInfo; }
+    TProduct_ID Product_ID() const { return FProduct_ID; }
+    TfraParamsController *FrameController() const;
+    const TParamLists &Lists() const { return FLists; }
+    TParamsTransfer *Transfer() const { return FTransfer; }
+    // A load, reload, write or information read is still running.
+    bool IsBusy() const;
+    bool chkHistoryPeriodicUpdateLastState() const { return FchkHistoryPeriodicUpdateLastState; }
+
+    // Children.
+    QTabWidget *TabControl1() const { return FTabControl1; }
+    QWidget *tabitemStatus() const { return FtabitemStatus; }
+    QWidget *tabitemNewStatus() const { return FtabitemNewStatus; }
+    QWidget *tabitemHistory() const { return FtabitemHistory; }
+    QWidget *tabitemParameterization() const { return FtabitemParameterization; }
     TfraStatusPanelGauge *fraStatusPanelGauge() const { return FfraStatusPanelGauge; }
-
-    std::function<void()> OnDelete;
+    TfraGensetHistory *fraGensetHistory() const { return FfraGensetHistory; }
+    TfraGensetInfo *fraGensetInfo() const;
+    QCheckBox *chkHistoryPeriodicUpdate() const { return FchkHistoryPeriodicUpdate; }
+    QPushButton *btnRename() const { return FbtnRename; }
+    QPushButton *btnDelete() const { return FbtnDelete; }
+    QLineEdit *edtName() const { return FedtName; }
+    QLineEdit *edtSerialNumber() const { return FedtSerialNumber; }
+    QLineEdit *edtHasGenset() const { return FedtHasGenset; }
+    QLineEdit *edtIsConnected() const { return FedtIsConnected; }
+    TVeskksLoadingIndicator *ksLoadingIndicator1() const { return FksLoadingIndicator1; }
 
 private:
-    TGensetInfo FGensetInfo;
+    void BuildInformationTab();
+    void BuildHistoryTab();
+    QWidget *AddTab(const QString &Name, const QString &Text);
+    void SetTabText(QWidget *Tab, const QString &Text);
+    bool IsCurrentTab(QWidget *Tab) const;
+    void ApplyLayout(const TGensetInfo &GensetInfo);
+    void ShowEmbeddedCard(const TGensetInfo &GensetInfo);
+    void FreeEmbeddedCard();
+    // Stops every read, write and request and takes the overlays down.
+    void StopWork();
+
+    TParamsTarget Target() const;
+    void TransferFinished(TParamsTransfer::TOperation Operation, TParamsTransfer::TResult Result);
+    void LoadFinished(TParamsTransfer::TResult Result);
+    void ReadVersionThenCreate();
+    void CreateControllerFrame(const TController_Version &Version);
+    void SeedFinished(bool Started);
+    void PlaceControllerFrame();
+    void FreeControllerFrame();
+    void EndLoading();
+    void ReloadFinished(TParamsTransfer::TResult Result);
+    void UploadFinished(TParamsTransfer::TResult Result);
+    void PatchUnechoed(QVector<quint16> &Read, const QVector<quint16> &Sent) const;
+    void ShowTransferError(TParamsTransfer::TResult Result);
+    void ProgramFileClicked(bool Save);
+    void ShowCalvorInfo(const QByteArray &Body, int Status);
+    void ClearDeviceInfo();
+    void AfterRemoval();
+
+    TGensetInfo FCalvorInfo;
     TProduct_ID FProduct_ID = PID_NONE;
+    TParamLists FLists;
+    TParamsTransferIntervals FIntervals;
+    TModelFrameFactory FModelFrameFactory;
+    std::function<void()> FOnDelete;
+    bool FchkHistoryPeriodicUpdateLastState = false;
+    bool FLoading = false;      // from the load's first read until the frame is placed or given up
+    bool FSeeding = false;      // the status panel's seed for a new frame runs
+    int FRemovedPauseMs = 500;
+
+    QPointer<TfraParamsController> FFrame;
+    QPointer<TfraParamsController> FNewFrame; // built, waiting for the panel's seed
+    TParamsTransfer *FTransfer = nullptr;
+    // Each request's context: destroying it drops the answer.
+    std::unique_ptr<QObject> FVersionRequest;
+    std::unique_ptr<QObject> FInfoRequest;
+    QTimer *FRemovedTimer = nullptr;
+    QPointer<TFrameInfo> FRemovedBox; // the removal box, hidden after the pause
+    QPointer<QWidget> FPreviousTab;
+
+    QTabWidget *FTabControl1 = nullptr;
+    QWidget *FtabitemStatus = nullptr;
+    QWidget *FtabitemNewStatus = nullptr;
+    QWidget *FtabitemHistory = nullptr;
+    QWidget *FtabitemParameterization = nullptr;
+    QVBoxLayout *FParameterizationLayout = nullptr;
+    QWidget *FlytGensetInfo = nullptr;
+    QLineEdit *FedtName = nullptr;
+    QLineEdit *FedtSerialNumber = nullptr;
+    QLineEdit *FedtSoftwareVersion = nullptr;
+    QLineEdit *FedtHardwareVersion = nullptr;
+    QLineEdit *FedtCreatedAt = nullptr;
+    QLineEdit *FedtLastIP = nullptr;
+    QLineEdit *FedtHasGenset = nullptr;
+    QLineEdit *FedtIsConnected = nullptr;
+    QPushButton *FbtnRename = nullptr;
+    QPushButton *FbtnDelete = nullptr;
+    QPushButton *FButton1 = nullptr;
+    QCheckBox *FchkHistoryPeriodicUpdate = nullptr;
+    TfraGensetHistory *FfraGensetHistory = nullptr;
     TfraStatusPanelGauge *FfraStatusPanelGauge = nullptr;
+    QPointer<TfraGensetInfo> FfraGensetInfo;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
 };

@@ -311,7 +311,7 @@ void TfraParamsController::btnDownloadParameterizationClick()
         handler();
 }
 
-void TfraParamsController::btnUploadParameterizationClick()
+void TfraParamsController::GatherValuesToSend()
 {
     // An editor still being typed into commits its text when it loses the focus.
     if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
@@ -320,6 +320,11 @@ void TfraParamsController::btnUploadParameterizationClick()
     ForEachRegister([this](IRegisters *Row, const TRegistersProperty &Property) {
         FRegValuesSentList.append(Row ? Row->GetValue_New() : Property.Value);
     });
+}
+
+void TfraParamsController::btnUploadParameterizationClick()
+{
+    GatherValuesToSend();
     const std::function<void()> handler = OnUploadClick;
     if (handler)
         handler();

@@ -82,8 +82,12 @@ public:
     void setRegMinList(TRegWordListRef Value) { FRegMinList = std::move(Value); }
     const TRegWordListRef &RegMaxList() const { return FRegMaxList; }
     void setRegMaxList(TRegWordListRef Value) { FRegMaxList = std::move(Value); }
-    // The values gathered for sending or saving (see btnUploadParameterizationClick).
+    // The values gathered for sending or saving (see GatherValuesToSend).
     const TRegWordList &RegValuesSentList() const { return FRegValuesSentList; }
+    // Commits a pending edit and rebuilds RegValuesSentList with every
+    // parameter's value: the row's new value, or the configured value
+    // without a row.
+    void GatherValuesToSend();
 
     const QList<TRegistersProperty> &GetRegPropertyList() const { return FRegPropertyList; }
     const QList<TfraGroupBase *> &RegGroupList() const { return FRegGroupList; }
@@ -130,9 +134,7 @@ public:
 
 public slots:
     void btnDownloadParameterizationClick();
-    // Commits a pending edit, gathers every parameter's value (the row's
-    // new value, or the configured value without a row) into
-    // RegValuesSentList and raises OnUploadClick.
+    // GatherValuesToSend, then OnUploadClick.
     void btnUploadParameterizationClick();
     // The program files' buttons; the program-file unit connects to them.
     void btnSaveClick() { emit SaveClicked(); }

@@ -137,15 +137,15 @@ void TParamsTransfer::ListAccepted(const QVector<quint16> &Values)
     FReads = 0;
     switch (FState) {
     case ReadingMin:
-        FLists.Min = Values;
+        *FLists.Min = Values;
         FState = ReadingMax;
         return ReadList();
     case ReadingMax:
-        FLists.Max = Values;
+        *FLists.Max = Values;
         FState = ReadingValues;
         return ReadList();
     default:
-        FLists.Values = Values;
+        *FLists.Values = Values;
         return Finish(Done);
     }
 }
@@ -193,7 +193,7 @@ void TParamsTransfer::PassReplied(const HttpReply &Reply)
     if (read.Kind == TParamListReply::Read && IsAcceptedValuesList(read.Values)) {
         if (FPatch)
             FPatch(read.Values, FSent);
-        FLists.Values = read.Values;
+        *FLists.Values = read.Values;
         FEqual = FEqual || read.Values == FSent;
     }
     if (auto quiet = std::move(FWhenQuiet)) {

@@ -23,6 +23,7 @@
 // Stop() (or destroying the transfer) ends any operation: no signal, no list
 // changes after it. A second operation while one runs is refused.
 
+#include "Params.Derived.Values.h"
 #include "uParamsResource.h"
 
 #include <QObject>
@@ -41,12 +42,15 @@ struct TParamsTransferIntervals
     int MaxSends = 3;
 };
 
-// The screen's three lists; item I-1 belongs to parameter I.
+// The screen's three lists; item I-1 belongs to parameter I. They are the
+// very list objects the model frame and the status panel's derived values
+// hold, so an accepted read is seen by all of them at once: the transfer
+// replaces their contents, never the objects.
 struct TParamLists
 {
-    QVector<quint16> Min;
-    QVector<quint16> Max;
-    QVector<quint16> Values;
+    TRegWordListRef Min = std::make_shared<TRegWordList>();
+    TRegWordListRef Max = std::make_shared<TRegWordList>();
+    TRegWordListRef Values = std::make_shared<TRegWordList>();
 };
 
 class TParamsTransfer : public QObject

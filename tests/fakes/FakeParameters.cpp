@@ -1,5 +1,8 @@
 #include "FakeParameters.h"
 
+#include "Calvor.Controller.Version.h"
+#include "FakeFleet.h"
+#include "FakeParameterLists.h"
 #include "FakeVendorServer.h"
 
 #include <QJsonArray>
@@ -23,6 +26,19 @@ bool TakeOne(int &Remaining)
 
 } // namespace
 
+FakeParamLists FakeSampleParamLists(quint16 Product)
+{
+    // Counts the controllers report: the smaller models fewer parameters.
+    const int count = Product == 9 || Product == 10 ? 71 : Product == 5 ? 80 : 99;
+    FakeParamLists lists;
+    for (int i = 0; i < count; ++i) {
+        lists.Min.append(0);
+        lists.Max.append(i == 0 ? 999 : 9999);
+        lists.Values.append(quint16((Product * 7 + i * 13) % 10));
+    }
+    return lists;
+}
+
 void FakeParameters::install(FakeVendorServer &server)
 {
     server.routeApi("GET", {"Parameters", "*", "*"}, [this](const FakeRequest &request) {
@@ -37,6 +53,26 @@ void FakeParameters::setLists(qint64 GensetId, const FakeParamLists &Lists)
     QMutexLocker lock(&m_mutex);
     m_lists.insert(GensetId, Lists);
     m_pending.remove(GensetId);
+}
+
+void FakeParameters::setListSource(ListSource Source)
+{
+    QMutexLocker lock(&m_mutex);
+    m_source = std::move(Source);
+}
+
+FakeParameters::ListSource FakeParameters::FleetSource(std::shared_ptr<FakeFleet> Fleet)
+{
+    return [Fleet](qint64 id) -> std::optional<FakeParamLists> {
+        const std::optional<FakeGenset> genset = Fleet->genset(qint32(id));
+        if (!genset || !genset->HasController)
+            return std::nullopt;
+        // A family's own lists, as its controller reports them with the
+        // genset's version block; the sample for a product without a frame.
+        const FakeParamLists lists =
+            FakeControllerParameterLists(genset->Product, TController_Version(genset->VersionBlock).Is_Valid());
+        return lists.Values.isEmpty() ? FakeSampleParamLists(genset->Product) : lists;
+    };
 }
 
 FakeParamLists FakeParameters::lists(qint64 GensetId) const
@@ -67,6 +103,10 @@ FakeResponse FakeParameters::Read(qint64 GensetId, const QString &ListName)
 {
     QMutexLocker lock(&m_mutex);
     ++m_reads[ListName];
+    if (!m_lists.contains(GensetId) && m_source) {
+        if (const std::optional<FakeParamLists> lists = m_source(GensetId))
+            m_lists.insert(GensetId, *lists);
+    }
     if (!m_lists.contains(GensetId) || (ListName != kValues && ListName != kMax && ListName != kMin))
         return FakeResponse::json(404, R"({"error":"not found"})");
     if (m_knobs.DropReads)

@@ -19,6 +19,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct FakeParamLists
 {
@@ -48,12 +50,27 @@ struct FakeParametersKnobs
     int ReadDelayMs = 0;           // values reads answer this late
 };
 
+// Lists a controller of the product could report: an accepted count, item
+// 0 below 1000 and every value within its limits.
+FakeParamLists FakeSampleParamLists(quint16 Product);
+
+class FakeFleet;
+
 class FakeParameters : public FakePersonality
 {
 public:
     void install(FakeVendorServer &server) override;
 
     void setLists(qint64 GensetId, const FakeParamLists &Lists);
+    // Where the lists of a genset without lists of its own come from, asked
+    // at its first read (the demo: by the product the fleet gives it).
+    using ListSource = std::function<std::optional<FakeParamLists>(qint64 GensetId)>;
+    void setListSource(ListSource Source);
+    // The demo's source: the lists of the family of the genset's product
+    // (FakeParameterLists.h) with its version block, FakeSampleParamLists
+    // for a product without a model frame; nothing for an unknown genset or
+    // one without controller.
+    static ListSource FleetSource(std::shared_ptr<FakeFleet> Fleet);
     FakeParamLists lists(qint64 GensetId) const;
     void knobs(const std::function<void(FakeParametersKnobs &)> &Change);
 
@@ -66,6 +83,7 @@ private:
     FakeResponse Read(qint64 GensetId, const QString &ListName);
     FakeResponse Write(const QByteArray &Body);
 
+    ListSource m_source;
     mutable QMutex m_mutex;
     QHash<qint64, FakeParamLists> m_lists;
     QHash<qint64, QVector<quint16>> m_pending; // written, not yet echoed

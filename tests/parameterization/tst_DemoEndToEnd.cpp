@@ -5,15 +5,19 @@
 
 #include "Calvor.Desktop.DashBoard.List.h"
 #include "Calvor.Desktop.Genset.List.h"
+#include "Calvor.Desktop.Genset.Parameterization.h"
+#include "Frame.Params.Controller.Base.h"
 #include "Calvor.Desktop.Users.Delete.h"
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.Info.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Calvor.FrameStand.h"
+#include "DemoClientSettings.h"
 #include "FakeDemoLoginPersonality.h"
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
+#include "FakeParameters.h"
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
 #include "frame.DashBoard.Info.h"
@@ -33,6 +37,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QApplication>
 #include <QDir>
@@ -96,38 +101,6 @@ class tst_DemoEndToEnd : public QObject
     std::shared_ptr<FakeFleet> fleet;
     std::shared_ptr<FakeDemoUsersPersonality> users;
     QStringList shown;
-
-    // The settings file and INI file scripts/run writes for the demo.
-    void WriteDemoSettings()
-    {
-        const QString port = QString::number(server->port());
-        const QString settingsPath = QDir::temp().filePath(
-            QStringLiteral("calvor-demo-e2e-%1.ini").arg(QCoreApplication::applicationPid()));
-        QFile settings(settingsPath);
-        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        settings.write(QStringLiteral("[Server]\nDefaultHost=localhost\nCloudCandidates=127.0.0.1\n"
-                                      "CompanyAccessCode=%1\n"
-                                      "[InternetProbe]\nDns1=127.0.0.1\nDns2=127.0.0.1\nTenantHost=127.0.0.1\n"
-                                      "[IdentityProvider]\nTenantUrl=https://127.0.0.1:%2\nClientId=%3\n"
-                                      "ManagementToken=%4\nDeviceCredentialsToken=%5\nSessionKey=%6\n"
-                                      "[Transport]\nExtraCaFile=%7\n")
-                           .arg(kDemoAccessCode, port, kDemoClientId, kDemoManagementToken,
-                                kDemoDeviceCredentialsToken, kDemoSessionKey, server->caFile())
-                           .toUtf8());
-        settings.close();
-        SetAppSettings(TAppSettings::Load(settingsPath));
-        QFile::remove(settingsPath);
-
-        const QString iniPath = ConfigIniPath(QString::fromLatin1(CompanyFolderName));
-        QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        QFile ini(iniPath);
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[SERVER_CONFIG]\nUSE_VESK_SERVER=0\nSERVER_ADDRESS=127.0.0.1\n"
-                                 "SERVER_PORT=%1\nSERVER_DEVICE_PORT=%2\n")
-                      .arg(port)
-                      .arg(server->devicePort())
-                      .toUtf8());
-    }
 
     QList<FakeRequest> Requests(const QByteArray &method, const QByteArray &prefix) const
     {
@@ -305,6 +278,22 @@ class tst_DemoEndToEnd : public QObject
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
         QTRY_VERIFY_WITH_TIMEOUT(CardTexts(factory) != before, 5000);
+
+        // The factory's own screen: its information from the server, its
+        // parameters read into its family's model frame.
+        Click(factory->btnMore());
+        QTRY_COMPARE(window->CurrentPage(), TMainPage::Parameterization);
+        auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
+        QVERIFY(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->edtSerialNumber()->text(), QStringLiteral("E200000102B"), 5000);
+        QCOMPARE(screen->lblHeader->text(), QStringLiteral("Fábrica Norte"));
+        QCOMPARE(screen->edtIsConnected()->text(), QStringLiteral("Sim"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 10000);
+        QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());
+        QVERIFY(screen->FrameController());
+        QCOMPARE(screen->FrameController()->Product_ID(), TProduct_ID(302));
+        screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
+        QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), 5000);
     }
 
 private slots:
@@ -318,8 +307,9 @@ private slots:
         const auto login = server->install(std::make_shared<FakeDemoLoginPersonality>());
         fleet = server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         users = server->install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
+        server->install(std::make_shared<FakeParameters>())->setListSource(FakeParameters::FleetSource(fleet));
         fleet->useFixedTime(QDateTime::currentDateTimeUtc());
-        WriteDemoSettings();
+        QVERIFY(WriteDemoClientSettings(*server));
 
         TFrameStand::SetAnimationDurationScale(0);
         TfraUserNew::SetCreatedPauseMs(0);

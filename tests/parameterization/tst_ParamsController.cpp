@@ -1,4 +1,5 @@
 #include "Frame.Params.Controller.Base.h"
+#include "TestModelFrame.h"
 #include "Frame.Params.Group.Base.h"
 #include "Frame.Params.Reg.Combo.h"
 #include "Frame.Params.Reg.SpinBox.h"
@@ -18,81 +19,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList ABC = {"A", "B", "C"};
-
-class TTestGroup : public TfraGroupBase
-{
-public:
-    TTestGroup(QWidget *Owner, TProduct_ID Product, const QString &Title, int First, const QList<TRegRowSpec> &Rows)
-        : TfraGroupBase(Owner, Product, Title)
-    {
-        AddRegRows(First, Rows);
-    }
-};
-
-// A small model: parameters 1-3 in the first group (a frequency, a list, a
-// switch), 5-6 in the second (a time, a date); parameter 4 and everything
-// from 7 on have no row.
-class TTestModelFrame : public TfraParamsController
-{
-public:
-    TTestModelFrame(QWidget *Owner, const TController_Version &Version)
-        : TfraParamsController(Owner, Version) {}
-
-    TTestGroup *First = nullptr;
-    TTestGroup *Second = nullptr;
-    int Rules = 0;          // OnParameterChanged calls that applied the rules
-    int Ignored = 0;        // ... that came during a fill
-    int InputsInit = 0;
-    int InputsAlign = 0;
-    int CreatedBeforeConstructed = -1;
-    QList<TRegWordList> Shown; // what the rules saw each time
-
-    using TfraParamsController::PlaceGroupBelow;
-    using TfraParamsController::RemoveGroup;
-
-protected:
-    void CreateParameterizationFields() override
-    {
-        SetProduct_ID(PID_12);
-        First = new TTestGroup(this, Product_ID(), "Rede", 1,
-                               {{"Frequência"}, {"Lista", TRegRowKind::Combo}, {"Chave", TRegRowKind::Switch}});
-        Second = new TTestGroup(this, Product_ID(), "Horários", 5,
-                                {{"Hora", TRegRowKind::Time}, {"Feriado", TRegRowKind::Date}});
-        AddGroup(First);
-        AddGroup(Second);
-    }
-    void FillRegPropertyList(int I) override
-    {
-        if (GetRegPropertyList().size() >= I) {
-            RefreshRegPropertyValue(I);
-            return;
-        }
-        TRegistersProperty property = FillDefaultProperty(I);
-        if (I == 1) {
-            property.Scale = 0.1;
-            property.Increment = 0.1;
-            property.Unit = "Hz";
-        } else if (I == 2) {
-            property.Input_Register_List = ABC;
-        }
-        AppendRegProperty(property);
-    }
-    void OnParameterChanged() override
-    {
-        if (GetIsUpdatingController()) {
-            ++Ignored;
-            return;
-        }
-        ++Rules;
-        GatherShownValues();
-        Shown.append(RegValuesSentList());
-        ResizeFrames();
-    }
-    void AuxiliarInputsInit() override { ++InputsInit; }
-    void AuxiliarInputsAlign() override { ++InputsAlign; }
-};
 
 TRegWordListRef Words(const TRegWordList &Values)
 {

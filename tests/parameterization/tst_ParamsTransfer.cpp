@@ -228,11 +228,11 @@ private slots:
         QTEST(params->reads(kParamListValues), "valueReads");
         const FakeParamLists expected = SampleLists();
         if (result == TParamsTransfer::Done) {
-            QCOMPARE(lists.Min, expected.Min);
-            QCOMPARE(lists.Max, expected.Max);
-            QCOMPARE(lists.Values, expected.Values);
+            QCOMPARE(*lists.Min, expected.Min);
+            QCOMPARE(*lists.Max, expected.Max);
+            QCOMPARE(*lists.Values, expected.Values);
         } else {
-            QVERIFY(lists.Values.isEmpty());
+            QVERIFY(lists.Values->isEmpty());
         }
         if (result == TParamsTransfer::TransportError)
             QVERIFY(!transfer->Error().isEmpty());
@@ -251,15 +251,31 @@ private slots:
         params->knobs([](FakeParametersKnobs &k) { k.NonNumberElement = true; });
         TParamsTransferIntervals few = Short();
         few.MaxReads = 3;
-        const TParamLists before = lists;
+        const TRegWordList beforeValues = *lists.Values;
+        const TRegWordList beforeMin = *lists.Min;
         MakeTransfer(few);
         QCOMPARE(Run([&] { return transfer->StartReload(); }), TParamsTransfer::NotAccepted);
-        QCOMPARE(lists.Values, before.Values);
-        QCOMPARE(lists.Min, before.Min);
+        QCOMPARE(*lists.Values, beforeValues);
+        QCOMPARE(*lists.Min, beforeMin);
         // and what is sent next is still the whole list
         params->knobs([](FakeParametersKnobs &k) { k.NonNumberElement = false; });
-        QCOMPARE(Run([&] { return transfer->StartSend(lists.Values); }), TParamsTransfer::Done);
-        QCOMPARE(params->lists(kGenset).Values, before.Values);
+        QCOMPARE(Run([&] { return transfer->StartSend(*lists.Values); }), TParamsTransfer::Done);
+        QCOMPARE(params->lists(kGenset).Values, beforeValues);
+    }
+
+    // The model frame and the status panel hold the list objects themselves:
+    // reads change what they hold, never which lists they are.
+    void readsKeepTheListObjects()
+    {
+        const TParamLists shared = lists;
+        QCOMPARE(Run([&] { return transfer->StartLoad(); }), TParamsTransfer::Done);
+        QVERIFY(lists.Values == shared.Values && lists.Min == shared.Min && lists.Max == shared.Max);
+        QCOMPARE(*shared.Values, SampleLists().Values);
+        QCOMPARE(*shared.Max, SampleLists().Max);
+        QVector<quint16> values = SampleLists().Values;
+        values[1] = 9;
+        QCOMPARE(Run([&] { return transfer->StartSend(values); }), TParamsTransfer::Done);
+        QCOMPARE(*shared.Values, values);
     }
 
     void reloadReadsOnlyValues()
@@ -267,7 +283,7 @@ private slots:
         QCOMPARE(Run([&] { return transfer->StartReload(); }), TParamsTransfer::Done);
         QCOMPARE(params->reads(kParamListMin), 0);
         QCOMPARE(params->reads(kParamListValues), 1);
-        QCOMPARE(lists.Values, SampleLists().Values);
+        QCOMPARE(*lists.Values, SampleLists().Values);
     }
 
     void writeBody()
@@ -280,7 +296,7 @@ private slots:
         for (int i = 0; i < values.size(); ++i)
             expected += (i ? "," : "") + QByteArray::number(values[i]);
         QCOMPARE(params->writes().first(), expected + "]}");
-        QCOMPARE(lists.Values, values);
+        QCOMPARE(*lists.Values, values);
     }
 
     void send_data()
@@ -390,7 +406,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(params->reads(kParamListValues) <= reads + 1); // at most the one in flight
         QCOMPARE(finished.size(), 0);
-        QVERIFY(lists.Values.isEmpty());
+        QVERIFY(lists.Values->isEmpty());
         // and the transfer can be used again
         params->knobs([](FakeParametersKnobs &k) { k.ShortValuesReads = 0; });
         QCOMPARE(Run([&] { return transfer->StartReload(); }), TParamsTransfer::Done);
@@ -402,7 +418,7 @@ private slots:
         QVERIFY(transfer->StartReload());
         transfer.reset();
         QTest::qWait(250); // the answer arrives for nobody
-        QVERIFY(lists.Values.isEmpty());
+        QVERIFY(lists.Values->isEmpty());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "FakeDemoPersonality.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
+#include "FakeParameters.h"
 #include "FakeVendorServer.h"
 
 #include <QCommandLineParser>
@@ -123,11 +124,16 @@ int main(int argc, char *argv[])
     const auto fleet = std::make_shared<FakeFleet>(FakeFleet::Demo);
     fleet->addPanelFamilies(); // every family of the status panel
     const auto users = std::make_shared<FakeDemoUsersPersonality>(*login, *fleet);
+    // Every genset of the fleet, also one added later, has its controller's
+    // parameters, by its product.
+    const auto parameters = std::make_shared<FakeParameters>();
+    parameters->setListSource(FakeParameters::FleetSource(fleet));
     const auto serve = [&](FakeVendorServer &listener) {
         listener.install(demo);
         listener.install(login);
         listener.install(fleet);
         listener.install(users);
+        listener.install(parameters);
         listener.setObserver([](const FakeRequest &request, const FakeResponse &response) {
             LogLine(request.method + ' ' + LoggedPath(request) + ' '
                     + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));
