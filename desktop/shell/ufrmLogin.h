@@ -61,11 +61,15 @@ public:
     void Login();
     void LoginAtVeskServer();
     void LoginLocal();
+    // Asks for the reset e-mail on the thread pool; the main label stays
+    // disabled until the answer, which shows the dialog or the toast.
     void ResetPassword();
     void NewAccount();
 
     // A sign-in task is running (the overlay is up).
     bool IsSigningIn() const { return FSigningIn; }
+    // A password-reset request is waiting for its answer.
+    bool IsResetting() const { return FResetting; }
     bool ErrorMessageWasShowed() const { return FError_Message_Was_Showed; }
     TVeskksLoadingIndicator *LoadingIndicator() const { return ksLoadingIndicator1; }
 
@@ -103,6 +107,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ResetPasswordAnswered(bool sent, const QString &email);
     void BuildHeader(QWidget *header);
     void BuildLoginTab();
     void BuildResetTab();
@@ -119,5 +124,6 @@ private:
     bool FUseVeskServer = true;
     bool FError_Message_Was_Showed = false;
     bool FSigningIn = false;
+    bool FResetting = false;
     bool FInNewAccount = false;
 };
