@@ -85,6 +85,12 @@ TfraKeyValueBase::TfraKeyValueBase(QWidget *Parent, const QString &KeyText)
     value->setSpacing(0);
     value->addWidget(FimgAlert);
 
+    // A row starts at its design width, the three cells on one line, as
+    // its group lays it out before any layout has given it a width; from
+    // four cells' width on a row keeps its layout, so a row first laid out
+    // at a widget's default width would stay in the narrow layout on the
+    // widest screen.
+    resize(DesignWidth, ItemHeight);
     setFixedHeight(ItemHeight);
     PlaceCells();
 }

@@ -39,6 +39,7 @@ public:
     static constexpr int ItemHeight = 33;
     static constexpr int TopMargin = 8;    // space above each row in its group
     static constexpr int AlertWidth = 34;
+    static constexpr int DesignWidth = 760; // label | configured | editor
 
     TfraKeyValueBase(QWidget *Parent, const QString &KeyText);
 

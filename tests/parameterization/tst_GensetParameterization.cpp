@@ -4,10 +4,13 @@
 #include "Calvor.Desktop.Genset.History.h"
 #include "Calvor.FrameStand.h"
 #include "FakeFleet.h"
+#include "FakeParameterLists.h"
 #include "FakeParameters.h"
 #include "Frame.Genset.EditBox.h"
 #include "Frame.Genset.Info.h"
 #include "Frame.Params.KeyValue.Base.h"
+#include "Frame.Params.Reg.SpinBox.h"
+#include "Params.Controller.Models.h"
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
 #include "TestModelFrame.h"
@@ -388,6 +391,20 @@ private slots:
         QVERIFY(Frame());
     }
 
+    // The frame is kept only when the status panel's seed read succeeds.
+    void failedSeedDiscardsTheFrame()
+    {
+        FakeFleetInjection failing;
+        failing.Status = 500;
+        failing.Id = kHospital;
+        fleet->inject(FakeFleetResource::DeviceData, failing);
+        QVERIFY(Open(kHospital, PID_12));
+        QVERIFY(!Frame());
+        QVERIFY(!screen->fraStatusPanelGauge()->Is_Running());
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(screen->tabitemParameterization()->findChildren<TfraParamsController *>().size(), 0);
+    }
+
     // ---- reload and write ----
 
     void upload_data()
@@ -508,6 +525,23 @@ private slots:
         QVERIFY(shown.isEmpty());
     }
 
+    void leavingMidWriteStopsIt()
+    {
+        QVERIFY(Open(kHospital, PID_12));
+        params->knobs([](FakeParametersKnobs &k) { k.EchoAtRead = 0; });
+        QSignalSpy steps(screen->Transfer(), &TParamsTransfer::StepText);
+        Click(Frame()->btnUploadParameterization());
+        QTRY_COMPARE(steps.size(), 2); // verifying
+        QPointer<TfraParamsController> frame = Frame();
+        screen->CloseAll();
+        QVERIFY(!screen->IsBusy());
+        QTRY_VERIFY(!frame);
+        const int reads = params->reads(kParamListValues);
+        QTest::qWait(100);
+        QCOMPARE(params->reads(kParamListValues), reads);
+        QVERIFY(shown.isEmpty());
+    }
+
     void emptyVerificationReadFailsTheCompare()
     {
         QVERIFY(Open(kHospital, PID_12));
@@ -519,6 +553,89 @@ private slots:
         QVERIFY(Idle());
         QCOMPARE(shown, QStringList{kVerifyFailed});
         QCOMPARE(*screen->Lists().Values, TestLists().Values);
+    }
+
+    // ---- every family, with its own model frame ----
+
+    // An administrator opens a genset of each family, edits a number, sends
+    // it, and finds it configured after the reload; then saves the program
+    // and imports it again.
+    void everyFamily_data()
+    {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<int>("product");
+        QTest::addColumn<int>("frameProduct");
+        QTest::newRow("Ra (1)") << 106 << 1 << 1;
+        QTest::newRow("Ra (11)") << 108 << 11 << 1;
+        QTest::newRow("Sen") << 160 << 5 << 5;
+        QTest::newRow("Nimbra 2") << 104 << 9 << 9;
+        QTest::newRow("LumoPlus") << 161 << 10 << 10;
+        QTest::newRow("Rae") << 101 << 12 << 12;
+        QTest::newRow("Sen 300 (13)") << 103 << 13 << 13;
+        QTest::newRow("Sen 300 (14)") << 110 << 14 << 13;
+        QTest::newRow("Nimbra 200") << 111 << 15 << 15;
+        QTest::newRow("Nimbra Vo") << 102 << 302 << 302;
+    }
+    void everyFamily()
+    {
+        QFETCH(qint32, id);
+        QFETCH(int, product);
+        QFETCH(int, frameProduct);
+        fleet->addPanelFamilies();
+        if (!fleet->genset(id)) { // the families the demo fleet has on line only as modules to add
+            FakeGenset genset;
+            genset.Id = id;
+            genset.Name = QStringLiteral("Gerador %1").arg(id);
+            genset.SerialNumber = QStringLiteral("E2000001%1A").arg(id);
+            genset.Product = quint16(product);
+            QCOMPARE(fleet->addGenset(genset), id);
+        }
+        params->setLists(id, FakeControllerParameterLists(quint16(product),
+                                                          TController_Version(fleet->versionBlock(id)).Is_Valid()));
+        screen->setModelFrameFactory(CreateModelFrame);
+        QVERIFY(Open(id, TProduct_ID(product)));
+        QVERIFY(Frame());
+        QCOMPARE(int(Frame()->Product_ID()), frameProduct);
+        QVERIFY(screen->fraStatusPanelGauge()->Is_Running());
+
+        // The first number row that can change.
+        int parameter = 0;
+        quint16 edited = 0, before = 0;
+        for (const TRegistersProperty &property : Frame()->GetRegPropertyList()) {
+            if (qobject_cast<TfraRegSpinBox *>(Frame()->Row(QStringLiteral("Reg%1").arg(property.ID + 300)))
+                && property.Min < property.Max) {
+                parameter = property.ID;
+                before = property.Value;
+                edited = property.Value == property.Max ? property.Min : property.Max;
+                break;
+            }
+        }
+        QVERIFY(parameter > 0);
+        auto *row = dynamic_cast<IRegisters *>(Frame()->Row(QStringLiteral("Reg%1").arg(parameter + 300)));
+        row->SetValue_New(edited);
+        Click(Frame()->btnUploadParameterization());
+        QVERIFY(Idle());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QCOMPARE(params->lists(id).Values.value(parameter - 1), edited);
+        QCOMPARE(NewValue(parameter), edited);
+        QVERIFY(!Frame()->Row(QStringLiteral("Reg%1").arg(parameter + 300))->AlertShown());
+
+        QTemporaryDir dir;
+        QString saved;
+        SetProgramFileChooser([&](QWidget *, const TProgramFileDialog &dialog) {
+            if (dialog.Save)
+                saved = dir.filePath("programa");
+            return dialog.Save ? saved : saved + "." + dialog.DefaultExtension;
+        });
+        Click(Frame()->btnSave());
+        row->SetValue_New(before);
+        QCOMPARE(NewValue(parameter), before);
+        Click(Frame()->btnLoad());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QCOMPARE(NewValue(parameter), edited);
+        screen->TabControl1()->setCurrentWidget(screen->tabitemParameterization());
+        QVERIFY(Idle());
+        SaveScreenshot(window.get(), QStringLiteral("parameterization-family-%1").arg(frameProduct));
     }
 
     // ---- history ----

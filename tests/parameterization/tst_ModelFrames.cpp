@@ -180,6 +180,37 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
+    // However wide the page is when it first appears, a row shows its label,
+    // the configured value and the editor on one line; a narrow page puts
+    // the editor under the label.
+    void rowsFitTheFirstWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1920") << 1920 << true << 33;
+        QTest::newRow("1280") << 1280 << true << 33;
+        QTest::newRow("900") << 900 << true << 33;
+        QTest::newRow("455") << 455 << false << 66;
+    }
+    void rowsFitTheFirstWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, configured);
+        QFETCH(int, height);
+        TModelHost host(PID_302, false, width);
+        host.Fill();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window.get()));
+        for (const int I : {1, 29, 48}) {
+            TfraKeyValueBase *row = host.Row(I);
+            QTRY_COMPARE(row->height(), height);
+            QCOMPARE(row->edtReadOnly()->isVisible(), configured);
+            QVERIFY(row->lytValue()->isVisible());
+            if (configured)
+                QVERIFY(row->lytValue()->x() > row->edtReadOnly()->parentWidget()->x());
+        }
+    }
+
     // The genset's product picks the frame; the frame forces its own.
     void frameForProduct_data()
     {
