@@ -1,50 +1,16 @@
 #include "Status.Measure.ThreeValues.h"
 
 #include "Status.Measure.Display.h"
-#include "uNumberText.h"
 
 #include <QVBoxLayout>
 
 namespace {
-
-struct TMeasureTypeRow
-{
-    TMeasureType Type;
-    TMeasureFormat Format;
-};
-
-const TMeasureTypeRow kMeasureTypes[] = {
-    {.Type = TMeasureType::Mains_Line_Neutral, .Format = {.Unit = "V", .Decimals = 0}},
-    {.Type = TMeasureType::Mains_Line_Line, .Format = {.Unit = "V", .Decimals = 0}},
-    {.Type = TMeasureType::Genset_Line_Neutral, .Format = {.Unit = "V", .Decimals = 0}},
-    {.Type = TMeasureType::Genset_Line_Line, .Format = {.Unit = "V", .Decimals = 0}},
-    {.Type = TMeasureType::Load_Line_Neutral, .Format = {.Unit = "A", .Decimals = 0}},
-    {.Type = TMeasureType::Power_True, .Format = {.Unit = "kW", .Decimals = 1}},
-    {.Type = TMeasureType::Power_Reactive, .Format = {.Unit = "kVAr", .Decimals = 1}},
-    {.Type = TMeasureType::Power_Apparent, .Format = {.Unit = "kVA", .Decimals = 1}},
-    {.Type = TMeasureType::Power_Factor, .Format = {.Unit = " ", .Decimals = 2}},
-    {.Type = TMeasureType::Frequency, .Format = {.Unit = "Hz", .Decimals = 1}},
-};
 
 // Each display's top margin and height.
 constexpr int kDisplayTopMargin = 4;
 constexpr int kDisplayHeight = 26;
 
 } // namespace
-
-TMeasureFormat MeasureFormat(TMeasureType MeasureType)
-{
-    for (const auto &row : kMeasureTypes)
-        if (row.Type == MeasureType)
-            return row.Format;
-    return {.Unit = "", .Decimals = 0};
-}
-
-QString MeasureText(TMeasureType MeasureType, float Value)
-{
-    const TMeasureFormat format = MeasureFormat(MeasureType);
-    return FixedDecimalText(Value, format.Decimals) + QLatin1Char(' ') + QString::fromUtf8(format.Unit);
-}
 
 TfraStatusMeasureThreeValues::TfraStatusMeasureThreeValues(QWidget *Parent)
     : QWidget(Parent), FLayout3(new QWidget(this))

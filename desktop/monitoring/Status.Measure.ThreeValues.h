@@ -3,37 +3,12 @@
 // panel: one value (frequency), three (one per phase) or four (the totals:
 // active, reactive and apparent power and the mean power factor).
 
+#include "uMeasureTypes.h"
+
 #include <QString>
 #include <QWidget>
 
 class TfraMeasureDisplay;
-
-enum class TMeasureType {
-    Mains_Line_Neutral,
-    Mains_Line_Line,
-    Genset_Line_Neutral,
-    Genset_Line_Line,
-    Load_Line_Neutral,
-    Power_True,
-    Power_Reactive,
-    Power_Apparent,
-    Power_Factor,
-    Frequency,
-};
-
-// How values of a measure type are written.
-struct TMeasureFormat
-{
-    const char *Unit;
-    int Decimals;
-};
-
-TMeasureFormat MeasureFormat(TMeasureType MeasureType);
-
-// Value with the decimals and unit of its type, "%.*f %s" with the user's
-// decimal separator: 60 Hz -> "60.0 Hz", a power factor of 0.95 -> "0.95  "
-// (its unit is one blank).
-QString MeasureText(TMeasureType MeasureType, float Value);
 
 class TfraStatusMeasureThreeValues : public QWidget
 {

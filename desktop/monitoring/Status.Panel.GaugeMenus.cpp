@@ -233,7 +233,7 @@ TGaugeScale SquareGaugeScaleOf(int Tag, const IParamsDerivedValues *Values)
     }
     if (Values) {
         scale.ValueMax = NiceGaugeMax(raw);
-        scale.Ticks = *scale.ValueMax % 6 == 0 ? TGaugeTicks::Seven : TGaugeTicks::Six;
+        scale.Ticks = *scale.ValueMax % 6 == 0 ? tkSeven : tkSix;
     }
     return scale;
 }

@@ -7,6 +7,7 @@
 // the panel's design size.
 
 #include "Calvor.Controller.Registers.h"
+#include "uGaugeTicks.h"
 #include "uParamsDerivedValues.h"
 
 #include <QSize>
@@ -60,13 +61,11 @@ float RoundUpToStep(float Step, float X);
 // (see the .cpp); 0 for 0.
 quint32 NiceGaugeMax(quint32 N);
 
-enum class TGaugeTicks : quint8 { Six, Seven };
-
 struct TGaugeScale
 {
     std::optional<QString> Unit;       // nothing: unit unchanged
     std::optional<quint32> ValueMax;   // with derived values only
-    std::optional<TGaugeTicks> Ticks;
+    std::optional<TTicksType> Ticks;
 };
 
 // The scale of a gauge showing register Tag.
@@ -87,6 +86,10 @@ struct TRoundGauges
     quint32 Hours = 0;          // whole hours
     quint32 Tenths = 0;         // tenths of an hour
 };
+
+// The round gauges' maxima (gaugePressure, gaugeRPM, gaugeTemperature):
+// the scales their dials print.
+constexpr std::array<float, 3> kRoundGaugeMaxima = {1200, 2400, 120};
 
 TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers);
 

@@ -3,6 +3,9 @@
 #include "Calvor.Controller.Version.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Genset.Led.h"
+#include "Status.Measure.ThreeValues.h"
+#include "VeskCircularGaugeUnit.h"
+#include "VeskSquaredGaugeUnit.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
 #include "uGuardedCall.h"
@@ -11,13 +14,13 @@
 #include "uSessionToken.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
+#include "uScaledLayout.h"
 #include "uTintEffect.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +40,8 @@
 namespace {
 
 const char *const PANEL_STYLE = R"(
-#ScaledLayout1 { background-color: #1E1F22; }
-#ScaledLayout1 QLabel { color: #FFFFFF; background: transparent; }
+#lytScaledContent { background-color: #1E1F22; }
+#lytScaledContent QLabel { color: #FFFFFF; background: transparent; }
 #lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
 #lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
     background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
@@ -175,19 +178,24 @@ TfraStatusPanelGauge::~TfraStatusPanelGauge()
 
 void TfraStatusPanelGauge::BuildLayout()
 {
-    FScaledLayout1 = new QWidget(this);
+    // Everything is laid out for at least the design size and scaled down
+    // below it; the content carries the panel's look, also while it is
+    // drawn scaled.
+    auto *scaled = new QWidget;
+    scaled->setObjectName(QStringLiteral("lytScaledContent"));
+    scaled->setAttribute(Qt::WA_StyledBackground);
+    scaled->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
+    FScaledLayout1 = new TScaledLayout(scaled, &PanelDesignSize, this);
     FScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
-    FScaledLayout1->setAttribute(Qt::WA_StyledBackground);
-    FScaledLayout1->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(FScaledLayout1);
 
-    FimgProductLogo = new TShapeImage(FScaledLayout1);
+    FimgProductLogo = new TShapeImage(scaled);
     FimgProductLogo->setObjectName(QStringLiteral("imgProductLogo"));
     FimgProductLogo->setFixedHeight(34);
 
-    FTabControl2 = new QStackedWidget(FScaledLayout1);
+    FTabControl2 = new QStackedWidget(scaled);
     FTabControl2->setObjectName(QStringLiteral("TabControl2"));
 
     auto *online = new QWidget(FTabControl2);
@@ -237,7 +245,7 @@ void TfraStatusPanelGauge::BuildLayout()
                                      QStringLiteral("Calvor está online, mas não há nenhum controlador conectado.")));
     FTabControl2->addWidget(textPage(TStatusPanelPage::Offline, "lblOffline", QStringLiteral("Calvor Desconectado")));
 
-    auto *content = new QVBoxLayout(FScaledLayout1);
+    auto *content = new QVBoxLayout(scaled);
     content->setContentsMargins(0, 6, 0, 0);
     content->setSpacing(2);
     content->addWidget(FimgProductLogo);
@@ -297,7 +305,6 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
     FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
     FFillRGBEffect1 = new TTintEffect(PANEL_YELLOW, FimgAlertFault);
     FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
-    FimgAlertFault->setGraphicsEffect(FFillRGBEffect1);
     FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
     FimgAlertFault->installEventFilter(this);
@@ -338,13 +345,10 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
 
     FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
     FimgGenset->setFixedSize(76, 76);
-    FGlowEffect3 = new QGraphicsDropShadowEffect(FimgGenset);
+    FimgGenset->setPadding(0.12); // room for the glow
+    FGlowEffect3 = new TGlowEffect(PANEL_LIME, 10, FimgGenset);
     FGlowEffect3->setObjectName(QStringLiteral("GlowEffect3"));
-    FGlowEffect3->setColor(PANEL_LIME);
-    FGlowEffect3->setOffset(0, 0);
-    FGlowEffect3->setBlurRadius(24);
     FGlowEffect3->setEnabled(false);
-    FimgGenset->setGraphicsEffect(FGlowEffect3);
     FimgEngineWorking = new TPanelSpinner(FimgGenset);
     FimgEngineWorking->setObjectName(QStringLiteral("imgEngineWorking"));
     FimgEngineWorking->setGeometry(50, 0, 26, 26);
@@ -364,7 +368,6 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
         Tint = new TTintEffect(PANEL_LIME, image);
         Tint->setObjectName(QString::fromLatin1(TintName));
         Tint->setEnabled(false);
-        image->setGraphicsEffect(Tint);
         return image;
     };
     FRectangle2 = bar("Rectangle2");
@@ -406,15 +409,14 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
     row->setSpacing(4);
     row->addStretch(1);
     for (int i = 0; i < 3; ++i) {
-        // The square gauge's place.
-        auto *gauge = new QWidget(Page);
+        auto *gauge = new TVeskSquaredGauge(Page);
         gauge->setObjectName(QStringLiteral("GaugeSquare%1").arg(i + 1));
         gauge->setFixedSize(323, 325);
         gauge->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(gauge, &QWidget::customContextMenuRequested, this, [this, i, gauge](const QPoint &At) {
             Guarded::Show([&] {
                 PopupMenu1Popup(i);
-                FPopupMenu1->popup(gauge->mapToGlobal(At));
+                FPopupMenu1->popup(FScaledLayout1->MapToGlobal(gauge, At));
             });
         });
         FGaugeSquare[i] = gauge;
@@ -426,16 +428,20 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
 
 QWidget *TfraStatusPanelGauge::BuildEnginePage(QWidget *Page)
 {
+    // Each dial carries the printed scale of its maximum (set by Init).
     const char *names[] = {"gaugePressure", "gaugeRPM", "gaugeTemperature"};
+    const char *dials[] = {":/images/gauge_dial_pressure.svg", ":/images/gauge_dial_rpm.svg",
+                           ":/images/gauge_dial_temperature.svg"};
     const int sides[] = {238, 300, 238};
     auto *row = new QHBoxLayout(Page);
     row->setContentsMargins(0, 10, 0, 0);
     row->setSpacing(30);
     row->addStretch(1);
     for (int i = 0; i < 3; ++i) {
-        // The round gauge's place.
-        auto *gauge = new QWidget(Page);
+        auto *gauge = new TVeskCircularGauge(Page);
         gauge->setObjectName(QString::fromLatin1(names[i]));
+        gauge->setgFrame({.MultiResBitmap = QString::fromLatin1(dials[i])});
+        gauge->setgNeedle({.MultiResBitmap = QStringLiteral(":/images/gauge_needle_round.svg")});
         gauge->setFixedSize(sides[i], sides[i]);
         FRoundGauge[i] = gauge;
         if (i != 1) {
@@ -495,8 +501,7 @@ QWidget *TfraStatusPanelGauge::BuildMeasureGrid(QWidget *Page, bool Mains)
             caption->setObjectName(QString::fromLatin1(Mains ? "Label19" : "Label12"));
             (Mains ? FLabel19 : FLabel12) = caption;
         }
-        // The measure display's place.
-        auto *display = new QWidget(box);
+        auto *display = new TfraStatusMeasureThreeValues(box);
         display->setObjectName(Mains ? MainsDisplayName(cell) : GensetDisplayName(cell));
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(4, 4, 4, 4);
@@ -505,7 +510,6 @@ QWidget *TfraStatusPanelGauge::BuildMeasureGrid(QWidget *Page, bool Mains)
         layout->addWidget(display, 1);
         FCells[Mains][c] = box;
         FDisplays[Mains][c] = display;
-        FValueCount[Mains][c] = 3; // every display shows three values at first
         row->addWidget(box);
     }
     row->addStretch(1);
@@ -630,7 +634,6 @@ void TfraStatusPanelGauge::BuildStatusIcons()
     const auto colour = [](TShapeImage *Image, const char *Name) {
         auto *effect = new TTintEffect(Qt::white, Image);
         effect->setObjectName(QString::fromLatin1(Name));
-        Image->setGraphicsEffect(effect);
         return effect;
     };
     std::tie(FimgWaterTemp, FlblWaterTemp) = cell("imgWaterTemp", ":/images/panel_temperature.svg", "lblWaterTemp");
@@ -876,10 +879,11 @@ void TfraStatusPanelGauge::Init()
     FIsCalvorOnline = false;
     for (QLabel *caption : {FlblWaterTemp, FlblBat, FlblEngine, FlblPressure, FlblFuel})
         caption->setText(QStringLiteral("  ---"));
-    FRoundMax = {1200, 2400, 120};
-    FRound = TRoundGauges();
-    for (TSquareGaugeState &gauge : FSquare)
-        gauge.Value = 0;
+    for (int i = 0; i < 3; ++i) {
+        FRoundGauge[i]->setVMax(kRoundGaugeMaxima[i]);
+        FRoundGauge[i]->setValue(0);
+        FGaugeSquare[i]->setValue(0);
+    }
     FimgAlertFault->hide();
     FbtnAlert->hide();
     BuildGaugeMenu();
@@ -978,16 +982,18 @@ void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
 
 void TfraStatusPanelGauge::UpdateMeasureRows()
 {
-    FGridValues = PanelGridValuesOf(FRegisters);
-    // How many values each display shows after its update.
+    const TPanelGridValues grid = PanelGridValuesOf(FRegisters);
     for (int side = 0; side < 2; ++side) {
-        const auto &updates = side ? FGridValues.Mains : FGridValues.Genset;
+        const auto &updates = side ? grid.Mains : grid.Genset;
         for (int c = 0; c < CELL_COUNT; ++c) {
+            TfraStatusMeasureThreeValues *display = FDisplays[side][c];
             const TPanelDisplayUpdate &update = updates[c];
-            if (update.Kind == TPanelDisplayUpdate::Total)
-                FValueCount[side][c] = 4;
-            else if (update.Kind == TPanelDisplayUpdate::ApparentTotal || update.Type == TPanelMeasure::Frequency)
-                FValueCount[side][c] = 1;
+            const auto &v = update.Values;
+            switch (update.Kind) {
+            case TPanelDisplayUpdate::Three: display->Update(update.Type, v[0], v[1], v[2]); break;
+            case TPanelDisplayUpdate::Total: display->UpdateTotal(v[0], v[1], v[2], v[3]); break;
+            case TPanelDisplayUpdate::ApparentTotal: display->UpdateApparentTotal(v[0]); break;
+            }
         }
     }
 
@@ -1001,7 +1007,7 @@ void TfraStatusPanelGauge::UpdateMeasureRows()
     }
     const auto values = [&](int Side, TPanelCell Cell, TPanelShow Show) {
         if (const auto three = ApplyShow(Show, threePhase))
-            FValueCount[Side][Cell] = *three ? 3 : 1;
+            *three ? FDisplays[Side][Cell]->ShowThree() : FDisplays[Side][Cell]->ShowOne();
     };
     values(0, CELL_LINE_LINE, rule.GensetLineLineValues);
     values(0, CELL_LOAD, rule.GensetLoadValues);
@@ -1144,7 +1150,7 @@ void TfraStatusPanelGauge::BuildGaugeMenu()
         FProduct_Name = table.Name;
         if (const auto tags = LoadGaugeChoice(FProduct_Name))
             for (int i = 0; i < 3; ++i)
-                FSquare[i].Tag = (*tags)[i];
+                FGaugeSquare[i]->setTag((*tags)[i]);
     }
 
     FPopupMenu1->clear();
@@ -1184,7 +1190,7 @@ void TfraStatusPanelGauge::SaveGaugeChoice()
     // genset chose the menu.
     if (!FMenuItems || FMenuGensetId != FGensetId)
         return;
-    ::SaveGaugeChoice(FProduct_Name, {FSquare[0].Tag, FSquare[1].Tag, FSquare[2].Tag});
+    ::SaveGaugeChoice(FProduct_Name, {FGaugeSquare[0]->Tag(), FGaugeSquare[1]->Tag(), FGaugeSquare[2]->Tag()});
 }
 
 void TfraStatusPanelGauge::PopupMenu1Popup(int Gauge)
@@ -1195,7 +1201,7 @@ void TfraStatusPanelGauge::PopupMenu1Popup(int Gauge)
 void TfraStatusPanelGauge::GaugeMenuItemClick(int Tag)
 {
     if (FPopupGauge >= 0) {
-        FSquare[FPopupGauge].Tag = Tag;
+        FGaugeSquare[FPopupGauge]->setTag(Tag);
         SetupGaugeScale(FPopupGauge);
         FPopupGauge = -1;
     }
@@ -1204,20 +1210,20 @@ void TfraStatusPanelGauge::GaugeMenuItemClick(int Tag)
 
 void TfraStatusPanelGauge::SetupGaugeScale(int Gauge)
 {
-    const TGaugeScale scale = SquareGaugeScaleOf(FSquare[Gauge].Tag, FFrameParamsController.get());
-    TSquareGaugeState &gauge = FSquare[Gauge];
+    TVeskSquaredGauge *gauge = FGaugeSquare[Gauge];
+    const TGaugeScale scale = SquareGaugeScaleOf(gauge->Tag(), FFrameParamsController.get());
     if (scale.Unit)
-        gauge.Unit = *scale.Unit;
+        gauge->setUnitText(*scale.Unit);
     if (scale.ValueMax)
-        gauge.ValueMax = float(*scale.ValueMax);
+        gauge->setValueMax(float(*scale.ValueMax));
     if (scale.Ticks)
-        gauge.Ticks = *scale.Ticks;
+        gauge->setTicks(*scale.Ticks);
 }
 
 void TfraStatusPanelGauge::SetGaugeValue(int Gauge)
 {
-    if (const auto value = SquareGaugeValueOf(FSquare[Gauge].Tag, FRegisters))
-        FSquare[Gauge].Value = *value;
+    if (const auto value = SquareGaugeValueOf(FGaugeSquare[Gauge]->Tag(), FRegisters))
+        FGaugeSquare[Gauge]->setValue(*value);
 }
 
 void TfraStatusPanelGauge::UpdateSquareGauges()
@@ -1227,16 +1233,19 @@ void TfraStatusPanelGauge::UpdateSquareGauges()
     for (int i = 0; i < 3; ++i)
         SetGaugeValue(i);
     for (int i = 0; i < 3; ++i)
-        FSquare[i].Text = FRegisters.GetRegisterName(FSquare[i].Tag);
+        FGaugeSquare[i]->setText(FRegisters.GetRegisterName(FGaugeSquare[i]->Tag()));
 }
 
 void TfraStatusPanelGauge::UpdateRoundGauges()
 {
-    FRound = RoundGaugesOf(FRegisters);
-    FRoundGauge[0]->setVisible(FRound.PressureVisible);
-    FRoundGauge[2]->setVisible(FRound.TemperatureVisible);
-    FILSegmentGauge2->setValue(FRound.Hours);
-    FILSegmentGauge1->setValue(FRound.Tenths);
+    const TRoundGauges round = RoundGaugesOf(FRegisters);
+    FRoundGauge[0]->setValue(round.Pressure);
+    FRoundGauge[0]->setVisible(round.PressureVisible);
+    FRoundGauge[1]->setValue(round.Speed);
+    FRoundGauge[2]->setValue(round.Temperature);
+    FRoundGauge[2]->setVisible(round.TemperatureVisible);
+    FILSegmentGauge2->setValue(round.Hours);
+    FILSegmentGauge1->setValue(round.Tenths);
 }
 
 // ---- commands and clock --------------------------------------------------

@@ -25,7 +25,7 @@
 #include "Calvor.Consts.h"
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Gensets.ListInfo.h"
-#include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.Gauges.Rules.h"
 #include "Status.Panel.GaugeMenus.h"
 #include "Status.Panel.Rows.h"
 #include "uParamsDerivedValues.h"
@@ -37,7 +37,6 @@
 #include <array>
 #include <optional>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -50,9 +49,14 @@ class QTimer;
 class QVBoxLayout;
 class TShapeImage;
 class TTintEffect;
+class TGlowEffect;
 class TShapeRectangle;
 class TPanelSpinner;
 class TVeskRestAsync;
+class TScaledLayout;
+class TVeskCircularGauge;
+class TVeskSquaredGauge;
+class TfraStatusMeasureThreeValues;
 struct TVeskRestResponse;
 
 class TfraStatusPanelGauge : public QWidget
@@ -102,26 +106,11 @@ public:
     const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
     // The last block the panel showed, and the genset it belongs to.
     const TControllerRegisters &Registers() const { return FRegisters; }
-    // What the measure displays were last given, and how many values each
-    // shows (1, 3 or 4), by cell.
-    const TPanelGridValues &GridValues() const { return FGridValues; }
-    int GensetValueCount(TPanelCell Cell) const { return FValueCount[0][Cell]; }
-    int MainsValueCount(TPanelCell Cell) const { return FValueCount[1][Cell]; }
-    // What each square gauge was given: the register it shows (its tag),
-    // unit, maximum, ticks, value and title.
-    struct TSquareGaugeState
-    {
-        int Tag = 0;
-        QString Unit = QStringLiteral("A");
-        float ValueMax = 300;
-        TGaugeTicks Ticks = TGaugeTicks::Seven;
-        float Value = 0;
-        QString Text;
-    };
-    const TSquareGaugeState &SquareGauge(int Gauge) const { return FSquare[Gauge]; }
-    // The round gauges' and the hour meter's latest readings, with the maxima.
-    const TRoundGauges &RoundGauges() const { return FRound; }
-    std::array<float, 3> RoundGaugeMaxima() const { return FRoundMax; }
+    // The square gauges (0 to 2: GaugeSquare1 to GaugeSquare3; each one's tag
+    // is the register it shows) and the round gauges (0 to 2: gaugePressure,
+    // gaugeRPM, gaugeTemperature).
+    TVeskSquaredGauge *GaugeSquare(int Gauge) const { return FGaugeSquare[Gauge]; }
+    TVeskCircularGauge *RoundGauge(int Gauge) const { return FRoundGauge[Gauge]; }
     // The gauge menu: its table's name (also the INI section's) and the menu.
     QString Product_Name() const { return FProduct_Name; }
     QMenu *PopupMenu1() const { return FPopupMenu1; }
@@ -137,7 +126,10 @@ public:
     QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
     TVeskRestAsync *RestPoll() const { return FRestPoll; }
 
-    QSize sizeHint() const override { return QSize(1288, 651); }
+    // The layout that scales the content down below the design size.
+    TScaledLayout *ScaledLayout1() const { return FScaledLayout1; }
+
+    QSize sizeHint() const override { return PANEL_DESIGN_SIZE; }
 
 signals:
     // The outcome of InitAutoUpdate's seed read: true when the panel runs.
@@ -229,7 +221,7 @@ private:
     bool FRequestInFlight = false;
 
     // Layout.
-    QWidget *FScaledLayout1 = nullptr;
+    TScaledLayout *FScaledLayout1 = nullptr;
     TShapeImage *FimgProductLogo = nullptr;
     QStackedWidget *FTabControl2 = nullptr;
     QStackedWidget *FTabControl1 = nullptr;
@@ -249,7 +241,7 @@ private:
     QWidget *FgridlytStatusIcons = nullptr;
 
     TShapeImage *FimgGenset = nullptr;
-    QGraphicsDropShadowEffect *FGlowEffect3 = nullptr;
+    TGlowEffect *FGlowEffect3 = nullptr;
     TPanelSpinner *FimgEngineWorking = nullptr;
     TShapeRectangle *FRectangle2 = nullptr;
     TShapeImage *FimgLoad = nullptr;
@@ -260,11 +252,9 @@ private:
 
     // Measure grids: cells, displays and the totals' captions; [0] genset, [1] mains.
     std::array<std::array<QWidget *, CELL_COUNT>, 2> FCells {};
-    std::array<std::array<QWidget *, CELL_COUNT>, 2> FDisplays {};
+    std::array<std::array<TfraStatusMeasureThreeValues *, CELL_COUNT>, 2> FDisplays {};
     QLabel *FLabel12 = nullptr;
     QLabel *FLabel19 = nullptr;
-    TPanelGridValues FGridValues;
-    std::array<std::array<int, CELL_COUNT>, 2> FValueCount {};
 
     // Inputs and outputs, rows 1 to 6.
     std::array<QWidget *, 6> FInRows {}, FOutRows {};
@@ -296,11 +286,8 @@ private:
     bool FFaultItemsShown = false;
 
     // Gauges and their menu.
-    std::array<QWidget *, 3> FGaugeSquare {};
-    std::array<TSquareGaugeState, 3> FSquare {};
-    std::array<QWidget *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
-    std::array<float, 3> FRoundMax {1200, 2400, 120};
-    TRoundGauges FRound;
+    std::array<TVeskSquaredGauge *, 3> FGaugeSquare {};
+    std::array<TVeskCircularGauge *, 3> FRoundGauge {}; // gaugePressure, gaugeRPM, gaugeTemperature
     TSegmentGauge *FILSegmentGauge1 = nullptr; // tenths of an hour
     TSegmentGauge *FILSegmentGauge2 = nullptr; // whole hours
     QMenu *FPopupMenu1 = nullptr;

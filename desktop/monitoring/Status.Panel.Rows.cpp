@@ -67,19 +67,19 @@ const QVector<TPanelLayoutRule> &LayoutRules()
     return rules;
 }
 
-TPanelDisplayUpdate Three(TPanelMeasure Type, float A, float B, float C)
+TPanelDisplayUpdate Three(TMeasureType Type, float A, float B, float C)
 {
     return {TPanelDisplayUpdate::Three, Type, {A, B, C, 0}};
 }
 
 TPanelDisplayUpdate Total(float P, float Q, float S, float Pf)
 {
-    return {TPanelDisplayUpdate::Total, TPanelMeasure::Power_True, {P, Q, S, Pf}};
+    return {TPanelDisplayUpdate::Total, TMeasureType::Power_True, {P, Q, S, Pf}};
 }
 
 TPanelDisplayUpdate ApparentTotal(float S)
 {
-    return {TPanelDisplayUpdate::ApparentTotal, TPanelMeasure::Power_Apparent, {S, 0, 0, 0}};
+    return {TPanelDisplayUpdate::ApparentTotal, TMeasureType::Power_Apparent, {S, 0, 0, 0}};
 }
 
 QString ShortestDecimal(double Value)
@@ -125,33 +125,33 @@ TPanelGridValues PanelGridValuesOf(const TControllerRegisters &r)
     const TControllerLeds leds = r.LEDs_Status();
     TPanelGridValues g;
 
-    g.Genset[CELL_LINE_NEUTRAL] = Three(TPanelMeasure::Genset_Line_Neutral, v(47), v(48), v(49));
-    g.Genset[CELL_LINE_LINE] = Three(TPanelMeasure::Genset_Line_Line, v(5), v(6), v(7));
-    g.Genset[CELL_FREQ] = Three(TPanelMeasure::Frequency, v(11, 10), 0, 0);
+    g.Genset[CELL_LINE_NEUTRAL] = Three(TMeasureType::Genset_Line_Neutral, v(47), v(48), v(49));
+    g.Genset[CELL_LINE_LINE] = Three(TMeasureType::Genset_Line_Line, v(5), v(6), v(7));
+    g.Genset[CELL_FREQ] = Three(TMeasureType::Frequency, v(11, 10), 0, 0);
 
     // The load readings, shown on each side while its breaker is closed
     // (else 0): the controller measures one load, whichever side feeds it.
     const auto loadReadings = [&](std::array<TPanelDisplayUpdate, CELL_COUNT> &Side, bool Closed) {
         const auto on = [&](float Value) { return Closed ? Value : 0.0f; };
-        Side[CELL_LOAD] = Three(TPanelMeasure::Load_Line_Neutral, on(v(8)), on(v(9)), on(v(10)));
-        Side[CELL_POWER_ACTIVE] = Three(TPanelMeasure::Power_True, on(v(32, 10)), on(v(33, 10)), on(v(34, 10)));
+        Side[CELL_LOAD] = Three(TMeasureType::Load_Line_Neutral, on(v(8)), on(v(9)), on(v(10)));
+        Side[CELL_POWER_ACTIVE] = Three(TMeasureType::Power_True, on(v(32, 10)), on(v(33, 10)), on(v(34, 10)));
         Side[CELL_POWER_REACTIVE] =
-            Three(TPanelMeasure::Power_Reactive, on(v(36, 10)), on(v(37, 10)), on(v(38, 10)));
+            Three(TMeasureType::Power_Reactive, on(v(36, 10)), on(v(37, 10)), on(v(38, 10)));
         Side[CELL_POWER_APPARENT] =
-            Three(TPanelMeasure::Power_Apparent, on(v(100, 10)), on(v(101, 10)), on(v(102, 10)));
+            Three(TMeasureType::Power_Apparent, on(v(100, 10)), on(v(101, 10)), on(v(102, 10)));
         Side[CELL_POWER_FACTOR] =
-            Three(TPanelMeasure::Power_Factor, on(v(40, 100)), on(v(41, 100)), on(v(42, 100)));
+            Three(TMeasureType::Power_Factor, on(v(40, 100)), on(v(41, 100)), on(v(42, 100)));
         Side[CELL_TOTAL] = Total(on(v(30, 10)), on(v(56, 10)), on(v(58, 10)), on(v(57, 100)));
     };
     loadReadings(g.Genset, leds.GetBit(4));
 
-    g.Mains[CELL_LINE_NEUTRAL] = Three(TPanelMeasure::Mains_Line_Neutral, v(44), v(45), v(46));
-    g.Mains[CELL_LINE_LINE] = Three(TPanelMeasure::Mains_Line_Line, v(2), v(3), v(4));
-    g.Mains[CELL_FREQ] = Three(TPanelMeasure::Frequency, v(53, 10), 0, 0);
+    g.Mains[CELL_LINE_NEUTRAL] = Three(TMeasureType::Mains_Line_Neutral, v(44), v(45), v(46));
+    g.Mains[CELL_LINE_LINE] = Three(TMeasureType::Mains_Line_Line, v(2), v(3), v(4));
+    g.Mains[CELL_FREQ] = Three(TMeasureType::Frequency, v(53, 10), 0, 0);
     loadReadings(g.Mains, leds.GetBit(3));
 
     if (LiveProductModel(r.GetProduct()).NimbraLine) {
-        g.Mains[CELL_LOAD] = Three(TPanelMeasure::Load_Line_Neutral, v(59), 0, 0);
+        g.Mains[CELL_LOAD] = Three(TMeasureType::Load_Line_Neutral, v(59), 0, 0);
         g.Mains[CELL_TOTAL] = Total(v(35, 10), v(39, 10), v(103, 10), v(43, 100));
     }
     if (PanelLayoutRuleOf(r.GetProduct()).ApparentTotals) {

@@ -6,6 +6,7 @@
 // derived values, the five status icons and the alarm state.
 
 #include "Calvor.Controller.Registers.h"
+#include "uMeasureTypes.h"
 #include "uParamsDerivedValues.h"
 
 #include <QColor>
@@ -15,20 +16,6 @@
 
 #include <array>
 #include <optional>
-
-// The measure types of the three-value displays, in their unit's order.
-enum class TPanelMeasure : quint8 {
-    Mains_Line_Neutral,
-    Mains_Line_Line,
-    Genset_Line_Neutral,
-    Genset_Line_Line,
-    Load_Line_Neutral,
-    Power_True,
-    Power_Reactive,
-    Power_Apparent,
-    Power_Factor,
-    Frequency,
-};
 
 // The cells of both grids, in their fixed order.
 enum TPanelCell : quint8 {
@@ -58,7 +45,7 @@ struct TPanelDisplayUpdate
 {
     enum TKind : quint8 { Three, Total, ApparentTotal };
     TKind Kind = Three;
-    TPanelMeasure Type = TPanelMeasure::Frequency;
+    TMeasureType Type = TMeasureType::Frequency;
     std::array<float, 4> Values {};
 
     bool operator==(const TPanelDisplayUpdate &) const = default;

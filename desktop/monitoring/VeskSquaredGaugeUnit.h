@@ -17,6 +17,7 @@
 
 #include "VeskSquareGaugeComponent.h"
 #include "uGaugePicture.h"
+#include "uGaugeTicks.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -26,8 +27,6 @@
 #include <QWidget>
 
 class QVariantAnimation;
-
-enum TTicksType { tkSix, tkSeven };
 
 // The number of labelled (major) ticks: 6 or 7.
 quint32 SquaredGaugeTickCount(TTicksType Ticks);

@@ -249,10 +249,76 @@ void TShapeImage::PaintTo(QPainter &painter) const
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (FSvg)
-        FSvg->render(&painter, target);
+    if (FTint || FGlow)
+        PaintWithEffects(painter, target);
     else
-        painter.drawPixmap(target, *FPixmap, FPixmap->rect());
+        PaintPicture(painter, target);
+}
+
+void TShapeImage::PaintPicture(QPainter &Painter, const QRectF &Target) const
+{
+    if (FSvg)
+        FSvg->render(&Painter, Target);
+    else
+        Painter.drawPixmap(Target, *FPixmap, FPixmap->rect());
+}
+
+namespace {
+
+QImage Tinted(QImage Picture, const QColor &Color)
+{
+    QPainter tint(&Picture);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(QRectF(QPointF(0, 0), Picture.deviceIndependentSize()), Color);
+    return Picture;
+}
+
+} // namespace
+
+void TShapeImage::PaintWithEffects(QPainter &Painter, const QRectF &Target) const
+{
+    // The picture in an image of its own, at the resolution it is shown at.
+    const QTransform &world = Painter.worldTransform();
+    const qreal scale = std::max<qreal>(1.0, std::max(std::abs(world.m11()), std::abs(world.m22()))) *
+                        (Painter.device() ? Painter.device()->devicePixelRatio() : 1.0);
+    QImage picture((Target.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    {
+        QPainter inner(&picture);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.setRenderHint(QPainter::SmoothPixmapTransform);
+        PaintPicture(inner, QRectF(QPointF(0, 0), Target.size()));
+    }
+    if (FGlow && FGlowRadius > 0) {
+        // A halo: the picture in the glow's colour, blurred by shrinking it
+        // and drawing it back larger.
+        const QImage halo = Tinted(picture, *FGlow);
+        const QSize small = (halo.size() / 4).expandedTo(QSize(1, 1));
+        const QImage blurred = halo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Painter.save();
+        Painter.setOpacity(0.85);
+        Painter.drawImage(Target.adjusted(-FGlowRadius, -FGlowRadius, FGlowRadius, FGlowRadius), blurred);
+        Painter.restore();
+    }
+    Painter.drawImage(Target, FTint ? Tinted(picture, *FTint) : picture);
+}
+
+void TShapeImage::setTint(const std::optional<QColor> &Color)
+{
+    if (Color == FTint)
+        return;
+    FTint = Color;
+    update();
+}
+
+void TShapeImage::setGlow(const std::optional<QColor> &Color, double Radius)
+{
+    if (Color == FGlow && Radius == FGlowRadius)
+        return;
+    FGlow = Color;
+    FGlowRadius = Radius;
+    update();
 }
 
 TClientLayout::TClientLayout(QWidget *Parent) : QWidget(Parent)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QGraphicsOpacityEffect;
 class QPainter;
 class QSvgRenderer;
@@ -101,6 +103,15 @@ public:
     bool HitTest() const;
     void setHitTest(bool HitTest);
 
+    // The picture painted in one colour, shape and transparency kept; none:
+    // as drawn.
+    void setTint(const std::optional<QColor> &Color);
+    std::optional<QColor> Tint() const { return FTint; }
+    // A soft halo of one colour around the picture, Radius pixels wide,
+    // inside the box (give it the padding); none: no halo.
+    void setGlow(const std::optional<QColor> &Color, double Radius);
+    std::optional<QColor> Glow() const { return FGlow; }
+
     // Draws the shape as its paint event does, on any painter.
     void PaintTo(QPainter &Painter) const;
 
@@ -108,10 +119,16 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
+    void PaintPicture(QPainter &Painter, const QRectF &Target) const;
+    void PaintWithEffects(QPainter &Painter, const QRectF &Target) const;
+
     QString FSource;
     QSvgRenderer *FSvg = nullptr;
     QPixmap *FPixmap = nullptr;
     double FPadding = 0;
+    std::optional<QColor> FTint;
+    std::optional<QColor> FGlow;
+    double FGlowRadius = 0;
 };
 
 // A plain container whose child widgets all take its whole area, the later

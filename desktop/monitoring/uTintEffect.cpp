@@ -1,33 +1,46 @@
 #include "uTintEffect.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include "uShapes.h"
 
-TTintEffect::TTintEffect(const QColor &Color, QObject *Parent) : QGraphicsEffect(Parent), FColor(Color)
+TImageEffect::TImageEffect(const QColor &Color, TShapeImage *Image) : QObject(Image), FImage(Image), FColor(Color)
 {
 }
 
-void TTintEffect::setColor(const QColor &Color)
+void TImageEffect::setColor(const QColor &Color)
 {
     if (Color == FColor)
         return;
     FColor = Color;
-    update();
+    Apply();
 }
 
-void TTintEffect::draw(QPainter *Painter)
+void TImageEffect::setEnabled(bool Enabled)
 {
-    QPoint offset;
-    QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset);
-    if (picture.isNull())
+    if (Enabled == FEnabled)
         return;
-    {
-        QPainter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(picture.rect(), FColor);
-    }
-    const QTransform world = Painter->worldTransform();
-    Painter->setWorldTransform(QTransform());
-    Painter->drawPixmap(offset, picture);
-    Painter->setWorldTransform(world);
+    FEnabled = Enabled;
+    Apply();
+}
+
+TTintEffect::TTintEffect(const QColor &Color, TShapeImage *Image) : TImageEffect(Color, Image)
+{
+    Apply();
+}
+
+void TTintEffect::Apply()
+{
+    if (FImage)
+        FImage->setTint(FEnabled ? std::optional<QColor>(FColor) : std::nullopt);
+}
+
+TGlowEffect::TGlowEffect(const QColor &Color, double Radius, TShapeImage *Image)
+    : TImageEffect(Color, Image), FRadius(Radius)
+{
+    Apply();
+}
+
+void TGlowEffect::Apply()
+{
+    if (FImage)
+        FImage->setGlow(FEnabled ? std::optional<QColor>(FColor) : std::nullopt, FRadius);
 }

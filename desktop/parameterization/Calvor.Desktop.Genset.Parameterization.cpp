@@ -11,7 +11,7 @@
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Params.Controller.Base.h"
 #include "Status.Panel.Gauges.h"
-#include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.Gauges.Rules.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"

@@ -6,6 +6,7 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
+#include "RegisterBlocks.h"
 #include "Frame.Genset.Button.h"
 #include "Frame.Genset.Display.h"
 #include "Frame.Genset.Info.h"
@@ -54,47 +55,8 @@ const QString kEntry = QStringLiteral("12:Gerador Sede:ON-LINE:1:x:E200000101A:T
 const QString kGprsEntry = QStringLiteral("12:Gerador Sede:ON-LINE:0:x:E200000101A:True:True:True");
 const QString kOfflineEntry = QStringLiteral("12:Gerador Sede:OFF-LINE:1:x:E200000101A:True:True:True");
 
-using Registers = QList<QPair<int, int>>;
 } // namespace
 Q_DECLARE_METATYPE(Registers)
-namespace {
-
-QVector<quint16> Block(int product, int size = 60, const Registers &values = {})
-{
-    QVector<quint16> words(size, 0);
-    if (size > 0)
-        words[0] = quint16(product);
-    for (const auto &[index, value] : values)
-        words[index] = quint16(value);
-    return words;
-}
-
-QJsonArray Words(const QVector<quint16> &words)
-{
-    QJsonArray array;
-    for (quint16 w : words)
-        array.append(int(w));
-    return array;
-}
-
-QByteArray Reply(const QVector<quint16> &words, const QString &singlePhase = QStringLiteral("False"),
-                 const std::optional<QVector<quint16>> &version = std::nullopt)
-{
-    QJsonObject reply{{"Device_Data", Words(words)}, {"Is_Genset_Single_Phase", singlePhase}};
-    if (version)
-        reply.insert("Controller_Version", Words(*version));
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
-
-int Bits(std::initializer_list<int> bits)
-{
-    int word = 0;
-    for (int b : bits)
-        word |= 1 << b;
-    return word;
-}
-
-} // namespace
 
 // The genset card end to end: a signed-in session at a fake local server,
 // the card polling the fake vendor server over TLS, commands and the clock
@@ -260,7 +222,7 @@ private slots:
     {
         client.connection->setServerPort(client.vendor->port());
         SignIn(kAdmin);
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12)))});
         commandAnswers->set({FakeResponse::json(200, "{}")});
         clockAnswers->set({FakeResponse::json(200, "{}")});
         client.vendor->clearRequests();
@@ -515,7 +477,7 @@ private slots:
         QFETCH(Registers, values);
         QFETCH(QString, singlePhase);
         QFETCH(QString, probe);
-        auto card = CardShowing(Reply(Block(product, size, values), singlePhase));
+        auto card = CardShowing(DeviceDataReply(Block(product, size, values), singlePhase));
         QVERIFY(card);
         QCOMPARE(card->ActivePage(), TGensetCardPage::Home);
         QCOMPARE(card->Product_ID(), TProduct_ID(product));
@@ -531,7 +493,7 @@ private slots:
         QWidget window;
         window.resize(500, 560);
         window.show();
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12)))});
         auto card = NewCard(false);
         card->setParent(&window); // and hidden, like a page not shown
         card->UpdateInfo(TGensetInfo(kEntry));
@@ -541,7 +503,7 @@ private slots:
         QCOMPARE(Probe(*card, "test"), QStringLiteral("hidden"));
         const QString firstClock = Probe(*card, "clock");
 
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(10))), FakeResponse::json(200, Reply(Block(12, 60, clock)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(10))), FakeResponse::json(200, DeviceDataReply(Block(12, 60, clock)))});
         QVERIFY(WaitCompletions(*card, 3));
         QCOMPARE(card->Product_ID(), TProduct_ID(12));
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
@@ -565,7 +527,7 @@ private slots:
     void skippedBlocksStillShowTheHomePage()
     {
         QFETCH(QVector<quint16>, block);
-        deviceAnswers->set({FakeResponse::json(200, Reply(block))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(block))});
         auto card = NewCard();
         QCOMPARE(card->ActivePage(), TGensetCardPage::FirstTime);
         card->UpdateInfo(TGensetInfo(kEntry));
@@ -580,7 +542,7 @@ private slots:
     {
         // Product 12 (group E): fault bits 1 and 13, warning bit 4; fault LED on, manual mode.
         const int leds = Bits({1, 6});
-        auto card = CardShowing(Reply(Block(12, 60, {{16, leds}, {20, 0}, {21, Bits({1, 13})}, {18, 0}, {19, Bits({4})}})));
+        auto card = CardShowing(DeviceDataReply(Block(12, 60, {{16, leds}, {20, 0}, {21, Bits({1, 13})}, {18, 0}, {19, Bits({4})}})));
         QVERIFY(card);
         auto *list = card->findChild<QListWidget *>("lstbx_faults_warnings");
         QVERIFY(!list->isHidden());
@@ -606,7 +568,7 @@ private slots:
         QCOMPARE(card->ActivePage(), TGensetCardPage::FaultsWarnings);
 
         // Alarms gone: the list empties, the circle hides, the text shows.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({0})}})))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({0})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(list->isHidden());
         QCOMPARE(list->count(), 0);
@@ -620,7 +582,7 @@ private slots:
     void modeLedsAndDoubleButtons()
     {
         // Automatic mode, mains present and its breaker closed.
-        auto card = CardShowing(Reply(Block(12, 60, {{16, Bits({0, 3, 12})}})));
+        auto card = CardShowing(DeviceDataReply(Block(12, 60, {{16, Bits({0, 3, 12})}})));
         QVERIFY(card);
         auto *automatic = card->findChild<TfraGensetButton *>("fraBtnAutomatic");
         auto *manual = card->findChild<TfraGensetButton *>("fraBtnManual");
@@ -631,16 +593,16 @@ private slots:
         QVERIFY(!mains->IsDeactivateEnabled());
         // Manual mode, mains breaker closed, genset breaker open: the mains
         // breaker may be opened.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 12})}})))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({1, 3, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_ON);
         QVERIFY(!mains->IsActivateEnabled());
         QVERIFY(mains->IsDeactivateEnabled());
         // The genset breaker closed too: no longer, unless Nimbra.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({1, 3, 4, 12})}})))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({1, 3, 4, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(!mains->IsDeactivateEnabled());
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(302, 60, {{16, Bits({1, 3, 4, 12})}})))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(302, 60, {{16, Bits({1, 3, 4, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(mains->IsDeactivateEnabled());
     }
@@ -648,7 +610,7 @@ private slots:
     void coolingIndicator()
     {
         // Engine running and cooling down: the indicator blinks.
-        auto card = CardShowing(Reply(Block(12, 60, {{16, Bits({8})}, {17, 1 << 15}})));
+        auto card = CardShowing(DeviceDataReply(Block(12, 60, {{16, Bits({8})}, {17, 1 << 15}})));
         QVERIFY(card);
         QVERIFY(card->tmrSnow()->isActive());
         auto *snow = card->findChild<QWidget *>("circleSnow");
@@ -658,7 +620,7 @@ private slots:
         QCOMPARE(snow->isHidden(), !before);
         QCOMPARE(text->isHidden(), !before);
         // Cooling over: both hidden, the blink stops.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12, 60, {{16, Bits({8})}})))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({8})}})))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(!card->tmrSnow()->isActive());
         QVERIFY(snow->isHidden());
@@ -669,7 +631,7 @@ private slots:
 
     void noDataCountMovesThePages()
     {
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 60)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 60)))});
         auto card = NewCard();
         auto *pages = card->findChild<QStackedWidget *>("tab_control");
         QList<QPair<quint64, TGensetCardPage>> changes;
@@ -686,7 +648,7 @@ private slots:
         QVERIFY(!card->findChild<QToolButton *>("btnTabFaults")->isEnabled());
 
         // One valid block: the count is reset and the measures are back.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12)))});
         QVERIFY(QTest::qWaitFor([&] { return card->ActivePage() == TGensetCardPage::Home; }, 5000));
         QCOMPARE(card->TimeOut_Count(), quint64(0));
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
@@ -708,7 +670,7 @@ private slots:
         // A later on-line entry changes nothing by itself; the next data does.
         card->UpdateInfo(TGensetInfo(kEntry));
         QCOMPARE(card->ActivePage(), TGensetCardPage::Offline);
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12)))});
         QVERIFY(QTest::qWaitFor([&] { return card->ActivePage() == TGensetCardPage::Home; }, 5000));
         QCOMPARE(WidgetOpacity(card->findChild<QLabel *>("lblGensetName")), 1.0);
     }
@@ -720,7 +682,7 @@ private slots:
         QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[1]})");
         QTest::newRow("1e19 in the block") << QByteArray(R"({"Device_Data":[12,1e19],"Controller_Version":[1]})");
         QTest::newRow("not json") << QByteArray("<html></html>");
-        QTest::newRow("unreadable flag") << Reply(Block(12), "talvez", QVector<quint16>{1});
+        QTest::newRow("unreadable flag") << DeviceDataReply(Block(12), "talvez", QVector<quint16>{1});
     }
     void malformedRepliesChangeNothing()
     {
@@ -737,14 +699,14 @@ private slots:
     void versionBlocks()
     {
         const QVector<quint16> version = VersionBlock810();
-        auto card = CardShowing(Reply(Block(12), "False", version));
+        auto card = CardShowing(DeviceDataReply(Block(12), "False", version));
         QVERIFY(card);
         QVERIFY(Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_12);
         QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
 
         // An empty array stands for an invalid block without a product.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12), "False", QVector<quint16>{}))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12), "False", QVector<quint16>{}))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Has_Created());
         QVERIFY(!Current_Controller_Version.Is_Valid());
@@ -753,7 +715,7 @@ private slots:
 
         // A reply without controller data still carries the version block.
         Current_Controller_Version = TController_Version();
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 1), "False", version))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 1), "False", version))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Is_Valid());
     }
@@ -777,7 +739,7 @@ private slots:
         // 5 % early.
         const int delayMs = 20;
         deviceAnswers->set({FakeResponse::json(500, "{}").withDelay(delayMs), FakeResponse::json(404, "{}").withDelay(delayMs),
-                         FakeResponse::json(200, Reply(Block(12))).withDelay(delayMs)});
+                         FakeResponse::json(200, DeviceDataReply(Block(12))).withDelay(delayMs)});
         // Apart enough that a busy machine's scheduling cannot blur them
         // (and wider still under the sanitizers).
         TGensetCardIntervals intervals;
@@ -852,7 +814,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, part);
         QFETCH(int, code);
-        auto card = CardShowing(Reply(Block(product, 60, {{16, leds}})));
+        auto card = CardShowing(DeviceDataReply(Block(product, 60, {{16, leds}})));
         QVERIFY(card);
         if (control == "btnClearFails")
             card->ShowPage(TGensetCardPage::FaultsWarnings);
@@ -875,7 +837,7 @@ private slots:
     void commandDuringACommandIsNotSent()
     {
         commandAnswers->set({FakeResponse::json(200, "{}").withDelay(300)});
-        auto card = CardShowing(Reply(Block(12)));
+        auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         card->SendCommand(CMD_MANUAL_MODE);
         card->SendCommand(CMD_AUTOMATIC_MODE);
@@ -892,7 +854,7 @@ private slots:
 
     void commandEndSetsTheLedOnline()
     {
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(32767, 60)))});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 60)))});
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(QTest::qWaitFor([&] { return card->TimeOut_Count() >= 3; }, 5000));
@@ -909,7 +871,7 @@ private slots:
 
     void clockAfterYes()
     {
-        auto card = CardShowing(Reply(Block(12)));
+        auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         QTest::mouseClick(card->findChild<QToolButton *>("Button1"), Qt::LeftButton);
         QCOMPARE(confirmations,
@@ -934,7 +896,7 @@ private slots:
 
     void clockRefusedSendsNothing()
     {
-        auto card = CardShowing(Reply(Block(12)));
+        auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         confirmAnswer = false;
         QTest::mouseClick(card->findChild<QToolButton *>("Button1"), Qt::LeftButton);
@@ -946,7 +908,7 @@ private slots:
     void clockTransportFailureIsShown()
     {
         clockAnswers->set({FakeResponse::drop()});
-        auto card = CardShowing(Reply(Block(12)));
+        auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         card->Button1Click();
         QVERIFY(!Requests("DateTime").isEmpty());
@@ -960,7 +922,7 @@ private slots:
 
     void cardClosedDuringTheQuestionSendsNothing()
     {
-        auto card = CardShowing(Reply(Block(12)));
+        auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         TfraGensetInfo *raw = card.get();
         duringConfirmation = [&] { card.reset(); }; // the list closes the card meanwhile
@@ -988,7 +950,7 @@ private slots:
         const FakeAccount accounts[] = {kAdmin, kOwner, kTechnician, kBasic};
         SignIn(accounts[account]);
         QCOMPARE(client.login->ClientSession()->Is_BasicUser(), !may);
-        auto card = CardShowing(Reply(Block(10, 60, {{16, Bits({1, 6, 12})}})));
+        auto card = CardShowing(DeviceDataReply(Block(10, 60, {{16, Bits({1, 6, 12})}})));
         QVERIFY(card);
         for (const char *name : {"fraBtnAutomatic", "fraBtnManual", "fraBtnInhibited", "fraBtnTest", "fraBtnMotor",
                                  "fraBtnGMG", "fraBtnMains"})
@@ -1013,7 +975,7 @@ private slots:
 
     void moreOptionsHandsTheGensetOn()
     {
-        auto card = CardShowing(Reply(Block(302)));
+        auto card = CardShowing(DeviceDataReply(Block(302)));
         QVERIFY(card);
         TGensetInfo got;
         TProduct_ID product = PID_NONE;
@@ -1095,7 +1057,7 @@ private slots:
     {
         // The answers leave well after the card is freed, and a card that got
         // its answer all the same would not ask again within the test.
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12))).withDelay(1000)});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12))).withDelay(1000)});
         commandAnswers->set({FakeResponse::json(200, "{}").withDelay(1000)});
         auto card = NewCard();
         TGensetCardIntervals slow = card->Intervals();
@@ -1116,7 +1078,7 @@ private slots:
         auto card = NewCard();
         card->UpdateInfo(TGensetInfo(kEntry));
         QVERIFY(WaitCompletions(*card, 2));
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(12))).withDelay(100)});
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12))).withDelay(100)});
         const int before = Requests("DeviceData").size();
         // A request on its way, seen by the server.
         QVERIFY(QTest::qWaitFor([&] {
@@ -1172,13 +1134,13 @@ private slots:
              {13, 87}, {14, 412}, {15, 1800}, {16, Bits({1, 4, 8, 10, 14, 5})}, {17, 0}, {19, Bits({5})},
              {22, 0}, {23, 45296}, {25, 0x0C10}, {26, (8 << 8) | 26}, {27, (14 << 8) | 35}, {28, 64}, {29, 6},
              {54, 1}});
-        auto card = CardShowing(Reply(running, "False", VersionBlock810()));
+        auto card = CardShowing(DeviceDataReply(running, "False", VersionBlock810()));
         QVERIFY(card);
         save(*card, "home");
         card->ShowPage(TGensetCardPage::FaultsWarnings);
         save(*card, "faults");
 
-        deviceAnswers->set({FakeResponse::json(200, Reply(Block(
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(
             10, 60, {{2, 220}, {5, 221}, {8, 12}, {12, 131}, {13, 64}, {14, 380}, {15, 1790},
                      {16, Bits({15, 8, 10, 12, 6})}, {17, 1 << 15}, {20, Bits({1})}, {21, Bits({12})}})))});
         auto test = NewCard();
@@ -1189,8 +1151,8 @@ private slots:
         save(*test, "lumoplus_faults");
 
         SignIn(kBasic);
-        deviceAnswers->set({FakeResponse::json(200, Reply(running))});
-        auto basic = CardShowing(Reply(running));
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(running))});
+        auto basic = CardShowing(DeviceDataReply(running));
         QVERIFY(basic);
         save(*basic, "basic_user");
 

@@ -1,10 +1,16 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
+#include "Status.Measure.Display.h"
+#include "Status.Measure.ThreeValues.h"
 #include "Status.Panel.Gauges.h"
+#include "VeskCircularGaugeUnit.h"
+#include "VeskSquaredGaugeUnit.h"
 #include "uMessageNotifier.h"
+#include "uScaledLayout.h"
 #include "uShapes.h"
 #include "Frame.Genset.Led.h"
 #include "uConfigIni.h"
@@ -12,6 +18,10 @@
 #include "uVeskRestAsync.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsView>
+#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,45 +42,14 @@
 
 namespace {
 
-using Registers = QList<QPair<int, int>>;
-
-QVector<quint16> Block(int product, int size = 60, const Registers &values = {})
-{
-    QVector<quint16> words(size, 0);
-    if (size > 0)
-        words[0] = quint16(product);
-    for (const auto &[index, value] : values)
-        words[index] = quint16(value);
-    return words;
-}
-
-QJsonArray Words(const QVector<quint16> &words)
-{
-    QJsonArray array;
-    for (quint16 w : words)
-        array.append(int(w));
-    return array;
-}
-
 FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
 {
-    QJsonObject reply{{"Device_Data", Words(words)}, {"Is_Genset_Single_Phase", "False"}};
-    if (version)
-        reply.insert("Controller_Version", Words(*version));
-    return FakeResponse::json(200, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    return FakeResponse::json(200, DeviceDataReply(words, QStringLiteral("False"), version));
 }
 
 FakeResponse NoData()
 {
     return Reply(Block(32767, 25));
-}
-
-int Bits(std::initializer_list<int> bits)
-{
-    int word = 0;
-    for (int b : bits)
-        word |= 1 << b;
-    return word;
 }
 
 TGensetInfo Entry(int id, bool online = true, int link = 1)
@@ -159,6 +138,7 @@ class tst_StatusPanel : public QObject
     std::shared_ptr<Script> commands = std::make_shared<Script>();
     std::shared_ptr<Script> dateTime = std::make_shared<Script>();
     MessageLog messages;
+    QLocale initialLocale;
 
     Script &DeviceData(int id)
     {
@@ -184,6 +164,24 @@ class tst_StatusPanel : public QObject
 
     void SelectFaults() { panel->imgAlertFaultClick(); }
 
+    TVeskSquaredGauge *Square(int gauge) const
+    {
+        return Find<TVeskSquaredGauge>(qPrintable(QStringLiteral("GaugeSquare%1").arg(gauge + 1)));
+    }
+
+    // The texts a measure display of the grids shows, and how many.
+    QStringList ShownTexts(const QString &display) const
+    {
+        const auto *three = panel->findChild<TfraStatusMeasureThreeValues *>(display);
+        QStringList shown;
+        for (const TfraMeasureDisplay *value : {three->fraMeasureDisplay1(), three->fraMeasureDisplay2(),
+                                                three->fraMeasureDisplay3(), three->fraMeasureDisplay4()})
+            if (!value->isHidden())
+                shown << value->Value();
+        return shown;
+    }
+    int ShownValues(const QString &display) const { return ShownTexts(display).size(); }
+
     template <typename T> T *Find(const char *name) const
     {
         return panel->findChild<T *>(QString::fromLatin1(name));
@@ -193,6 +191,10 @@ private slots:
     void initTestCase()
     {
         SetDefaultStatusPanelIntervals(kFast);
+        // Needles that move within a poll or two.
+        TVeskSquaredGauge::setDefaultAnimationDuration(60);
+        TVeskCircularGauge::setDefaultAnimationDuration(60);
+        initialLocale = QLocale();
     }
 
     void init()
@@ -221,6 +223,7 @@ private slots:
     void cleanup()
     {
         panel.reset();
+        QLocale::setDefault(initialLocale);
         messages.Uninstall();
         fixture.Stop();
     }
@@ -861,10 +864,10 @@ private slots:
             QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1In").arg(n)))->isHidden(), hiddenInputs.contains(n));
             QCOMPARE(Find<QWidget>(qPrintable(QStringLiteral("lyt0%1Out").arg(n)))->isHidden(), hiddenOutputs.contains(n));
         }
-        QCOMPARE((Cells{panel->GensetValueCount(CELL_LINE_LINE), panel->GensetValueCount(CELL_LOAD),
-                        panel->MainsValueCount(CELL_LINE_LINE), panel->MainsValueCount(CELL_LOAD)}),
+        QCOMPARE((Cells{ShownValues(GensetDisplayName(CELL_LINE_LINE)), ShownValues(GensetDisplayName(CELL_LOAD)),
+                        ShownValues(MainsDisplayName(CELL_LINE_LINE)), ShownValues(MainsDisplayName(CELL_LOAD))}),
                  counts);
-        QCOMPARE(panel->GensetValueCount(CELL_FREQ), 1);
+        QCOMPARE(ShownValues(GensetDisplayName(CELL_FREQ)), 1);
         QCOMPARE(Find<QLabel>("Label12")->text(), totalCaption);
         QCOMPARE(Find<QLabel>("Label19")->text(), totalCaption);
     }
@@ -996,16 +999,16 @@ private slots:
         QVERIFY(MenuAction("mnuQ_Total"));
         if (!iniExists) {
             // The gauges keep their registers (none yet) and nothing is written.
-            QCOMPARE(panel->SquareGauge(0).Tag, 0);
+            QCOMPARE(Square(0)->Tag(), 0);
             QVERIFY(!QFileInfo::exists(IniPath()));
             return;
         }
-        QCOMPARE(panel->SquareGauge(0).Tag, 2);
-        QCOMPARE(panel->SquareGauge(1).Tag, 5);
-        QCOMPARE(panel->SquareGauge(2).Tag, 8);
-        QCOMPARE(panel->SquareGauge(0).Text, QStringLiteral("Rede R-S"));
-        QCOMPARE(panel->SquareGauge(0).Unit, QStringLiteral("V"));
-        QCOMPARE(panel->SquareGauge(0).Value, 381.0f);
+        QCOMPARE(Square(0)->Tag(), 2);
+        QCOMPARE(Square(1)->Tag(), 5);
+        QCOMPARE(Square(2)->Tag(), 8);
+        QCOMPARE(Square(0)->Text(), QStringLiteral("Rede R-S"));
+        QCOMPARE(Square(0)->UnitText(), QStringLiteral("V"));
+        QCOMPARE(Square(0)->Value(), 381.0f);
         QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("2"));
         QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("5"));
         QCOMPARE(IniValue("Gauges_LumoRae/Gauge3"), QStringLiteral("8"));
@@ -1018,24 +1021,24 @@ private slots:
         DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
         QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
         QTRY_VERIFY(panel->IsCalvorOnline());
-        QCOMPARE(panel->SquareGauge(2).Unit, QStringLiteral("A"));
-        QCOMPARE(panel->SquareGauge(2).ValueMax, 125.0f); // transformer ratio 100
-        QCOMPARE(panel->SquareGauge(2).Ticks, TGaugeTicks::Six);
-        QCOMPARE(panel->SquareGauge(0).ValueMax, 300.0f); // mains limit 220
-        QCOMPARE(panel->SquareGauge(0).Ticks, TGaugeTicks::Seven);
+        QCOMPARE(Square(2)->UnitText(), QStringLiteral("A"));
+        QCOMPARE(Square(2)->ValueMax(), 125.0f); // transformer ratio 100
+        QCOMPARE(Square(2)->Ticks(), tkSix);
+        QCOMPARE(Square(0)->ValueMax(), 300.0f); // mains limit 220
+        QCOMPARE(Square(0)->Ticks(), tkSeven);
 
         panel->PopupMenu1Popup(1);
         MenuAction("mnuQ_Total")->trigger();
-        QCOMPARE(panel->SquareGauge(1).Tag, 56);
-        QCOMPARE(panel->SquareGauge(1).Unit, QStringLiteral("kVAr"));
+        QCOMPARE(Square(1)->Tag(), 56);
+        QCOMPARE(Square(1)->UnitText(), QStringLiteral("kVAr"));
         QCOMPARE(IniValue("Gauges_LumoRae/Gauge2"), QStringLiteral("56"));
-        QTRY_COMPARE(panel->SquareGauge(1).Text, QStringLiteral("GMG kVAr Total"));
-        QTRY_COMPARE(panel->SquareGauge(1).Value, 9.3f);
+        QTRY_COMPARE(Square(1)->Text(), QStringLiteral("GMG kVAr Total"));
+        QTRY_COMPARE(Square(1)->Value(), 9.3f);
 
         // A later panel reads the choice back.
         panel = std::make_unique<TfraStatusPanelGauge>();
         QVERIFY(Start(Entry(12)));
-        QCOMPARE(panel->SquareGauge(1).Tag, 56);
+        QCOMPARE(Square(1)->Tag(), 56);
     }
 
     void theMenuFollowsTheBlocksTable()
@@ -1075,13 +1078,137 @@ private slots:
     {
         DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({2})}, {14, 350}, {15, 1800}, {13, 82}, {22, 70}, {23, 48200}}))});
         QVERIFY(Start(Entry(12)));
-        QCOMPARE(panel->RoundGaugeMaxima(), (std::array<float, 3>{1200, 2400, 120}));
+        QCOMPARE(Find<TVeskCircularGauge>("gaugePressure")->VMax(), 1200.0f);
+        QCOMPARE(Find<TVeskCircularGauge>("gaugeRPM")->VMax(), 2400.0f);
+        QCOMPARE(Find<TVeskCircularGauge>("gaugeTemperature")->VMax(), 120.0f);
         QTRY_VERIFY(panel->IsCalvorOnline());
-        QCOMPARE(panel->RoundGauges().Speed, 1800.0f);
+        QCOMPARE(Find<TVeskCircularGauge>("gaugeRPM")->Value(), 1800.0f);
+        QCOMPARE(Find<TVeskCircularGauge>("gaugeTemperature")->Value(), 82.0f);
         QVERIFY(Find<QWidget>("gaugePressure")->isHidden()); // no pressure sensor
         QVERIFY(!Find<QWidget>("gaugeTemperature")->isHidden());
         QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge2")->Value(), 1287.0);
         QCOMPARE(Find<TSegmentGauge>("ILSegmentGauge1")->Value(), 7.0);
+    }
+
+    void theGridsDisplaysShowTheBlock()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // Three-phase, the genset breaker closed and the mains breaker open.
+        DeviceData(12).Set({Reply(Block(12, 60,
+                                        {{54, Bits({9})}, {16, Bits({4})}, {11, 601}, {5, 381}, {6, 379}, {7, 380},
+                                         {8, 52}, {9, 51}, {10, 50}, {30, 123}, {56, 45}, {58, 131}, {57, 94},
+                                         {53, 600}, {2, 220}, {3, 221}, {4, 219}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(ShownTexts(GensetDisplayName(CELL_FREQ)), QStringList{"60,1 Hz"});
+        QCOMPARE(ShownTexts(GensetDisplayName(CELL_LINE_LINE)), (QStringList{"381 V", "379 V", "380 V"}));
+        QCOMPARE(ShownTexts(GensetDisplayName(CELL_LOAD)), (QStringList{"52 A", "51 A", "50 A"}));
+        QCOMPARE(ShownTexts(GensetDisplayName(CELL_TOTAL)), (QStringList{"12,3 kW", "4,5 kVAr", "13,1 kVA", "0,94  "}));
+        QCOMPARE(ShownTexts(MainsDisplayName(CELL_FREQ)), QStringList{"60,0 Hz"});
+        QCOMPARE(ShownTexts(MainsDisplayName(CELL_LINE_LINE)), (QStringList{"220 V", "221 V", "219 V"}));
+        // Without the mains breaker the mains side carries no load.
+        QCOMPARE(ShownTexts(MainsDisplayName(CELL_LOAD)), (QStringList{"0 A", "0 A", "0 A"}));
+        QCOMPARE(ShownTexts(MainsDisplayName(CELL_TOTAL)), (QStringList{"0,0 kW", "0,0 kVAr", "0,0 kVA", "0,00  "}));
+    }
+
+    void theNeedlesFollowTheBlock()
+    {
+        MakeIni();
+        TestDerivedValues values; // limits 220 V (scale 300) and a transformer ratio of 100 (scale 125)
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({2, 9})}, {2, 150}, {5, 300}, {8, 50}, {15, 1800}, {13, 60}}))});
+        QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QTRY_COMPARE(Square(0)->NeedleAngle(), 45.0f); // 150 of 300
+        QTRY_COMPARE(Square(1)->NeedleAngle(), 90.0f); // 300 of 300
+        QTRY_COMPARE(Square(2)->NeedleAngle(), 36.0f); // 50 of 125
+        QCOMPARE(Square(2)->Ticks(), tkSix);
+        QTRY_COMPARE(Find<TVeskCircularGauge>("gaugeRPM")->NeedleAngle(), 150.0f); // 1800 of 2400
+        QTRY_COMPARE(Find<TVeskCircularGauge>("gaugeTemperature")->NeedleAngle(), 90.0f); // 60 of 120
+    }
+
+    void aRightClickOnAGaugeChoosesItsRegister()
+    {
+        MakeIni();
+        DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        TVeskSquaredGauge *gauge = Square(2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(gauge, &click);
+        QTRY_VERIFY(panel->PopupMenu1()->isVisible());
+        MenuAction("mnuQ_Total")->trigger();
+        panel->PopupMenu1()->close();
+        QCOMPARE(gauge->Tag(), 56);
+        QCOMPARE(gauge->UnitText(), QStringLiteral("kVAr"));
+        QCOMPARE(Square(0)->Tag(), 2);
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge3"), QStringLiteral("56"));
+        QTRY_COMPARE(gauge->Value(), 9.3f);
+        QTRY_COMPARE(gauge->Text(), QStringLiteral("GMG kVAr Total"));
+    }
+
+    void belowItsDesignSizeTheContentIsScaledDown_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("design");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("design size") << QSize(1288, 651) << QSize(1288, 651) << false;
+        QTest::newRow("narrower, taller") << QSize(1000, 800) << QSize(1288, 800) << true;
+        QTest::newRow("both smaller") << QSize(900, 500) << QSize(1288, 651) << true;
+        QTest::newRow("larger") << QSize(1600, 900) << QSize(1600, 900) << false;
+    }
+
+    void belowItsDesignSizeTheContentIsScaledDown()
+    {
+        QFETCH(QSize, room);
+        QFETCH(QSize, design);
+        QFETCH(bool, scaled);
+        panel->resize(room);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QCOMPARE(layout->size(), room);
+        QCOMPARE(layout->Content()->size(), design);
+        QCOMPARE(layout->IsScaled(), scaled);
+        QCOMPARE(layout->Scale(), QSizeF(qreal(room.width()) / design.width(), qreal(room.height()) / design.height()));
+        if (scaled) {
+            const QTransform transform = panel->findChild<QGraphicsView *>("viewScaled")->transform();
+            QCOMPARE(transform.m11(), layout->Scale().width());
+            QCOMPARE(transform.m22(), layout->Scale().height());
+        }
+    }
+
+    void aScaledPanelStillWorks()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({1})}}))});
+        panel->resize(1000, 500);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QVERIFY(layout->IsScaled());
+        auto *view = panel->findChild<QGraphicsView *>("viewScaled");
+        const auto click = [&](const char *name) {
+            auto *button = layout->Content()->findChild<QPushButton *>(name);
+            const QPoint centre = button->mapTo(layout->Content(), button->rect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(QPointF(centre)));
+        };
+        auto *pages = layout->Content()->findChild<QStackedWidget *>("TabControl1");
+        click("btnTabMotor");
+        QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
+        click("btnAuto");
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), 1);
+        QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).first()),
+                 (QStringList{"Commands", "12", "1"}));
+
+        // With room again the content is an ordinary child, as it was.
+        panel->resize(1288, 651);
+        QVERIFY(!layout->IsScaled());
+        QCOMPARE(Find<QStackedWidget>("TabControl1"), pages);
+        QVERIFY(pages->isVisible());
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
     }
 
     void pageRules_data()

@@ -5,7 +5,10 @@
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
 #include "Status.Panel.Gauges.h"
+#include "VeskCircularGaugeUnit.h"
+#include "VeskSquaredGaugeUnit.h"
 #include "uMessageNotifier.h"
+#include "uScaledLayout.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +44,9 @@ private slots:
     {
         SetDefaultStatusPanelIntervals({.FirstMs = 20, .EthernetMs = 60, .GprsMs = 60});
         MessageNotifier::SetHandler([](TMessageKind, const QString &) { return true; });
+        // Needles that reach their value before the pictures are taken.
+        TVeskSquaredGauge::setDefaultAnimationDuration(40);
+        TVeskCircularGauge::setDefaultAnimationDuration(40);
     }
 
     void init()
@@ -125,13 +131,31 @@ private slots:
         if (id == 109)
             QVERIFY(Find<QWidget>("lytGensetLineNeutral")->isHidden());
 
+        // The gauges show what the block says.
+        for (int i = 0; i < 3; ++i) {
+            TVeskSquaredGauge *gauge = panel->GaugeSquare(i);
+            QCOMPARE(gauge->Text(), registers.GetRegisterName(gauge->Tag()));
+        }
+        QCOMPARE(panel->RoundGauge(1)->Value(), float(registers.GetRegisterValueByIndex(15)));
+
         // Pictures of the panel's pages for this family.
         panel->show();
+        QTest::qWait(150); // a poll or two: the needles settle
         const QString name = QStringLiteral("status_panel_%1_%2").arg(family->Product).arg(id);
         SaveScreenshot(panel.get(), name + "_home");
         for (const char *tab : {"btnTabAlarms", "btnTabGenset", "btnTabMotor", "btnTabMains", "btnTabInOut", "btnTabAdjust"}) {
             Find<QPushButton>(QString::fromLatin1(tab))->click();
             SaveScreenshot(panel.get(), name + "_" + QString::fromLatin1(tab).mid(6).toLower());
+        }
+        // And scaled down into a smaller room.
+        if (id == 102) {
+            Find<QPushButton>(QStringLiteral("btnTabHome"))->click();
+            panel->resize(1000, 560);
+            QTRY_VERIFY(panel->ScaledLayout1()->IsScaled());
+            QTest::qWait(100);
+            SaveScreenshot(panel.get(), name + "_home_scaled");
+            panel->resize(1288, 651);
+            QTRY_VERIFY(!panel->ScaledLayout1()->IsScaled());
         }
         panel->StopAutoUpdate();
     }

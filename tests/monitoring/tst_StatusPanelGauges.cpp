@@ -137,7 +137,7 @@ private slots:
         } else {
             QCOMPARE(*scale.ValueMax, quint32(max));
         }
-        QCOMPARE(*scale.Ticks == TGaugeTicks::Seven, unit.startsWith('k') ? false : seven);
+        QCOMPARE(*scale.Ticks == tkSeven, unit.startsWith('k') ? false : seven);
 
         // Without derived values only the unit is set.
         const TGaugeScale bare = SquareGaugeScaleOf(tag, nullptr);

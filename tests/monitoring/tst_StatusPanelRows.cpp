@@ -1,4 +1,5 @@
 #include "Calvor.Controller.Registers.h"
+#include "RegisterBlocks.h"
 #include "Status.Panel.Rows.h"
 
 #include <QLocale>
@@ -6,23 +7,9 @@
 
 namespace {
 
-using Registers = QList<QPair<int, int>>;
-
-TControllerRegisters Block(int product, const Registers &values = {}, int size = 60)
+TControllerRegisters Controller(int product, const Registers &values = {}, int size = 60)
 {
-    QVector<quint16> words(size, 0);
-    words[0] = quint16(product);
-    for (const auto &[index, value] : values)
-        words[index] = quint16(value);
-    return TControllerRegisters(words);
-}
-
-int Bits(std::initializer_list<int> bits)
-{
-    int word = 0;
-    for (int b : bits)
-        word |= 1 << b;
-    return word;
+    return TControllerRegisters(Block(product, size, values));
 }
 
 // Derived values with the logic, the switches and the functions a test gives.
@@ -118,7 +105,7 @@ private slots:
         registers << QPair<int, int>{16, leds};
         if (product == 15) // the derived mains apparent power: √(400² + 90²) = 410
             registers << QPair<int, int>{35, 400};
-        const TPanelGridValues grid = PanelGridValuesOf(Block(product, registers));
+        const TPanelGridValues grid = PanelGridValuesOf(Controller(product, registers));
         const TPanelDisplayUpdate update = (mains ? grid.Mains : grid.Genset)[cell];
         QCOMPARE(int(update.Kind), kind);
         for (int i = 0; i < 4; ++i)
@@ -127,7 +114,7 @@ private slots:
 
     void negativePowersKeepTheirSign()
     {
-        const TPanelGridValues grid = PanelGridValuesOf(Block(12, {{16, Bits({4})}, {32, -123 & 0xFFFF}}));
+        const TPanelGridValues grid = PanelGridValuesOf(Controller(12, {{16, Bits({4})}, {32, -123 & 0xFFFF}}));
         QCOMPARE(grid.Genset[CELL_POWER_ACTIVE].Values[0], -12.3f);
     }
 
@@ -159,7 +146,7 @@ private slots:
         QFETCH(bool, led);
         Values values;
         values.Logic[2] = logic;
-        const TControllerRegisters registers = Block(product, {{55, bit ? Bits({2}) : 0}});
+        const TControllerRegisters registers = Controller(product, {{55, bit ? Bits({2}) : 0}});
         QCOMPARE(GetInputLedState(registers, &values, 2), led);
         QCOMPARE(GetInputLedState(registers, nullptr, 2), false);
     }
@@ -187,7 +174,7 @@ private slots:
         Values values;
         values.Logic = {true, false, true, false, true, false};
         // Output 2 (bit 9) and output 4 (bit 11) are on.
-        const TPanelAuxRows rows = PanelAuxRowsOf(Block(product, {{55, Bits({9, 11})}}), &values);
+        const TPanelAuxRows rows = PanelAuxRowsOf(Controller(product, {{55, Bits({9, 11})}}), &values);
         QCOMPARE(rows.Inputs.size(), inputs);
         QCOMPARE(rows.Outputs.size(), outputs);
         if (inputs) {
@@ -199,7 +186,7 @@ private slots:
             QCOMPARE(rows.Outputs[0].Led, false);
             QCOMPARE(rows.Outputs[2].Led, false);
         }
-        QVERIFY(PanelAuxRowsOf(Block(product), nullptr).Inputs.isEmpty());
+        QVERIFY(PanelAuxRowsOf(Controller(product), nullptr).Inputs.isEmpty());
     }
 
     void sensorIcons_data()
@@ -247,7 +234,7 @@ private slots:
         QFETCH(bool, pulse);
         Values values;
         values.Pressurestat = pressurestat;
-        const TControllerRegisters block = Block(12, registers);
+        const TControllerRegisters block = Controller(12, registers);
         if (caption == QStringLiteral("Erro Sensor") || QTest::currentDataTag() == QByteArray("switch, problem"))
             QVERIFY2(block.GetHasPressureProblem(), qPrintable(block.GetFaults_List().join(',')));
         const TPanelSensorIcon icon = PanelStatusIconsOf(block, withValues ? &values : nullptr).Pressure;
@@ -282,7 +269,7 @@ private slots:
         QFETCH(QString, fuel);
         QFETCH(bool, fuelEnabled);
         QFETCH(QString, battery);
-        const TPanelStatusIcons icons = PanelStatusIconsOf(Block(12, registers), nullptr);
+        const TPanelStatusIcons icons = PanelStatusIconsOf(Controller(12, registers), nullptr);
         if (temperature != QStringLiteral("Desabilitado"))
             QCOMPARE(icons.Temperature.Caption, temperature);
         QCOMPARE(icons.Engine, engine);
@@ -315,7 +302,7 @@ private slots:
         QFETCH(bool, pulse);
         QFETCH(int, items);
         // One fault (bit 0) and one warning (bit 1) in the masks.
-        const TPanelAlarms alarms = PanelAlarmsOf(Block(12, {{16, leds}, {19, 2}, {21, 1}}));
+        const TPanelAlarms alarms = PanelAlarmsOf(Controller(12, {{16, leds}, {19, 2}, {21, 1}}));
         QCOMPARE(alarms.Alarm, alarm);
         QCOMPARE(alarms.ClearEnabled, clear);
         QCOMPARE(alarms.AlertColour.value_or(QColor()), colour);

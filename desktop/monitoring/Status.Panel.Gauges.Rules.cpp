@@ -1,4 +1,4 @@
-#include "Status.Panel.Gauges.View.h"
+#include "Status.Panel.Gauges.Rules.h"
 
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Desktop.Genset.Button.h"

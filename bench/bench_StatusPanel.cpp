@@ -1,0 +1,196 @@
+// The status panel in the signed-in main window, against the fake server's
+// demo fleet: the genset list's cards poll behind the genset's screen while
+// its panel polls a 60-word genset, as in the field. Three phases:
+//   opening  the screen opens on the panel: seed, first redraw, menu build
+//            and the gauges' first moves;
+//   steady   the panel polls for --seconds (60 by default);
+//   switch   back to the list and the screen opened for another genset.
+// Per phase it reports the longest stall of the user-interface thread (the
+// longest time between two ticks of a 10 ms timer, gauge animations
+// included); for the steady phase also the CPU time of the client per second
+// of wall time, and the panel's share of it: that minus the same measure
+// with the list alone before the screen opened.
+//
+// Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
+// in any phase.
+//
+// Run by hand, offscreen and under a virtual display:
+//   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS]
+//   xvfb-run -a bench_StatusPanel
+
+#include "BenchProbes.h"
+#include "Calvor.Desktop.Genset.List.h"
+#include "FakeFleet.h"
+#include "FakeFleetFamilies.h"
+#include "SignedInClient.h"
+#include "Status.Panel.Gauges.h"
+#include "uDesktopScreens.h"
+#include "uMessageNotifier.h"
+#include "ufrmMain.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+TGensetInfo EntryOf(const FakeFleet &Fleet, qint32 Id)
+{
+    for (const QString &entry : Fleet.entries())
+        if (TGensetInfo(entry).GetID() == Id)
+            return TGensetInfo(entry);
+    return {};
+}
+
+// Brings the page holding the panel forward wherever the screen keeps it
+// on a tab of its own.
+void ShowPanelTab(QWidget *Panel, QWidget *Screen)
+{
+    for (QWidget *page = Panel; page && page != Screen; page = page->parentWidget()) {
+        QWidget *holder = page->parentWidget();
+        if (auto *stack = qobject_cast<QStackedWidget *>(holder)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+    }
+}
+
+struct TOpened
+{
+    TfraStatusPanelGauge *Panel = nullptr;
+    bool Online = false;
+};
+
+// Opens the genset's screen the way its card does and waits for its panel
+// to show the genset's first block.
+TOpened OpenGenset(TfrmMain &Window, const FakeFleet &Fleet, const FakePanelFamily &Family)
+{
+    Window.OpenGensetParameterization(EntryOf(Fleet, Family.Id), TProduct_ID(Family.Product));
+    TOpened opened;
+    opened.Panel = Window.findChild<TfraStatusPanelGauge *>();
+    if (!opened.Panel)
+        return opened;
+    ShowPanelTab(opened.Panel, &Window);
+    opened.Online = RunUntil(
+        [&] { return opened.Panel->IsCalvorOnline() && opened.Panel->RegistersGensetId() == Family.Id; }, 15000);
+    return opened;
+}
+
+const FakePanelFamily &Family(qint32 Id)
+{
+    for (const FakePanelFamily &family : kFakePanelFamilies)
+        if (family.Id == Id)
+            return family;
+    return kFakePanelFamilies[0];
+}
+
+int Run(int SteadyS, int BaselineS, TimedApplication &App)
+{
+    MessageNotifier::SetHandler([](TMessageKind, const QString &) { return true; });
+    SignedInClient client;
+    SignedInClientOptions options;
+    options.Cloud = false;
+    options.WithFrameStands = true;
+    if (!client.Start(options)) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+    auto fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
+    fleet->addPanelFamilies();
+    client.vendor->routeApi("GET", {"Informations", "*"},
+                            FakeResponse::json(200, R"({"Has_To_Force_Upgrade":false,"Has_To_Recommend_Upgrade":false})"));
+
+    TMainWindowConfig config;
+    config.Screens = DesktopMainScreens();
+    config.Terminate = [] {};
+    config.StartNewInstance = [] { return false; };
+    auto window = std::make_unique<TfrmMain>(config);
+    window->resize(1280, 800);
+    window->show();
+    window->ActGensets();
+    auto *list = window->findChild<TFrameGensetList *>();
+    if (!list || !RunUntil([&] { return list->Cards().size() >= 6; }, 15000)) {
+        std::fprintf(stderr, "the genset list showed no cards\n");
+        return 1;
+    }
+    Wait(3000); // every card has answered
+
+    Pulse pulse;
+    QElapsedTimer wall;
+    const auto cpuShare = [&](double CpuBefore) { return 100.0 * (ClientCpuSeconds() - CpuBefore) / (wall.elapsed() / 1000.0); };
+
+    // The list alone.
+    double cpu = ClientCpuSeconds();
+    wall.start();
+    Wait(BaselineS * 1000);
+    const double baseline = cpuShare(cpu);
+
+    App.Measuring = true;
+    pulse.Reset();
+    const TOpened opened = OpenGenset(*window, *fleet, Family(102));
+    Wait(4000); // the gauges' first moves (3 s)
+    const qint64 openingStall = pulse.Longest();
+    if (!opened.Online) {
+        std::fprintf(stderr, "the panel did not show genset 102\n");
+        return 1;
+    }
+
+    cpu = ClientCpuSeconds();
+    wall.start();
+    pulse.Reset();
+    Wait(SteadyS * 1000);
+    const qint64 steadyStall = pulse.Longest();
+    const double steady = cpuShare(cpu);
+    const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
+
+    pulse.Reset();
+    window->ReturnToGensetList();
+    Wait(500);
+    const TOpened switched = OpenGenset(*window, *fleet, Family(111));
+    Wait(4000);
+    const qint64 switchStall = pulse.Longest();
+    App.Measuring = false;
+
+    std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()),
+                LoadAverage().constData());
+    std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
+    std::printf("  opening:     longest UI stall %4lld ms\n", openingStall);
+    std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
+                "(%d polls of genset 102 in all)\n",
+                SteadyS, steadyStall, steady, steady - baseline, polls);
+    std::printf("  switch:      longest UI stall %4lld ms%s\n", switchStall,
+                switched.Online ? "" : " (the panel did not show genset 111)");
+    std::fflush(stdout);
+
+    window->ReturnToGensetList();
+    window.reset();
+    client.Stop();
+    return switched.Online ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    int steadyS = 60;
+    int baselineS = 20;
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--seconds")
+            steadyS = args[++i].toInt();
+        else if (args[i] == "--baseline")
+            baselineS = args[++i].toInt();
+        else if (args[i] == "--slow")
+            app.SlowMs = args[++i].toInt();
+    }
+    std::printf("Status panel, %d s steady, %d s of the list alone first\n", steadyS, baselineS);
+    return Run(steadyS, baselineS, app);
+}
