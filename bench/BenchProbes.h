@@ -88,14 +88,16 @@ public:
     {
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
+        // Named before: the event may delete its receiver (a deferred delete).
+        const char *const className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
         QElapsedTimer timer;
         timer.start();
         const int type = int(event->type());
         const bool result = QApplication::notify(receiver, event);
         const qint64 ms = timer.elapsed();
         if (ms >= SlowMs)
-            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type,
-                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type, className, qPrintable(name));
         return result;
     }
 };

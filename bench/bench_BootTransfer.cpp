@@ -6,7 +6,8 @@
 // wait before the boot phase; "net" leaves out that wait and the time the
 // module's first banner went unanswered, so it is the program's own share.
 // The turnaround is the program's, per reply of the module: from the reply's
-// last byte to the first byte of the answer.
+// last byte to the first byte of the answer ("turn s" is their sum, the
+// program's whole share of the time).
 //
 // Run by hand: bench_BootTransfer [block size ...]   (default 144 1024 4096)
 
@@ -25,6 +26,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 
 namespace {
@@ -106,10 +108,12 @@ bool Run(int blockSize)
     const double wire = WireBound(blocks, int(content.size() - 23));
     const double net = seconds - 0.100 - double(boot.bannerWaitUs()) / 1e6;
     const QList<qint64> turnarounds = boot.turnaroundsUs();
-    std::printf("%7d %6d %8.3f %8.3f %+7.1f%% %6.3f %+7.1f%% %7lld %9.3f %9.3f  %s\n", blockSize, blocks, seconds,
-                wire, (seconds / (wire + 0.100) - 1.0) * 100.0, double(boot.bannerWaitUs()) / 1e6,
+    const qint64 turnaroundSumUs = std::accumulate(turnarounds.begin(), turnarounds.end(), qint64(0));
+    std::printf("%7d %6d %8.3f %8.3f %+7.1f%% %6.3f %+7.1f%% %7lld %9.3f %9.3f %8.3f %7.3f  %s\n", blockSize, blocks,
+                seconds, wire, (seconds / (wire + 0.100) - 1.0) * 100.0, double(boot.bannerWaitUs()) / 1e6,
                 (net / wire - 1.0) * 100.0, qlonglong(turnarounds.size()), Percentile(turnarounds, 0.5) / 1000.0,
-                Percentile(turnarounds, 0.99) / 1000.0, exact ? "image exact" : "IMAGE DIFFERS");
+                Percentile(turnarounds, 0.99) / 1000.0, double(turnaroundSumUs) / 1e6,
+                double(module.lateUs()) / 1e6,                 exact ? "image exact" : "IMAGE DIFFERS");
     return exact;
 }
 
@@ -125,8 +129,8 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {144, 1024, 4096};
     std::printf("100 KiB image, line paced at 19200 / 115200 baud\n");
-    std::printf("%7s %6s %8s %8s %8s %6s %8s %7s %9s %9s\n", "block", "blocks", "time s", "wire s", "over",
-                "ban s", "net", "replies", "turn ms", "p99 ms");
+    std::printf("%7s %6s %8s %8s %8s %6s %8s %7s %9s %9s %8s %7s\n", "block", "blocks", "time s", "wire s", "over",
+                "ban s", "net", "replies", "turn ms", "p99 ms", "turn s", "late s");
     bool ok = true;
     for (int size : sizes)
         ok = Run(size) && ok;

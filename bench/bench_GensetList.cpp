@@ -244,7 +244,8 @@ int RunSize(int size, const Options &options)
     // Build: the page opens.
     ScreenfulWatch screenful(list, online);
     const qint64 clickedAt = QDateTime::currentMSecsSinceEpoch();
-    const Phase build = measure([&] { QTest::mouseClick(window->btn03Genset, Qt::LeftButton); },
+    QToolButton *gensets = window->findChild<QToolButton *>("btn03Genset");
+    const Phase build = measure([&] { QTest::mouseClick(gensets, Qt::LeftButton); },
                                 [&] { return cardsShown(online); }, 120000);
     const qint64 replyAt = listRequestAfter(clickedAt);
     const qint64 firstAt = screenful.ScreenfulEpochMs();

@@ -22,6 +22,7 @@
 #include "Calvor.Desktop.Genset.List.h"
 #include "FakeFleet.h"
 #include "FakeFleetFamilies.h"
+#include "FakeParameters.h"
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
 #include "uDesktopScreens.h"
@@ -102,6 +103,8 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     }
     auto fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
     fleet->addPanelFamilies();
+    // The screen starts its panel once the genset's parameters are read.
+    client.vendor->install(std::make_shared<FakeParameters>())->setListSource(FakeParameters::FleetSource(fleet));
     client.vendor->routeApi("GET", {"Informations", "*"},
                             FakeResponse::json(200, R"({"Has_To_Force_Upgrade":false,"Has_To_Recommend_Upgrade":false})"));
 

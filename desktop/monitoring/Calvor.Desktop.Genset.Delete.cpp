@@ -23,14 +23,14 @@ TFrameGensetDelete::TFrameGensetDelete(QWidget *parent)
     setObjectName("FrameGensetDelete");
     FDelete = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
-    Label1 = new QLabel(QStringLiteral("Você tem certeza que deseja remover este gerador?"), this);
-    Label1->setObjectName("Label1");
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: 17px; background: transparent;"));
+    FLabel1 = new QLabel(QStringLiteral("Você tem certeza que deseja remover este gerador?"), this);
+    FLabel1->setObjectName("Label1");
+    FLabel1->setWordWrap(true);
+    FLabel1->setAlignment(Qt::AlignCenter);
+    FLabel1->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: 17px; background: transparent;"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(30, 10, 30, 10);
-    column->addWidget(Label1);
+    column->addWidget(FLabel1);
 }
 
 void TFrameGensetDelete::Init(const QString &Calvor_ID)

@@ -48,9 +48,9 @@ public:
     void TryDeleteGenset(TDeleteDone Done);
     bool IsDeleting() const;
 
-    QLabel *Label1;
-
 private:
     QString FCalvor_ID;
     TBusyRequest *FDelete = nullptr;
+
+    QLabel *FLabel1 = nullptr;
 };

@@ -95,52 +95,52 @@ TfraGensetHistory::TfraGensetHistory(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    lstview_history_list_page = new TTextDetailListView(HistoryItemAppearance(), this);
-    lstview_history_list_page->setObjectName("lstview_history_list_page");
-    column->addWidget(lstview_history_list_page, 1);
+    Flstview_history_list_page = new TTextDetailListView(HistoryItemAppearance(), this);
+    Flstview_history_list_page->setObjectName("lstview_history_list_page");
+    column->addWidget(Flstview_history_list_page, 1);
 
-    AniIndicator1 = new TAniIndicator(lstview_history_list_page);
-    AniIndicator1->setObjectName("AniIndicator1");
-    AniIndicator1->hide();
-    lstview_history_list_page->installEventFilter(this);
+    FAniIndicator1 = new TAniIndicator(Flstview_history_list_page);
+    FAniIndicator1->setObjectName("AniIndicator1");
+    FAniIndicator1->hide();
+    Flstview_history_list_page->installEventFilter(this);
 
-    StatusBar1 = new QWidget(this);
-    StatusBar1->setObjectName("StatusBar1");
-    StatusBar1->setAttribute(Qt::WA_StyledBackground);
-    StatusBar1->setFixedHeight(30);
-    auto *bar = new QHBoxLayout(StatusBar1);
+    FStatusBar1 = new QWidget(this);
+    FStatusBar1->setObjectName("StatusBar1");
+    FStatusBar1->setAttribute(Qt::WA_StyledBackground);
+    FStatusBar1->setFixedHeight(30);
+    auto *bar = new QHBoxLayout(FStatusBar1);
     bar->setContentsMargins(12, 0, 12, 0);
     bar->setSpacing(6);
-    Label1 = new QLabel(QStringLiteral("Total:"), StatusBar1);
-    Label1->setObjectName("Label1");
-    Label2 = new QLabel(StatusBar1);
-    Label2->setObjectName("Label2");
-    bar->addWidget(Label1);
-    bar->addWidget(Label2);
+    FLabel1 = new QLabel(QStringLiteral("Total:"), FStatusBar1);
+    FLabel1->setObjectName("Label1");
+    FLabel2 = new QLabel(FStatusBar1);
+    FLabel2->setObjectName("Label2");
+    bar->addWidget(FLabel1);
+    bar->addWidget(FLabel2);
     bar->addStretch(1);
-    column->addWidget(StatusBar1);
+    column->addWidget(FStatusBar1);
 
-    VeskRestAsync1 = new TVeskRestAsync(this);
-    VeskRestAsync1->setObjectName("VeskRestAsync1");
-    VeskRestAsync1->setIsPeriodic(false);
-    VeskRestAsync1->setAutoStart(false);
-    VeskRestAsync1->OnBeforeStart = [this](TVeskRestAsync *sender) { VeskRestAsync1BeforeStart(sender); };
-    VeskRestAsync1->OnParameterization = [this](TVeskRestAsync *sender, TVeskRestRequest &request) {
+    FVeskRestAsync1 = new TVeskRestAsync(this);
+    FVeskRestAsync1->setObjectName("VeskRestAsync1");
+    FVeskRestAsync1->setIsPeriodic(false);
+    FVeskRestAsync1->setAutoStart(false);
+    FVeskRestAsync1->OnBeforeStart = [this](TVeskRestAsync *sender) { VeskRestAsync1BeforeStart(sender); };
+    FVeskRestAsync1->OnParameterization = [this](TVeskRestAsync *sender, TVeskRestRequest &request) {
         VeskRestAsync1Parameterization(sender, request);
     };
-    VeskRestAsync1->OnCompletion = [this](TVeskRestAsync *sender, const TVeskRestResponse &response, bool &repeat,
+    FVeskRestAsync1->OnCompletion = [this](TVeskRestAsync *sender, const TVeskRestResponse &response, bool &repeat,
                                           quint32 count) { VeskRestAsync1Completion(sender, response, repeat, count); };
-    VeskRestAsync1->OnAfterTerminate = [this](TVeskRestAsync *sender) { VeskRestAsync1AfterTerminate(sender); };
+    FVeskRestAsync1->OnAfterTerminate = [this](TVeskRestAsync *sender) { VeskRestAsync1AfterTerminate(sender); };
 }
 
 TfraGensetHistory::~TfraGensetHistory()
 {
     // The component goes with us and drops a late answer; no handler may
     // run on what is left of this frame meanwhile.
-    VeskRestAsync1->OnBeforeStart = nullptr;
-    VeskRestAsync1->OnParameterization = nullptr;
-    VeskRestAsync1->OnCompletion = nullptr;
-    VeskRestAsync1->OnAfterTerminate = nullptr;
+    FVeskRestAsync1->OnBeforeStart = nullptr;
+    FVeskRestAsync1->OnParameterization = nullptr;
+    FVeskRestAsync1->OnCompletion = nullptr;
+    FVeskRestAsync1->OnAfterTerminate = nullptr;
 }
 
 void TfraGensetHistory::Init(const TGensetInfo &Genset_Info)
@@ -153,8 +153,8 @@ void TfraGensetHistory::Init(const TGensetInfo &Genset_Info)
     }
     if (suffix != FResourceSuffix) {
         // Another genset's events must not stand under this one.
-        lstview_history_list_page->SetItems({});
-        Label2->clear();
+        Flstview_history_list_page->SetItems({});
+        FLabel2->clear();
     }
     FCalvorInfo = Genset_Info;
     FResourceSuffix = suffix;
@@ -182,7 +182,7 @@ void TfraGensetHistory::StartRequest()
     if (FResourceSuffix.isEmpty())
         return;
     try {
-        VeskRestAsync1->Start();
+        FVeskRestAsync1->Start();
     } catch (const std::exception &error) {
         HideIndicator();
         qWarning("Event history: request not started: %s", error.what());
@@ -224,9 +224,9 @@ void TfraGensetHistory::VeskRestAsync1Completion(TVeskRestAsync *, const TVeskRe
         HideIndicator();
         const THistoryReply reply = ReadHistoryReply(RestResponse.Content);
         if (reply.Length)
-            Label2->setText(*reply.Length);
+            FLabel2->setText(*reply.Length);
         if (reply.Events)
-            lstview_history_list_page->SetItems(*reply.Events);
+            Flstview_history_list_page->SetItems(*reply.Events);
     }
     HasToRepeat = FIsRunningPeriodicUpdate || stale;
 }
@@ -239,27 +239,27 @@ void TfraGensetHistory::VeskRestAsync1AfterTerminate(TVeskRestAsync *)
 void TfraGensetHistory::ShowIndicator()
 {
     PlaceIndicator();
-    AniIndicator1->show();
-    AniIndicator1->raise();
-    AniIndicator1->StartAnimation();
+    FAniIndicator1->show();
+    FAniIndicator1->raise();
+    FAniIndicator1->StartAnimation();
 }
 
 void TfraGensetHistory::HideIndicator()
 {
-    AniIndicator1->StopAnimation();
-    AniIndicator1->hide();
+    FAniIndicator1->StopAnimation();
+    FAniIndicator1->hide();
 }
 
 void TfraGensetHistory::PlaceIndicator()
 {
-    QRect box(QPoint(), AniIndicator1->size());
-    box.moveCenter(lstview_history_list_page->rect().center());
-    AniIndicator1->setGeometry(box);
+    QRect box(QPoint(), FAniIndicator1->size());
+    box.moveCenter(Flstview_history_list_page->rect().center());
+    FAniIndicator1->setGeometry(box);
 }
 
 bool TfraGensetHistory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstview_history_list_page && event->type() == QEvent::Resize)
+    if (watched == Flstview_history_list_page && event->type() == QEvent::Resize)
         PlaceIndicator();
     return QWidget::eventFilter(watched, event);
 }

@@ -67,13 +67,6 @@ public:
     int RepeatIntervalMs() const { return FRepeatIntervalMs; }
     void setRepeatIntervalMs(int value) { FRepeatIntervalMs = value; }
 
-    QWidget *StatusBar1;
-    QLabel *Label1;
-    QLabel *Label2;
-    TTextDetailListView *lstview_history_list_page;
-    TAniIndicator *AniIndicator1;
-    TVeskRestAsync *VeskRestAsync1;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -93,4 +86,11 @@ private:
     int FRepeatIntervalMs = 1000;
     QString FResourceSuffix;      // of FCalvorInfo; empty when its identifier cannot be read
     QString FRequestedSuffix;     // of the request in flight
+
+    QWidget *FStatusBar1 = nullptr;
+    QLabel *FLabel1 = nullptr;
+    QLabel *FLabel2 = nullptr;
+    TTextDetailListView *Flstview_history_list_page = nullptr;
+    TAniIndicator *FAniIndicator1 = nullptr;
+    TVeskRestAsync *FVeskRestAsync1 = nullptr;
 };

@@ -176,7 +176,7 @@ void TFrameGensetList::BuildTabs()
 
 TFrameStand *TFrameGensetList::GensetStand() const
 {
-    return FrameStandContainer ? FrameStandContainer->frmstndGensetsList : nullptr;
+    return FrameStandContainer ? FrameStandContainer->frmstndGensetsList() : nullptr;
 }
 
 std::shared_ptr<const IJWTSession> TFrameGensetList::Session() const
@@ -484,7 +484,7 @@ QWidget *TFrameGensetList::BoxParent() const
 
 void TFrameGensetList::btnAddGensetClick()
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
@@ -510,7 +510,7 @@ void TFrameGensetList::Label3Click()
 
 void TFrameGensetList::btnRemoveGensetClick()
 {
-    TFrameStand *stand = FrameStandContainer->frameStandLightBoxDeleteList;
+    TFrameStand *stand = FrameStandContainer->frameStandLightBoxDeleteList();
     if (!FDeleteListStandReady) {
         FDeleteListStandReady = true;
         stand->SetDefaultParent(BoxParent());
@@ -526,7 +526,7 @@ void TFrameGensetList::btnRemoveGensetClick()
 
 void TFrameGensetList::OnRemove(int Id_Genset)
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });

@@ -36,49 +36,49 @@ TfraDeleteInfo::TfraDeleteInfo(QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
 
     // Under the row's content: the highlight while the pointer is over it.
-    Rectangle1 = new TShapeRectangle(this);
-    Rectangle1->setObjectName("Rectangle1");
-    Rectangle1->setFill(QColor::fromRgba(0xFF1F2A33));
-    Rectangle1->setCornerRadius(6);
-    Rectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Rectangle1->hide();
-    stack->addWidget(Rectangle1, 0, 0);
+    FRectangle1 = new TShapeRectangle(this);
+    FRectangle1->setObjectName("Rectangle1");
+    FRectangle1->setFill(QColor::fromRgba(0xFF1F2A33));
+    FRectangle1->setCornerRadius(6);
+    FRectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FRectangle1->hide();
+    stack->addWidget(FRectangle1, 0, 0);
 
-    lytMain = new QWidget(this);
-    lytMain->setObjectName("lytMain");
-    stack->addWidget(lytMain, 0, 0);
-    auto *column = new QVBoxLayout(lytMain);
+    FlytMain = new QWidget(this);
+    FlytMain->setObjectName("lytMain");
+    stack->addWidget(FlytMain, 0, 0);
+    auto *column = new QVBoxLayout(FlytMain);
     column->setContentsMargins(10, 0, 10, 0);
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    Image1 = new TShapeImage(lytMain);
-    Image1->setObjectName("Image1");
-    Image1->setSource(QStringLiteral(":/images/genset.svg"));
-    Image1->setFixedSize(40, 30);
-    Image1->setCursor(Qt::PointingHandCursor);
-    row->addWidget(Image1);
-    lblName = new QLabel(lytMain);
-    lblName->setObjectName("lblName");
-    row->addWidget(lblName, 1);
-    btnRemove = new QPushButton(QStringLiteral("Remover"), lytMain);
-    btnRemove->setObjectName("btnRemove");
-    btnRemove->setCursor(Qt::PointingHandCursor);
-    row->addWidget(btnRemove);
+    FImage1 = new TShapeImage(FlytMain);
+    FImage1->setObjectName("Image1");
+    FImage1->setSource(QStringLiteral(":/images/genset.svg"));
+    FImage1->setFixedSize(40, 30);
+    FImage1->setCursor(Qt::PointingHandCursor);
+    row->addWidget(FImage1);
+    FlblName = new QLabel(FlytMain);
+    FlblName->setObjectName("lblName");
+    row->addWidget(FlblName, 1);
+    FbtnRemove = new QPushButton(QStringLiteral("Remover"), FlytMain);
+    FbtnRemove->setObjectName("btnRemove");
+    FbtnRemove->setCursor(Qt::PointingHandCursor);
+    row->addWidget(FbtnRemove);
     column->addLayout(row, 1);
-    Line1 = new QFrame(lytMain);
-    Line1->setObjectName("Line1");
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->hide();
-    column->addWidget(Line1);
+    FLine1 = new QFrame(FlytMain);
+    FLine1->setObjectName("Line1");
+    FLine1->setFrameShape(QFrame::HLine);
+    FLine1->hide();
+    column->addWidget(FLine1);
 
-    connect(btnRemove, &QPushButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveClick(); }); });
+    connect(FbtnRemove, &QPushButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveClick(); }); });
 }
 
 void TfraDeleteInfo::Init(const TGensetInfo &Calvor_Info)
 {
     FCalvorInfo = Calvor_Info;
-    lblName->setText(Calvor_Info.GetName());
+    FlblName->setText(Calvor_Info.GetName());
 }
 
 void TfraDeleteInfo::btnRemoveClick()
@@ -89,12 +89,12 @@ void TfraDeleteInfo::btnRemoveClick()
 
 void TfraDeleteInfo::FrameMouseEnter()
 {
-    Rectangle1->show();
+    FRectangle1->show();
 }
 
 void TfraDeleteInfo::FrameMouseLeave()
 {
-    Rectangle1->hide();
+    FRectangle1->hide();
 }
 
 void TfraDeleteInfo::enterEvent(QEnterEvent *event)

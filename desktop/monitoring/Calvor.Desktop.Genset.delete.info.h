@@ -36,13 +36,6 @@ public:
     void FrameMouseEnter();
     void FrameMouseLeave();
 
-    TShapeRectangle *Rectangle1;
-    QWidget *lytMain;
-    TShapeImage *Image1;
-    QLabel *lblName;
-    QFrame *Line1;
-    QPushButton *btnRemove;
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -50,4 +43,11 @@ protected:
 private:
     TGensetInfo FCalvorInfo;
     TRemoveGenset FOnClick;
+
+    TShapeRectangle *FRectangle1 = nullptr;
+    QWidget *FlytMain = nullptr;
+    TShapeImage *FImage1 = nullptr;
+    QLabel *FlblName = nullptr;
+    QFrame *FLine1 = nullptr;
+    QPushButton *FbtnRemove = nullptr;
 };

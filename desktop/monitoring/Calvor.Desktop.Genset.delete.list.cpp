@@ -29,28 +29,28 @@ TfraGensetList::TfraGensetList(QWidget *parent, TFrameStand *RowStand)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 12);
 
-    VertScrollBox2 = new QScrollArea(this);
-    VertScrollBox2->setObjectName("VertScrollBox2");
-    VertScrollBox2->setWidgetResizable(true);
-    VertScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    VertScrollBox2->setFrameShape(QFrame::NoFrame);
-    VertScrollBox2->viewport()->setAutoFillBackground(false);
-    column->addWidget(VertScrollBox2);
+    FVertScrollBox2 = new QScrollArea(this);
+    FVertScrollBox2->setObjectName("VertScrollBox2");
+    FVertScrollBox2->setWidgetResizable(true);
+    FVertScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FVertScrollBox2->setFrameShape(QFrame::NoFrame);
+    FVertScrollBox2->viewport()->setAutoFillBackground(false);
+    column->addWidget(FVertScrollBox2);
 
     // The rows, one under another: each row is as wide as the list.
-    GridLayout2 = new QWidget;
-    GridLayout2->setObjectName("GridLayout2");
-    auto *rows = new QVBoxLayout(GridLayout2);
+    FGridLayout2 = new QWidget;
+    FGridLayout2->setObjectName("GridLayout2");
+    auto *rows = new QVBoxLayout(FGridLayout2);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     rows->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    VertScrollBox2->setWidget(GridLayout2);
+    FVertScrollBox2->setWidget(FGridLayout2);
 }
 
 TfraGensetList::~TfraGensetList()
 {
     TFrameStand *stand = FRowStand ? FRowStand.data()
-                                   : (FrameStandContainer ? FrameStandContainer->FrameStandDeleteCalvor : nullptr);
+                                   : (FrameStandContainer ? FrameStandContainer->FrameStandDeleteCalvor() : nullptr);
     if (!stand)
         return;
     while (stand->Count() > 0) {
@@ -64,8 +64,8 @@ TFrameStand *TfraGensetList::RowStand() const
 {
     if (FRowStand)
         return FRowStand;
-    if (FrameStandContainer && FrameStandContainer->FrameStandDeleteCalvor)
-        return FrameStandContainer->FrameStandDeleteCalvor;
+    if (FrameStandContainer && FrameStandContainer->FrameStandDeleteCalvor())
+        return FrameStandContainer->FrameStandDeleteCalvor();
     throw EArgumentNilException(QStringLiteral("TfraGensetList: no stand for the rows"));
 }
 
@@ -73,7 +73,7 @@ void TfraGensetList::Init(const QList<TGensetInfo> &GensetInfoList)
 {
     TFrameStand *stand = RowStand();
     for (const TGensetInfo &entry : GensetInfoList) {
-        TFrameInfo *info = stand->NewFrame<TfraDeleteInfo>(GridLayout2, QStringLiteral("stand1"));
+        TFrameInfo *info = stand->NewFrame<TfraDeleteInfo>(FGridLayout2, QStringLiteral("stand1"));
         auto *row = info->FrameAs<TfraDeleteInfo>();
         row->Init(entry);
         row->setOnClick([this](const qint32 Id_Genset) {
@@ -88,12 +88,12 @@ QList<TfraDeleteInfo *> TfraGensetList::Rows() const
 {
     QList<TfraDeleteInfo *> rows;
     TFrameStand *stand = FRowStand ? FRowStand.data()
-                                   : (FrameStandContainer ? FrameStandContainer->FrameStandDeleteCalvor : nullptr);
+                                   : (FrameStandContainer ? FrameStandContainer->FrameStandDeleteCalvor() : nullptr);
     if (!stand)
         return rows;
     for (TFrameInfo *info : stand->FrameInfos()) {
         auto *row = info->FrameAs<TfraDeleteInfo>();
-        if (row && GridLayout2->isAncestorOf(row))
+        if (row && FGridLayout2->isAncestorOf(row))
             rows.append(row);
     }
     return rows;

@@ -4,7 +4,7 @@
 // genset on the stand FrameStandDeleteCalvor. A row's "Remover" passes the
 // genset's identifier on to the list's OnClick.
 //
-//   TFrameInfo *info = FrameStandContainer->frameStandLightBoxDeleteList->NewFrame<TfraGensetList>();
+//   TFrameInfo *info = FrameStandContainer->frameStandLightBoxDeleteList()->NewFrame<TfraGensetList>();
 //   TfraGensetList *list = info->FrameAs<TfraGensetList>();
 //   list->Init(entries);
 //   list->setOnClick([this](qint32 id) { OnRemove(id); });
@@ -38,12 +38,12 @@ public:
     // The rows shown, in order.
     QList<TfraDeleteInfo *> Rows() const;
 
-    QScrollArea *VertScrollBox2;
-    QWidget *GridLayout2;
-
 private:
     TFrameStand *RowStand() const;
 
     QPointer<TFrameStand> FRowStand;
     TRemoveGenset FOnClick;
+
+    QScrollArea *FVertScrollBox2 = nullptr;
+    QWidget *FGridLayout2 = nullptr;
 };

@@ -184,118 +184,118 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     column->setSpacing(8);
 
     // Created first: the edit the lightbox focuses when it opens.
-    Layout3 = new QWidget(this);
-    Layout3->setObjectName("Layout3");
-    edtSerialNumber = new QLineEdit(Layout3);
-    edtSerialNumber->setObjectName("edtSerialNumber");
-    edtSerialNumber->setMaxLength(SerialNumberLength);
-    edtSerialNumber->setPlaceholderText(QStringLiteral("Ex: E200000001A"));
-    glwfctSerialNumber = new QGraphicsDropShadowEffect(edtSerialNumber);
-    glwfctSerialNumber->setObjectName("glwfctSerialNumber");
-    glwfctSerialNumber->setOffset(0, 0);
-    glwfctSerialNumber->setBlurRadius(10);
-    glwfctSerialNumber->setColor(SerialNumberGlowDesignColor);
-    glwfctSerialNumber->setEnabled(false);
-    edtSerialNumber->setGraphicsEffect(glwfctSerialNumber);
-    rctnglSerialNumber = new TStrokeRectangle(edtSerialNumber);
-    rctnglSerialNumber->setObjectName("rctnglSerialNumber");
-    rctnglSerialNumber->setStroke(SerialNumberOutlineDesignColor);
-    edtGensetName = new QLineEdit(Layout3);
-    edtGensetName->setObjectName("edtGensetName");
-    edtGensetName->setMaxLength(GensetNameMaxLength);
-    edtGensetName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
-    auto *edits = new QVBoxLayout(Layout3);
+    FLayout3 = new QWidget(this);
+    FLayout3->setObjectName("Layout3");
+    FedtSerialNumber = new QLineEdit(FLayout3);
+    FedtSerialNumber->setObjectName("edtSerialNumber");
+    FedtSerialNumber->setMaxLength(SerialNumberLength);
+    FedtSerialNumber->setPlaceholderText(QStringLiteral("Ex: E200000001A"));
+    FglwfctSerialNumber = new QGraphicsDropShadowEffect(FedtSerialNumber);
+    FglwfctSerialNumber->setObjectName("glwfctSerialNumber");
+    FglwfctSerialNumber->setOffset(0, 0);
+    FglwfctSerialNumber->setBlurRadius(10);
+    FglwfctSerialNumber->setColor(SerialNumberGlowDesignColor);
+    FglwfctSerialNumber->setEnabled(false);
+    FedtSerialNumber->setGraphicsEffect(FglwfctSerialNumber);
+    FrctnglSerialNumber = new TStrokeRectangle(FedtSerialNumber);
+    FrctnglSerialNumber->setObjectName("rctnglSerialNumber");
+    FrctnglSerialNumber->setStroke(SerialNumberOutlineDesignColor);
+    FedtGensetName = new QLineEdit(FLayout3);
+    FedtGensetName->setObjectName("edtGensetName");
+    FedtGensetName->setMaxLength(GensetNameMaxLength);
+    FedtGensetName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
+    auto *edits = new QVBoxLayout(FLayout3);
     // Room for the glow: an effect paints only inside the edit's parent.
     edits->setContentsMargins(8, 8, 8, 2);
     edits->setSpacing(12);
-    edits->addWidget(edtSerialNumber);
-    edits->addWidget(edtGensetName);
+    edits->addWidget(FedtSerialNumber);
+    edits->addWidget(FedtGensetName);
 
-    lblMessage = NewLabel("lblMessage",
+    FlblMessage = NewLabel("lblMessage",
                           QStringLiteral("Localize o Nº de Série embaixo do modem e defina um nome para o gerador."),
                           this);
-    lblMessage->setWordWrap(true);
-    lblMessage->setAlignment(Qt::AlignCenter);
-    column->addWidget(lblMessage);
+    FlblMessage->setWordWrap(true);
+    FlblMessage->setAlignment(Qt::AlignCenter);
+    column->addWidget(FlblMessage);
 
     auto *pictures = new QHBoxLayout;
     pictures->setSpacing(18);
     pictures->addStretch(1);
-    imgModem = new TShapeImage(this);
-    imgModem->setObjectName("imgModem");
-    imgModem->setSource(QStringLiteral(":/images/modem.svg"));
-    imgModem->setFixedSize(78, 62);
-    pictures->addWidget(imgModem);
-    imgBarCode = new TShapeImage(this);
-    imgBarCode->setObjectName("imgBarCode");
-    imgBarCode->setSource(QStringLiteral(":/images/barcode.svg"));
-    imgBarCode->setFixedSize(132, 62);
-    pictures->addWidget(imgBarCode);
+    FimgModem = new TShapeImage(this);
+    FimgModem->setObjectName("imgModem");
+    FimgModem->setSource(QStringLiteral(":/images/modem.svg"));
+    FimgModem->setFixedSize(78, 62);
+    pictures->addWidget(FimgModem);
+    FimgBarCode = new TShapeImage(this);
+    FimgBarCode->setObjectName("imgBarCode");
+    FimgBarCode->setSource(QStringLiteral(":/images/barcode.svg"));
+    FimgBarCode->setFixedSize(132, 62);
+    pictures->addWidget(FimgBarCode);
     pictures->addStretch(1);
     column->addLayout(pictures);
     column->addStretch(1);
-    column->addWidget(Layout3);
+    column->addWidget(FLayout3);
 
-    CalloutRectangle1 = new TCalloutRectangle(this);
-    CalloutRectangle1->setObjectName("CalloutRectangle1");
-    CalloutRectangle1->setCalloutPosition(TCalloutPosition::Left);
-    CalloutRectangle1->setStyleSheet(
+    FCalloutRectangle1 = new TCalloutRectangle(this);
+    FCalloutRectangle1->setObjectName("CalloutRectangle1");
+    FCalloutRectangle1->setCalloutPosition(TCalloutPosition::Left);
+    FCalloutRectangle1->setStyleSheet(
         QStringLiteral("QLabel#lblErrorMessage { color: #C62828; font-size: 13px; background: transparent; }"));
-    lblErrorMessage = NewLabel("lblErrorMessage", QStringLiteral("Não foi possível adicionar este gerador"),
-                               CalloutRectangle1);
-    auto *calloutLayout = new QVBoxLayout(CalloutRectangle1);
+    FlblErrorMessage = NewLabel("lblErrorMessage", QStringLiteral("Não foi possível adicionar este gerador"),
+                               FCalloutRectangle1);
+    auto *calloutLayout = new QVBoxLayout(FCalloutRectangle1);
     calloutLayout->setContentsMargins(0, 0, 0, 0);
-    calloutLayout->addWidget(lblErrorMessage);
-    CalloutRectangle1->hide();
+    calloutLayout->addWidget(FlblErrorMessage);
+    FCalloutRectangle1->hide();
 
     BuildFlyout();
 
-    edtSerialNumber->installEventFilter(this);
-    connect(edtSerialNumber, &QLineEdit::textChanged, this, [this] { edtSerialNumberChangeTracking(); });
+    FedtSerialNumber->installEventFilter(this);
+    connect(FedtSerialNumber, &QLineEdit::textChanged, this, [this] { edtSerialNumberChangeTracking(); });
 }
 
 TframeAddGensetBox::~TframeAddGensetBox()
 {
     // The callout may live in a host outside this frame while shown.
-    if (CalloutRectangle1 && CalloutRectangle1->parent() != this)
-        delete CalloutRectangle1.data();
+    if (FCalloutRectangle1 && FCalloutRectangle1->parent() != this)
+        delete FCalloutRectangle1.data();
     // A success flyout on the window stays until its button closes it.
-    if (ExitFlyout && ExitFlyout->parent() != this) {
-        if (ExitFlyout->IsOpen())
-            ExitFlyout->setDeleteWhenClosed(true);
+    if (FExitFlyout && FExitFlyout->parent() != this) {
+        if (FExitFlyout->IsOpen())
+            FExitFlyout->setDeleteWhenClosed(true);
         else
-            delete ExitFlyout.data();
+            delete FExitFlyout.data();
     }
 }
 
 void TframeAddGensetBox::BuildFlyout()
 {
-    ExitFlyout = new TCentredPopup(this);
-    ExitFlyout->setObjectName("ExitFlyout");
-    ExitFlyoutAnimation = ExitFlyout->Animation();
-    ExitFlyoutAnimation->setObjectName("ExitFlyoutAnimation");
-    auto *stack = new QVBoxLayout(ExitFlyout);
+    FExitFlyout = new TCentredPopup(this);
+    FExitFlyout->setObjectName("ExitFlyout");
+    FExitFlyoutAnimation = FExitFlyout->Animation();
+    FExitFlyoutAnimation->setObjectName("ExitFlyoutAnimation");
+    auto *stack = new QVBoxLayout(FExitFlyout);
     stack->setContentsMargins(0, 0, 0, 0);
 
-    ExitFlyoutLabel = NewLabel("ExitFlyoutLabel", QStringLiteral("Erro"), ExitFlyout);
-    lblExitFlyoutMessage = NewLabel("lblExitFlyoutMessage", QString(), ExitFlyout);
-    ReallyCloseButton = NewFlyoutButton("ReallyCloseButton", ExitFlyout);
-    recError = NewFlyoutPanel("recError", ExitFlyoutLabel, lblExitFlyoutMessage, ReallyCloseButton, ExitFlyout);
-    recError->hide();
-    stack->addWidget(recError);
+    FExitFlyoutLabel = NewLabel("ExitFlyoutLabel", QStringLiteral("Erro"), FExitFlyout);
+    FlblExitFlyoutMessage = NewLabel("lblExitFlyoutMessage", QString(), FExitFlyout);
+    FReallyCloseButton = NewFlyoutButton("ReallyCloseButton", FExitFlyout);
+    FrecError = NewFlyoutPanel("recError", FExitFlyoutLabel, FlblExitFlyoutMessage, FReallyCloseButton, FExitFlyout);
+    FrecError->hide();
+    stack->addWidget(FrecError);
 
-    lblOkTitle = NewLabel("lblOkTitle", QStringLiteral("OK"), ExitFlyout);
-    lblOkMessage = NewLabel("lblOkMessage", QStringLiteral("Modem adicionado com sucesso!!"), ExitFlyout);
-    Button1 = NewFlyoutButton("Button1", ExitFlyout);
-    recOk = NewFlyoutPanel("recOk", lblOkTitle, lblOkMessage, Button1, ExitFlyout);
-    stack->addWidget(recOk);
+    FlblOkTitle = NewLabel("lblOkTitle", QStringLiteral("OK"), FExitFlyout);
+    FlblOkMessage = NewLabel("lblOkMessage", QStringLiteral("Modem adicionado com sucesso!!"), FExitFlyout);
+    FButton1 = NewFlyoutButton("Button1", FExitFlyout);
+    FrecOk = NewFlyoutPanel("recOk", FlblOkTitle, FlblOkMessage, FButton1, FExitFlyout);
+    stack->addWidget(FrecOk);
 
-    ExitFlyout->setFixedSize(FlyoutWidth, FlyoutHeight);
+    FExitFlyout->setFixedSize(FlyoutWidth, FlyoutHeight);
     // Its own look, since it may be shown outside this frame.
-    ExitFlyout->setStyleSheet(kAddBoxStyle);
+    FExitFlyout->setStyleSheet(kAddBoxStyle);
     // Tied to the flyout, not to the box: the success flyout outlives the box.
-    for (QPushButton *button : {ReallyCloseButton, Button1})
-        connect(button, &QPushButton::clicked, ExitFlyout, [popup = ExitFlyout.data()] {
+    for (QPushButton *button : {FReallyCloseButton, FButton1})
+        connect(button, &QPushButton::clicked, FExitFlyout, [popup = FExitFlyout.data()] {
             popup->setOpacity(0);
             popup->Close();
         });
@@ -303,21 +303,21 @@ void TframeAddGensetBox::BuildFlyout()
 
 void TframeAddGensetBox::BeforeShow()
 {
-    edtSerialNumber->setFocus(Qt::OtherFocusReason);
+    FedtSerialNumber->setFocus(Qt::OtherFocusReason);
 }
 
 bool TframeAddGensetBox::IsCalloutShown() const
 {
-    return CalloutRectangle1 && CalloutRectangle1->isVisible();
+    return FCalloutRectangle1 && FCalloutRectangle1->isVisible();
 }
 
 void TframeAddGensetBox::edtSerialNumberKeyDown(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift)
 {
     (void)Key;
     (void)Shift;
-    if (CalloutRectangle1)
-        CalloutRectangle1->hide();
-    const std::optional<QChar> passed = FilterSerialNumberKey(edtSerialNumber->text(), KeyChar);
+    if (FCalloutRectangle1)
+        FCalloutRectangle1->hide();
+    const std::optional<QChar> passed = FilterSerialNumberKey(FedtSerialNumber->text(), KeyChar);
     KeyChar = passed ? *passed : QChar();
 }
 
@@ -332,7 +332,7 @@ bool TframeAddGensetBox::FilterKeyPress(QKeyEvent *event)
     if (keyChar.isNull())
         return true;  // refused
     if (keyChar != typed) {
-        edtSerialNumber->insert(QString(keyChar));
+        FedtSerialNumber->insert(QString(keyChar));
         return true;
     }
     return false;
@@ -340,24 +340,24 @@ bool TframeAddGensetBox::FilterKeyPress(QKeyEvent *event)
 
 void TframeAddGensetBox::edtSerialNumberChangeTracking()
 {
-    const QString text = edtSerialNumber->text();
+    const QString text = FedtSerialNumber->text();
     const QString upper = QLocale().toUpper(text);
     if (upper != text) {
-        const int cursor = edtSerialNumber->cursorPosition();
-        edtSerialNumber->setText(upper); // comes back here once, with nothing to change
-        edtSerialNumber->setCursorPosition(qMin(cursor, int(edtSerialNumber->text().size())));
+        const int cursor = FedtSerialNumber->cursorPosition();
+        FedtSerialNumber->setText(upper); // comes back here once, with nothing to change
+        FedtSerialNumber->setCursorPosition(qMin(cursor, int(FedtSerialNumber->text().size())));
         return;
     }
     const QColor colour = SerialNumberStateColor(text);
-    glwfctSerialNumber->setColor(colour);
-    rctnglSerialNumber->setStroke(colour);
+    FglwfctSerialNumber->setColor(colour);
+    FrctnglSerialNumber->setStroke(colour);
 }
 
 void TframeAddGensetBox::TryCheck(TCheckDone Done)
 {
     if (IsAdding())
         return;
-    const QString serialNumber = edtSerialNumber->text();
+    const QString serialNumber = FedtSerialNumber->text();
     const QString problem = SerialNumberCheckMessage(serialNumber);
     if (!problem.isEmpty()) {
         ShowCallout(problem);
@@ -365,7 +365,7 @@ void TframeAddGensetBox::TryCheck(TCheckDone Done)
             Done(AD_OTHER_ERROR);
         return;
     }
-    const QString name = edtGensetName->text();
+    const QString name = FedtGensetName->text();
     FAdd->Run(Rest()->AddDeviceRequest(serialNumber, name), [this, Done](const HttpReply &reply) {
         const TAddDeviceAnswer answer = TdmRest::AddDeviceAnswerOf(TdmRest::ServerAnswerOf(reply));
         ShowAnswer(answer);
@@ -382,19 +382,19 @@ bool TframeAddGensetBox::IsAdding() const
 void TframeAddGensetBox::ShowAnswer(TAddDeviceAnswer answer)
 {
     const TAddDeviceFlyout flyout = AddDeviceFlyoutOf(answer);
-    recOk->setVisible(flyout.Ok);
-    recError->setVisible(!flyout.Ok);
+    FrecOk->setVisible(flyout.Ok);
+    FrecError->setVisible(!flyout.Ok);
     if (!flyout.Ok)
-        lblExitFlyoutMessage->setText(flyout.Message);
+        FlblExitFlyoutMessage->setText(flyout.Message);
     // The opener hides the box on success: the message goes on the window.
-    ExitFlyout->MoveTo(flyout.Ok ? window() : this);
-    ExitFlyout->Open();
+    FExitFlyout->MoveTo(flyout.Ok ? window() : this);
+    FExitFlyout->Open();
 }
 
 void TframeAddGensetBox::ReallyCloseButtonClick()
 {
-    ExitFlyout->setOpacity(0);
-    ExitFlyout->Close();
+    FExitFlyout->setOpacity(0);
+    FExitFlyout->Close();
 }
 
 QWidget *TframeAddGensetBox::CalloutHost() const
@@ -408,45 +408,45 @@ QWidget *TframeAddGensetBox::CalloutHost() const
 
 void TframeAddGensetBox::ShowCallout(const QString &message)
 {
-    if (!CalloutRectangle1)
+    if (!FCalloutRectangle1)
         return;
-    lblErrorMessage->setText(message);
+    FlblErrorMessage->setText(message);
     QWidget *host = CalloutHost();
-    if (CalloutRectangle1->parentWidget() != host) {
-        CalloutRectangle1->setParent(host);
+    if (FCalloutRectangle1->parentWidget() != host) {
+        FCalloutRectangle1->setParent(host);
         if (FCalloutHost)
             FCalloutHost->removeEventFilter(this);
         FCalloutHost = host;
         if (host != this)
             host->installEventFilter(this);
     }
-    CalloutRectangle1->adjustSize();
+    FCalloutRectangle1->adjustSize();
     PlaceCallout();
-    CalloutRectangle1->show();
-    CalloutRectangle1->raise();
+    FCalloutRectangle1->show();
+    FCalloutRectangle1->raise();
 }
 
 void TframeAddGensetBox::PlaceCallout()
 {
-    if (!CalloutRectangle1)
+    if (!FCalloutRectangle1)
         return;
-    const QPoint inFrame = AddBoxCalloutPosition(width(), Layout3->geometry().top(), edtSerialNumber->geometry(),
-                                                 CalloutRectangle1->size(), CalloutRectangle1->CalloutPosition());
-    QWidget *host = CalloutRectangle1->parentWidget();
-    CalloutRectangle1->move(host == this ? inFrame : mapTo(host, inFrame));
+    const QPoint inFrame = AddBoxCalloutPosition(width(), FLayout3->geometry().top(), FedtSerialNumber->geometry(),
+                                                 FCalloutRectangle1->size(), FCalloutRectangle1->CalloutPosition());
+    QWidget *host = FCalloutRectangle1->parentWidget();
+    FCalloutRectangle1->move(host == this ? inFrame : mapTo(host, inFrame));
 }
 
 bool TframeAddGensetBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtSerialNumber) {
+    if (watched == FedtSerialNumber) {
         switch (event->type()) {
         case QEvent::KeyPress:
             return FilterKeyPress(static_cast<QKeyEvent *>(event));
         case QEvent::FocusIn:
-            glwfctSerialNumber->setEnabled(true);
+            FglwfctSerialNumber->setEnabled(true);
             break;
         case QEvent::FocusOut:
-            glwfctSerialNumber->setEnabled(false);
+            FglwfctSerialNumber->setEnabled(false);
             break;
         default:
             break;
@@ -463,7 +463,7 @@ bool TframeAddGensetBox::eventFilter(QObject *watched, QEvent *event)
 
 void TframeAddGensetBox::hideEvent(QHideEvent *event)
 {
-    if (CalloutRectangle1)
-        CalloutRectangle1->hide();
+    if (FCalloutRectangle1)
+        FCalloutRectangle1->hide();
     QWidget::hideEvent(event);
 }

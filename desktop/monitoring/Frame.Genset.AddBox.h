@@ -6,7 +6,7 @@
 // once the text has its 11 characters. A short serial number is shown in a
 // callout beside the edit; the server's answer in a flyout over the box.
 //
-//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs;
+//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs();
 //   stand->CommonActions().Clear();
 //   stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
 //   stand->CommonActions().Add("Save*", [](TFrameInfo *info) {
@@ -123,28 +123,8 @@ public:
 
     bool IsCalloutShown() const;
 
-    QLabel *lblMessage;
-    TShapeImage *imgModem;
-    TShapeImage *imgBarCode;
-    QWidget *Layout3;
-    QLineEdit *edtSerialNumber;
-    QGraphicsDropShadowEffect *glwfctSerialNumber;
-    TStrokeRectangle *rctnglSerialNumber;
-    QLineEdit *edtGensetName;
-    QPointer<TCalloutRectangle> CalloutRectangle1;
-    QLabel *lblErrorMessage;
-    // Shown over the window after a success, so the user still reads it when
-    // the box has gone; it is then closed (and freed) by its own button.
-    QPointer<TCentredPopup> ExitFlyout;
-    QPropertyAnimation *ExitFlyoutAnimation; // the fade-in, 0 to 1 in 0.3 s
-    QWidget *recError;
-    QLabel *ExitFlyoutLabel;
-    QLabel *lblExitFlyoutMessage;
-    QPushButton *ReallyCloseButton;
-    QWidget *recOk;
-    QLabel *lblOkTitle;
-    QLabel *lblOkMessage;
-    QPushButton *Button1;
+    TCalloutRectangle *CalloutRectangle1() const { return FCalloutRectangle1; }
+    TCentredPopup *ExitFlyout() const { return FExitFlyout; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -162,4 +142,27 @@ private:
     QPointer<TFrameInfo> FFrameInfo;
     QPointer<QWidget> FCalloutHost;
     TBusyRequest *FAdd = nullptr;
+
+    QLabel *FlblMessage = nullptr;
+    TShapeImage *FimgModem = nullptr;
+    TShapeImage *FimgBarCode = nullptr;
+    QWidget *FLayout3 = nullptr;
+    QLineEdit *FedtSerialNumber = nullptr;
+    QGraphicsDropShadowEffect *FglwfctSerialNumber = nullptr;
+    TStrokeRectangle *FrctnglSerialNumber = nullptr;
+    QLineEdit *FedtGensetName = nullptr;
+    QPointer<TCalloutRectangle> FCalloutRectangle1;
+    QLabel *FlblErrorMessage = nullptr;
+    // Shown over the window after a success, so the user still reads it when
+    // the box has gone; it is then closed (and freed) by its own button.
+    QPointer<TCentredPopup> FExitFlyout;
+    QPropertyAnimation *FExitFlyoutAnimation = nullptr; // the fade-in, 0 to 1 in 0.3 s
+    QWidget *FrecError = nullptr;
+    QLabel *FExitFlyoutLabel = nullptr;
+    QLabel *FlblExitFlyoutMessage = nullptr;
+    QPushButton *FReallyCloseButton = nullptr;
+    QWidget *FrecOk = nullptr;
+    QLabel *FlblOkTitle = nullptr;
+    QLabel *FlblOkMessage = nullptr;
+    QPushButton *FButton1 = nullptr;
 };

@@ -34,38 +34,38 @@ TframeEditGenset::TframeEditGenset(QWidget *parent)
     setStyleSheet(kEditBoxStyle);
 
     // The name edit first: the lightbox focuses it when it opens.
-    edtName = new QLineEdit(this);
-    edtName->setObjectName("edtName");
-    edtName->setMaxLength(RenameGensetNameMaxLength);
-    edtName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
+    FedtName = new QLineEdit(this);
+    FedtName->setObjectName("edtName");
+    FedtName->setMaxLength(RenameGensetNameMaxLength);
+    FedtName->setPlaceholderText(QStringLiteral("Nome do Gerador"));
 
-    imgCalvor = new TShapeImage(this);
-    imgCalvor->setObjectName("imgCalvor");
-    imgCalvor->setSource(QStringLiteral(":/images/modem.svg"));
-    imgCalvor->setFixedSize(96, 76);
-    iv_serial_cod = new TShapeImage(imgCalvor);
-    iv_serial_cod->setObjectName("iv_serial_cod");
-    iv_serial_cod->setSource(QStringLiteral(":/images/barcode.svg"));
-    iv_serial_cod->setGeometry(44, 52, 48, 23);
+    FimgCalvor = new TShapeImage(this);
+    FimgCalvor->setObjectName("imgCalvor");
+    FimgCalvor->setSource(QStringLiteral(":/images/modem.svg"));
+    FimgCalvor->setFixedSize(96, 76);
+    Fiv_serial_cod = new TShapeImage(FimgCalvor);
+    Fiv_serial_cod->setObjectName("iv_serial_cod");
+    Fiv_serial_cod->setSource(QStringLiteral(":/images/barcode.svg"));
+    Fiv_serial_cod->setGeometry(44, 52, 48, 23);
 
-    lblSerialNumber = new QLabel(QStringLiteral("E200000097A"), this);
-    lblSerialNumber->setObjectName("lblSerialNumber");
-    lblSerialNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlblSerialNumber = new QLabel(QStringLiteral("E200000097A"), this);
+    FlblSerialNumber->setObjectName("lblSerialNumber");
+    FlblSerialNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(36, 12, 36, 8);
     grid->setHorizontalSpacing(22);
     grid->setVerticalSpacing(8);
-    grid->addWidget(imgCalvor, 0, 0, 2, 1, Qt::AlignVCenter);
-    grid->addWidget(lblSerialNumber, 0, 1, Qt::AlignBottom);
-    grid->addWidget(edtName, 1, 1, Qt::AlignTop);
+    grid->addWidget(FimgCalvor, 0, 0, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(FlblSerialNumber, 0, 1, Qt::AlignBottom);
+    grid->addWidget(FedtName, 1, 1, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
 }
 
 void TframeEditGenset::Init(const QString &SerialNumber, const QString &Name)
 {
-    lblSerialNumber->setText(SerialNumber);
-    edtName->setText(Name);
+    FlblSerialNumber->setText(SerialNumber);
+    FedtName->setText(Name);
 }
 
 void TframeEditGenset::TryEdit(TEditDone Done)
@@ -77,7 +77,7 @@ void TframeEditGenset::TryEdit(TEditDone Done)
             Done(false);
         return;
     }
-    FRename->Run(dmRest->AddDeviceRequest(lblSerialNumber->text(), edtName->text()), [Done](const HttpReply &reply) {
+    FRename->Run(dmRest->AddDeviceRequest(FlblSerialNumber->text(), FedtName->text()), [Done](const HttpReply &reply) {
         const bool renamed = TdmRest::AddDeviceAnswerOf(TdmRest::ServerAnswerOf(reply)) == AD_SUCCESS;
         if (Done)
             Done(renamed);

@@ -43,11 +43,10 @@ public:
     void TryEdit(TEditDone Done);
     bool IsRenaming() const;
 
-    TShapeImage *imgCalvor;
-    TShapeImage *iv_serial_cod;
-    QLabel *lblSerialNumber;
-    QLineEdit *edtName;
-
 private:
+    TShapeImage *FimgCalvor = nullptr;
+    TShapeImage *Fiv_serial_cod = nullptr;
+    QLabel *FlblSerialNumber = nullptr;
+    QLineEdit *FedtName = nullptr;
     TBusyRequest *FRename = nullptr;
 };

@@ -244,28 +244,23 @@ void TFrameGensetParameterization::Init(const TGensetInfo &GensetInfo, TProduct_
     }
     FCalvorInfo = GensetInfo;
     FProduct_ID = Product_ID;
-    ApplyLayout(GensetInfo);
+    ApplyLayout(layout, GensetInfo);
     lblHeader->setText(QStringLiteral("Gerador"));
     FreeControllerFrame();
     LoadParameterization();
     LoadDeviceInfo();
 }
 
-void TFrameGensetParameterization::ApplyLayout(const TGensetInfo &GensetInfo)
+void TFrameGensetParameterization::ApplyLayout(const TParameterizationLayout &Layout, const TGensetInfo &GensetInfo)
 {
-    const TParameterizationLayout layout = ParameterizationLayoutFor(false, false, GensetInfo);
     {
         const QSignalBlocker blocker(FTabControl1);
-        SetTabText(FtabitemStatus, layout.StatusText);
-        SetTabText(FtabitemNewStatus, layout.NewStatusText);
-        if (layout.PanelLayout) {
-            FreeEmbeddedCard();
-            FTabControl1->setCurrentWidget(FtabitemNewStatus);
-        } else {
-            FreeEmbeddedCard();
+        SetTabText(FtabitemStatus, Layout.StatusText);
+        SetTabText(FtabitemNewStatus, Layout.NewStatusText);
+        FreeEmbeddedCard();
+        if (!Layout.PanelLayout)
             ShowEmbeddedCard(GensetInfo);
-            FTabControl1->setCurrentWidget(FtabitemStatus);
-        }
+        FTabControl1->setCurrentWidget(Layout.PanelLayout ? FtabitemNewStatus : FtabitemStatus);
     }
     if (FTabControl1->currentWidget() != FPreviousTab)
         TabControl1Change();
@@ -623,7 +618,7 @@ void TFrameGensetParameterization::btnRenameClick()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });
@@ -652,7 +647,7 @@ void TFrameGensetParameterization::btnDeleteClick()
 {
     if (!FOnDelete || !FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
         info->Hide([info] { info->Close(); });

@@ -41,6 +41,7 @@ class TfraGensetHistory;
 class TfraGensetInfo;
 class TfraParamsController;
 class TfraStatusPanelGauge;
+struct TParameterizationLayout;
 class TVeskksLoadingIndicator;
 
 // Makes the model frame of a product (nullptr when no model shows it).
@@ -113,7 +114,8 @@ private:
     QWidget *AddTab(const QString &Name, const QString &Text);
     void SetTabText(QWidget *Tab, const QString &Text);
     bool IsCurrentTab(QWidget *Tab) const;
-    void ApplyLayout(const TGensetInfo &GensetInfo);
+    // The tab texts, the embedded card and the active tab of the layout.
+    void ApplyLayout(const TParameterizationLayout &Layout, const TGensetInfo &GensetInfo);
     void ShowEmbeddedCard(const TGensetInfo &GensetInfo);
     void FreeEmbeddedCard();
     // Stops every read, write and request and takes the overlays down.

@@ -81,11 +81,12 @@ TParamListReply ReadParamListReply(const HttpReply &Reply, const QString &ListNa
         return result;
     }
     const QJsonArray array = pair.toArray();
-    result.Values.reserve(array.size());
+    if (!array.isEmpty())
+        result.Values.reserve(array.size());
     for (const QJsonValue &element : array) {
         quint16 word = 0;
         if (!LowWord(element, word)) {
-            result.Values.clear();
+            result.Values = {}; // nothing of a rejected list, not even its storage
             return result;
         }
         result.Values.append(word);

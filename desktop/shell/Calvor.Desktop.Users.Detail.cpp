@@ -237,7 +237,7 @@ QList<TfraModemDetail *> TFrameUsersDetails::Rows() const
     QList<TfraModemDetail *> rows;
     if (!FrameStandContainer)
         return rows;
-    for (TFrameInfo *info : FrameStandContainer->frmstndModemsList->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->frmstndModemsList()->FrameInfos())
         if (auto *row = info->FrameAs<TfraModemDetail>())
             rows.append(row);
     return rows;
@@ -247,7 +247,7 @@ void TFrameUsersDetails::CloseRows()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *stand = FrameStandContainer->frmstndModemsList;
+    TFrameStand *stand = FrameStandContainer->frmstndModemsList();
     while (stand->Count() > 0) {
         TFrameInfo *info = stand->FrameInfos().first();
         if (QWidget *standWidget = info->Stand())
@@ -376,7 +376,7 @@ void TFrameUsersDetails::DevicesReceived(int status, const QByteArray &body)
     const auto entries = DeviceEntryTexts(body);
     if (!entries)
         return;
-    TFrameStand *stand = FrameStandContainer->frmstndModemsList;
+    TFrameStand *stand = FrameStandContainer->frmstndModemsList();
     int n = 0;
     for (const QString &text : *entries) {
         const TGensetInfo entry(text);
@@ -466,7 +466,7 @@ void TFrameUsersDetails::SaveWaitEnded()
 
 void TFrameUsersDetails::EditClick()
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
     QPointer<TFrameUsersDetails> screen(this);
@@ -494,7 +494,7 @@ void TFrameUsersDetails::DeleteClick()
 {
     if (!FOnAfterDelete)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
     QPointer<TFrameUsersDetails> screen(this);

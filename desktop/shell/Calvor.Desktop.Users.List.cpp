@@ -43,7 +43,7 @@ TFrameStand *UsersStand()
 {
     if (!FrameStandContainer)
         throw EArgumentNilException("FrameStandContainer");
-    return FrameStandContainer->frmstndUsersList;
+    return FrameStandContainer->frmstndUsersList();
 }
 
 // Resumes the scroll box's updates however the load ends.
@@ -217,7 +217,7 @@ void TFrameUsersList::CloseCards()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *stand = FrameStandContainer->frmstndUsersList;
+    TFrameStand *stand = FrameStandContainer->frmstndUsersList();
     while (stand->Count() > 0)
         stand->FrameInfos().first()->Close();
 }
@@ -227,7 +227,7 @@ QList<TfraUserInfo *> TFrameUsersList::Cards() const
     QList<TfraUserInfo *> cards;
     if (!FrameStandContainer)
         return cards;
-    for (TFrameInfo *info : FrameStandContainer->frmstndUsersList->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->frmstndUsersList()->FrameInfos())
         if (auto *card = info->FrameAs<TfraUserInfo>())
             cards.append(card);
     return cards;
@@ -356,7 +356,7 @@ void TFrameUsersList::CloseAll()
 
 void TFrameUsersList::AddUserClick()
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
     dialogs->CommonActions().Clear();
     dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) { info->Hide(); });
     QPointer<TFrameUsersList> list(this);

@@ -17,13 +17,13 @@ TFrameStandContainer::TFrameStandContainer(QWidget *parent)
     setWindowTitle("Form1");
     resize(824, 478);
 
-    FrameStandHub = NewStand("FrameStandHub", StyleBookHub, "framestand", false);
-    FrameStandDialogs = NewStand("FrameStandDialogs", StyleBookDialogs, "framestand", false);
-    frmstndUsersList = NewStand("frmstndUsersList", nullptr, "framestand", true);
-    frmstndModemsList = NewStand("frmstndModemsList", stylbkModemsList, "framestand", true);
-    frmstndGensetsList = NewStand("frmstndGensetsList", stylbkGensetsList, "framestand", true);
-    FrameStandDeleteCalvor = NewStand("FrameStandDeleteCalvor", stylbkDeleteCalvor, "framestand", true);
-    frameStandLightBoxDeleteList =
+    FFrameStandHub = NewStand("FrameStandHub", StyleBookHub, "framestand", false);
+    FFrameStandDialogs = NewStand("FrameStandDialogs", StyleBookDialogs, "framestand", false);
+    FfrmstndUsersList = NewStand("frmstndUsersList", nullptr, "framestand", true);
+    FfrmstndModemsList = NewStand("frmstndModemsList", stylbkModemsList, "framestand", true);
+    FfrmstndGensetsList = NewStand("frmstndGensetsList", stylbkGensetsList, "framestand", true);
+    FFrameStandDeleteCalvor = NewStand("FrameStandDeleteCalvor", stylbkDeleteCalvor, "framestand", true);
+    FframeStandLightBoxDeleteList =
         NewStand("frameStandLightBoxDeleteList", stylbkLightBoxDeleteList, "lightbox", false);
 }
 

@@ -16,20 +16,13 @@ public:
     // The form hides itself whenever it is shown: it is never seen.
     void setVisible(bool visible) override;
 
-    // Message dialogs ("Dialog").
-    TFrameStand *FrameStandHub;
-    // Every lightbox dialog and the error toast.
-    TFrameStand *FrameStandDialogs;
-    // User cards ("stand1"; no style book: plain, no fade).
-    TFrameStand *frmstndUsersList;
-    // Device rows of the user details ("Calvor").
-    TFrameStand *frmstndModemsList;
-    // Genset cards ("stand1").
-    TFrameStand *frmstndGensetsList;
-    // Rows of the genset removal list ("stand1").
-    TFrameStand *FrameStandDeleteCalvor;
-    // The genset removal list (default style "lightbox").
-    TFrameStand *frameStandLightBoxDeleteList;
+    TFrameStand *FrameStandHub() const { return FFrameStandHub; }
+    TFrameStand *FrameStandDialogs() const { return FFrameStandDialogs; }
+    TFrameStand *frmstndUsersList() const { return FfrmstndUsersList; }
+    TFrameStand *frmstndModemsList() const { return FfrmstndModemsList; }
+    TFrameStand *frmstndGensetsList() const { return FfrmstndGensetsList; }
+    TFrameStand *FrameStandDeleteCalvor() const { return FFrameStandDeleteCalvor; }
+    TFrameStand *frameStandLightBoxDeleteList() const { return FframeStandLightBoxDeleteList; }
 
     TStyleBookPtr StyleBookHub;
     TStyleBookPtr StyleBookDialogs;
@@ -41,6 +34,21 @@ public:
 private:
     TFrameStand *NewStand(const QString &name, TStyleBookPtr book, const QString &defaultStyle,
                           bool listStand);
+
+    // Message dialogs ("Dialog").
+    TFrameStand *FFrameStandHub = nullptr;
+    // Every lightbox dialog and the error toast.
+    TFrameStand *FFrameStandDialogs = nullptr;
+    // User cards ("stand1"; no style book: plain, no fade).
+    TFrameStand *FfrmstndUsersList = nullptr;
+    // Device rows of the user details ("Calvor").
+    TFrameStand *FfrmstndModemsList = nullptr;
+    // Genset cards ("stand1").
+    TFrameStand *FfrmstndGensetsList = nullptr;
+    // Rows of the genset removal list ("stand1").
+    TFrameStand *FFrameStandDeleteCalvor = nullptr;
+    // The genset removal list (default style "lightbox").
+    TFrameStand *FframeStandLightBoxDeleteList = nullptr;
 };
 
 // Set and cleared by the program start-up only.

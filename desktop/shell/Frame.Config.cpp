@@ -55,59 +55,59 @@ TfraConfig::TfraConfig(TdmCheckInternet *module, QWidget *parent)
     column->setContentsMargins(8, 10, 8, 6);
     column->setSpacing(10);
 
-    optVeskServer = new QRadioButton(QStringLiteral("Conectar-se ao servidor Vesk"), this);
-    optVeskServer->setObjectName("optVeskServer");
-    optVeskServer->setChecked(true);
-    optVeskServer->setCursor(Qt::PointingHandCursor);
-    column->addWidget(optVeskServer);
+    FoptVeskServer = new QRadioButton(QStringLiteral("Conectar-se ao servidor Vesk"), this);
+    FoptVeskServer->setObjectName("optVeskServer");
+    FoptVeskServer->setChecked(true);
+    FoptVeskServer->setCursor(Qt::PointingHandCursor);
+    column->addWidget(FoptVeskServer);
 
-    optRemoteServer = new QRadioButton(QStringLiteral("Conectar-se a outro servidor"), this);
-    optRemoteServer->setObjectName("optRemoteServer");
-    optRemoteServer->setCursor(Qt::PointingHandCursor);
-    column->addWidget(optRemoteServer);
+    FoptRemoteServer = new QRadioButton(QStringLiteral("Conectar-se a outro servidor"), this);
+    FoptRemoteServer->setObjectName("optRemoteServer");
+    FoptRemoteServer->setCursor(Qt::PointingHandCursor);
+    column->addWidget(FoptRemoteServer);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Definições do servidor"), this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setEnabled(false);
+    FGroupBox1 = new QGroupBox(QStringLiteral("Definições do servidor"), this);
+    FGroupBox1->setObjectName("GroupBox1");
+    FGroupBox1->setEnabled(false);
     auto *indent = new QVBoxLayout;
     indent->setContentsMargins(16, 0, 0, 0);
-    indent->addWidget(GroupBox1);
+    indent->addWidget(FGroupBox1);
     column->addLayout(indent, 1);
 
-    auto *grid = new QGridLayout(GroupBox1);
+    auto *grid = new QGridLayout(FGroupBox1);
     grid->setContentsMargins(12, 16, 12, 12);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
 
-    lblServerIP = new QLabel(QStringLiteral("Endereço IP:"), GroupBox1);
-    lblServerIP->setObjectName("lblServerIP");
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName("Edit1");
-    Edit1->setMaxLength(ServerAddressMaxLength);
-    Edit1->setPlaceholderText(QStringLiteral("Ex: 192.168.0.10 ou servidor.local"));
-    Edit1->setClearButtonEnabled(false);
-    lblServerIP->setBuddy(Edit1);
-    grid->addWidget(lblServerIP, 0, 0);
-    grid->addWidget(Edit1, 0, 1);
+    FlblServerIP = new QLabel(QStringLiteral("Endereço IP:"), FGroupBox1);
+    FlblServerIP->setObjectName("lblServerIP");
+    FEdit1 = new QLineEdit(FGroupBox1);
+    FEdit1->setObjectName("Edit1");
+    FEdit1->setMaxLength(ServerAddressMaxLength);
+    FEdit1->setPlaceholderText(QStringLiteral("Ex: 192.168.0.10 ou servidor.local"));
+    FEdit1->setClearButtonEnabled(false);
+    FlblServerIP->setBuddy(FEdit1);
+    grid->addWidget(FlblServerIP, 0, 0);
+    grid->addWidget(FEdit1, 0, 1);
 
-    lblServerPort = new QLabel(QStringLiteral("Porta:"), GroupBox1);
-    lblServerPort->setObjectName("lblServerPort");
-    NumberBox1 = new QSpinBox(GroupBox1);
-    NumberBox1->setObjectName("NumberBox1");
-    NumberBox1->setRange(ServerPortMinimum, ServerPortMaximum);
-    NumberBox1->setSingleStep(1);
-    NumberBox1->setValue(ServerPortMaximum);
-    NumberBox1->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    NumberBox1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    NumberBox1->setFixedWidth(110);
-    lblServerPort->setBuddy(NumberBox1);
-    grid->addWidget(lblServerPort, 1, 0);
-    grid->addWidget(NumberBox1, 1, 1, Qt::AlignLeft);
+    FlblServerPort = new QLabel(QStringLiteral("Porta:"), FGroupBox1);
+    FlblServerPort->setObjectName("lblServerPort");
+    FNumberBox1 = new QSpinBox(FGroupBox1);
+    FNumberBox1->setObjectName("NumberBox1");
+    FNumberBox1->setRange(ServerPortMinimum, ServerPortMaximum);
+    FNumberBox1->setSingleStep(1);
+    FNumberBox1->setValue(ServerPortMaximum);
+    FNumberBox1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    FNumberBox1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    FNumberBox1->setFixedWidth(110);
+    FlblServerPort->setBuddy(FNumberBox1);
+    grid->addWidget(FlblServerPort, 1, 0);
+    grid->addWidget(FNumberBox1, 1, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
 
-    connect(optVeskServer, &QRadioButton::toggled, this, &TfraConfig::OptServerChange);
-    connect(optRemoteServer, &QRadioButton::toggled, this, &TfraConfig::OptServerChange);
-    connect(Edit1, &QLineEdit::textEdited, this, &TfraConfig::Edit1Edited);
+    connect(FoptVeskServer, &QRadioButton::toggled, this, &TfraConfig::OptServerChange);
+    connect(FoptRemoteServer, &QRadioButton::toggled, this, &TfraConfig::OptServerChange);
+    connect(FEdit1, &QLineEdit::textEdited, this, &TfraConfig::Edit1Edited);
 }
 
 TdmCheckInternet *TfraConfig::Module() const
@@ -128,21 +128,21 @@ TServerChoice TfraConfig::ShownChoice() const
 {
     // The port as the box holds it: a text being typed that is not a port
     // yet leaves the last valid number.
-    NumberBox1->interpretText();
-    return {optVeskServer->isChecked(), Edit1->text(), static_cast<quint16>(NumberBox1->value())};
+    FNumberBox1->interpretText();
+    return {FoptVeskServer->isChecked(), FEdit1->text(), static_cast<quint16>(FNumberBox1->value())};
 }
 
 void TfraConfig::Init()
 {
     const TServerChoice stored = StoredChoice();
     if (stored.Use_Vesk_Server)
-        optVeskServer->setChecked(true);
+        FoptVeskServer->setChecked(true);
     else
-        optRemoteServer->setChecked(true);
+        FoptRemoteServer->setChecked(true);
     OptServerChange();
-    Edit1->setMaxLength(ServerAddressLimit(int(stored.ServerAddress.size())));
-    Edit1->setText(stored.ServerAddress);
-    NumberBox1->setValue(stored.ServerPort);
+    FEdit1->setMaxLength(ServerAddressLimit(int(stored.ServerAddress.size())));
+    FEdit1->setText(stored.ServerAddress);
+    FNumberBox1->setValue(stored.ServerPort);
 }
 
 bool TfraConfig::SaveIfChanged()
@@ -159,10 +159,10 @@ bool TfraConfig::SaveIfChanged()
 
 void TfraConfig::OptServerChange()
 {
-    GroupBox1->setEnabled(optRemoteServer->isChecked());
+    FGroupBox1->setEnabled(FoptRemoteServer->isChecked());
 }
 
 void TfraConfig::Edit1Edited(const QString &text)
 {
-    Edit1->setMaxLength(ServerAddressLimit(int(text.size())));
+    FEdit1->setMaxLength(ServerAddressLimit(int(text.size())));
 }

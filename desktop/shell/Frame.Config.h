@@ -4,7 +4,7 @@
 // server, with that server's address and port. The values live in the
 // connectivity module, which keeps them in the INI file.
 //
-//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs;
+//   TFrameStand *stand = FrameStandContainer->FrameStandDialogs();
 //   stand->CommonActions().Clear();
 //   stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
 //   stand->CommonActions().Add("Save*", [](TFrameInfo *info) {
@@ -65,14 +65,6 @@ public:
     // What the box shows now.
     TServerChoice ShownChoice() const;
 
-    QRadioButton *optVeskServer;
-    QRadioButton *optRemoteServer;
-    QGroupBox *GroupBox1;
-    QLabel *lblServerIP;
-    QLineEdit *Edit1;
-    QLabel *lblServerPort;
-    QSpinBox *NumberBox1;
-
 private:
     TdmCheckInternet *Module() const;
     TServerChoice StoredChoice() const;
@@ -81,4 +73,12 @@ private:
     void Edit1Edited(const QString &text);
 
     TdmCheckInternet *FModule;
+
+    QRadioButton *FoptVeskServer = nullptr;
+    QRadioButton *FoptRemoteServer = nullptr;
+    QGroupBox *FGroupBox1 = nullptr;
+    QLabel *FlblServerIP = nullptr;
+    QLineEdit *FEdit1 = nullptr;
+    QLabel *FlblServerPort = nullptr;
+    QSpinBox *FNumberBox1 = nullptr;
 };

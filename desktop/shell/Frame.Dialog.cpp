@@ -33,64 +33,64 @@ TfraDialog::TfraDialog(QWidget *parent)
 
     auto *frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new TStandRectangle(Qt::white, 7, this);
-    Rectangle1->setObjectName("Rectangle1");
-    frameLayout->addWidget(Rectangle1);
-    auto *column = new QVBoxLayout(Rectangle1);
+    FRectangle1 = new TStandRectangle(Qt::white, 7, this);
+    FRectangle1->setObjectName("Rectangle1");
+    frameLayout->addWidget(FRectangle1);
+    auto *column = new QVBoxLayout(FRectangle1);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    lyt01Header = new QWidget(Rectangle1);
-    lyt01Header->setObjectName("lyt01Header");
-    lyt01Header->setFixedHeight(50);
-    auto *headerRow = new QHBoxLayout(lyt01Header);
+    Flyt01Header = new QWidget(FRectangle1);
+    Flyt01Header->setObjectName("lyt01Header");
+    Flyt01Header->setFixedHeight(50);
+    auto *headerRow = new QHBoxLayout(Flyt01Header);
     headerRow->setContentsMargins(16, 0, 8, 0);
-    lblTitle = new QLabel(lyt01Header);
-    lblTitle->setObjectName("lblTitle");
-    lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    headerRow->addWidget(lblTitle);
-    column->addWidget(lyt01Header);
+    FlblTitle = new QLabel(Flyt01Header);
+    FlblTitle->setObjectName("lblTitle");
+    FlblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    headerRow->addWidget(FlblTitle);
+    column->addWidget(Flyt01Header);
 
-    lyt02Body = new QWidget(Rectangle1);
-    lyt02Body->setObjectName("lyt02Body");
-    auto *bodyColumn = new QVBoxLayout(lyt02Body);
+    Flyt02Body = new QWidget(FRectangle1);
+    Flyt02Body->setObjectName("lyt02Body");
+    auto *bodyColumn = new QVBoxLayout(Flyt02Body);
     bodyColumn->setContentsMargins(16, 0, 16, 0);
-    TextMessage = new QLabel(lyt02Body);
-    TextMessage->setObjectName("TextMessage");
-    TextMessage->setWordWrap(true);
-    TextMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TextMessage->setTextFormat(Qt::PlainText);
-    bodyColumn->addWidget(TextMessage, 1);
-    column->addWidget(lyt02Body, 1);
+    FTextMessage = new QLabel(Flyt02Body);
+    FTextMessage->setObjectName("TextMessage");
+    FTextMessage->setWordWrap(true);
+    FTextMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FTextMessage->setTextFormat(Qt::PlainText);
+    bodyColumn->addWidget(FTextMessage, 1);
+    column->addWidget(Flyt02Body, 1);
 
-    lyt03Bottom = new QWidget(Rectangle1);
-    lyt03Bottom->setObjectName("lyt03Bottom");
-    lyt03Bottom->setFixedHeight(35);
-    auto *bottomRow = new QHBoxLayout(lyt03Bottom);
+    Flyt03Bottom = new QWidget(FRectangle1);
+    Flyt03Bottom->setObjectName("lyt03Bottom");
+    Flyt03Bottom->setFixedHeight(35);
+    auto *bottomRow = new QHBoxLayout(Flyt03Bottom);
     bottomRow->setContentsMargins(0, 0, 8, 0);
     bottomRow->addStretch(1);
-    btnOk = new QToolButton(lyt03Bottom);
-    btnOk->setObjectName("btnOk");
-    btnOk->setMinimumSize(62, 35);
-    btnOk->setFixedHeight(35);
-    btnOk->setCursor(Qt::PointingHandCursor);
-    btnOk->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bottomRow->addWidget(btnOk);
-    column->addWidget(lyt03Bottom);
+    FbtnOk = new QToolButton(Flyt03Bottom);
+    FbtnOk->setObjectName("btnOk");
+    FbtnOk->setMinimumSize(62, 35);
+    FbtnOk->setFixedHeight(35);
+    FbtnOk->setCursor(Qt::PointingHandCursor);
+    FbtnOk->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bottomRow->addWidget(FbtnOk);
+    column->addWidget(Flyt03Bottom);
 
-    connect(btnOk, &QToolButton::clicked, this, &TfraDialog::BtnOkClick);
+    connect(FbtnOk, &QToolButton::clicked, this, &TfraDialog::BtnOkClick);
 }
 
 void TfraDialog::ShowOptions(TDialogType, const QString &Title, const QString &aMessage,
                              const QString &Ok_Message)
 {
-    lblTitle->setText(Title);
+    FlblTitle->setText(Title);
     // "\r" breaks lines in the messages the forms hand in.
     QString message = aMessage;
     message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    TextMessage->setText(message);
-    btnOk->setText(Ok_Message);
+    FTextMessage->setText(message);
+    FbtnOk->setText(Ok_Message);
 }
 
 void TfraDialog::BtnOkClick()

@@ -2,7 +2,7 @@
 // The message dialog: a white box with a title, a message and one button,
 // shown on FrameStandHub with the stand style "Dialog".
 //
-//   TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(form, "Dialog");
+//   TFrameInfo *info = FrameStandContainer->FrameStandHub()->NewFrame<TfraDialog>(form, "Dialog");
 //   auto *dialog = info->FrameAs<TfraDialog>();
 //   dialog->ShowOptions(TDialogType::OK_DIALOG, "Alterar senha", message, "Entendi");
 //   dialog->setOnClose([this] { SelectLoginTab(); });
@@ -40,17 +40,19 @@ public:
 
     void SetFrameInfo(TFrameInfo *info) override { FInfo = info; }
 
-    QWidget *Rectangle1;
-    QWidget *lyt01Header;
-    QLabel *lblTitle;
-    QWidget *lyt02Body;
-    QLabel *TextMessage;
-    QWidget *lyt03Bottom;
-    QToolButton *btnOk;
+    QLabel *TextMessage() const { return FTextMessage; }
 
 private:
     void BtnOkClick();
 
     QPointer<TFrameInfo> FInfo;
     std::function<void()> FOnClose;
+
+    QWidget *FRectangle1 = nullptr;
+    QWidget *Flyt01Header = nullptr;
+    QLabel *FlblTitle = nullptr;
+    QWidget *Flyt02Body = nullptr;
+    QLabel *FTextMessage = nullptr;
+    QWidget *Flyt03Bottom = nullptr;
+    QToolButton *FbtnOk = nullptr;
 };

@@ -40,39 +40,39 @@ TfraModemDetail::TfraModemDetail(QWidget *parent)
     setObjectName("fraModemDetail");
     setFixedSize(ItemWidth, ItemHeight);
 
-    Rectangle1 = new QWidget(this);
-    Rectangle1->setObjectName("Rectangle1");
-    Rectangle1->setAttribute(Qt::WA_StyledBackground);
-    Rectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background-color: rgba(255, 255, 255, 31); "
+    FRectangle1 = new QWidget(this);
+    FRectangle1->setObjectName("Rectangle1");
+    FRectangle1->setAttribute(Qt::WA_StyledBackground);
+    FRectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FRectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background-color: rgba(255, 255, 255, 31); "
                                              "border-radius: 5px; }"));
-    Rectangle1->hide();
+    FRectangle1->hide();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 14, 0);
     row->setSpacing(10);
-    imgCalvor = new QLabel(this);
-    imgCalvor->setObjectName("imgCalvor");
-    imgCalvor->setFixedSize(18, 18);
-    imgCalvor->setPixmap(QPixmap(QStringLiteral(":/images/user-genset.svg")).scaled(18, 18, Qt::KeepAspectRatio,
+    FimgCalvor = new QLabel(this);
+    FimgCalvor->setObjectName("imgCalvor");
+    FimgCalvor->setFixedSize(18, 18);
+    FimgCalvor->setPixmap(QPixmap(QStringLiteral(":/images/user-genset.svg")).scaled(18, 18, Qt::KeepAspectRatio,
                                                                                  Qt::SmoothTransformation));
-    lblName = new QLabel(this);
-    lblName->setObjectName("lblName");
-    lblName->setAlignment(Qt::AlignCenter);
-    lblName->setStyleSheet(QStringLiteral("QLabel { color: #ECEFF4; font-size: 14px; background: transparent; }"));
-    swtchCanThisUserView = new TToggleSwitch(this);
-    swtchCanThisUserView->setObjectName("swtchCanThisUserView");
-    row->addWidget(imgCalvor);
-    row->addWidget(lblName, 1);
-    row->addWidget(swtchCanThisUserView);
+    FlblName = new QLabel(this);
+    FlblName->setObjectName("lblName");
+    FlblName->setAlignment(Qt::AlignCenter);
+    FlblName->setStyleSheet(QStringLiteral("QLabel { color: #ECEFF4; font-size: 14px; background: transparent; }"));
+    FswtchCanThisUserView = new TToggleSwitch(this);
+    FswtchCanThisUserView->setObjectName("swtchCanThisUserView");
+    row->addWidget(FimgCalvor);
+    row->addWidget(FlblName, 1);
+    row->addWidget(FswtchCanThisUserView);
 
-    connect(swtchCanThisUserView, &QAbstractButton::toggled, this, [this] { SwitchToggled(); });
+    connect(FswtchCanThisUserView, &QAbstractButton::toggled, this, [this] { SwitchToggled(); });
 }
 
 void TfraModemDetail::Init(const TGensetInfo &GensetInfo)
 {
     FCalvorInfo = GensetInfo;
-    lblName->setText(GensetInfo.GetName());
+    FlblName->setText(GensetInfo.GetName());
     bool canView = false;
     try {
         canView = GensetInfo.GetCanThisUserView();
@@ -90,13 +90,13 @@ qint32 TfraModemDetail::GetID() const
 void TfraModemDetail::SetCanView(bool on)
 {
     FSetting = true;
-    swtchCanThisUserView->setChecked(on);
+    FswtchCanThisUserView->setChecked(on);
     FSetting = false;
 }
 
 bool TfraModemDetail::CanView() const
 {
-    return swtchCanThisUserView->isChecked();
+    return FswtchCanThisUserView->isChecked();
 }
 
 void TfraModemDetail::SwitchToggled()
@@ -124,19 +124,19 @@ void TfraModemDetail::EndChange()
 
 void TfraModemDetail::enterEvent(QEnterEvent *event)
 {
-    Rectangle1->show();
+    FRectangle1->show();
     QWidget::enterEvent(event);
 }
 
 void TfraModemDetail::leaveEvent(QEvent *event)
 {
-    Rectangle1->hide();
+    FRectangle1->hide();
     QWidget::leaveEvent(event);
 }
 
 void TfraModemDetail::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Rectangle1->setGeometry(rect());
-    Rectangle1->lower();
+    FRectangle1->setGeometry(rect());
+    FRectangle1->lower();
 }

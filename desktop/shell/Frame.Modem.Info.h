@@ -51,11 +51,6 @@ public:
     void EndChange();
     bool IsChanging() const { return FChanging; }
 
-    QLabel *lblName;
-    QLabel *imgCalvor;
-    TToggleSwitch *swtchCanThisUserView;
-    QWidget *Rectangle1;
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -68,4 +63,9 @@ private:
     TNotifyEvent FOnChange;
     bool FSetting = false;
     bool FChanging = false;
+
+    QLabel *FlblName = nullptr;
+    QLabel *FimgCalvor = nullptr;
+    TToggleSwitch *FswtchCanThisUserView = nullptr;
+    QWidget *FRectangle1 = nullptr;
 };

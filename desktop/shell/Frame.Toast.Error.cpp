@@ -111,43 +111,43 @@ TfraToastError::TfraToastError(QWidget *parent)
 
     auto *frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new TStandRectangle(kToastRed, 0, this);
-    Rectangle1->setObjectName("Rectangle1");
-    frameLayout->addWidget(Rectangle1);
+    FRectangle1 = new TStandRectangle(kToastRed, 0, this);
+    FRectangle1->setObjectName("Rectangle1");
+    frameLayout->addWidget(FRectangle1);
 
-    auto *row = new QHBoxLayout(Rectangle1);
+    auto *row = new QHBoxLayout(FRectangle1);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    lytButton = new QWidget(Rectangle1);
-    lytButton->setObjectName("lytButton");
-    lytButton->setFixedWidth(30);
-    auto *buttonColumn = new QVBoxLayout(lytButton);
+    FlytButton = new QWidget(FRectangle1);
+    FlytButton->setObjectName("lytButton");
+    FlytButton->setFixedWidth(30);
+    auto *buttonColumn = new QVBoxLayout(FlytButton);
     buttonColumn->setContentsMargins(0, 0, 0, 0);
-    imgClose = new QLabel(lytButton);
-    imgClose->setObjectName("imgClose");
-    imgClose->setFixedSize(16, 16);
-    imgClose->setPixmap(CloseMark());
-    imgClose->setCursor(Qt::PointingHandCursor);
-    imgClose->setToolTip(QStringLiteral("Fechar"));
-    imgClose->installEventFilter(this);
-    buttonColumn->addWidget(imgClose, 0, Qt::AlignCenter);
-    row->addWidget(lytButton);
+    FimgClose = new QLabel(FlytButton);
+    FimgClose->setObjectName("imgClose");
+    FimgClose->setFixedSize(16, 16);
+    FimgClose->setPixmap(CloseMark());
+    FimgClose->setCursor(Qt::PointingHandCursor);
+    FimgClose->setToolTip(QStringLiteral("Fechar"));
+    FimgClose->installEventFilter(this);
+    buttonColumn->addWidget(FimgClose, 0, Qt::AlignCenter);
+    row->addWidget(FlytButton);
 
-    lytMessage = new QWidget(Rectangle1);
-    lytMessage->setObjectName("lytMessage");
-    auto *messageColumn = new QVBoxLayout(lytMessage);
+    FlytMessage = new QWidget(FRectangle1);
+    FlytMessage->setObjectName("lytMessage");
+    auto *messageColumn = new QVBoxLayout(FlytMessage);
     messageColumn->setContentsMargins(4, 4, 12, 4);
-    lblMessage = new QLabel(lytMessage);
-    lblMessage->setObjectName("lblMessage");
-    lblMessage->setWordWrap(true);
-    lblMessage->setTextFormat(Qt::PlainText);
-    lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    messageColumn->addWidget(lblMessage);
-    row->addWidget(lytMessage, 1);
+    FlblMessage = new QLabel(FlytMessage);
+    FlblMessage->setObjectName("lblMessage");
+    FlblMessage->setWordWrap(true);
+    FlblMessage->setTextFormat(Qt::PlainText);
+    FlblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    messageColumn->addWidget(FlblMessage);
+    row->addWidget(FlytMessage, 1);
 
-    Popup1 = new TToastPopup(this, imgClose);
-    connect(Popup1, &TToastPopup::Closed, this, &TfraToastError::Popup1ClosePopup);
+    FPopup1 = new TToastPopup(this, FimgClose);
+    connect(FPopup1, &TToastPopup::Closed, this, &TfraToastError::Popup1ClosePopup);
 }
 
 void TfraToastError::setMessage(const QString &message)
@@ -156,17 +156,17 @@ void TfraToastError::setMessage(const QString &message)
     QString text = message;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lblMessage->setText(text);
-    Popup1->Open();
+    FlblMessage->setText(text);
+    FPopup1->Open();
 }
 
 bool TfraToastError::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == imgClose && event->type() == QEvent::MouseButtonPress)
+    if (watched == FimgClose && event->type() == QEvent::MouseButtonPress)
         return true; // the release comes back here
-    if (watched == imgClose && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == FimgClose && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && imgClose->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton && FimgClose->rect().contains(mouse->position().toPoint())) {
             ImgCloseClick();
             return true;
         }
@@ -181,8 +181,8 @@ void TfraToastError::ImgCloseClick()
     Guarded::Show(FOnClose);
     if (!self)
         return;
-    Popup1->blockSignals(true);
-    Popup1->ClosePopup();
+    FPopup1->blockSignals(true);
+    FPopup1->ClosePopup();
     if (info)
         info->Close();
     else

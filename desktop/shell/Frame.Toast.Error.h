@@ -4,7 +4,7 @@
 // style that stand does not hold, so the bar lies in a plain layout over the
 // form and catches no click outside itself).
 //
-//   TFrameInfo *info = FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(
+//   TFrameInfo *info = FrameStandContainer->FrameStandDialogs()->NewFrame<TfraToastError>(
 //       form, "ErrorMessage");
 //   info->FrameAs<TfraToastError>()->setMessage(text);
 //   info->Show();
@@ -69,13 +69,6 @@ public:
 
     void SetFrameInfo(TFrameInfo *info) override { FInfo = info; }
 
-    QWidget *Rectangle1;
-    QWidget *lytButton;
-    QLabel *imgClose;
-    QWidget *lytMessage;
-    QLabel *lblMessage;
-    TToastPopup *Popup1;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,4 +78,11 @@ private:
 
     QPointer<TFrameInfo> FInfo;
     std::function<void()> FOnClose;
+
+    QWidget *FRectangle1 = nullptr;
+    QWidget *FlytButton = nullptr;
+    QLabel *FimgClose = nullptr;
+    QWidget *FlytMessage = nullptr;
+    QLabel *FlblMessage = nullptr;
+    TToastPopup *FPopup1 = nullptr;
 };

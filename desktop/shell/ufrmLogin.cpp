@@ -404,7 +404,7 @@ void TfrmLogin::ShowErrorToast(const QString &text)
 {
     if (!FrameStandContainer)
         return;
-    TFrameInfo *info = FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(this, "ErrorMessage");
+    TFrameInfo *info = FrameStandContainer->FrameStandDialogs()->NewFrame<TfraToastError>(this, "ErrorMessage");
     info->FrameAs<TfraToastError>()->setMessage(text);
     info->Show();
 }
@@ -458,7 +458,7 @@ void TfrmLogin::ResetPasswordAnswered(bool sent, const QString &email)
     }
     if (!FrameStandContainer)
         return;
-    TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(this, "Dialog");
+    TFrameInfo *info = FrameStandContainer->FrameStandHub()->NewFrame<TfraDialog>(this, "Dialog");
     auto *dialog = info->FrameAs<TfraDialog>();
     dialog->ShowOptions(TDialogType::OK_DIALOG, QStringLiteral("Alterar senha"), ResetPasswordSentText(email),
                         QStringLiteral("Entendi"));

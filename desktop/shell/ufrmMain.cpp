@@ -151,12 +151,12 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    rctnglBackGround = new QWidget(this);
-    rctnglBackGround->setObjectName("rctnglBackGround");
-    rctnglBackGround->setAttribute(Qt::WA_StyledBackground);
-    outer->addWidget(rctnglBackGround);
+    FrctnglBackGround = new QWidget(this);
+    FrctnglBackGround->setObjectName("rctnglBackGround");
+    FrctnglBackGround->setAttribute(Qt::WA_StyledBackground);
+    outer->addWidget(FrctnglBackGround);
 
-    auto *column = new QVBoxLayout(rctnglBackGround);
+    auto *column = new QVBoxLayout(FrctnglBackGround);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     BuildHeader();
@@ -164,26 +164,26 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(0);
     BuildMenu();
-    bodyRow->addWidget(MultiView1);
+    bodyRow->addWidget(FMultiView1);
     BuildPages();
-    bodyRow->addWidget(lytBody, 1);
+    bodyRow->addWidget(FlytBody, 1);
     column->addLayout(bodyRow, 1);
-    column->insertWidget(0, ToolBar1);
-    ToolBar1->raise();
+    column->insertWidget(0, FToolBar1);
+    FToolBar1->raise();
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
     FLogoutBusy = new TVeskksLoadingIndicator(this);
     FLogoutBusy->setObjectName(QStringLiteral("ksLoadingLogout"));
     FLogoutBusy->LoadingText()->setVisible(false);
     FLogoutBusy->setIsModal(true);
     FUserLookup = new TBusyRequest(this);
-    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(FConfig.BannerIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded::Log("TfrmMain::Timer1Timer", [this] { Timer1Timer(); }); });
-    Timer1->start();
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName("Timer1");
+    FTimer1->setInterval(FConfig.BannerIntervalMs);
+    connect(FTimer1, &QTimer::timeout, this, [this] { Guarded::Log("TfrmMain::Timer1Timer", [this] { Timer1Timer(); }); });
+    FTimer1->start();
 
     // Creation: title and caption, the start page by rights, the user.
     QApplication::setApplicationDisplayName(QStringLiteral("Calvor Desktop"));
@@ -194,19 +194,19 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
     const bool isAdmin = session && session->Is_Admin();
     const bool isOwner = session && session->Is_Owner();
     const bool administration = SeesAdministration(isAdmin, isOwner);
-    btn02Users->setVisible(administration);
-    btn01DashBoard->setVisible(administration);
+    Fbtn02Users->setVisible(administration);
+    Fbtn01DashBoard->setVisible(administration);
     if (StartPage(isAdmin, isOwner) == TMainPage::Dashboard)
         ActHome();
     else
         ActGensets();
-    lblBtnOptions->setText(session ? UserButtonText(session->ClientName(), session->Company_Name()) : QString());
-    circleUser->LoadFromData(session ? session->PictureStream() : QByteArray());
+    FlblBtnOptions->setText(session ? UserButtonText(session->ClientName(), session->Company_Name()) : QString());
+    FcircleUser->LoadFromData(session ? session->PictureStream() : QByteArray());
 }
 
 TfrmMain::~TfrmMain()
 {
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
 }
 
 QString TfrmMain::GetAppVersion()
@@ -216,59 +216,59 @@ QString TfrmMain::GetAppVersion()
 
 void TfrmMain::BuildHeader()
 {
-    ToolBar1 = new QWidget(rctnglBackGround);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setAttribute(Qt::WA_StyledBackground);
-    ToolBar1->setFixedHeight(46);
-    auto *shadow = new QGraphicsDropShadowEffect(ToolBar1);
+    FToolBar1 = new QWidget(FrctnglBackGround);
+    FToolBar1->setObjectName("ToolBar1");
+    FToolBar1->setAttribute(Qt::WA_StyledBackground);
+    FToolBar1->setFixedHeight(46);
+    auto *shadow = new QGraphicsDropShadowEffect(FToolBar1);
     shadow->setColor(QColor(0, 0, 0, qRound(0.6 * 255)));
     shadow->setOffset(3 * 0.7071, 3 * 0.7071); // distance 3 at 45 degrees
     shadow->setBlurRadius(10);
-    ToolBar1->setGraphicsEffect(shadow);
+    FToolBar1->setGraphicsEffect(shadow);
 
-    auto *grid = new QGridLayout(ToolBar1);
+    auto *grid = new QGridLayout(FToolBar1);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
 
-    rectngNoVESKConnection = new QWidget(ToolBar1);
-    rectngNoVESKConnection->setObjectName("rectngNoVESKConnection");
-    rectngNoVESKConnection->setAttribute(Qt::WA_StyledBackground);
-    rectngNoVESKConnection->setFixedSize(145, 46);
-    auto *bannerLayout = new QVBoxLayout(rectngNoVESKConnection);
+    FrectngNoVESKConnection = new QWidget(FToolBar1);
+    FrectngNoVESKConnection->setObjectName("rectngNoVESKConnection");
+    FrectngNoVESKConnection->setAttribute(Qt::WA_StyledBackground);
+    FrectngNoVESKConnection->setFixedSize(145, 46);
+    auto *bannerLayout = new QVBoxLayout(FrectngNoVESKConnection);
     bannerLayout->setContentsMargins(6, 0, 6, 0);
-    lblNoVESKConnection = new QLabel(QStringLiteral("Sem conexão com o servidor da Vesk"), rectngNoVESKConnection);
-    lblNoVESKConnection->setObjectName("lblNoVESKConnection");
-    lblNoVESKConnection->setAlignment(Qt::AlignCenter);
-    lblNoVESKConnection->setWordWrap(true);
-    bannerLayout->addWidget(lblNoVESKConnection);
-    QSizePolicy keep = rectngNoVESKConnection->sizePolicy();
+    FlblNoVESKConnection = new QLabel(QStringLiteral("Sem conexão com o servidor da Vesk"), FrectngNoVESKConnection);
+    FlblNoVESKConnection->setObjectName("lblNoVESKConnection");
+    FlblNoVESKConnection->setAlignment(Qt::AlignCenter);
+    FlblNoVESKConnection->setWordWrap(true);
+    bannerLayout->addWidget(FlblNoVESKConnection);
+    QSizePolicy keep = FrectngNoVESKConnection->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
-    rectngNoVESKConnection->setSizePolicy(keep);
-    rectngNoVESKConnection->setVisible(false);
-    grid->addWidget(rectngNoVESKConnection, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    FrectngNoVESKConnection->setSizePolicy(keep);
+    FrectngNoVESKConnection->setVisible(false);
+    grid->addWidget(FrectngNoVESKConnection, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
-    imgVeskLogo = new QLabel(ToolBar1);
-    imgVeskLogo->setObjectName("imgVeskLogo");
-    imgVeskLogo->setPixmap(HeaderLogo());
-    imgVeskLogo->setAlignment(Qt::AlignCenter);
-    grid->addWidget(imgVeskLogo, 0, 1, Qt::AlignCenter);
+    FimgVeskLogo = new QLabel(FToolBar1);
+    FimgVeskLogo->setObjectName("imgVeskLogo");
+    FimgVeskLogo->setPixmap(HeaderLogo());
+    FimgVeskLogo->setAlignment(Qt::AlignCenter);
+    grid->addWidget(FimgVeskLogo, 0, 1, Qt::AlignCenter);
 
-    lytHeaderButtonRegion = new QWidget(ToolBar1);
-    lytHeaderButtonRegion->setObjectName("lytHeaderButtonRegion");
-    lytHeaderButtonRegion->setFixedWidth(300);
-    auto *region = new QHBoxLayout(lytHeaderButtonRegion);
+    FlytHeaderButtonRegion = new QWidget(FToolBar1);
+    FlytHeaderButtonRegion->setObjectName("lytHeaderButtonRegion");
+    FlytHeaderButtonRegion->setFixedWidth(300);
+    auto *region = new QHBoxLayout(FlytHeaderButtonRegion);
     region->setContentsMargins(0, 0, 10, 0);
     region->setSpacing(8);
     // A long user or company name ends in an ellipsis within the region.
-    lblBtnOptions = new TElidedLabel(lytHeaderButtonRegion);
-    lblBtnOptions->setObjectName("lblBtnOptions");
-    lblBtnOptions->setAlignment(Qt::AlignCenter);
-    region->addWidget(lblBtnOptions, 1);
-    circleUser = new TCircleImage(lytHeaderButtonRegion);
-    circleUser->setObjectName("circleUser");
-    circleUser->setFixedSize(50, 44);
-    region->addWidget(circleUser);
-    grid->addWidget(lytHeaderButtonRegion, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    FlblBtnOptions = new TElidedLabel(FlytHeaderButtonRegion);
+    FlblBtnOptions->setObjectName("lblBtnOptions");
+    FlblBtnOptions->setAlignment(Qt::AlignCenter);
+    region->addWidget(FlblBtnOptions, 1);
+    FcircleUser = new TCircleImage(FlytHeaderButtonRegion);
+    FcircleUser->setObjectName("circleUser");
+    FcircleUser->setFixedSize(50, 44);
+    region->addWidget(FcircleUser);
+    grid->addWidget(FlytHeaderButtonRegion, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
 
     // Equal sides keep the logo in the middle of the bar.
     grid->setColumnStretch(0, 1);
@@ -277,7 +277,7 @@ void TfrmMain::BuildHeader()
 
 QToolButton *TfrmMain::MenuButton(const QString &name, const QString &text, const QString &icon, int height)
 {
-    auto *button = new QToolButton(MultiView1);
+    auto *button = new QToolButton(FMultiView1);
     button->setObjectName(name);
     button->setText(text);
     button->setIcon(ShellIcon(icon, QColor(0xC9, 0xD1, 0xDC)));
@@ -293,96 +293,96 @@ QToolButton *TfrmMain::MenuButton(const QString &name, const QString &text, cons
 
 void TfrmMain::BuildMenu()
 {
-    MultiView1 = new QWidget(rctnglBackGround);
-    MultiView1->setObjectName("MultiView1");
-    MultiView1->setAttribute(Qt::WA_StyledBackground);
-    MultiView1->setFixedWidth(153);
-    auto *column = new QVBoxLayout(MultiView1);
+    FMultiView1 = new QWidget(FrctnglBackGround);
+    FMultiView1->setObjectName("MultiView1");
+    FMultiView1->setAttribute(Qt::WA_StyledBackground);
+    FMultiView1->setFixedWidth(153);
+    auto *column = new QVBoxLayout(FMultiView1);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    SpeedButton3 = MenuButton("SpeedButton3", QString(), "menu", 50);
-    SpeedButton3->setFixedWidth(50);
-    SpeedButton3->setToolTip(QString());
-    btn01DashBoard = MenuButton("btn01DashBoard", QStringLiteral("Home"), "view-dashboard", 50);
-    btn03Genset = MenuButton("btn03Genset", QStringLiteral("Geradores"), "ic_genset", 50);
-    btn02Users = MenuButton("btn02Users", QStringLiteral("Usuários"), "account-multiple", 50);
-    Button1 = MenuButton("Button1", QStringLiteral("Logout"), "logout", 50);
-    btn04Exit = MenuButton("btn04Exit", QStringLiteral("Sair"), "window-close", 46);
-    btn04Exit->setToolTip(QStringLiteral("Fechar o software"));
+    FSpeedButton3 = MenuButton("SpeedButton3", QString(), "menu", 50);
+    FSpeedButton3->setFixedWidth(50);
+    FSpeedButton3->setToolTip(QString());
+    Fbtn01DashBoard = MenuButton("btn01DashBoard", QStringLiteral("Home"), "view-dashboard", 50);
+    Fbtn03Genset = MenuButton("btn03Genset", QStringLiteral("Geradores"), "ic_genset", 50);
+    Fbtn02Users = MenuButton("btn02Users", QStringLiteral("Usuários"), "account-multiple", 50);
+    FButton1 = MenuButton("Button1", QStringLiteral("Logout"), "logout", 50);
+    Fbtn04Exit = MenuButton("btn04Exit", QStringLiteral("Sair"), "window-close", 46);
+    Fbtn04Exit->setToolTip(QStringLiteral("Fechar o software"));
 
     FPageButtons = new QButtonGroup(this);
     FPageButtons->setExclusive(true);
-    for (QToolButton *button : {btn01DashBoard, btn03Genset, btn02Users}) {
+    for (QToolButton *button : {Fbtn01DashBoard, Fbtn03Genset, Fbtn02Users}) {
         button->setCheckable(true);
         FPageButtons->addButton(button);
     }
 
-    column->addWidget(SpeedButton3, 0, Qt::AlignLeft);
-    column->addWidget(btn01DashBoard);
-    column->addWidget(btn03Genset);
-    column->addWidget(btn02Users);
+    column->addWidget(FSpeedButton3, 0, Qt::AlignLeft);
+    column->addWidget(Fbtn01DashBoard);
+    column->addWidget(Fbtn03Genset);
+    column->addWidget(Fbtn02Users);
     column->addStretch(1);
-    column->addWidget(Button1);
-    column->addWidget(btn04Exit);
+    column->addWidget(FButton1);
+    column->addWidget(Fbtn04Exit);
 
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ToggleMenu(); }); });
-    connect(btn01DashBoard, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActHome(); }); });
-    connect(btn03Genset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActGensets(); }); });
-    connect(btn02Users, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActUsers(); }); });
-    connect(Button1, &QToolButton::clicked, this, [this] { Guarded::Show([this] { Logout(); }); });
-    connect(btn04Exit, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ExitProgram(); }); });
+    connect(FSpeedButton3, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ToggleMenu(); }); });
+    connect(Fbtn01DashBoard, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActHome(); }); });
+    connect(Fbtn03Genset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActGensets(); }); });
+    connect(Fbtn02Users, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ActUsers(); }); });
+    connect(FButton1, &QToolButton::clicked, this, [this] { Guarded::Show([this] { Logout(); }); });
+    connect(Fbtn04Exit, &QToolButton::clicked, this, [this] { Guarded::Show([this] { ExitProgram(); }); });
 }
 
 QWidget *TfrmMain::NewPage(const QString &name)
 {
-    auto *page = new QWidget(TabControl1);
+    auto *page = new QWidget(FTabControl1);
     page->setObjectName(name);
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    TabControl1->addWidget(page);
+    FTabControl1->addWidget(page);
     return page;
 }
 
 void TfrmMain::BuildPages()
 {
-    lytBody = new QWidget(rctnglBackGround);
-    lytBody->setObjectName("lytBody");
-    lytBody->setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(lytBody);
+    FlytBody = new QWidget(FrctnglBackGround);
+    FlytBody->setObjectName("lytBody");
+    FlytBody->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(FlytBody);
     layout->setContentsMargins(0, 0, 0, 0);
-    TabControl1 = new QStackedWidget(lytBody);
-    TabControl1->setObjectName("TabControl1");
-    layout->addWidget(TabControl1);
-    tabitemDashBoard = NewPage("tabitemDashBoard");
-    tabitemMyGensets = NewPage("tabitemMyGensets");
-    tabitemParameterization = NewPage("tabitemParameterization");
-    tabitemUsersList = NewPage("tabitemUsersList");
-    tabitemUsersDetails = NewPage("tabitemUsersDetails");
+    FTabControl1 = new QStackedWidget(FlytBody);
+    FTabControl1->setObjectName("TabControl1");
+    layout->addWidget(FTabControl1);
+    FtabitemDashBoard = NewPage("tabitemDashBoard");
+    FtabitemMyGensets = NewPage("tabitemMyGensets");
+    FtabitemParameterization = NewPage("tabitemParameterization");
+    FtabitemUsersList = NewPage("tabitemUsersList");
+    FtabitemUsersDetails = NewPage("tabitemUsersDetails");
     CreateScreens();
-    connect(TabControl1, &QStackedWidget::currentChanged, this, [this] { PageChanged(); });
+    connect(FTabControl1, &QStackedWidget::currentChanged, this, [this] { PageChanged(); });
 }
 
 void TfrmMain::CreateScreens()
 {
     const TMainScreenFactory &screens = FConfig.Screens;
-    FrameDashboardList = screens.CreateDashboard ? screens.CreateDashboard(tabitemDashBoard)
-                                                 : new TBlankScreen(tabitemDashBoard);
-    FrameGensetList1 = screens.CreateGensetList ? screens.CreateGensetList(tabitemMyGensets)
-                                                : new TBlankScreen(tabitemMyGensets);
-    FrameGensetParameterization1 = screens.CreateGensetParameterization
-                                       ? screens.CreateGensetParameterization(tabitemParameterization)
-                                       : new TBlankScreen(tabitemParameterization);
-    FrameUsersList1 = screens.CreateUsersList ? screens.CreateUsersList(tabitemUsersList)
-                                              : new TFrameUsersList(tabitemUsersList);
-    FrameUsersDetails1 = screens.CreateUsersDetails ? screens.CreateUsersDetails(tabitemUsersDetails)
-                                                    : new TFrameUsersDetails(tabitemUsersDetails);
+    FFrameDashboardList = screens.CreateDashboard ? screens.CreateDashboard(FtabitemDashBoard)
+                                                 : new TBlankScreen(FtabitemDashBoard);
+    FFrameGensetList1 = screens.CreateGensetList ? screens.CreateGensetList(FtabitemMyGensets)
+                                                : new TBlankScreen(FtabitemMyGensets);
+    FFrameGensetParameterization1 = screens.CreateGensetParameterization
+                                       ? screens.CreateGensetParameterization(FtabitemParameterization)
+                                       : new TBlankScreen(FtabitemParameterization);
+    FFrameUsersList1 = screens.CreateUsersList ? screens.CreateUsersList(FtabitemUsersList)
+                                              : new TFrameUsersList(FtabitemUsersList);
+    FFrameUsersDetails1 = screens.CreateUsersDetails ? screens.CreateUsersDetails(FtabitemUsersDetails)
+                                                    : new TFrameUsersDetails(FtabitemUsersDetails);
     const std::pair<QWidget *, IMainScreen *> placed[] = {
-        {tabitemDashBoard, FrameDashboardList},
-        {tabitemMyGensets, FrameGensetList1},
-        {tabitemParameterization, FrameGensetParameterization1},
-        {tabitemUsersList, FrameUsersList1},
-        {tabitemUsersDetails, FrameUsersDetails1},
+        {FtabitemDashBoard, FFrameDashboardList},
+        {FtabitemMyGensets, FFrameGensetList1},
+        {FtabitemParameterization, FFrameGensetParameterization1},
+        {FtabitemUsersList, FFrameUsersList1},
+        {FtabitemUsersDetails, FFrameUsersDetails1},
     };
     for (const auto &[page, screen] : placed) {
         if (QWidget *frame = screen ? screen->Frame() : nullptr) {
@@ -398,14 +398,14 @@ void TfrmMain::CreateScreens()
 
 TMainPage TfrmMain::CurrentPage() const
 {
-    QWidget *page = TabControl1->currentWidget();
-    if (page == tabitemMyGensets)
+    QWidget *page = FTabControl1->currentWidget();
+    if (page == FtabitemMyGensets)
         return TMainPage::Gensets;
-    if (page == tabitemParameterization)
+    if (page == FtabitemParameterization)
         return TMainPage::Parameterization;
-    if (page == tabitemUsersList)
+    if (page == FtabitemUsersList)
         return TMainPage::UsersList;
-    if (page == tabitemUsersDetails)
+    if (page == FtabitemUsersDetails)
         return TMainPage::UsersDetails;
     return TMainPage::Dashboard;
 }
@@ -413,44 +413,44 @@ TMainPage TfrmMain::CurrentPage() const
 void TfrmMain::SelectPage(QWidget *page)
 {
     // A change runs the page-change rule at once, before the caller's Init.
-    TabControl1->setCurrentWidget(page);
+    FTabControl1->setCurrentWidget(page);
 }
 
 void TfrmMain::PageChanged()
 {
     const TPageChangeSteps steps = PageChangeSteps(CurrentPage());
     GuardedStep([&] {
-        if (steps.CloseParameterization && FrameGensetParameterization1)
-            FrameGensetParameterization1->CloseAll();
+        if (steps.CloseParameterization && FFrameGensetParameterization1)
+            FFrameGensetParameterization1->CloseAll();
     });
     GuardedStep([&] {
-        if (!FrameGensetList1)
+        if (!FFrameGensetList1)
             return;
         if (steps.RestartGensetList)
-            FrameGensetList1->RestartAllUpdate();
+            FFrameGensetList1->RestartAllUpdate();
         else if (steps.StopGensetList)
-            FrameGensetList1->StopAllUpdate();
+            FFrameGensetList1->StopAllUpdate();
     });
     GuardedStep([&] {
-        if (steps.StopDashboard && FrameDashboardList)
-            FrameDashboardList->StopAll();
+        if (steps.StopDashboard && FFrameDashboardList)
+            FFrameDashboardList->StopAll();
     });
 }
 
 void TfrmMain::ActHome()
 {
-    btn01DashBoard->setChecked(true);
-    SelectPage(tabitemDashBoard);
-    FrameDashboardList->Init();
+    Fbtn01DashBoard->setChecked(true);
+    SelectPage(FtabitemDashBoard);
+    FFrameDashboardList->Init();
 }
 
 void TfrmMain::ActGensets()
 {
-    btn03Genset->setChecked(true);
-    SelectPage(tabitemMyGensets);
-    FrameGensetList1->Init();
+    Fbtn03Genset->setChecked(true);
+    SelectPage(FtabitemMyGensets);
+    FFrameGensetList1->Init();
     QPointer<TfrmMain> self(this);
-    FrameGensetList1->SetOnGensetConfig([self](const TGensetInfo &GensetInfo, TProduct_ID Product_ID) {
+    FFrameGensetList1->SetOnGensetConfig([self](const TGensetInfo &GensetInfo, TProduct_ID Product_ID) {
         if (self)
             self->OpenGensetParameterization(GensetInfo, Product_ID);
     });
@@ -458,10 +458,10 @@ void TfrmMain::ActGensets()
 
 void TfrmMain::OpenGensetParameterization(const TGensetInfo &GensetInfo, TProduct_ID Product_ID)
 {
-    SelectPage(tabitemParameterization);
-    FrameGensetParameterization1->Init(GensetInfo, Product_ID);
+    SelectPage(FtabitemParameterization);
+    FFrameGensetParameterization1->Init(GensetInfo, Product_ID);
     QPointer<TfrmMain> self(this);
-    FrameGensetParameterization1->SetOnDelete([self] {
+    FFrameGensetParameterization1->SetOnDelete([self] {
         if (self)
             self->ReturnToGensetList();
     });
@@ -476,7 +476,7 @@ void TfrmMain::ActUsers()
 {
     QPointer<TfrmMain> self(this);
     const bool cloud = UseVeskServer();
-    FrameUsersList1->SetOnUpdateUserEvent([self, cloud](const QString &key) {
+    FFrameUsersList1->SetOnUpdateUserEvent([self, cloud](const QString &key) {
         if (!self)
             return;
         if (cloud)
@@ -484,27 +484,27 @@ void TfrmMain::ActUsers()
         else
             self->ShowLocalUserDetails(key);
     });
-    btn02Users->setChecked(true);
-    SelectPage(tabitemUsersList);
-    FrameUsersList1->Init();
+    Fbtn02Users->setChecked(true);
+    SelectPage(FtabitemUsersList);
+    FFrameUsersList1->Init();
 }
 
 void TfrmMain::ShowLocalUserDetails(const QString &User_ID)
 {
-    SelectPage(tabitemUsersDetails);
+    SelectPage(FtabitemUsersDetails);
     if (User_ID.isEmpty())
         return;
     QPointer<TfrmMain> self(this);
-    FrameUsersDetails1->SetOnAfterDelete([self] {
+    FFrameUsersDetails1->SetOnAfterDelete([self] {
         if (self)
             self->ReturnToUserList();
     });
-    FrameUsersDetails1->Init(User_ID);
+    FFrameUsersDetails1->Init(User_ID);
 }
 
 void TfrmMain::ShowCloudUserDetails(const QString &Email)
 {
-    SelectPage(tabitemUsersDetails);
+    SelectPage(FtabitemUsersDetails);
     if (Email.isEmpty())
         return;
     if (FConfig.UserIdByEmail) {
@@ -535,11 +535,11 @@ void TfrmMain::ShowCloudUserDetails(const QString &Email)
 void TfrmMain::OpenUserDetails(const QString &User_ID)
 {
     QPointer<TfrmMain> self(this);
-    FrameUsersDetails1->SetOnAfterDelete([self] {
+    FFrameUsersDetails1->SetOnAfterDelete([self] {
         if (self)
             self->ReturnToUserList();
     });
-    FrameUsersDetails1->Init(User_ID);
+    FFrameUsersDetails1->Init(User_ID);
 }
 
 bool TfrmMain::IsLookingUpUser() const
@@ -557,23 +557,23 @@ void TfrmMain::ToggleMenu()
     // Panel: the full menu with the texts; the navigation pane keeps only
     // the icons and leaves the body the room.
     FMenuPanel = !FMenuPanel;
-    MultiView1->setFixedWidth(FMenuPanel ? 153 : 50);
-    for (QToolButton *button : {btn01DashBoard, btn03Genset, btn02Users, Button1, btn04Exit})
+    FMultiView1->setFixedWidth(FMenuPanel ? 153 : 50);
+    for (QToolButton *button : {Fbtn01DashBoard, Fbtn03Genset, Fbtn02Users, FButton1, Fbtn04Exit})
         button->setToolButtonStyle(FMenuPanel ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 void TfrmMain::PlaceDashboard()
 {
-    QWidget *frame = FrameDashboardList ? FrameDashboardList->Frame() : nullptr;
-    if (!frame || !tabitemDashBoard->layout())
+    QWidget *frame = FFrameDashboardList ? FFrameDashboardList->Frame() : nullptr;
+    if (!frame || !FtabitemDashBoard->layout())
         return;
     if (DashboardCentred(width())) {
         frame->setFixedWidth(DashboardWidth);
-        tabitemDashBoard->layout()->setAlignment(frame, Qt::AlignHCenter);
+        FtabitemDashBoard->layout()->setAlignment(frame, Qt::AlignHCenter);
     } else {
         frame->setMinimumWidth(0);
         frame->setMaximumWidth(QWIDGETSIZE_MAX);
-        tabitemDashBoard->layout()->setAlignment(frame, Qt::Alignment());
+        FtabitemDashBoard->layout()->setAlignment(frame, Qt::Alignment());
     }
 }
 
@@ -585,7 +585,7 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 void TfrmMain::Timer1Timer()
 {
-    rectngNoVESKConnection->setVisible(
+    FrectngNoVESKConnection->setVisible(
         NoConnectionBannerVisible(dmCheckInternet && dmCheckInternet->Has_Vesk_Access()));
 }
 
@@ -694,8 +694,8 @@ void TfrmMain::CloseAllFrames()
 {
     try {
         for (IMainScreen *screen : std::initializer_list<IMainScreen *>{
-                 FrameDashboardList, FrameUsersList1, FrameGensetList1, FrameUsersDetails1,
-                 FrameGensetParameterization1})
+                 FFrameDashboardList, FFrameUsersList1, FFrameGensetList1, FFrameUsersDetails1,
+                 FFrameGensetParameterization1})
             if (screen)
                 screen->CloseAll();
     } catch (...) {
@@ -705,10 +705,10 @@ void TfrmMain::CloseAllFrames()
 
 void TfrmMain::ExitProgram()
 {
-    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde enquanto o software é encerrado"));
-    ksLoadingIndicator1->setIsModal(true);
-    ksLoadingIndicator1->setFadeBackground(true);
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde enquanto o software é encerrado"));
+    FksLoadingIndicator1->setIsModal(true);
+    FksLoadingIndicator1->setFadeBackground(true);
+    FksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     close();
 }
@@ -717,8 +717,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     if (!FClosing) {
         FClosing = true;
-        rctnglBackGround->setEnabled(false);
-        Timer1->stop();
+        FrctnglBackGround->setEnabled(false);
+        FTimer1->stop();
         CloseAllFrames();
     }
     event->accept();

@@ -97,37 +97,6 @@ public:
     void CloseAllFrames();
     void ShowUpgradeMessages();
 
-    QWidget *rctnglBackGround;
-    QWidget *ToolBar1;
-    QLabel *imgVeskLogo;
-    QWidget *lytHeaderButtonRegion;
-    TElidedLabel *lblBtnOptions;
-    TCircleImage *circleUser;
-    QWidget *rectngNoVESKConnection;
-    QLabel *lblNoVESKConnection;
-    QWidget *MultiView1;
-    QToolButton *SpeedButton3;
-    QToolButton *btn01DashBoard;
-    QToolButton *btn03Genset;
-    QToolButton *btn02Users;
-    QToolButton *Button1;
-    QToolButton *btn04Exit;
-    QWidget *lytBody;
-    QStackedWidget *TabControl1;
-    QWidget *tabitemDashBoard;
-    QWidget *tabitemMyGensets;
-    QWidget *tabitemParameterization;
-    QWidget *tabitemUsersList;
-    QWidget *tabitemUsersDetails;
-    QTimer *Timer1;
-    TVeskksLoadingIndicator *ksLoadingIndicator1;
-
-    IDashboardScreen *FrameDashboardList = nullptr;
-    IGensetListScreen *FrameGensetList1 = nullptr;
-    IGensetParameterizationScreen *FrameGensetParameterization1 = nullptr;
-    IUsersListScreen *FrameUsersList1 = nullptr;
-    IUsersDetailsScreen *FrameUsersDetails1 = nullptr;
-
 signals:
     // The version check answered and its messages were shown.
     void VersionChecked();
@@ -161,6 +130,36 @@ private:
     bool FClosing = false;
     bool FLoggingOut = false;
     QButtonGroup *FPageButtons;
+
+    QWidget *FrctnglBackGround = nullptr;
+    QWidget *FToolBar1 = nullptr;
+    QLabel *FimgVeskLogo = nullptr;
+    QWidget *FlytHeaderButtonRegion = nullptr;
+    TElidedLabel *FlblBtnOptions = nullptr;
+    TCircleImage *FcircleUser = nullptr;
+    QWidget *FrectngNoVESKConnection = nullptr;
+    QLabel *FlblNoVESKConnection = nullptr;
+    QWidget *FMultiView1 = nullptr;
+    QToolButton *FSpeedButton3 = nullptr;
+    QToolButton *Fbtn01DashBoard = nullptr;
+    QToolButton *Fbtn03Genset = nullptr;
+    QToolButton *Fbtn02Users = nullptr;
+    QToolButton *FButton1 = nullptr;
+    QToolButton *Fbtn04Exit = nullptr;
+    QWidget *FlytBody = nullptr;
+    QStackedWidget *FTabControl1 = nullptr;
+    QWidget *FtabitemDashBoard = nullptr;
+    QWidget *FtabitemMyGensets = nullptr;
+    QWidget *FtabitemParameterization = nullptr;
+    QWidget *FtabitemUsersList = nullptr;
+    QWidget *FtabitemUsersDetails = nullptr;
+    QTimer *FTimer1 = nullptr;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
+    IDashboardScreen *FFrameDashboardList = nullptr;
+    IGensetListScreen *FFrameGensetList1 = nullptr;
+    IGensetParameterizationScreen *FFrameGensetParameterization1 = nullptr;
+    IUsersListScreen *FFrameUsersList1 = nullptr;
+    IUsersDetailsScreen *FFrameUsersDetails1 = nullptr;
     TBusyRequest *FUserLookup = nullptr;
     TVeskksLoadingIndicator *FLogoutBusy = nullptr;
     void LogoutAnswered(bool loggedOut, const QString &error);

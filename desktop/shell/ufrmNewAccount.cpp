@@ -305,7 +305,7 @@ void TfrmNewAccount::ShowSuccessDialog()
     if (!FrameStandContainer)
         return;
     const TNewAccountDialogTexts texts = NewAccountSuccessTexts(FUseVeskServer);
-    TFrameInfo *info = FrameStandContainer->FrameStandHub->NewFrame<TfraDialog>(this, QStringLiteral("Dialog"));
+    TFrameInfo *info = FrameStandContainer->FrameStandHub()->NewFrame<TfraDialog>(this, QStringLiteral("Dialog"));
     auto *dialog = info->FrameAs<TfraDialog>();
     dialog->ShowOptions(TDialogType::OK_DIALOG, texts.Title, texts.Message, texts.Button);
     QPointer<TfrmNewAccount> self(this);
@@ -316,7 +316,7 @@ void TfrmNewAccount::ShowSuccessDialog()
         self->done(mrCreated);
     });
     info->Show();
-    FitMessage(dialog->TextMessage);
+    FitMessage(dialog->TextMessage());
 }
 
 void TfrmNewAccount::ShowErrorToast(const QString &text)
@@ -324,7 +324,7 @@ void TfrmNewAccount::ShowErrorToast(const QString &text)
     if (!FrameStandContainer)
         return;
     TFrameInfo *info =
-        FrameStandContainer->FrameStandDialogs->NewFrame<TfraToastError>(this, QStringLiteral("ErrorMessage"));
+        FrameStandContainer->FrameStandDialogs()->NewFrame<TfraToastError>(this, QStringLiteral("ErrorMessage"));
     info->FrameAs<TfraToastError>()->setMessage(text);
     info->Show();
 }

@@ -47,15 +47,15 @@ TfrmSubModal::TfrmSubModal(QWidget *parent, const TLoginFormOptions &loginOption
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Rectangle1 = new TDimmer(this);
-    Rectangle1->setObjectName("Rectangle1");
-    layout->addWidget(Rectangle1);
+    FRectangle1 = new TDimmer(this);
+    FRectangle1->setObjectName("Rectangle1");
+    layout->addWidget(FRectangle1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(StartDelayMs);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TfrmSubModal::Timer1Timer);
+    FTimer1 = new QTimer(this);
+    FTimer1->setObjectName("Timer1");
+    FTimer1->setInterval(StartDelayMs);
+    FTimer1->setSingleShot(true);
+    connect(FTimer1, &QTimer::timeout, this, &TfrmSubModal::Timer1Timer);
 }
 
 TfrmSubModal::~TfrmSubModal()
@@ -68,13 +68,13 @@ void TfrmSubModal::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!FStarted) {
         FStarted = true;
-        Timer1->start();
+        FTimer1->start();
     }
 }
 
 void TfrmSubModal::Timer1Timer()
 {
-    Timer1->stop();
+    FTimer1->stop();
     Guarded::Show([this] { RunLoginDialog(); });
 }
 
@@ -111,7 +111,7 @@ void TfrmSubModal::ShowConfig()
         RunLoginDialog();
         return;
     }
-    TFrameStand *stand = FrameStandContainer->FrameStandDialogs;
+    TFrameStand *stand = FrameStandContainer->FrameStandDialogs();
     QPointer<TfrmSubModal> self(this);
     auto backToLogin = [self](TFrameInfo *info) {
         QPointer<TFrameInfo> box(info);

@@ -34,9 +34,6 @@ public:
     // The login form while it is open.
     TfrmLogin *LoginForm() const { return FLoginForm; }
 
-    QWidget *Rectangle1;
-    QTimer *Timer1;
-
 public slots:
     void reject() override;
 
@@ -51,6 +48,9 @@ private:
     const TLoginFormOptions FLoginOptions;
     QPointer<TfrmLogin> FLoginForm;
     bool FStarted = false;
+
+    QWidget *FRectangle1 = nullptr;
+    QTimer *FTimer1 = nullptr;
 };
 
 // Shows the host modally and returns its result: the login module's

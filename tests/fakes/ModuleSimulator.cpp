@@ -2,6 +2,10 @@
 
 #include "uModuleProtocol.h"
 
+#include <algorithm>
+
+#include <sys/prctl.h>
+
 using namespace ModuleProtocol;
 
 namespace {
@@ -26,15 +30,12 @@ QByteArray ModuleSimulator::Line::read(int timeoutMs, int minBytes)
         FLastArrival = std::chrono::steady_clock::now();
     if (result.size() < minBytes) {
         const QByteArray more = FOwner.FPty.read(timeoutMs, int(minBytes - result.size()));
-        if (!more.isEmpty() && result.isEmpty())
-            FLastArrival = std::chrono::steady_clock::now();
-        bool paced;
-        {
-            std::lock_guard lock(FOwner.FMutex);
-            paced = FOwner.FPaced;
+        if (!more.isEmpty()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (result.isEmpty())
+                FLastArrival = now;
+            FOwner.noteReceived(more.size(), now);
         }
-        if (paced)
-            FOwner.FRxPace.pass(more.size(), baudRate());
         result.append(more);
     }
     return result;
@@ -57,15 +58,14 @@ bool ModuleSimulator::Line::stopRequested() const
 
 // --- Pacer -----------------------------------------------------------------
 
-void ModuleSimulator::Pacer::pass(qsizetype bytes, int baudRate)
+std::chrono::steady_clock::time_point ModuleSimulator::Pacer::schedule(qsizetype bytes, int baudRate,
+                                                                    std::chrono::steady_clock::time_point start)
 {
-    if (bytes <= 0 || baudRate <= 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (freeAt < now)
-        freeAt = now;
-    freeAt += std::chrono::nanoseconds(qint64(bytes) * 10 * 1000000000LL / baudRate);
-    std::this_thread::sleep_until(freeAt);
+    if (freeAt < start)
+        freeAt = start;
+    if (bytes > 0 && baudRate > 0)
+        freeAt += std::chrono::nanoseconds(qint64(bytes) * 10 * 1000000000LL / baudRate);
+    return freeAt;
 }
 
 // --- ModuleSimulator -------------------------------------------------------
@@ -185,6 +185,8 @@ void ModuleSimulator::clearReceived()
 
 void ModuleSimulator::run()
 {
+    // Wake-ups on time, not gathered up to the default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!FStop) {
         int injections;
         {
@@ -197,13 +199,7 @@ void ModuleSimulator::run()
         const QByteArray bytes = FPty.read(10);
         if (bytes.isEmpty())
             continue;
-        bool paced;
-        {
-            std::lock_guard lock(FMutex);
-            paced = FPaced;
-        }
-        if (paced)
-            FRxPace.pass(bytes.size(), FPty.slaveBaudRate());
+        noteReceived(bytes.size(), std::chrono::steady_clock::now());
         handleInput(bytes);
     }
 }
@@ -351,6 +347,13 @@ void ModuleSimulator::reply(quint8 command, const QByteArray &frame)
     }
 }
 
+void ModuleSimulator::noteReceived(qsizetype bytes, std::chrono::steady_clock::time_point at)
+{
+    // No wait here: what the module does with the bytes shows only in its
+    // answer, and writeRaw() holds that back until they have crossed the line.
+    FRxPace.schedule(bytes, FPty.slaveBaudRate(), at);
+}
+
 bool ModuleSimulator::writeRaw(const QByteArray &bytes)
 {
     bool paced;
@@ -360,16 +363,36 @@ bool ModuleSimulator::writeRaw(const QByteArray &bytes)
     }
     if (!paced)
         return FPty.write(bytes);
-    // Slices of a few bytes, each handed over once the line would have carried it.
+    // Slices of a few bytes, each handed over once the line would have
+    // carried it, counted from when the answer could start: not before the
+    // message it answers has ended, nor before what went out before it.
     constexpr qsizetype SLICE = 16;
     const int baud = FPty.slaveBaudRate();
+    const auto start = std::max(std::chrono::steady_clock::now(), FRxPace.freeAt);
     for (qsizetype at = 0; at < bytes.size(); at += SLICE) {
         const QByteArray slice = bytes.mid(at, SLICE);
-        FTxPace.pass(slice.size(), baud);
+        const auto due = FTxPace.schedule(slice.size(), baud, start);
+        waitUntil(due);
+        FLateNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - due).count();
         if (!FPty.write(slice))
             return false;
     }
     return true;
+}
+
+void ModuleSimulator::waitUntil(std::chrono::steady_clock::time_point due)
+{
+    // The last stretch is spent awake: a thread woken from a sleep comes
+    // back later than asked, and that lateness would count as line time.
+    constexpr auto Awake = std::chrono::microseconds(200);
+    std::this_thread::sleep_until(due - Awake);
+    while (std::chrono::steady_clock::now() < due) {
+    }
+}
+
+qint64 ModuleSimulator::lateUs() const
+{
+    return FLateNs / 1000;
 }
 
 void ModuleSimulator::sleepMs(int ms) const

@@ -9,7 +9,12 @@
 // Faults on demand: silence, a late answer, replies split into chunks, the
 // discarded Modbus frame injected into a reply, and any wrong answer through
 // a reply filter. With pacing on, every byte takes its time on the line
-// (10 bits per byte at the speed the program set), both ways.
+// (10 bits per byte at the speed the program set), both ways: an answer
+// starts once the message it answers has ended on the line, and its last
+// byte is handed over when the line would have carried it. The times are
+// a schedule of deadlines counted from each message's start, so a late
+// wake-up of the simulator's thread delays only the bytes due then and is
+// not added to every byte that follows.
 //
 // After a restart (echoed, or answered as the reply filter says), a boot
 // handler (when set) is given the line on the simulator's thread, as the
@@ -46,8 +51,7 @@ public:
         int baudRate() const;
         // True once the simulator is being stopped: the handler should return.
         bool stopRequested() const;
-        // When the bytes of the last read() that returned any came off the
-        // line, before their pacing.
+        // When the bytes of the last read() that returned any were read.
         std::chrono::steady_clock::time_point lastArrival() const { return FLastArrival; }
 
     private:
@@ -99,12 +103,21 @@ public:
     int restartCount() const;
     int wrongSpeedFrames() const;               // frames ignored for the line speed
     void clearReceived();
+    // How late paced bytes were handed over, in all, after the time the line
+    // would have carried them: the simulator's own share of a paced
+    // transfer's time.
+    qint64 lateUs() const;
 
 private:
+    // One direction of the line: when it will have carried everything
+    // handed to it.
     struct Pacer
     {
         std::chrono::steady_clock::time_point freeAt {};
-        void pass(qsizetype bytes, int baudRate);
+        // Bytes that start no earlier than start, after those before them;
+        // returns when their last one has crossed the line.
+        std::chrono::steady_clock::time_point schedule(qsizetype bytes, int baudRate,
+                                                       std::chrono::steady_clock::time_point start);
     };
 
     void run();
@@ -114,12 +127,16 @@ private:
     int frameLength() const;
     void handleFrame(const QByteArray &frame);
     void reply(quint8 command, const QByteArray &frame);
+    // Bytes read from the program at that time, on the line's schedule.
+    void noteReceived(qsizetype bytes, std::chrono::steady_clock::time_point at);
     bool writeRaw(const QByteArray &bytes);
+    void waitUntil(std::chrono::steady_clock::time_point due);
     void sleepMs(int ms) const;
 
     PtyPair FPty;
     std::thread FThread;
     std::atomic<bool> FStop {false};
+    std::atomic<qint64> FLateNs {0};
 
     mutable std::mutex FMutex; // guards everything below
     QByteArray FRecord;

@@ -1,3 +1,4 @@
+#include "TestScreenshot.h"
 #include "VeskCircularGaugeUnit.h"
 #include "VeskSquaredGaugeUnit.h"
 
@@ -15,16 +16,6 @@ Q_DECLARE_METATYPE(TTicksType)
 Q_DECLARE_METATYPE(std::optional<float>)
 
 namespace {
-
-// With CALVOR_SCREENSHOT_DIR set, saves a picture of the widget there.
-void SaveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
-}
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();

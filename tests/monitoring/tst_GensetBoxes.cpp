@@ -98,7 +98,7 @@ class tst_GensetBoxes : public QObject
     std::unique_ptr<QWidget> form;
     QStringList errors;
 
-    TFrameStand *Dialogs() const { return client.container->FrameStandDialogs; }
+    TFrameStand *Dialogs() const { return client.container->FrameStandDialogs(); }
 
     // The calls the boxes started have answered.
     void WaitForBoxes()
@@ -194,7 +194,7 @@ class tst_GensetBoxes : public QObject
 
     TFrameInfo *OpenRemovalList(const QList<TGensetInfo> &entries, TRemoveGenset onClick)
     {
-        TFrameStand *stand = client.container->frameStandLightBoxDeleteList;
+        TFrameStand *stand = client.container->frameStandLightBoxDeleteList();
         stand->SetDefaultParent(form.get());
         stand->CommonActions().Clear();
         stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Close(); });
@@ -304,8 +304,8 @@ private slots:
     void cleanup()
     {
         Dialogs()->CloseAll();
-        client.container->frameStandLightBoxDeleteList->CloseAll();
-        client.container->FrameStandDeleteCalvor->CloseAll();
+        client.container->frameStandLightBoxDeleteList()->CloseAll();
+        client.container->FrameStandDeleteCalvor()->CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!client.connection->Use_Vesk_Server())
             client.connection->setUse_Vesk_Server(true);
@@ -395,19 +395,19 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         TframeAddGensetBox *box = OpenAddBox();
-        QVERIFY(box->edtSerialNumber->hasFocus()); // the box opens with the focus there
-        QTest::keyClicks(box->edtSerialNumber, keys);
-        QCOMPARE(box->edtSerialNumber->text(), shown);
+        QVERIFY(box->findChild<QLineEdit *>("edtSerialNumber")->hasFocus()); // the box opens with the focus there
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtSerialNumber"), keys);
+        QCOMPARE(box->findChild<QLineEdit *>("edtSerialNumber")->text(), shown);
     }
 
     void editingKeysPass()
     {
         TframeAddGensetBox *box = OpenAddBox();
-        TypeInto(box->edtSerialNumber, "e12");
-        QTest::keyClick(box->edtSerialNumber, Qt::Key_Backspace);
-        QCOMPARE(box->edtSerialNumber->text(), QStringLiteral("E1"));
-        QTest::keyClick(box->edtSerialNumber, Qt::Key_Left);
-        QCOMPARE(box->edtSerialNumber->cursorPosition(), 1);
+        TypeInto(box->findChild<QLineEdit *>("edtSerialNumber"), "e12");
+        QTest::keyClick(box->findChild<QLineEdit *>("edtSerialNumber"), Qt::Key_Backspace);
+        QCOMPARE(box->findChild<QLineEdit *>("edtSerialNumber")->text(), QStringLiteral("E1"));
+        QTest::keyClick(box->findChild<QLineEdit *>("edtSerialNumber"), Qt::Key_Left);
+        QCOMPARE(box->findChild<QLineEdit *>("edtSerialNumber")->cursorPosition(), 1);
     }
 
     // Pasted text bypasses the filter: it is only upper-cased and coloured,
@@ -418,10 +418,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("e2000000x1a"));
         if (QApplication::clipboard()->text() != QStringLiteral("e2000000x1a"))
             QSKIP("no clipboard on this platform");
-        box->edtSerialNumber->setFocus();
-        QTest::keyClick(box->edtSerialNumber, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->edtSerialNumber->text(), QStringLiteral("E2000000X1A"));
-        QCOMPARE(box->rctnglSerialNumber->Stroke(), QColor::fromRgba(0xFF008000));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setFocus();
+        QTest::keyClick(box->findChild<QLineEdit *>("edtSerialNumber"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->findChild<QLineEdit *>("edtSerialNumber")->text(), QStringLiteral("E2000000X1A"));
+        QCOMPARE(box->findChild<TStrokeRectangle *>("rctnglSerialNumber")->Stroke(), QColor::fromRgba(0xFF008000));
     }
 
     // ---- colouring ----------------------------------------------------------
@@ -443,22 +443,22 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QColor, colour);
         TframeAddGensetBox *box = OpenAddBox();
-        QCOMPARE(box->rctnglSerialNumber->Stroke(), QColor::fromRgba(0xFFE1DFDF));
-        QCOMPARE(box->glwfctSerialNumber->color(), QColor::fromRgba(0xFF1E90FF));
-        box->edtSerialNumber->setText(QStringLiteral("X"));
-        box->edtSerialNumber->setText(text);
-        QCOMPARE(box->edtSerialNumber->text(), text.toUpper());
-        QCOMPARE(box->rctnglSerialNumber->Stroke(), colour);
-        QCOMPARE(box->glwfctSerialNumber->color(), colour);
+        QCOMPARE(box->findChild<TStrokeRectangle *>("rctnglSerialNumber")->Stroke(), QColor::fromRgba(0xFFE1DFDF));
+        QCOMPARE(box->findChild<QGraphicsDropShadowEffect *>("glwfctSerialNumber")->color(), QColor::fromRgba(0xFF1E90FF));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("X"));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(text);
+        QCOMPARE(box->findChild<QLineEdit *>("edtSerialNumber")->text(), text.toUpper());
+        QCOMPARE(box->findChild<TStrokeRectangle *>("rctnglSerialNumber")->Stroke(), colour);
+        QCOMPARE(box->findChild<QGraphicsDropShadowEffect *>("glwfctSerialNumber")->color(), colour);
     }
 
     void glowOnlyWhileFocused()
     {
         TframeAddGensetBox *box = OpenAddBox();
-        QVERIFY(box->edtSerialNumber->hasFocus());
-        QVERIFY(box->glwfctSerialNumber->isEnabled());
-        box->edtGensetName->setFocus();
-        QVERIFY(!box->glwfctSerialNumber->isEnabled());
+        QVERIFY(box->findChild<QLineEdit *>("edtSerialNumber")->hasFocus());
+        QVERIFY(box->findChild<QGraphicsDropShadowEffect *>("glwfctSerialNumber")->isEnabled());
+        box->findChild<QLineEdit *>("edtGensetName")->setFocus();
+        QVERIFY(!box->findChild<QGraphicsDropShadowEffect *>("glwfctSerialNumber")->isEnabled());
     }
 
     // ---- the field check ----------------------------------------------------
@@ -474,25 +474,25 @@ private slots:
         QFETCH(QString, serial);
         TFrameInfo *info = nullptr;
         TframeAddGensetBox *box = OpenAddBox(&info);
-        box->edtSerialNumber->setText(serial);
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(serial);
         Click(StandButton(info, "SaveButton"));
         WaitForBoxes();
 
         QVERIFY(info->IsVisible());
         QVERIFY(box->IsCalloutShown());
-        QCOMPARE(box->lblErrorMessage->text(), QStringLiteral("Este campo tem que ter 11 dígitos."));
-        QVERIFY(!box->ExitFlyout->isVisible());
+        QCOMPARE(box->CalloutRectangle1()->findChild<QLabel *>("lblErrorMessage")->text(), QStringLiteral("Este campo tem que ter 11 dígitos."));
+        QVERIFY(!box->ExitFlyout()->isVisible());
         QVERIFY(DeviceRequests().isEmpty()); // no server call
 
         // Beside the box: its left at the frame's right edge, centred on the edit.
-        TCalloutRectangle *callout = box->CalloutRectangle1;
+        TCalloutRectangle *callout = box->CalloutRectangle1();
         const QWidget *host = callout->parentWidget();
         QCOMPARE(callout->geometry().left(), box->mapTo(host, QPoint(box->width(), 0)).x());
-        const int editCentre = box->edtSerialNumber->mapTo(host, box->edtSerialNumber->rect().center()).y();
+        const int editCentre = box->findChild<QLineEdit *>("edtSerialNumber")->mapTo(host, box->findChild<QLineEdit *>("edtSerialNumber")->rect().center()).y();
         QVERIFY(qAbs(callout->geometry().center().y() - editCentre) <= 1);
 
         // The next key press hides it.
-        QTest::keyClick(box->edtSerialNumber, Qt::Key_Backspace);
+        QTest::keyClick(box->findChild<QLineEdit *>("edtSerialNumber"), Qt::Key_Backspace);
         QVERIFY(!box->IsCalloutShown());
     }
 
@@ -537,17 +537,17 @@ private slots:
 
         TFrameInfo *info = nullptr;
         TframeAddGensetBox *box = OpenAddBox(&info);
-        box->edtSerialNumber->setText(serial);
-        TypeInto(box->edtGensetName, "Loja Nova");
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(serial);
+        TypeInto(box->findChild<QLineEdit *>("edtGensetName"), "Loja Nova");
         // A success frees the box once the answer came: what the test looks
         // at afterwards is held by guarded pointers taken now.
         QPointer<TframeAddGensetBox> gone(box);
-        QPointer<TCentredPopup> flyout(box->ExitFlyout.data());
-        QPointer<QWidget> recOk(box->recOk);
-        QPointer<QWidget> recError(box->recError);
-        QPointer<QPushButton> sure(box->Button1);
-        const QString okTitle = box->lblOkTitle->text();
-        const QString okMessage = box->lblOkMessage->text();
+        QPointer<TCentredPopup> flyout(box->ExitFlyout());
+        QPointer<QWidget> recOk(flyout->findChild<QWidget *>("recOk"));
+        QPointer<QWidget> recError(flyout->findChild<QWidget *>("recError"));
+        QPointer<QPushButton> sure(flyout->findChild<QPushButton *>("Button1"));
+        const QString okTitle = flyout->findChild<QLabel *>("lblOkTitle")->text();
+        const QString okMessage = flyout->findChild<QLabel *>("lblOkMessage")->text();
         Click(StandButton(info, "SaveButton"));
         WaitForBoxes();
 
@@ -577,17 +577,17 @@ private slots:
             QVERIFY(errors.isEmpty());
             return;
         }
-        QVERIFY(box->ExitFlyout->isVisibleTo(box));
-        QCOMPARE(box->ExitFlyoutLabel->text(), title);
-        QCOMPARE(box->lblExitFlyoutMessage->text(), message);
-        QCOMPARE(box->ReallyCloseButton->text(), QStringLiteral("Sure"));
+        QVERIFY(box->ExitFlyout()->isVisibleTo(box));
+        QCOMPARE(box->ExitFlyout()->findChild<QLabel *>("ExitFlyoutLabel")->text(), title);
+        QCOMPARE(box->ExitFlyout()->findChild<QLabel *>("lblExitFlyoutMessage")->text(), message);
+        QCOMPARE(box->ExitFlyout()->findChild<QPushButton *>("ReallyCloseButton")->text(), QStringLiteral("Sure"));
         QVERIFY(info->IsVisible());
         SaveScreenshot(form.get(), QStringLiteral("add-box-flyout-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 
         // "Sure" closes the flyout and leaves the box open for another try.
-        Click(box->ReallyCloseButton);
-        QVERIFY(!box->ExitFlyout->isVisible());
-        QCOMPARE(box->ExitFlyout->Opacity(), 0.0);
+        Click(box->ExitFlyout()->findChild<QPushButton *>("ReallyCloseButton"));
+        QVERIFY(!box->ExitFlyout()->isVisible());
+        QCOMPARE(box->ExitFlyout()->Opacity(), 0.0);
         QVERIFY(info->IsVisible());
         QVERIFY(errors.isEmpty());
     }
@@ -596,18 +596,18 @@ private slots:
     {
         TframeAddGensetBox *box = OpenAddBox();
         TFrameStand::SetAnimationDurationScale(1);
-        box->edtSerialNumber->setText(QStringLiteral("E123456789A"));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E123456789A"));
         QCOMPARE(CheckNow(box), AD_MODEM_INEXISTENT);
         TFrameStand::SetAnimationDurationScale(0);
-        QPropertyAnimation *fade = box->ExitFlyout->Animation();
+        QPropertyAnimation *fade = box->ExitFlyout()->Animation();
         QCOMPARE(fade->state(), QAbstractAnimation::Running);
         QCOMPARE(fade->duration(), 300);
         QCOMPARE(fade->startValue().toDouble(), 0.0);
         QCOMPARE(fade->endValue().toDouble(), 1.0);
-        QVERIFY(box->ExitFlyout->Opacity() < 1.0);
-        QTRY_COMPARE(box->ExitFlyout->Opacity(), 1.0);
+        QVERIFY(box->ExitFlyout()->Opacity() < 1.0);
+        QTRY_COMPARE(box->ExitFlyout()->Opacity(), 1.0);
         // Centred on the box.
-        QCOMPARE(box->ExitFlyout->geometry().center(), box->rect().center());
+        QCOMPARE(box->ExitFlyout()->geometry().center(), box->rect().center());
     }
 
     // ---- rename -------------------------------------------------------------
@@ -616,12 +616,12 @@ private slots:
     {
         TFrameInfo *info = nullptr;
         TframeEditGenset *box = OpenRenameBox("E200000101A", "Hospital Central", &info);
-        QCOMPARE(box->lblSerialNumber->text(), QStringLiteral("E200000101A"));
-        QCOMPARE(box->edtName->text(), QStringLiteral("Hospital Central"));
-        QCOMPARE(box->edtName->maxLength(), 30);
-        QCOMPARE(box->edtName->placeholderText(), QStringLiteral("Nome do Gerador"));
-        box->edtName->selectAll();
-        TypeInto(box->edtName, "Hospital Norte");
+        QCOMPARE(box->findChild<QLabel *>("lblSerialNumber")->text(), QStringLiteral("E200000101A"));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Hospital Central"));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->maxLength(), 30);
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->placeholderText(), QStringLiteral("Nome do Gerador"));
+        box->findChild<QLineEdit *>("edtName")->selectAll();
+        TypeInto(box->findChild<QLineEdit *>("edtName"), "Hospital Norte");
         Click(StandButton(info, "SaveButton"));
         WaitForBoxes();
 
@@ -686,7 +686,7 @@ private slots:
         bool reported = false;
         TFrameInfo *info = OpenDeleteBox(id, [&] { reported = true; });
         auto *box = info->FrameAs<TFrameGensetDelete>();
-        QCOMPARE(box->Label1->text(), QStringLiteral("Você tem certeza que deseja remover este gerador?"));
+        QCOMPARE(box->findChild<QLabel *>("Label1")->text(), QStringLiteral("Você tem certeza que deseja remover este gerador?"));
         QCOMPARE(box->Calvor_ID(), id);
         Click(StandButton(info, "DeleteButton"));
         WaitForBoxes();
@@ -757,33 +757,33 @@ private slots:
         QCOMPARE(info->StyleName(), QStringLiteral("lightBox"));
         QCOMPARE(info->Stand()->findChild<QLabel *>("lblHeader")->text(), QStringLiteral("Remover Calvor"));
 
-        TFrameStand *rows = client.container->FrameStandDeleteCalvor;
+        TFrameStand *rows = client.container->FrameStandDeleteCalvor();
         QCOMPARE(rows->Count(), entries.size());
         const QList<TfraDeleteInfo *> shown = list->Rows();
         QCOMPARE(shown.size(), entries.size());
         for (int i = 0; i < entries.size(); ++i) {
-            QCOMPARE(shown.at(i)->lblName->text(), entries.at(i).GetName());
+            QCOMPARE(shown.at(i)->findChild<QLabel *>("lblName")->text(), entries.at(i).GetName());
             QCOMPARE(rows->FrameInfos().at(i)->StyleName(), QStringLiteral("stand1"));
-            QCOMPARE(shown.at(i)->btnRemove->text(), QStringLiteral("Remover"));
-            QVERIFY(list->GridLayout2->isAncestorOf(shown.at(i)));
+            QCOMPARE(shown.at(i)->findChild<QPushButton *>("btnRemove")->text(), QStringLiteral("Remover"));
+            QVERIFY(list->findChild<QWidget *>("GridLayout2")->isAncestorOf(shown.at(i)));
         }
         if (onlineOnly) {
             for (const TfraDeleteInfo *row : shown)
-                QVERIFY(row->lblName->text() != QStringLiteral("Escritório Centro")); // off line
+                QVERIFY(row->findChild<QLabel *>("lblName")->text() != QStringLiteral("Escritório Centro")); // off line
         }
 
         // The pointer over a row lights it up.
         TfraDeleteInfo *third = shown.at(2);
-        QVERIFY(!third->Rectangle1->isVisible());
+        QVERIFY(!third->findChild<TShapeRectangle *>("Rectangle1")->isVisible());
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(third->mapToGlobal(QPoint(5, 5))));
         QCoreApplication::sendEvent(third, &enter);
-        QVERIFY(third->Rectangle1->isVisible());
+        QVERIFY(third->findChild<TShapeRectangle *>("Rectangle1")->isVisible());
         SaveScreenshot(form.get(), onlineOnly ? "removal-list-online" : "removal-list");
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(third, &leave);
-        QVERIFY(!third->Rectangle1->isVisible());
+        QVERIFY(!third->findChild<TShapeRectangle *>("Rectangle1")->isVisible());
 
-        Click(third->btnRemove);
+        Click(third->findChild<QPushButton *>("btnRemove"));
         QCOMPARE(clicked, QList<qint32> {entries.at(2).GetID()});
 
         // Closing the list closes its rows.
@@ -808,7 +808,7 @@ private slots:
         bool called = false;
         row.setOnClick([&](qint32) { called = true; });
         row.show();
-        QTest::mouseClick(row.btnRemove, Qt::LeftButton);
+        QTest::mouseClick(row.findChild<QPushButton *>("btnRemove"), Qt::LeftButton);
         QVERIFY(!called);
         QCOMPARE(errors.size(), 1);
     }
@@ -824,7 +824,7 @@ private slots:
         });
         TfraDeleteInfo *row = list->FrameAs<TfraGensetList>()->Rows().at(1);
         QCOMPARE(row->CalvorInfo().GetID(), 102);
-        Click(row->btnRemove);
+        Click(row->findChild<QPushButton *>("btnRemove"));
         QVERIFY(confirmation);
         QVERIFY(confirmation->IsVisible());
         SaveScreenshot(form.get(), "delete-box");
@@ -858,7 +858,7 @@ private slots:
         std::function<bool()> busy;
         if (box == "add") {
             TframeAddGensetBox *add = OpenAddBox(&info);
-            add->edtSerialNumber->setText(QStringLiteral("E200000201A"));
+            add->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E200000201A"));
             busy = [add] { return add->IsAdding(); };
         } else if (box == "rename") {
             TframeEditGenset *rename = OpenRenameBox("E200000101A", "Outro nome", &info);
@@ -881,8 +881,9 @@ private slots:
         QVERIFY(info->IsVisible());
         if (box == "add") {
             auto *add = info->FrameAs<TframeAddGensetBox>();
-            QVERIFY(add->recError->isVisible());
-            QCOMPARE(add->lblExitFlyoutMessage->text(), QStringLiteral("Erro ao adicionar Modem."));
+            QVERIFY(add->ExitFlyout()->findChild<QWidget *>("recError")->isVisible());
+            QCOMPARE(add->ExitFlyout()->findChild<QLabel *>("lblExitFlyoutMessage")->text(),
+                     QStringLiteral("Erro ao adicionar Modem."));
         }
         QVERIFY(errors.isEmpty());
     }
@@ -894,18 +895,18 @@ private slots:
         TFrameInfo *info = nullptr;
         TframeAddGensetBox *box = OpenAddBox(&info);
         SaveScreenshot(form.get(), "add-box");
-        QTest::keyClicks(box->edtSerialNumber, "e2000");
-        TypeInto(box->edtGensetName, "Loja Nova");
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtSerialNumber"), "e2000");
+        TypeInto(box->findChild<QLineEdit *>("edtGensetName"), "Loja Nova");
         Click(StandButton(info, "SaveButton"));
         WaitForBoxes();
         QVERIFY(box->IsCalloutShown());
         SaveScreenshot(form.get(), "add-box-callout");
-        box->edtSerialNumber->setFocus();
-        QTest::keyClicks(box->edtSerialNumber, "000001a");
+        box->findChild<QLineEdit *>("edtSerialNumber")->setFocus();
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtSerialNumber"), "000001a");
         SaveScreenshot(form.get(), "add-box-complete");
         QCOMPARE(CheckNow(box), AD_MODEM_INEXISTENT);
         box->ReallyCloseButtonClick();
-        box->edtSerialNumber->setText(QStringLiteral("E200000201A"));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E200000201A"));
         QCOMPARE(CheckNow(box), AD_SUCCESS); // called directly: the box stays to be seen
         SaveScreenshot(form.get(), "add-box-success");
         info->Close();

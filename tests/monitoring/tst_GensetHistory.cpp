@@ -93,14 +93,14 @@ class tst_GensetHistory : public QObject
         QElapsedTimer clock;
         clock.start();
         QTest::qWait(1);
-        while ((history->VeskRestAsync1->IsRequestInFlight() || history->VeskRestAsync1->IsTimerActive())
+        while ((history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() || history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive())
                && clock.elapsed() < timeoutMs)
             QTest::qWait(5);
-        return !history->VeskRestAsync1->IsRequestInFlight() && !history->VeskRestAsync1->IsTimerActive();
+        return !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() && !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive();
     }
 
-    Items Shown() const { return history->lstview_history_list_page->Items(); }
-    bool IndicatorShown() const { return history->AniIndicator1->isVisible(); }
+    Items Shown() const { return history->findChild<TTextDetailListView *>("lstview_history_list_page")->Items(); }
+    bool IndicatorShown() const { return history->findChild<TAniIndicator *>("AniIndicator1")->isVisible(); }
 
 private slots:
     void init()
@@ -188,17 +188,17 @@ private slots:
 
         NewHistory()->Init(Entry(12));
         QVERIFY(IndicatorShown());
-        QVERIFY(history->AniIndicator1->IsAnimating());
+        QVERIFY(history->findChild<TAniIndicator *>("AniIndicator1")->IsAnimating());
         QVERIFY(WaitIdle());
-        QCOMPARE(history->Label1->text(), QStringLiteral("Total:"));
-        QCOMPARE(history->Label2->text(), QString::number(total));
+        QCOMPARE(history->findChild<QLabel *>("Label1")->text(), QStringLiteral("Total:"));
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), QString::number(total));
         const Items shown = Shown();
         QCOMPARE(shown.size(), total);
         // In the server's order (newest first), the quote JSON-escaped.
         QCOMPARE(shown.first(), TListItemTextDetail({"Alarme \\\"Óleo\\\" reconhecido", "10/03/2026 09:30:00"}));
         QCOMPARE(shown.at(1), TListItemTextDetail({"Modo automático", "10/03/2026 08:01:00"}));
         QVERIFY(!IndicatorShown());
-        QVERIFY(!history->AniIndicator1->IsAnimating());
+        QVERIFY(!history->findChild<TAniIndicator *>("AniIndicator1")->IsAnimating());
 
         const QList<FakeRequest> log = HistoryRequests();
         QCOMPARE(log.size(), 1);
@@ -221,7 +221,7 @@ private slots:
         history->Update();
         QVERIFY(WaitIdle());
         QCOMPARE(Shown(), Items{});
-        QCOMPARE(history->Label2->text(), QStringLiteral("0"));
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), QStringLiteral("0"));
         QVERIFY(!IndicatorShown());
         SaveScreenshot(form.get(), "history-empty");
     }
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(HistoryRequests().size() >= 2);
         QCOMPARE(Shown().size(), items);
         QCOMPARE(Shown(), before);
-        QCOMPARE(history->Label2->text(), total);
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), total);
         QVERIFY(!IndicatorShown()); // one-shot: hidden when the request ended
     }
 
@@ -276,12 +276,12 @@ private slots:
         QVERIFY(history->IsRunningPeriodicUpdate());
         QVERIFY(WaitForHistoryRequests(5));
         QTRY_COMPARE(Shown().size(), 2); // after a failed request the next one follows
-        QCOMPARE(history->Label2->text(), QStringLiteral("2"));
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), QStringLiteral("2"));
 
         // Stopped while a request is in flight: its reply is the last one.
         script->set({FakeResponse::json(200, HistoryBody({{"C", "d3"}}, 1)).withDelay(150)});
         QVERIFY(WaitForHistoryRequests(HistoryRequests().size() + 1));
-        QVERIFY(history->VeskRestAsync1->IsRequestInFlight());
+        QVERIFY(history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight());
         history->StopPeriodicUpdate();
         QVERIFY(WaitIdle());
         const int sent = HistoryRequests().size();
@@ -294,7 +294,7 @@ private slots:
         for (int i = 2; i < log.size(); ++i)
             QVERIFY2(AtLeast(log[i].arrivalMs - log[i - 1].arrivalMs, repeatMs),
                      qPrintable(QStringLiteral("gap %1 before request %2").arg(log[i].arrivalMs - log[i - 1].arrivalMs).arg(i + 1)));
-        QCOMPARE(history->VeskRestAsync1->Interval(), repeatMs);
+        QCOMPARE(history->findChild<TVeskRestAsync *>("VeskRestAsync1")->Interval(), repeatMs);
     }
 
     void periodicFailureKeepsTheIndicatorUntilAnAnswer()
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(WaitIdle());
         history->Init(Entry(6));
         QCOMPARE(Shown(), Items{});
-        QCOMPARE(history->Label2->text(), QString());
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), QString());
         QVERIFY(WaitIdle());
         QCOMPARE(Shown(), Items{}); // its request failed: nothing of genset 5 comes back
     }
@@ -380,7 +380,7 @@ private slots:
         history->Init(Entry(6)); // while genset 5's request is in flight
         QVERIFY(WaitIdle());
         QCOMPARE(Shown(), Items({{"X", "d9"}, {"Y", "d8"}}));
-        QCOMPARE(history->Label2->text(), QStringLiteral("2"));
+        QCOMPARE(history->findChild<QLabel *>("Label2")->text(), QStringLiteral("2"));
         QCOMPARE(FakeVendorServer::apiSegments(HistoryRequests().last()).value(1), QStringLiteral("6"));
         QVERIFY(!IndicatorShown());
     }
@@ -405,12 +405,12 @@ private slots:
         auto *search = history->findChild<QLineEdit *>("SearchBox");
         QVERIFY(search);
         QTest::keyClicks(search, QStringLiteral("motor"));
-        QCOMPARE(history->lstview_history_list_page->VisibleItems(),
+        QCOMPARE(history->findChild<TTextDetailListView *>("lstview_history_list_page")->VisibleItems(),
                  Items({{"Partida do motor", "d1"}, {"Parada do MOTOR", "d3"}}));
         QCOMPARE(history->findChild<QListView *>("ListView")->model()->rowCount(), 2);
         SaveScreenshot(form.get(), "history-search");
         search->clear();
-        QCOMPARE(history->lstview_history_list_page->VisibleItems().size(), 3);
+        QCOMPARE(history->findChild<TTextDetailListView *>("lstview_history_list_page")->VisibleItems().size(), 3);
     }
 
     void aFreedHistoryGetsNoAnswer()
@@ -434,8 +434,8 @@ private slots:
         NewHistory()->Init(Entry(5));
         QTest::qWait(100);
         QVERIFY(IndicatorShown());
-        const QRect indicator = history->AniIndicator1->geometry();
-        QCOMPARE(indicator.center(), history->lstview_history_list_page->rect().center());
+        const QRect indicator = history->findChild<TAniIndicator *>("AniIndicator1")->geometry();
+        QCOMPARE(indicator.center(), history->findChild<TTextDetailListView *>("lstview_history_list_page")->rect().center());
         SaveScreenshot(form.get(), "history-waiting");
         QVERIFY(WaitIdle());
     }

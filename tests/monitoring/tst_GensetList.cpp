@@ -210,10 +210,10 @@ private slots:
     {
         delete list;
         window.reset();
-        client.container->frmstndGensetsList->CloseAll();
-        client.container->FrameStandDialogs->CloseAll();
-        client.container->frameStandLightBoxDeleteList->CloseAll();
-        client.container->FrameStandDeleteCalvor->CloseAll();
+        client.container->frmstndGensetsList()->CloseAll();
+        client.container->FrameStandDialogs()->CloseAll();
+        client.container->frameStandLightBoxDeleteList()->CloseAll();
+        client.container->FrameStandDeleteCalvor()->CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(list->Calvor_Info_Obj_List().isEmpty());
         QVERIFY(!list->btnRemoveGenset->isVisible());
         QVERIFY(!list->ksLoadingIndicator1->IsVisible());
-        QTRY_COMPARE(client.container->frmstndGensetsList->Count(), 0);
+        QTRY_COMPARE(client.container->frmstndGensetsList()->Count(), 0);
     }
 
     void noneOnLineKeepsTheGridPage()
@@ -614,7 +614,7 @@ private slots:
         QTRY_COMPARE(ListRequests().size(), 1);
         delete list;
         QTest::qWait(450); // the reply arrives and is dropped
-        QCOMPARE(client.container->frmstndGensetsList->Count(), 0);
+        QCOMPARE(client.container->frmstndGensetsList()->Count(), 0);
     }
 
 
@@ -633,7 +633,7 @@ private slots:
         FakeGenset module = Genset(30, QStringLiteral("Sem nome"));
         fleet->addUnownedModule(module);
         OpenList();
-        client.container->FrameStandDialogs->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
+        client.container->FrameStandDialogs()->CommonActions().Add(QStringLiteral("Other*"), [](TFrameInfo *) {});
         if (opener == "Label3") {
             fleet->removeGenset(11);
             fleet->removeGenset(12);
@@ -644,7 +644,7 @@ private slots:
         } else {
             Click(list->btnAddGenset);
         }
-        TFrameStand *dialogs = client.container->FrameStandDialogs;
+        TFrameStand *dialogs = client.container->FrameStandDialogs();
         QCOMPARE(dialogs->Count(), 1);
         QPointer<TFrameInfo> info = dialogs->FrameInfos().first();
         auto *box = info->FrameAs<TframeAddGensetBox>();
@@ -655,12 +655,12 @@ private slots:
         QVERIFY(info->IsVisible());
 
         // A refused add keeps the box open.
-        box->edtSerialNumber->setText(QStringLiteral("E12345"));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E12345"));
         Click(StandButton(info, "SaveButton"));
         QVERIFY(info && info->IsVisible());
 
-        box->edtSerialNumber->setText(module.SerialNumber);
-        box->edtGensetName->setText(QStringLiteral("Delta"));
+        box->findChild<QLineEdit *>("edtSerialNumber")->setText(module.SerialNumber);
+        box->findChild<QLineEdit *>("edtGensetName")->setText(QStringLiteral("Delta"));
         Click(StandButton(info, "SaveButton"));
         QTRY_VERIFY(!info || !info->IsVisible());
         const QList<FakeGenset> owned = fleet->gensets();
@@ -674,10 +674,10 @@ private slots:
         SetCloudMode(true);
         OpenList();
         Click(list->btnAddGenset);
-        QPointer<TFrameInfo> info = client.container->FrameStandDialogs->FrameInfos().first();
+        QPointer<TFrameInfo> info = client.container->FrameStandDialogs()->FrameInfos().first();
         Click(info->Stand()->findChild<QWidget *>(QStringLiteral("CloseButton")));
         QTRY_VERIFY(!info || !info->IsVisible());
-        QTRY_COMPARE(client.container->FrameStandDialogs->Count(), 0); // a closed box is freed
+        QTRY_COMPARE(client.container->FrameStandDialogs()->Count(), 0); // a closed box is freed
     }
 
     void removalListAndConfirmation_data()
@@ -692,7 +692,7 @@ private slots:
         OpenList();
         Poll();
         Click(list->btnRemoveGenset);
-        TFrameStand *listStand = client.container->frameStandLightBoxDeleteList;
+        TFrameStand *listStand = client.container->frameStandLightBoxDeleteList();
         QCOMPARE(listStand->Count(), 1);
         QPointer<TFrameInfo> listInfo = list->FrameInfoGensetList();
         QVERIFY(listInfo);
@@ -700,7 +700,7 @@ private slots:
         auto *removal = listInfo->FrameAs<TfraGensetList>();
         QVERIFY(removal);
         QList<TfraDeleteInfo *> rows;
-        for (TFrameInfo *row : client.container->FrameStandDeleteCalvor->FrameInfos())
+        for (TFrameInfo *row : client.container->FrameStandDeleteCalvor()->FrameInfos())
             rows << row->FrameAs<TfraDeleteInfo>();
         QCOMPARE(rows.size(), 2); // the on-line filter's entries
         QCOMPARE(rows.last()->CalvorInfo().GetName(), QStringLiteral("Charlie"));
@@ -710,8 +710,8 @@ private slots:
             refuse.Status = 500;
             fleet->inject(FakeFleetResource::DevicesDelete, refuse);
         }
-        Click(rows.last()->btnRemove);
-        TFrameStand *dialogs = client.container->FrameStandDialogs;
+        Click(rows.last()->findChild<QPushButton *>("btnRemove"));
+        TFrameStand *dialogs = client.container->FrameStandDialogs();
         QCOMPARE(dialogs->Count(), 1);
         QPointer<TFrameInfo> confirmation = dialogs->FrameInfos().first();
         QVERIFY(confirmation->FrameAs<TFrameGensetDelete>());
@@ -795,7 +795,7 @@ private slots:
         for (TfraGensetInfo *card : list->Cards())
             QVERIFY(!card->Is_Running());
         list->CloseAll();
-        QTRY_COMPARE(client.container->frmstndGensetsList->Count(), 0);
+        QTRY_COMPARE(client.container->frmstndGensetsList()->Count(), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Status.Icon.OneLabelBelow.h"
 #include "Status.Measure.Display.h"
 #include "Status.Measure.ThreeValues.h"
+#include "TestScreenshot.h"
 #include "uNumberText.h"
 #include "uShapes.h"
 
@@ -15,16 +16,6 @@
 Q_DECLARE_METATYPE(TMeasureType)
 
 namespace {
-
-// With CALVOR_SCREENSHOT_DIR set, saves a picture of the widget there.
-void SaveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
-}
 
 QStringList Texts(const TfraStatusMeasureThreeValues &Frame)
 {

@@ -1203,6 +1203,20 @@ private slots:
         QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).first()),
                  (QStringList{"Commands", "12", "1"}));
 
+        // A gauge's menu opens where the click was on the screen.
+        MakeIni();
+        click("btnTabHome");
+        auto *gauge = layout->Content()->findChild<TVeskSquaredGauge *>("GaugeSquare2");
+        const QPoint inView = view->mapFromScene(QPointF(gauge->mapTo(layout->Content(), QPoint(60, 40))));
+        const QPoint onScreen = view->viewport()->mapToGlobal(inView);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inView, onScreen);
+        QApplication::sendEvent(view->viewport(), &rightClick);
+        QTRY_VERIFY(panel->PopupMenu1()->isVisible());
+        QCOMPARE(layout->MapToGlobal(gauge, QPoint(60, 40)), onScreen);
+        QVERIFY((panel->PopupMenu1()->pos() - onScreen).manhattanLength() <= 2);
+        panel->PopupMenu1()->close();
+        click("btnTabMotor");
+
         // With room again the content is an ordinary child, as it was.
         panel->resize(1288, 651);
         QVERIFY(!layout->IsScaled());

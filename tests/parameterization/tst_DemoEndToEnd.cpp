@@ -67,7 +67,7 @@ void Type(QLineEdit *edit, const QString &text)
 
 template <class T> T *ShownBox()
 {
-    for (TFrameInfo *info : FrameStandContainer->FrameStandDialogs->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
         if (info->IsVisible())
             if (T *box = info->FrameAs<T>())
                 return box;
@@ -76,7 +76,7 @@ template <class T> T *ShownBox()
 
 template <class T> QAbstractButton *BoxButton(const QString &name)
 {
-    for (TFrameInfo *info : FrameStandContainer->FrameStandDialogs->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
         if (info->IsVisible() && info->FrameAs<T>())
             return info->Stand()->findChild<QAbstractButton *>(name);
     return nullptr;
@@ -131,7 +131,7 @@ class tst_DemoEndToEnd : public QObject
 
     void CheckDashboard(TfrmMain *window)
     {
-        Click(window->btn01DashBoard);
+        Click(window->findChild<QToolButton *>("btn01DashBoard"));
         QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
         auto *dashboard = window->findChild<TFrameDashboardList *>("FrameDashboardList");
         QVERIFY(dashboard);
@@ -145,7 +145,7 @@ class tst_DemoEndToEnd : public QObject
 
     void CheckUsers(TfrmMain *window)
     {
-        Click(window->btn02Users);
+        Click(window->findChild<QToolButton *>("btn02Users"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
         auto *list = window->findChild<TFrameUsersList *>("FrameUsersList1");
         QVERIFY(list);
@@ -194,7 +194,7 @@ class tst_DemoEndToEnd : public QObject
         }
         QVERIFY(first);
         const QString userId = QStringLiteral("3");
-        Click(first->swtchCanThisUserView);
+        Click(first->findChild<TToggleSwitch *>("swtchCanThisUserView"));
         QTRY_VERIFY(first->isEnabled());
         const QList<FakeRequest> puts = Requests("PUT", "/api/v1/TServerMethods1/UserCalvors");
         QCOMPARE(puts.size(), 1);
@@ -206,7 +206,7 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(users->localUsers().visibleCalvors(userId), rest);
 
         // A new user through the new-user box, then removed from its details.
-        Click(window->btn02Users);
+        Click(window->findChild<QToolButton *>("btn02Users"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
         QTRY_COMPARE_WITH_TIMEOUT(list->Cards().size(), 3, 5000);
         Click(list->Button1);
@@ -221,7 +221,7 @@ class tst_DemoEndToEnd : public QObject
         QTRY_VERIFY(!ShownBox<TfraUserNew>());
         // At a local server the list is not read again after a creation: the
         // users page shows the new user once it is opened again.
-        Click(window->btn02Users);
+        Click(window->findChild<QToolButton *>("btn02Users"));
         QTRY_VERIFY_WITH_TIMEOUT(names().contains(QStringLiteral("Nina Nova")), 5000);
         QCOMPARE(list->Cards().size(), 4);
 
@@ -249,7 +249,7 @@ class tst_DemoEndToEnd : public QObject
 
     void CheckGensets(TfrmMain *window)
     {
-        Click(window->btn03Genset);
+        Click(window->findChild<QToolButton *>("btn03Genset"));
         QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
         auto *list = window->findChild<TFrameGensetList *>("FrameGensetList1");
         QVERIFY(list);
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(frmMain);
         TfrmMain *window = frmMain;
         QVERIFY(window->isVisible());
-        QCOMPARE(window->lblBtnOptions->text(), QStringLiteral("Ana Administradora\r\nEmpresa Demonstração"));
+        QCOMPARE(window->findChild<TElidedLabel *>("lblBtnOptions")->text(), QStringLiteral("Ana Administradora\r\nEmpresa Demonstração"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         CheckDashboard(window);

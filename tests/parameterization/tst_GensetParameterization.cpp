@@ -191,7 +191,7 @@ private slots:
         window.reset();
         screen = nullptr;
         if (client.container)
-            client.container->FrameStandDialogs->CloseAll();
+            client.container->FrameStandDialogs()->CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetProgramFileChooser({});
         params.reset();
@@ -208,6 +208,7 @@ private slots:
         screen->Init(EntryOf(kHospital), PID_12);
         QVERIFY(screen->ksLoadingIndicator1()->IsVisible());
         QCOMPARE(screen->ksLoadingIndicator1()->LoadingText()->Text(), QStringLiteral("Carregando parametrização..."));
+        SaveScreenshot(window.get(), "parameterization-loading");
         QVERIFY(Idle());
         QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
         QVERIFY(Frame());
@@ -666,7 +667,7 @@ private slots:
         int deleted = 0;
         screen->SetOnDelete([&] { ++deleted; });
         Click(screen->btnDelete());
-        TFrameStand *dialogs = client.container->FrameStandDialogs;
+        TFrameStand *dialogs = client.container->FrameStandDialogs();
         QCOMPARE(dialogs->Count(), 1);
         QPointer<TFrameInfo> box = dialogs->FrameInfos().first();
         QCOMPARE(box->StyleName(), QStringLiteral("lightBoxDeleteCalvor"));
@@ -683,12 +684,12 @@ private slots:
     {
         QVERIFY(Open(kHospital, PID_12));
         Click(screen->btnRename());
-        TFrameStand *dialogs = client.container->FrameStandDialogs;
+        TFrameStand *dialogs = client.container->FrameStandDialogs();
         QPointer<TFrameInfo> box = dialogs->FrameInfos().first();
         auto *edit = box->FrameAs<TframeEditGenset>();
         QVERIFY(edit);
-        QCOMPARE(edit->edtName->text(), QStringLiteral("Hospital Central"));
-        edit->edtName->setText(QStringLiteral("Hospital Novo"));
+        QCOMPARE(edit->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Hospital Central"));
+        edit->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("Hospital Novo"));
         Click(box->Stand()->findChild<QPushButton *>("SaveButton"));
         QTRY_COMPARE(screen->edtName()->text(), QStringLiteral("Hospital Novo"));
         QCOMPARE(screen->lblHeader->text(), QStringLiteral("Hospital Novo"));

@@ -1,3 +1,4 @@
+#include "BodyPage.h"
 #include "Frame.Params.Group.Base.h"
 #include "Frame.Params.Reg.Combo.h"
 #include "uThemes.h"
@@ -32,35 +33,18 @@ const QList<TRegRowSpec> kFourRows = {
 // The group inside a page of the given width, as a model frame holds it.
 struct TGroupHost
 {
-    std::unique_ptr<QWidget> Page = std::make_unique<QWidget>();
+    TBodyPage Page;
     TTestGroup *Group = nullptr;
 
     TGroupHost(const QList<TRegRowSpec> &Rows, int Width)
     {
-        auto *layout = new QVBoxLayout(Page.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setAlignment(Qt::AlignTop);
         Group = new TTestGroup(Page.get(), Rows);
-        layout->addWidget(Group);
-        Page->setObjectName(QStringLiteral("rctnglBackGround")); // the main window's body
-        ApplyTheme(Page.get(), TTheme::Dark);
-        Page->resize(Width, 600);
-        Page->show();
+        Page.Show(Group, Width, 600);
         QTest::qWait(1);
         Group->ResizeGroupFrame();
         QTest::qWait(1);
     }
 };
-
-void SaveScreenshot(QWidget *Widget, const QString &Name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QTest::qWait(50);
-    Widget->grab().save(QDir(dir).filePath(Name + ".png"));
-}
 
 } // namespace
 
@@ -135,7 +119,7 @@ private slots:
             p.Input_Register_List = {"Sem confirmação", "Contatos N/F", "Contatos N/A"};
             row->SetValue_Old(p);
         }
-        SaveScreenshot(host.Page.get(), QStringLiteral("group-%1").arg(width));
+        SaveSettledScreenshot(host.Page.get(), QStringLiteral("group-%1").arg(width));
         host.Group->GetTemp_Reg_Array().at(1)->hide();
         host.Group->ResizeGroupFrame();
         QCOMPARE(host.Group->height(), expected);

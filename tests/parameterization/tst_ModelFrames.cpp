@@ -1,5 +1,6 @@
 #include "Frame.Params.Controller.Family.h"
 #include "Frame.Params.Controller.Ra.h"
+#include "Frame.Params.Group.AuxiliarInput.h"
 #include "Frame.Params.Group.Ignition.h"
 #include "Frame.Params.Group.Layouts.h"
 #include "Frame.Params.Reg.Combo.h"
@@ -497,9 +498,35 @@ private slots:
             QCOMPARE(page->indexOf(throttle), page->indexOf(outputs) + 1);
             QVERIFY(throttle->y() - (outputs->y() + outputs->height()) <= TfraGroupBase::TopMargin);
         }
+        host.Frame->VertScrollBox1()->ensureWidgetVisible(throttle);
+        QTest::qWait(20);
+        const QRect groups = outputs->geometry().united(throttle->geometry());
+        const QRect shown(outputs->parentWidget()->mapTo(host.Window.get(), groups.topLeft()), groups.size());
+        SaveScreenshot(host.Window->grab(shown.intersected(host.Window->rect())),
+                       QStringLiteral("model-throttle-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         row->cmbValue()->setCurrentIndex(off);
         QVERIFY(throttle->isHidden());
         // Sending after the change gives back what was read again.
+        QCOMPARE(host.Send(), TRegWordList(host.Lists.Values.begin(), host.Lists.Values.end()));
+    }
+
+    // After every fill an auxiliary input's function list no longer offers
+    // what another input holds.
+    void auxiliaryInputsAfterFill_data() { AddVariantColumns(); }
+    void auxiliaryInputsAfterFill()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        TModelHost host(TProduct_ID(product), valid);
+        auto *inputs = host.Frame->GroupAs<TfraGroupAuxiliarInput>(TRegGroupKind::AuxiliarInput);
+        QVERIFY(inputs);
+        for (int fill = 0; fill < 2; ++fill) {
+            host.Fill();
+            const QString first = inputs->FunctionList(0)->currentText();
+            QVERIFY(!first.isEmpty());
+            for (int input = 1; input < inputs->InputCount(); ++input)
+                QCOMPARE(inputs->FunctionList(input)->findText(first), -1);
+        }
         QCOMPARE(host.Send(), TRegWordList(host.Lists.Values.begin(), host.Lists.Values.end()));
     }
 

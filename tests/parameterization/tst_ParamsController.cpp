@@ -1,3 +1,4 @@
+#include "BodyPage.h"
 #include "Frame.Params.Controller.Base.h"
 #include "TestModelFrame.h"
 #include "Frame.Params.Group.Base.h"
@@ -28,31 +29,15 @@ TRegWordListRef Words(const TRegWordList &Values)
 // Parameters 1..8: 60,0 Hz, "C", on, (no row), 07:30, 25 December, (no rows).
 const TRegWordList kValues = {600, 2, 1, 4242, 450, 0x0C19, 7, 8};
 
-void SaveScreenshot(QWidget *Widget, const QString &Name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QTest::qWait(50);
-    Widget->grab().save(QDir(dir).filePath(Name + ".png"));
-}
-
 struct TFrameHost
 {
-    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TBodyPage Window {Qt::Alignment()};
     TTestModelFrame *Frame = nullptr;
 
     explicit TFrameHost(int Width = 900)
     {
-        auto *layout = new QVBoxLayout(Window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
         Frame = CreateParamsController<TTestModelFrame>(Window.get(), TController_Version());
-        layout->addWidget(Frame);
-        Window->setObjectName(QStringLiteral("rctnglBackGround")); // the main window's body
-        ApplyTheme(Window.get(), TTheme::Dark);
-        Window->resize(Width, 700);
-        Window->show();
+        Window.Show(Frame, Width, 700);
         QTest::qWait(1);
     }
     void Fill(const TRegWordList &Values = kValues, int Limits = -1)
@@ -294,7 +279,7 @@ private slots:
         TFrameHost host(width);
         host.Fill();
         host.Row<TfraRegSpinBox>(1)->SpinBoxValue()->stepUp();
-        SaveScreenshot(host.Window.get(), QStringLiteral("model-frame-%1").arg(width));
+        SaveSettledScreenshot(host.Window.get(), QStringLiteral("model-frame-%1").arg(width));
         QCOMPARE(host.Frame->width(), width);
         QCOMPARE(host.Frame->btnSave()->text().isEmpty(), !captions);
         QTEST(host.Frame->VertScrollBox1()->widget()->layout()->contentsMargins().left(), "padding");

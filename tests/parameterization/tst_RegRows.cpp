@@ -1,3 +1,4 @@
+#include "BodyPage.h"
 #include "Frame.Params.Reg.Combo.h"
 #include "Frame.Params.Reg.Date.h"
 #include "Frame.Params.Reg.Factory.h"
@@ -58,35 +59,18 @@ const QStringList ABC = {"A", "B", "C"};
 // A row inside a plain parent of the given width, as a group holds it.
 struct TRowHost
 {
-    std::unique_ptr<QWidget> Parent = std::make_unique<QWidget>();
+    TBodyPage Parent;
     TfraKeyValueBase *Row = nullptr;
 
     TRowHost(TRegRowKind Kind, int Width = 760)
     {
-        auto *layout = new QVBoxLayout(Parent.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setAlignment(Qt::AlignTop);
         Row = CreateRegRow(Kind, Parent.get(), RegRowName(1), QStringLiteral("Tensão mínima"));
-        layout->addWidget(Row);
-        Parent->setObjectName(QStringLiteral("rctnglBackGround")); // the main window's body
-        ApplyTheme(Parent.get(), TTheme::Dark);
-        Parent->resize(Width, 120);
-        Parent->show();
+        Parent.Show(Row, Width, 120);
         Row->resize(Width, Row->height());
         Row->ResizeKeyValue();
     }
     template <class T> T *As() const { return qobject_cast<T *>(Row); }
 };
-
-void SaveScreenshot(QWidget *Widget, const QString &Name)
-{
-    const QString dir = qEnvironmentVariable("CALVOR_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QTest::qWait(50);
-    Widget->grab().save(QDir(dir).filePath(Name + ".png"));
-}
 
 } // namespace
 
@@ -546,7 +530,7 @@ private slots:
             QTEST(viewOnly->isVisible(), "configuredShown");
             QTEST(value->y() == 0, "editorBesideLabel");
             QCOMPARE(host.Row->edtReadOnly()->text().isEmpty(), kind == TRegRowKind::Date);
-            SaveScreenshot(host.Parent.get(), QStringLiteral("row-%1-%2").arg(host.Row->metaObject()->className()).arg(width));
+            SaveSettledScreenshot(host.Parent.get(), QStringLiteral("row-%1-%2").arg(host.Row->metaObject()->className()).arg(width));
         }
     }
 };

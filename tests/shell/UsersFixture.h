@@ -113,7 +113,7 @@ inline void HostInWindow(QWidget *window, QWidget *frame)
 // The lightbox frame of that class currently shown on the dialog stand.
 template <class T> T *ShownBox()
 {
-    for (TFrameInfo *info : FrameStandContainer->FrameStandDialogs->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
         if (info->IsVisible())
             if (T *box = info->FrameAs<T>())
                 return box;
@@ -123,7 +123,7 @@ template <class T> T *ShownBox()
 // The stand's button of that name for the shown box of class T.
 template <class T> QAbstractButton *BoxButton(const QString &name)
 {
-    for (TFrameInfo *info : FrameStandContainer->FrameStandDialogs->FrameInfos())
+    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
         if (info->IsVisible() && info->FrameAs<T>())
             return info->Stand()->findChild<QAbstractButton *>(name);
     return nullptr;

@@ -49,7 +49,7 @@ private:
 
     TFrameInfo *NewDialog(TDialogType type = TDialogType::OK_DIALOG)
     {
-        TFrameInfo *info = container->FrameStandHub->NewFrame<TfraDialog>(form.get(), "Dialog");
+        TFrameInfo *info = container->FrameStandHub()->NewFrame<TfraDialog>(form.get(), "Dialog");
         info->FrameAs<TfraDialog>()->ShowOptions(type, "Alterar senha", kResetMessage, "Entendi");
         info->Show();
         QCoreApplication::processEvents();
@@ -59,7 +59,7 @@ private:
     TFrameInfo *NewToast(const QString &message)
     {
         TFrameInfo *info =
-            container->FrameStandDialogs->NewFrame<TfraToastError>(form.get(), "ErrorMessage");
+            container->FrameStandDialogs()->NewFrame<TfraToastError>(form.get(), "ErrorMessage");
         info->FrameAs<TfraToastError>()->setMessage(message);
         info->Show();
         QCoreApplication::processEvents();
@@ -101,9 +101,9 @@ private slots:
         TFrameInfo *info = NewDialog();
         QCOMPARE(info->StyleName(), QString("Dialog"));
         auto *dialog = info->FrameAs<TfraDialog>();
-        QCOMPARE(dialog->lblTitle->text(), QString("Alterar senha"));
-        QCOMPARE(dialog->TextMessage->text(), kResetMessage);
-        QCOMPARE(dialog->btnOk->text(), QString("Entendi"));
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->text(), QString("Alterar senha"));
+        QCOMPARE(dialog->TextMessage()->text(), kResetMessage);
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->text(), QString("Entendi"));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->size(), QSize(238, 177));
         QCOMPARE(dialog->mapTo(form.get(), dialog->rect().center()), form->rect().center());
@@ -111,15 +111,15 @@ private slots:
         QWidget *veil = info->Stand()->findChild<QWidget *>("background");
         QVERIFY(veil && veil->isVisible());
         QCOMPARE(veil->size(), form->size());
-        QCOMPARE(dialog->lyt01Header->height(), 50);
-        QCOMPARE(dialog->lyt03Bottom->height(), 35);
-        QCOMPARE(dialog->btnOk->height(), 35);
-        QVERIFY(dialog->btnOk->width() >= 62);
-        QCOMPARE(dialog->btnOk->mapTo(dialog, QPoint(dialog->btnOk->width(), 0)).x(), 238 - 8);
-        QCOMPARE(dialog->lblTitle->font().pixelSize(), 18);
-        QVERIFY(dialog->lblTitle->font().bold());
-        QVERIFY(dialog->btnOk->font().bold());
-        QCOMPARE(dialog->btnOk->palette().color(QPalette::ButtonText), QColor("#DC143C"));
+        QCOMPARE(dialog->findChild<QWidget *>("lyt01Header")->height(), 50);
+        QCOMPARE(dialog->findChild<QWidget *>("lyt03Bottom")->height(), 35);
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->height(), 35);
+        QVERIFY(dialog->findChild<QToolButton *>("btnOk")->width() >= 62);
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->mapTo(dialog, QPoint(dialog->findChild<QToolButton *>("btnOk")->width(), 0)).x(), 238 - 8);
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->font().pixelSize(), 18);
+        QVERIFY(dialog->findChild<QLabel *>("lblTitle")->font().bold());
+        QVERIFY(dialog->findChild<QToolButton *>("btnOk")->font().bold());
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->palette().color(QPalette::ButtonText), QColor("#DC143C"));
         SaveScreenshot(form.get(), "dialog");
     }
 
@@ -129,7 +129,7 @@ private slots:
         info->FrameAs<TfraDialog>()->ShowOptions(TDialogType::OK_DIALOG, "Verifique seu e-mail!",
                                                  "Sua conta foi criada com sucesso!\rNós mandamos",
                                                  "Ok");
-        QCOMPARE(info->FrameAs<TfraDialog>()->TextMessage->text(),
+        QCOMPARE(info->FrameAs<TfraDialog>()->TextMessage()->text(),
                  QString("Sua conta foi criada com sucesso!\nNós mandamos"));
     }
 
@@ -162,10 +162,10 @@ private slots:
                 ++calls;
                 hiddenWhenCalled = !info->IsVisible();
             });
-        QTest::mouseClick(info->FrameAs<TfraDialog>()->btnOk, Qt::LeftButton);
+        QTest::mouseClick(info->FrameAs<TfraDialog>()->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         QCOMPARE(calls, withOnClose ? 1 : 0);
         QCOMPARE(hiddenWhenCalled, withOnClose);
-        QCOMPARE(container->FrameStandHub->Count(), 0);
+        QCOMPARE(container->FrameStandHub()->Count(), 0);
         DeleteDeferred();
         QVERIFY(!dialog);
         QVERIFY(shownErrors.isEmpty());
@@ -175,9 +175,9 @@ private slots:
     {
         TFrameInfo *info = NewDialog();
         info->FrameAs<TfraDialog>()->setOnClose([] { throw std::runtime_error("falhou"); });
-        QTest::mouseClick(info->FrameAs<TfraDialog>()->btnOk, Qt::LeftButton);
+        QTest::mouseClick(info->FrameAs<TfraDialog>()->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         QCOMPARE(shownErrors, QStringList{"falhou"});
-        QCOMPARE(container->FrameStandHub->Count(), 0);
+        QCOMPARE(container->FrameStandHub()->Count(), 0);
     }
 
     void dialogBlocksTheFormBeneath()
@@ -199,15 +199,15 @@ private slots:
         QVERIFY(!info->Stand()->findChild<QWidget *>("background"));
         auto *toast = info->FrameAs<TfraToastError>();
         QVERIFY(toast->isVisible());
-        QCOMPARE(toast->lblMessage->text(), QString("Este e-mail ainda não foi verificado."));
-        QVERIFY(toast->Popup1->IsOpen());
+        QCOMPARE(toast->findChild<QLabel *>("lblMessage")->text(), QString("Este e-mail ainda não foi verificado."));
+        QVERIFY(toast->findChild<TToastPopup *>("Popup1")->IsOpen());
         QCOMPARE(toast->mapTo(form.get(), QPoint(0, 0)), QPoint(0, 0));
         QCOMPARE(toast->size(), QSize(form->width(), 68));
-        QCOMPARE(toast->lytButton->width(), 30);
-        QCOMPARE(toast->imgClose->size(), QSize(16, 16));
-        QCOMPARE(toast->imgClose->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(toast->lblMessage->font().pixelSize(), 14);
-        QVERIFY(toast->lblMessage->font().bold());
+        QCOMPARE(toast->findChild<QWidget *>("lytButton")->width(), 30);
+        QCOMPARE(toast->findChild<QLabel *>("imgClose")->size(), QSize(16, 16));
+        QCOMPARE(toast->findChild<QLabel *>("imgClose")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(toast->findChild<QLabel *>("lblMessage")->font().pixelSize(), 14);
+        QVERIFY(toast->findChild<QLabel *>("lblMessage")->font().bold());
         const QImage image = form->grab().toImage();
         QCOMPARE(image.pixelColor(toast->width() - 3, 3), QColor("#E53935"));
         SaveScreenshot(form.get(), "toast");
@@ -216,7 +216,7 @@ private slots:
     void toastBreaksLinesAtCarriageReturns()
     {
         TFrameInfo *info = NewToast("Um erro inesperado ocorreu.\rMensagem do servidor: x");
-        QCOMPARE(info->FrameAs<TfraToastError>()->lblMessage->text(),
+        QCOMPARE(info->FrameAs<TfraToastError>()->findChild<QLabel *>("lblMessage")->text(),
                  QString("Um erro inesperado ocorreu.\nMensagem do servidor: x"));
     }
 
@@ -226,9 +226,9 @@ private slots:
         QPointer<QWidget> toast = info->Frame();
         int calls = 0;
         info->FrameAs<TfraToastError>()->setOnClose([&] { ++calls; });
-        ClickAt(form.get(), info->FrameAs<TfraToastError>()->imgClose);
+        ClickAt(form.get(), info->FrameAs<TfraToastError>()->findChild<QLabel *>("imgClose"));
         QCOMPARE(calls, 1);
-        QCOMPARE(container->FrameStandDialogs->Count(), 0);
+        QCOMPARE(container->FrameStandDialogs()->Count(), 0);
         DeleteDeferred();
         QVERIFY(!toast);
     }
@@ -249,17 +249,17 @@ private slots:
         int closeCalls = 0;
         info->FrameAs<TfraToastError>()->setOnClose([&] { ++closeCalls; });
         if (onTheToast)
-            ClickAt(form.get(), info->FrameAs<TfraToastError>()->lblMessage);
+            ClickAt(form.get(), info->FrameAs<TfraToastError>()->findChild<QLabel *>("lblMessage"));
         else
             ClickAt(form.get(), below);
         QVERIFY(!info->IsVisible());
-        QVERIFY(!info->FrameAs<TfraToastError>()->Popup1->IsOpen());
+        QVERIFY(!info->FrameAs<TfraToastError>()->findChild<TToastPopup *>("Popup1")->IsOpen());
         // Hidden, not freed: it stays on its stand until the stand is cleared.
-        QCOMPARE(container->FrameStandDialogs->Count(), 1);
+        QCOMPARE(container->FrameStandDialogs()->Count(), 1);
         QCOMPARE(closeCalls, 0);
         QCOMPARE(clicked.count(), onTheToast ? 0 : 1);
-        container->FrameStandDialogs->CloseAll();
-        QCOMPARE(container->FrameStandDialogs->Count(), 0);
+        container->FrameStandDialogs()->CloseAll();
+        QCOMPARE(container->FrameStandDialogs()->Count(), 0);
     }
 
     void focusLeavingTheFormHidesTheToast()
@@ -273,7 +273,7 @@ private slots:
         if (!QTest::qWaitForWindowActive(&other))
             QSKIP("this platform does not move the focus between windows");
         QTRY_VERIFY(!info->IsVisible());
-        QCOMPARE(container->FrameStandDialogs->Count(), 1);
+        QCOMPARE(container->FrameStandDialogs()->Count(), 1);
     }
 
     void secondToastIsASecondBar()
@@ -281,22 +281,22 @@ private slots:
         TFrameInfo *first = NewToast("Primeira mensagem");
         TFrameInfo *second = NewToast("Segunda mensagem");
         QVERIFY(first->IsVisible() && second->IsVisible());
-        QCOMPARE(container->FrameStandDialogs->Count(), 2);
+        QCOMPARE(container->FrameStandDialogs()->Count(), 2);
         // The newer bar lies on top; its close mark closes it alone.
-        ClickAt(form.get(), second->FrameAs<TfraToastError>()->imgClose);
-        QCOMPARE(container->FrameStandDialogs->Count(), 1);
+        ClickAt(form.get(), second->FrameAs<TfraToastError>()->findChild<QLabel *>("imgClose"));
+        QCOMPARE(container->FrameStandDialogs()->Count(), 1);
         QVERIFY(first->IsVisible());
-        ClickAt(form.get(), first->FrameAs<TfraToastError>()->imgClose);
-        QCOMPARE(container->FrameStandDialogs->Count(), 0);
+        ClickAt(form.get(), first->FrameAs<TfraToastError>()->findChild<QLabel *>("imgClose"));
+        QCOMPARE(container->FrameStandDialogs()->Count(), 0);
     }
 
     void failingOnCloseOfTheToastIsShown()
     {
         TFrameInfo *info = NewToast("x");
         info->FrameAs<TfraToastError>()->setOnClose([] { throw std::runtime_error("falhou"); });
-        ClickAt(form.get(), info->FrameAs<TfraToastError>()->imgClose);
+        ClickAt(form.get(), info->FrameAs<TfraToastError>()->findChild<QLabel *>("imgClose"));
         QCOMPARE(shownErrors, QStringList{"falhou"});
-        QCOMPARE(container->FrameStandDialogs->Count(), 0);
+        QCOMPARE(container->FrameStandDialogs()->Count(), 0);
     }
 };
 

@@ -189,7 +189,7 @@ private slots:
 
     void removalListUsesItsDefaultStyle()
     {
-        TFrameStand *stand = container->frameStandLightBoxDeleteList;
+        TFrameStand *stand = container->frameStandLightBoxDeleteList();
         stand->SetDefaultParent(parent.get());
         TFrameInfo *info = stand->NewFrame<TTestFrame>();
         info->Show();
@@ -203,7 +203,7 @@ private slots:
 
     void closeButtonRunsTheCloseAction()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         stand->CommonActions().Clear();
         QList<TFrameInfo *> received;
         stand->CommonActions().Add("Close*", [&](TFrameInfo *info) {
@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, button);
         QFETCH(bool, accept);
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         stand->CommonActions().Clear();
         int closeCalls = 0;
         int calls = 0;
@@ -258,7 +258,7 @@ private slots:
 
     void enterInTheFrameClicksTheDefaultButton()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         stand->CommonActions().Clear();
         int saves = 0;
         stand->CommonActions().Add("Save*", [&](TFrameInfo *) { ++saves; });
@@ -273,7 +273,7 @@ private slots:
         below->setFocusPolicy(Qt::StrongFocus);
         parent->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(parent.get()));
-        TFrameInfo *info = container->FrameStandDialogs->NewFrame<TTestFrame>(parent.get(), "lightBoxEditUser");
+        TFrameInfo *info = container->FrameStandDialogs()->NewFrame<TTestFrame>(parent.get(), "lightBoxEditUser");
         auto *frame = info->FrameAs<TTestFrame>();
         auto *second = new QLineEdit(frame);
         second->setObjectName("edtEmail");
@@ -292,7 +292,7 @@ private slots:
     {
         // A second box that re-binds the stand leaves the first box's
         // buttons as they were.
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         QStringList calls;
         stand->CommonActions().Clear();
         stand->CommonActions().Add("Save*", [&](TFrameInfo *) { calls << "first"; });
@@ -309,7 +309,7 @@ private slots:
     {
         QStringList shown;
         TFrameStand::SetErrorDisplay([&](const QString &message) { shown << message; });
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         stand->CommonActions().Clear();
         stand->CommonActions().Add("Delete*", [](TFrameInfo *) {
             throw EArgumentNilException("Calvor_ID is empty");
@@ -364,7 +364,7 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(QRect, area);
-        TFrameInfo *info = ShowLightBox(container->FrameStandHub, style);
+        TFrameInfo *info = ShowLightBox(container->FrameStandHub(), style);
         QCOMPARE(info->StyleName(), style);
         QCOMPARE(Part<QWidget>(info, "background")->size(), parent->size());
         auto *frameContainer = Part<QWidget>(info, "container");
@@ -384,14 +384,14 @@ private slots:
     {
         QFETCH(QString, asked);
         QFETCH(QString, found);
-        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs, asked);
+        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs(), asked);
         QCOMPARE(info->StyleName(), found);
         QVERIFY(Part<QWidget>(info, "background"));
     }
 
     void lightBoxFollowsItsParent()
     {
-        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs, "lightBoxAddUser");
+        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs(), "lightBoxAddUser");
         parent->resize(1200, 800);
         QCOMPARE(info->Stand()->geometry(), QRect(0, 0, 1200, 800));
         auto *box = Part<QWidget>(info, "content_background");
@@ -400,7 +400,7 @@ private slots:
 
     void closeFreesFrameAndStand()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         TFrameInfo *info = ShowLightBox(stand, "lightBoxAddUser");
         QPointer<QWidget> frame = info->Frame();
         QPointer<QWidget> standWidget = info->Stand();
@@ -417,7 +417,7 @@ private slots:
 
     void closeFromItsOwnButton()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         stand->CommonActions().Clear();
         stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Close(); });
         TFrameInfo *info = ShowLightBox(stand, "lightBoxEditCalvor");
@@ -430,7 +430,7 @@ private slots:
 
     void listStandCountsAndClosesOneByOne()
     {
-        TFrameStand *stand = container->frmstndGensetsList;
+        TFrameStand *stand = container->frmstndGensetsList();
         QWidget grid;
         auto *gridLayout = new QVBoxLayout(&grid);
         QList<TFrameInfo *> made;
@@ -458,7 +458,7 @@ private slots:
 
     void parentGoneTakesItsFrames()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         auto form = std::make_unique<QWidget>();
         form->resize(300, 480);
         QPointer<TFrameInfo> info = stand->NewFrame<TTestFrame>(form.get(), "ErrorMessage");
@@ -473,7 +473,7 @@ private slots:
 
     void frameHearsItsStand()
     {
-        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs, "lightBoxAddCalvor");
+        TFrameInfo *info = ShowLightBox(container->FrameStandDialogs(), "lightBoxAddCalvor");
         auto *frame = info->FrameAs<TTestFrame>();
         QCOMPARE(frame->givenInfo.data(), info);
         QCOMPARE(frame->beforeShowCalls, 1);
@@ -484,7 +484,7 @@ private slots:
 
     void missingFrameOrParentIsRefused()
     {
-        TFrameStand *stand = container->FrameStandDialogs;
+        TFrameStand *stand = container->FrameStandDialogs();
         QVERIFY_THROWS_EXCEPTION(EArgumentNilException, stand->Use(nullptr, parent.get()));
         QVERIFY_THROWS_EXCEPTION(EArgumentNilException, stand->NewFrame<TTestFrame>());
         QCOMPARE(stand->Count(), 0);
@@ -561,10 +561,10 @@ private slots:
             QCOMPARE(stand->AnimationShow(), QString("OnShow*"));
             QCOMPARE(stand->AnimationHide(), QString("OnHide*"));
         }
-        QCOMPARE(container->frmstndUsersList->StyleBook(), nullptr);
-        QCOMPARE(container->FrameStandDialogs->StyleBook()->Name(), QString("StyleBookDialogs"));
-        QCOMPARE(container->frameStandLightBoxDeleteList->DefaultStyleName(), QString("lightbox"));
-        QCOMPARE(container->FrameStandHub->DefaultStyleName(), QString("framestand"));
+        QCOMPARE(container->frmstndUsersList()->StyleBook(), nullptr);
+        QCOMPARE(container->FrameStandDialogs()->StyleBook()->Name(), QString("StyleBookDialogs"));
+        QCOMPARE(container->frameStandLightBoxDeleteList()->DefaultStyleName(), QString("lightbox"));
+        QCOMPARE(container->FrameStandHub()->DefaultStyleName(), QString("framestand"));
     }
 
     void headerFrame()
@@ -632,19 +632,19 @@ private slots:
         const QStringList styles = {"lightBoxAddUser", "lightBoxDeleteUser", "lightBoxAddCalvor",
                                     "lightBoxDeleteCalvor", "lightBoxSettings"};
         for (const QString &style : styles) {
-            TFrameInfo *info = ShowLightBox(container->FrameStandDialogs, style);
+            TFrameInfo *info = ShowLightBox(container->FrameStandDialogs(), style);
             QTest::qWait(20);
             QVERIFY(parent->grab().save(dir + "/" + style + ".png"));
             info->Close();
         }
-        TFrameInfo *dialog = container->FrameStandHub->NewFrame<QWidget>(parent.get(), "Dialog");
+        TFrameInfo *dialog = container->FrameStandHub()->NewFrame<QWidget>(parent.get(), "Dialog");
         dialog->Frame()->setStyleSheet("background: white; border-radius: 7px;");
         dialog->Frame()->setAttribute(Qt::WA_StyledBackground);
         dialog->Show();
         QVERIFY(parent->grab().save(dir + "/Dialog.png"));
         dialog->Close();
-        container->frameStandLightBoxDeleteList->SetDefaultParent(parent.get());
-        container->frameStandLightBoxDeleteList->NewFrame<TTestFrame>()->Show();
+        container->frameStandLightBoxDeleteList()->SetDefaultParent(parent.get());
+        container->frameStandLightBoxDeleteList()->NewFrame<TTestFrame>()->Show();
         QVERIFY(parent->grab().save(dir + "/lightBox.png"));
         TfraHeader header;
         header.setAutoFillBackground(true);

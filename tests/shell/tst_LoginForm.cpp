@@ -74,7 +74,7 @@ class tst_LoginForm : public QObject
     {
         QStringList texts;
         for (TfraToastError *toast : form->findChildren<TfraToastError *>())
-            texts << toast->lblMessage->text();
+            texts << toast->findChild<QLabel *>("lblMessage")->text();
         return texts;
     }
 
@@ -448,13 +448,13 @@ private slots:
         QCOMPARE(fx.provider->service().passwordResets(), QStringList{kCloudAdmin.Login});
         auto *dialog = form->findChild<TfraDialog *>();
         QVERIFY(dialog);
-        QCOMPARE(dialog->lblTitle->text(), QStringLiteral("Alterar senha"));
-        QCOMPARE(dialog->TextMessage->text(),
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Alterar senha"));
+        QCOMPARE(dialog->TextMessage()->text(),
                  QStringLiteral("Mensagem para trocar a senha foi enviada para o email ") + kCloudAdmin.Login);
-        QCOMPARE(dialog->btnOk->text(), QStringLiteral("Entendi"));
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->text(), QStringLiteral("Entendi"));
         QTRY_VERIFY(dialog->isVisible());
         SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-reset-dialog");
-        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         QTRY_COMPARE(form->CurrentTab(), TLoginTab::Login);
     }
 
@@ -546,13 +546,13 @@ private slots:
         auto *box = host->findChild<TfraConfig *>();
         QVERIFY(box);
         QTRY_VERIFY(box->isVisible());
-        QVERIFY(box->optVeskServer->isChecked());
+        QVERIFY(box->findChild<QRadioButton *>("optVeskServer")->isChecked());
         QVERIFY(host->isVisible());
-        QTest::mouseClick(box->optRemoteServer, Qt::LeftButton);
-        box->Edit1->setText("127.0.0.1");
-        box->NumberBox1->setValue(fx.vendor->port());
+        QTest::mouseClick(box->findChild<QRadioButton *>("optRemoteServer"), Qt::LeftButton);
+        box->findChild<QLineEdit *>("Edit1")->setText("127.0.0.1");
+        box->findChild<QSpinBox *>("NumberBox1")->setValue(fx.vendor->port());
         SaveScreenshot(host->grab(), "login-settings-box");
-        TFrameInfo *info = FrameStandContainer->FrameStandDialogs->FrameInfoOf(box);
+        TFrameInfo *info = FrameStandContainer->FrameStandDialogs()->FrameInfoOf(box);
         QVERIFY(info);
         QTest::mouseClick(info->Stand()->findChild<QAbstractButton *>(button), Qt::LeftButton);
         // A fresh login form, in the mode now stored.
@@ -654,7 +654,7 @@ private slots:
         QVERIFY(typed);
         QVERIFY(frmMain);
         QVERIFY(frmMain->isVisible());
-        QCOMPARE(frmMain->lblBtnOptions->text(), account.ClientName + "\r\n" + account.CompanyName);
+        QCOMPARE(frmMain->findChild<TElidedLabel *>("lblBtnOptions")->text(), account.ClientName + "\r\n" + account.CompanyName);
         QCOMPARE(frmMain->CurrentPage(), cloud ? TMainPage::Dashboard : TMainPage::Gensets);
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<TfrmSubModal *>(window) && !qobject_cast<TfrmLogin *>(window));

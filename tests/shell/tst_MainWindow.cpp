@@ -186,18 +186,18 @@ private slots:
         TfrmMain *window = Open(ProgramConfig());
         QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
         const QString company = QStringLiteral("Companhia Paulista de Geradores e Energia Elétrica do Sul Ltda.");
-        window->lblBtnOptions->setText(UserButtonText(QStringLiteral("Paula Dona"), company));
+        window->findChild<TElidedLabel *>("lblBtnOptions")->setText(UserButtonText(QStringLiteral("Paula Dona"), company));
         QCoreApplication::processEvents();
-        const QStringList lines = window->lblBtnOptions->ShownLines();
+        const QStringList lines = window->findChild<TElidedLabel *>("lblBtnOptions")->ShownLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Paula Dona"));
         QVERIFY2(lines[1].endsWith(QChar(0x2026)), qPrintable(lines[1]));
         QVERIFY(lines[1].startsWith(QStringLiteral("Companhia")));
-        const QFontMetrics metrics = window->lblBtnOptions->fontMetrics();
-        QVERIFY(metrics.horizontalAdvance(lines[1]) <= window->lblBtnOptions->contentsRect().width());
-        QVERIFY(window->lytHeaderButtonRegion->geometry().contains(
-            window->lblBtnOptions->geometry().translated(window->lytHeaderButtonRegion->pos())));
-        QCOMPARE(window->lblBtnOptions->text(), UserButtonText(QStringLiteral("Paula Dona"), company));
+        const QFontMetrics metrics = window->findChild<TElidedLabel *>("lblBtnOptions")->fontMetrics();
+        QVERIFY(metrics.horizontalAdvance(lines[1]) <= window->findChild<TElidedLabel *>("lblBtnOptions")->contentsRect().width());
+        QVERIFY(window->findChild<QWidget *>("lytHeaderButtonRegion")->geometry().contains(
+            window->findChild<TElidedLabel *>("lblBtnOptions")->geometry().translated(window->findChild<QWidget *>("lytHeaderButtonRegion")->pos())));
+        QCOMPARE(window->findChild<TElidedLabel *>("lblBtnOptions")->text(), UserButtonText(QStringLiteral("Paula Dona"), company));
         SaveScreenshot(window, "main-window-long-company");
     }
 
@@ -209,18 +209,18 @@ private slots:
         QCOMPARE(window->windowTitle(), "Calvor Desktop - V" + window->AppVersion());
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Calvor Desktop"));
         QCOMPARE(window->size(), QSize(944, 600));
-        QCOMPARE(window->lblBtnOptions->text(), QStringLiteral("Paula Dona\r\nEnergia Sul"));
-        QVERIFY(!window->circleUser->HasUserPicture());
-        QVERIFY(!window->rectngNoVESKConnection->isVisible());
+        QCOMPARE(window->findChild<TElidedLabel *>("lblBtnOptions")->text(), QStringLiteral("Paula Dona\r\nEnergia Sul"));
+        QVERIFY(!window->findChild<TCircleImage *>("circleUser")->HasUserPicture());
+        QVERIFY(!window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
         // The screens of the pages, by their names.
-        QVERIFY(window->tabitemDashBoard->findChild<TFrameDashboardList *>("FrameDashboardList"));
-        QVERIFY(window->tabitemMyGensets->findChild<TFrameGensetList *>("FrameGensetList1"));
-        QVERIFY(window->tabitemParameterization->findChild<QWidget *>("FrameGensetParameterization1"));
-        QVERIFY(window->tabitemUsersList->findChild<QWidget *>("FrameUsersList1"));
-        QVERIFY(window->tabitemUsersDetails->findChild<TFrameUsersDetails *>("FrameUsersDetails1"));
+        QVERIFY(window->findChild<QWidget *>("tabitemDashBoard")->findChild<TFrameDashboardList *>("FrameDashboardList"));
+        QVERIFY(window->findChild<QWidget *>("tabitemMyGensets")->findChild<TFrameGensetList *>("FrameGensetList1"));
+        QVERIFY(window->findChild<QWidget *>("tabitemParameterization")->findChild<QWidget *>("FrameGensetParameterization1"));
+        QVERIFY(window->findChild<QWidget *>("tabitemUsersList")->findChild<QWidget *>("FrameUsersList1"));
+        QVERIFY(window->findChild<QWidget *>("tabitemUsersDetails")->findChild<TFrameUsersDetails *>("FrameUsersDetails1"));
         QTRY_VERIFY(QTest::qWaitForWindowExposed(window));
         SaveScreenshot(window, "main-window-dashboard");
-        window->btn03Genset->click();
+        window->findChild<QToolButton *>("btn03Genset")->click();
         QCoreApplication::processEvents();
         SaveScreenshot(window, "main-window-gensets");
         window->ToggleMenu();
@@ -236,8 +236,8 @@ private slots:
         QString error;
         QVERIFY(fx.login->Try_LoginLocal(kOwner.Login, kOwner.Password, error));
         TfrmMain *window = Open(ProgramConfig());
-        QVERIFY(window->circleUser->HasUserPicture());
-        QCOMPARE(window->circleUser->Picture().toImage().pixelColor(4, 4), QColor(0x2E, 0x7D, 0x32));
+        QVERIFY(window->findChild<TCircleImage *>("circleUser")->HasUserPicture());
+        QCOMPARE(window->findChild<TCircleImage *>("circleUser")->Picture().toImage().pixelColor(4, 4), QColor(0x2E, 0x7D, 0x32));
     }
 
     void startPageByRights_data()
@@ -261,10 +261,10 @@ private slots:
         SignInLocal({"usuario", "s", "local|5", "Ana", 7, "Energia Sul", admin, owner, write});
         TfrmMain *window = Open(RecordingConfig());
         QCOMPARE(window->CurrentPage(), administration ? TMainPage::Dashboard : TMainPage::Gensets);
-        QCOMPARE(window->btn01DashBoard->isVisible(), administration);
-        QCOMPARE(window->btn02Users->isVisible(), administration);
-        QCOMPARE(window->btn01DashBoard->isChecked(), administration);
-        QCOMPARE(window->btn03Genset->isChecked(), !administration);
+        QCOMPARE(window->findChild<QToolButton *>("btn01DashBoard")->isVisible(), administration);
+        QCOMPARE(window->findChild<QToolButton *>("btn02Users")->isVisible(), administration);
+        QCOMPARE(window->findChild<QToolButton *>("btn01DashBoard")->isChecked(), administration);
+        QCOMPARE(window->findChild<QToolButton *>("btn03Genset")->isChecked(), !administration);
         QVERIFY(log.contains(administration ? "dashboard.Init" : "gensets.Init"));
         QCOMPARE(StartPage(admin, owner), administration ? TMainPage::Dashboard : TMainPage::Gensets);
     }
@@ -344,15 +344,15 @@ private slots:
         QTRY_VERIFY(fx.connection->Has_Vesk_Access());
         TfrmMain *window = Open(RecordingConfig());
         QTest::qWait(150);
-        QVERIFY(!window->rectngNoVESKConnection->isVisible());
+        QVERIFY(!window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
 
         const quint16 port = fx.vendor->devicePort();
         fx.vendor->deviceListener().close();
-        QTRY_VERIFY(window->rectngNoVESKConnection->isVisible());
-        QCOMPARE(window->lblNoVESKConnection->text(), QStringLiteral("Sem conexão com o servidor da Vesk"));
+        QTRY_VERIFY(window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
+        QCOMPARE(window->findChild<QLabel *>("lblNoVESKConnection")->text(), QStringLiteral("Sem conexão com o servidor da Vesk"));
         SaveScreenshot(window, "main-window-no-connection");
         QVERIFY(fx.vendor->deviceListener().listen(QHostAddress::LocalHost, port));
-        QTRY_VERIFY(!window->rectngNoVESKConnection->isVisible());
+        QTRY_VERIFY(!window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
     }
 
     void pageChangeRules()
@@ -362,10 +362,10 @@ private slots:
         QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
         log.clear();
 
-        window->btn03Genset->click();
+        window->findChild<QToolButton *>("btn03Genset")->click();
         QCOMPARE(log, QStringList({"parameterization.CloseAll", "gensets.RestartAllUpdate", "dashboard.StopAll",
                                    "gensets.Init"}));
-        QVERIFY(window->btn03Genset->isChecked() && !window->btn01DashBoard->isChecked());
+        QVERIFY(window->findChild<QToolButton *>("btn03Genset")->isChecked() && !window->findChild<QToolButton *>("btn01DashBoard")->isChecked());
 
         // A card asks for the parameterization of its genset.
         log.clear();
@@ -384,7 +384,7 @@ private slots:
 
         // The users and a user's details (local-server mode: by user id).
         log.clear();
-        window->btn02Users->click();
+        window->findChild<QToolButton *>("btn02Users")->click();
         QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
         QCOMPARE(log.last(), QStringLiteral("users.Init"));
         users->OnUpdateUserEvent("17");
@@ -404,7 +404,7 @@ private slots:
         QString error;
         QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, false, error));
         TfrmMain *window = Open(RecordingConfig());
-        window->btn02Users->click();
+        window->findChild<QToolButton *>("btn02Users")->click();
         users->OnUpdateUserEvent("rui@example.com");
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         QCOMPARE(log.last(), QStringLiteral("details.Init id-of-rui@example.com"));
@@ -426,8 +426,8 @@ private slots:
         window->ActHome();
         QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
         QCOMPARE(log, QStringList({"dashboard.Init"}));
-        window->btn03Genset->click();
-        window->btn01DashBoard->click();
+        window->findChild<QToolButton *>("btn03Genset")->click();
+        window->findChild<QToolButton *>("btn01DashBoard")->click();
         QVERIFY(log.contains("parameterization.CloseAll"));
         QVERIFY(fx.shown.isEmpty());
     }
@@ -451,10 +451,10 @@ private slots:
         QTRY_COMPARE(window->width(), width);
         QCoreApplication::processEvents();
         const QRect frame = dashboard->geometry();
-        const int pageWidth = window->tabitemDashBoard->width();
+        const int pageWidth = window->findChild<QWidget *>("tabitemDashBoard")->width();
         if (centred) {
             QCOMPARE(frame.width(), DashboardWidth);
-            QVERIFY(qAbs(frame.center().x() - window->tabitemDashBoard->rect().center().x()) <= 1);
+            QVERIFY(qAbs(frame.center().x() - window->findChild<QWidget *>("tabitemDashBoard")->rect().center().x()) <= 1);
         } else {
             QCOMPARE(frame.width(), pageWidth);
         }
@@ -466,12 +466,12 @@ private slots:
         SignInLocal(kOwner);
         TfrmMain *window = Open(RecordingConfig());
         QVERIFY(window->MenuIsPanel());
-        QCOMPARE(window->MultiView1->width(), 153);
-        window->SpeedButton3->click();
+        QCOMPARE(window->findChild<QWidget *>("MultiView1")->width(), 153);
+        window->findChild<QToolButton *>("SpeedButton3")->click();
         QVERIFY(!window->MenuIsPanel());
-        QTRY_COMPARE(window->MultiView1->width(), 50);
-        window->SpeedButton3->click();
-        QTRY_COMPARE(window->MultiView1->width(), 153);
+        QTRY_COMPARE(window->findChild<QWidget *>("MultiView1")->width(), 50);
+        window->findChild<QToolButton *>("SpeedButton3")->click();
+        QTRY_COMPARE(window->findChild<QWidget *>("MultiView1")->width(), 153);
     }
 
     void logoutRestartsTheProgram()
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(fx.provider->service().credentials().size(), 1);
         TfrmMain *window = Open(RecordingConfig());
         log.clear();
-        window->Button1->click();
+        window->findChild<QToolButton *>("Button1")->click();
         QTRY_COMPARE(restarts, 1);
         QCOMPARE(fx.provider->service().credentials().size(), 0);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
@@ -522,7 +522,7 @@ private slots:
         fx.provider->route("GET", "/api/v2/device-credentials", FakeResponse::json(401, "{\"error\":\"Unauthorized\"}"));
         TfrmMain *window = Open(RecordingConfig());
         log.clear();
-        window->Button1->click();
+        window->findChild<QToolButton *>("Button1")->click();
         QTRY_VERIFY(!window->IsLoggingOut());
         QVERIFY(!window->LogoutOverlay()->IsVisible());
         QCOMPARE(restarts, 0);
@@ -545,13 +545,13 @@ private slots:
             bool eventFilter(QObject *, QEvent *event) override
             {
                 if (event->type() == QEvent::Close)
-                    Seen = W->ksLoadingIndicator1->IsVisible() &&
-                           W->ksLoadingIndicator1->Indicator()->FLabel->text() ==
+                    Seen = W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible() &&
+                           W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator()->FLabel->text() ==
                                QStringLiteral("Aguarde enquanto o software é encerrado");
                 return false;
             }
         } watch(window, overlayWhileClosing);
-        window->btn04Exit->click();
+        window->findChild<QToolButton *>("btn04Exit")->click();
         QVERIFY(overlayWhileClosing);
         QTRY_VERIFY(!window);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",

@@ -141,7 +141,7 @@ class tst_NewAccount : public QObject
     {
         QStringList texts;
         for (TfraToastError *toast : form->findChildren<TfraToastError *>())
-            texts << toast->lblMessage->text();
+            texts << toast->findChild<QLabel *>("lblMessage")->text();
         return texts;
     }
 
@@ -419,21 +419,21 @@ private slots:
         // The confirming dialog.
         TfraDialog *dialog = ShownDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->lblTitle->text(), QStringLiteral("Verifique seu e-mail!"));
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Verifique seu e-mail!"));
         QCOMPARE(NewAccountSuccessTexts(true).Message, CloudSuccessMessage());
         // The dialog shows the carriage return as a line break.
-        QCOMPARE(dialog->TextMessage->text(), QString(CloudSuccessMessage()).replace('\r', '\n'));
-        QCOMPARE(dialog->btnOk->text(), QStringLiteral("Ok"));
+        QCOMPARE(dialog->TextMessage()->text(), QString(CloudSuccessMessage()).replace('\r', '\n'));
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->text(), QStringLiteral("Ok"));
         // The whole message can be read in the dialog's fixed box.
-        const QRect room = dialog->TextMessage->contentsRect();
-        QVERIFY(dialog->TextMessage->heightForWidth(room.width()) <= room.height());
+        const QRect room = dialog->TextMessage()->contentsRect();
+        QVERIFY(dialog->TextMessage()->heightForWidth(room.width()) <= room.height());
         QVERIFY(ToastTexts().isEmpty());
         QVERIFY(!form->LoadingIndicator()->IsVisible());
         QVERIFY(form->isVisible());
         SaveScreenshot(form.get(), "newaccount-cloud-success");
 
         // "Ok" empties every edit and closes the form with result 1.
-        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(form->result(), int(TfrmNewAccount::mrCreated));
         QVERIFY(!form->isVisible());
@@ -557,11 +557,11 @@ private slots:
 
         TfraDialog *dialog = ShownDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->lblTitle->text(), QStringLiteral("Nova conta"));
-        QCOMPARE(dialog->TextMessage->text(), QStringLiteral("Sua conta foi criada com sucesso!"));
-        QCOMPARE(dialog->btnOk->text(), QStringLiteral("Ok"));
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->text(), QStringLiteral("Nova conta"));
+        QCOMPARE(dialog->TextMessage()->text(), QStringLiteral("Sua conta foi criada com sucesso!"));
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->text(), QStringLiteral("Ok"));
         SaveScreenshot(form.get(), "newaccount-local-success");
-        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(form->result(), int(TfrmNewAccount::mrCreated));
         for (QLineEdit *edit : form->findChildren<QLineEdit *>())
@@ -708,7 +708,7 @@ private slots:
             QTest::qWaitFor([shown] { return !shown->IsCreating(); }, ScaledMs(15000));
             const QList<TfraDialog *> dialogs = shown->findChildren<TfraDialog *>();
             QCOMPARE(dialogs.size(), 1);
-            QTest::mouseClick(dialogs.first()->btnOk, Qt::LeftButton);
+            QTest::mouseClick(dialogs.first()->findChild<QToolButton *>("btnOk"), Qt::LeftButton);
         });
         loginForm.show();
         loginForm.hide();

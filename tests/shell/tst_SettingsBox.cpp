@@ -175,51 +175,51 @@ private slots:
         QFETCH(QString, address);
         QFETCH(int, port);
         Open(ini);
-        QCOMPARE(box->optVeskServer->isChecked(), cloudChecked);
-        QCOMPARE(box->optRemoteServer->isChecked(), !cloudChecked);
-        QCOMPARE(box->GroupBox1->isEnabled(), !cloudChecked);
-        QCOMPARE(box->Edit1->text(), address);
-        QCOMPARE(box->NumberBox1->value(), port);
+        QCOMPARE(box->findChild<QRadioButton *>("optVeskServer")->isChecked(), cloudChecked);
+        QCOMPARE(box->findChild<QRadioButton *>("optRemoteServer")->isChecked(), !cloudChecked);
+        QCOMPARE(box->findChild<QGroupBox *>("GroupBox1")->isEnabled(), !cloudChecked);
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text(), address);
+        QCOMPARE(box->findChild<QSpinBox *>("NumberBox1")->value(), port);
     }
 
     void showsItsTexts()
     {
         OpenLocal();
         QCOMPARE(box->size(), QSize(375, 221));
-        QCOMPARE(box->optVeskServer->text(), QString("Conectar-se ao servidor Vesk"));
-        QCOMPARE(box->optRemoteServer->text(), QString("Conectar-se a outro servidor"));
-        QCOMPARE(box->GroupBox1->title(), QString("Definições do servidor"));
+        QCOMPARE(box->findChild<QRadioButton *>("optVeskServer")->text(), QString("Conectar-se ao servidor Vesk"));
+        QCOMPARE(box->findChild<QRadioButton *>("optRemoteServer")->text(), QString("Conectar-se a outro servidor"));
+        QCOMPARE(box->findChild<QGroupBox *>("GroupBox1")->title(), QString("Definições do servidor"));
         QCOMPARE(box->findChild<QLabel *>("lblServerIP")->text(), QString("Endereço IP:"));
         QCOMPARE(box->findChild<QLabel *>("lblServerPort")->text(), QString("Porta:"));
-        QVERIFY(box->Edit1->placeholderText().startsWith("Ex: 192.168.0.10 ou "));
-        QVERIFY(box->Edit1->placeholderText().size() > QString("Ex: 192.168.0.10 ou ").size());
+        QVERIFY(box->findChild<QLineEdit *>("Edit1")->placeholderText().startsWith("Ex: 192.168.0.10 ou "));
+        QVERIFY(box->findChild<QLineEdit *>("Edit1")->placeholderText().size() > QString("Ex: 192.168.0.10 ou ").size());
     }
 
     void addressTakesAtMost36Characters()
     {
         OpenLocal();
-        Retype(box->Edit1, QString(40, 'a'));
-        QCOMPARE(box->Edit1->text(), QString(36, 'a'));
+        Retype(box->findChild<QLineEdit *>("Edit1"), QString(40, 'a'));
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text(), QString(36, 'a'));
     }
 
     void longerStoredAddressIsShownWholeAndOnlyShrinks()
     {
         const QString stored = "servidor-principal.filial-norte.exemplo"; // 39 characters
         OpenLocal(stored);
-        QCOMPARE(box->Edit1->text(), stored);
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text(), stored);
         QVERIFY(!box->SaveIfChanged());
-        box->Edit1->setFocus();
-        box->Edit1->end(false);
-        QTest::keyClicks(box->Edit1, "x");
-        QCOMPARE(box->Edit1->text(), stored);
-        QTest::keyClick(box->Edit1, Qt::Key_Backspace);
-        QTest::keyClick(box->Edit1, Qt::Key_Backspace);
-        QTest::keyClicks(box->Edit1, "yz");
-        QCOMPARE(box->Edit1->text(), stored.chopped(2));
+        box->findChild<QLineEdit *>("Edit1")->setFocus();
+        box->findChild<QLineEdit *>("Edit1")->end(false);
+        QTest::keyClicks(box->findChild<QLineEdit *>("Edit1"), "x");
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text(), stored);
+        QTest::keyClick(box->findChild<QLineEdit *>("Edit1"), Qt::Key_Backspace);
+        QTest::keyClick(box->findChild<QLineEdit *>("Edit1"), Qt::Key_Backspace);
+        QTest::keyClicks(box->findChild<QLineEdit *>("Edit1"), "yz");
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text(), stored.chopped(2));
         // At 36 characters and below it takes up to 36 again.
-        Retype(box->Edit1, "127.74.1.9");
-        QTest::keyClicks(box->Edit1, QString(30, 'x'));
-        QCOMPARE(box->Edit1->text().size(), 36);
+        Retype(box->findChild<QLineEdit *>("Edit1"), "127.74.1.9");
+        QTest::keyClicks(box->findChild<QLineEdit *>("Edit1"), QString(30, 'x'));
+        QCOMPARE(box->findChild<QLineEdit *>("Edit1")->text().size(), 36);
     }
 
     void portTakesWholeNumbersUpTo65535_data()
@@ -240,25 +240,25 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, port);
         OpenLocal();
-        Retype(box->NumberBox1, typed);
-        QTest::keyClick(box->NumberBox1, Qt::Key_Tab);
+        Retype(box->findChild<QSpinBox *>("NumberBox1"), typed);
+        QTest::keyClick(box->findChild<QSpinBox *>("NumberBox1"), Qt::Key_Tab);
         QCOMPARE(box->ShownChoice().ServerPort, quint16(port));
-        QCOMPARE(box->NumberBox1->maximum(), 65535);
-        QCOMPARE(box->NumberBox1->singleStep(), 1);
+        QCOMPARE(box->findChild<QSpinBox *>("NumberBox1")->maximum(), 65535);
+        QCOMPARE(box->findChild<QSpinBox *>("NumberBox1")->singleStep(), 1);
     }
 
     void choicesEnableTheServerFields()
     {
         Open(HandWrittenIni(true, "127.74.1.9", 8443));
-        QVERIFY(!box->GroupBox1->isEnabled());
-        QTest::mouseClick(box->optRemoteServer, Qt::LeftButton);
-        QVERIFY(box->optRemoteServer->isChecked());
-        QVERIFY(!box->optVeskServer->isChecked());
-        QVERIFY(box->GroupBox1->isEnabled());
-        QVERIFY(box->Edit1->isEnabled() && box->NumberBox1->isEnabled());
-        QTest::mouseClick(box->optVeskServer, Qt::LeftButton);
-        QVERIFY(box->optVeskServer->isChecked());
-        QVERIFY(!box->GroupBox1->isEnabled());
+        QVERIFY(!box->findChild<QGroupBox *>("GroupBox1")->isEnabled());
+        QTest::mouseClick(box->findChild<QRadioButton *>("optRemoteServer"), Qt::LeftButton);
+        QVERIFY(box->findChild<QRadioButton *>("optRemoteServer")->isChecked());
+        QVERIFY(!box->findChild<QRadioButton *>("optVeskServer")->isChecked());
+        QVERIFY(box->findChild<QGroupBox *>("GroupBox1")->isEnabled());
+        QVERIFY(box->findChild<QLineEdit *>("Edit1")->isEnabled() && box->findChild<QSpinBox *>("NumberBox1")->isEnabled());
+        QTest::mouseClick(box->findChild<QRadioButton *>("optVeskServer"), Qt::LeftButton);
+        QVERIFY(box->findChild<QRadioButton *>("optVeskServer")->isChecked());
+        QVERIFY(!box->findChild<QGroupBox *>("GroupBox1")->isEnabled());
     }
 
     // ---- saving ----------------------------------------------------------
@@ -279,8 +279,8 @@ private slots:
         QCOMPARE(IniBytes(), before);
         QCOMPARE(CountConnections(cloud), 0);
         // Retyping the same values is no change either.
-        box->GroupBox1->setEnabled(true);
-        Retype(box->Edit1, box->Edit1->text());
+        box->findChild<QGroupBox *>("GroupBox1")->setEnabled(true);
+        Retype(box->findChild<QLineEdit *>("Edit1"), box->findChild<QLineEdit *>("Edit1")->text());
         QVERIFY(!box->SaveIfChanged());
         QCOMPARE(IniBytes(), before);
     }
@@ -310,9 +310,9 @@ private slots:
         QFETCH(QString, savedPort);
         OpenLocal(address, port.toInt());
         if (!typedAddress.isEmpty())
-            Retype(box->Edit1, typedAddress);
+            Retype(box->findChild<QLineEdit *>("Edit1"), typedAddress);
         if (!typedPort.isEmpty())
-            Retype(box->NumberBox1, typedPort);
+            Retype(box->findChild<QSpinBox *>("NumberBox1"), typedPort);
         QVERIFY(box->SaveIfChanged());
         const TIniServerConfig saved = ReadIni();
         QCOMPARE(saved.Use, QString("0"));
@@ -332,9 +332,9 @@ private slots:
     void switchingToAnotherServerWritesItsFields()
     {
         Open(HandWrittenIni(true, "127.74.1.9", 8443));
-        QTest::mouseClick(box->optRemoteServer, Qt::LeftButton);
-        Retype(box->Edit1, "127.74.1.20");
-        Retype(box->NumberBox1, "8090");
+        QTest::mouseClick(box->findChild<QRadioButton *>("optRemoteServer"), Qt::LeftButton);
+        Retype(box->findChild<QLineEdit *>("Edit1"), "127.74.1.20");
+        Retype(box->findChild<QSpinBox *>("NumberBox1"), "8090");
         QVERIFY(box->SaveIfChanged());
         const TIniServerConfig saved = ReadIni();
         QCOMPARE(saved.Use, QString("0"));
@@ -354,11 +354,11 @@ private slots:
         // the cloud stand-in): choice first resolves three times, and the
         // port, written last, is the only typed value the file keeps.
         OpenLocal("127.74.1.9", 8443);
-        QTest::mouseClick(box->optRemoteServer, Qt::LeftButton);
-        Retype(box->Edit1, "127.74.1.30");
-        Retype(box->NumberBox1, "9000");
-        QTest::mouseClick(box->optVeskServer, Qt::LeftButton);
-        QVERIFY(!box->GroupBox1->isEnabled());
+        QTest::mouseClick(box->findChild<QRadioButton *>("optRemoteServer"), Qt::LeftButton);
+        Retype(box->findChild<QLineEdit *>("Edit1"), "127.74.1.30");
+        Retype(box->findChild<QSpinBox *>("NumberBox1"), "9000");
+        QTest::mouseClick(box->findChild<QRadioButton *>("optVeskServer"), Qt::LeftButton);
+        QVERIFY(!box->findChild<QGroupBox *>("GroupBox1")->isEnabled());
         QVERIFY(box->SaveIfChanged());
 
         QCOMPARE(CountConnections(cloud), 3);
@@ -397,7 +397,7 @@ private slots:
         host.activateWindow();
 
         // As the login host opens it.
-        TFrameStand *stand = container.FrameStandDialogs;
+        TFrameStand *stand = container.findChild<TFrameStand *>("FrameStandDialogs");
         int saves = 0, closes = 0;
         bool wrote = false;
         stand->CommonActions().Clear();
@@ -421,10 +421,10 @@ private slots:
         QVERIFY(frame->isVisible());
 
         const QByteArray before = IniBytes();
-        QTest::mouseClick(frame->optRemoteServer, Qt::LeftButton);
-        Retype(frame->Edit1, "127.74.1.40");
+        QTest::mouseClick(frame->findChild<QRadioButton *>("optRemoteServer"), Qt::LeftButton);
+        Retype(frame->findChild<QLineEdit *>("Edit1"), "127.74.1.40");
         if (button.isEmpty())
-            QTest::keyClick(frame->Edit1, Qt::Key_Return);
+            QTest::keyClick(frame->findChild<QLineEdit *>("Edit1"), Qt::Key_Return);
         else
             QTest::mouseClick(info->Stand()->findChild<QAbstractButton *>(button), Qt::LeftButton);
 
@@ -466,19 +466,19 @@ private slots:
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
         TFrameInfo *info =
-            container.FrameStandDialogs->NewFrame<TfraConfig>(host.get(), "lightBoxSettings", module.get());
+            container.findChild<TFrameStand *>("FrameStandDialogs")->NewFrame<TfraConfig>(host.get(), "lightBoxSettings", module.get());
         info->FrameAs<TfraConfig>()->Init();
         info->Show();
         QCoreApplication::processEvents();
         // The texts stay readable on the black box.
         auto *frame = info->FrameAs<TfraConfig>();
-        QCOMPARE(frame->optVeskServer->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(frame->Edit1->isEnabled(), local);
+        QCOMPARE(frame->findChild<QRadioButton *>("optVeskServer")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(frame->findChild<QLineEdit *>("Edit1")->isEnabled(), local);
         // Centred in the box's container.
         QCOMPARE(frame->geometry().center(), frame->parentWidget()->rect().center());
         SaveScreenshot(host.get(), local ? "settings-box-local" : "settings-box-cloud");
         SaveScreenshot(frame, local ? "settings-frame-local" : "settings-frame-cloud");
-        container.FrameStandDialogs->CloseAll();
+        container.findChild<TFrameStand *>("FrameStandDialogs")->CloseAll();
     }
 };
 

@@ -123,12 +123,12 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        TFrameInfo *dialogInfo = container.FrameStandHub->NewFrame<TfraDialog>(&form, "Dialog");
+        TFrameInfo *dialogInfo = container.findChild<TFrameStand *>("FrameStandHub")->NewFrame<TfraDialog>(&form, "Dialog");
         auto *dialog = dialogInfo->FrameAs<TfraDialog>();
         dialog->ShowOptions(TDialogType::OK_DIALOG, "Nova conta", "Sua conta foi criada com sucesso!", "Ok");
         dialogInfo->Show();
         TFrameInfo *toastInfo =
-            container.FrameStandDialogs->NewFrame<TfraToastError>(&form, "ErrorMessage");
+            container.findChild<TFrameStand *>("FrameStandDialogs")->NewFrame<TfraToastError>(&form, "ErrorMessage");
         auto *toast = toastInfo->FrameAs<TfraToastError>();
         toast->setMessage("Ocorreu algum erro. Contacte a Vesk");
         toastInfo->Show();
@@ -136,11 +136,11 @@ private slots:
         overlay.ShowLoading();
         QCoreApplication::processEvents();
 
-        QCOMPARE(dialog->lblTitle->font().pixelSize(), 18);
-        QCOMPARE(TextColour(dialog->lblTitle), QColor("#212121"));
-        QCOMPARE(dialog->btnOk->palette().color(QPalette::ButtonText), QColor("#DC143C"));
-        QCOMPARE(TextColour(toast->lblMessage), QColor(Qt::white));
-        QCOMPARE(toast->lblMessage->font().pixelSize(), 14);
+        QCOMPARE(dialog->findChild<QLabel *>("lblTitle")->font().pixelSize(), 18);
+        QCOMPARE(TextColour(dialog->findChild<QLabel *>("lblTitle")), QColor("#212121"));
+        QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->palette().color(QPalette::ButtonText), QColor("#DC143C"));
+        QCOMPARE(TextColour(toast->findChild<QLabel *>("lblMessage")), QColor(Qt::white));
+        QCOMPARE(toast->findChild<QLabel *>("lblMessage")->font().pixelSize(), 14);
         QCOMPARE(TextColour(overlay.Indicator()->FLabel), QColor(Qt::white));
         QCOMPARE(overlay.Indicator()->FLabel->font().pixelSize(), 14);
         const QImage image = form.grab().toImage();

@@ -176,7 +176,7 @@ private slots:
 
         QStringList names;
         for (TfraModemDetail *row : details->Rows())
-            names << row->lblName->text();
+            names << row->findChild<QLabel *>("lblName")->text();
         QCOMPARE(names, QStringList({"Gerador Norte", "Gerador Sul", "Hospital Área 3"}));
         QCOMPARE(Switches(details), QList<bool>({true, false, true}));
         QCOMPARE(details->GridLayout1->height(), 3 * TfraModemDetail::ItemHeight);
@@ -237,7 +237,7 @@ private slots:
         Open(cloud);
         ShowAndWaitForRows(bruno);
         TfraModemDetail *first = details->Rows().at(0);
-        Click(first->swtchCanThisUserView); // off
+        Click(first->findChild<TToggleSwitch *>("swtchCanThisUserView")); // off
         QVERIFY(!first->isEnabled());
         QCOMPARE(first->cursor().shape(), Qt::BusyCursor);
         QTRY_VERIFY(first->isEnabled());
@@ -258,7 +258,7 @@ private slots:
         RecordSaves();
         saves->status = 500;
         TfraModemDetail *second = details->Rows().at(1);
-        Click(second->swtchCanThisUserView); // on
+        Click(second->findChild<TToggleSwitch *>("swtchCanThisUserView")); // on
         QTRY_VERIFY(second->isEnabled());
         QCOMPARE(saves->Bodies().size(), 1);
         QCOMPARE(f.messages.size(), 1);
@@ -274,9 +274,9 @@ private slots:
         RecordSaves();
         saves->delayMs = 1500; // long enough that the second toggle surely comes during the first save
         const QList<TfraModemDetail *> rows = details->Rows();
-        Click(rows[0]->swtchCanThisUserView); // 11 off
+        Click(rows[0]->findChild<TToggleSwitch *>("swtchCanThisUserView")); // 11 off
         QTRY_COMPARE(saves->Bodies().size(), 1); // the first save reached the server
-        Click(rows[1]->swtchCanThisUserView); // 12 on, while the first save runs
+        Click(rows[1]->findChild<TToggleSwitch *>("swtchCanThisUserView")); // 12 on, while the first save runs
         QVERIFY(!rows[1]->isEnabled());
         QTest::qWait(250);
         QCOMPARE(saves->Bodies().size(), 1); // not sent before the first answered
@@ -297,7 +297,7 @@ private slots:
         saves->delayMs = 600;
         TFrameUsersDetails::SetSaveWaitMs(100);
         TfraModemDetail *row = details->Rows().at(2);
-        Click(row->swtchCanThisUserView);
+        Click(row->findChild<TToggleSwitch *>("swtchCanThisUserView"));
         QTRY_VERIFY(row->isEnabled());
         QVERIFY(details->IsSaving());
         QCOMPARE(f.messages.size(), 1);

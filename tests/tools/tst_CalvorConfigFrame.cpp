@@ -50,21 +50,21 @@ private slots:
     void captions()
     {
         TfraCalvorConfig frame;
-        QCOMPARE(frame.chkVeskCloud->text(), QStringLiteral("Conectar-se ao servidor Vesk"));
-        QCOMPARE(frame.GroupBox2->title(), QStringLiteral("Servidor remoto"));
-        QCOMPARE(frame.chkDHCP->text(), QStringLiteral("Habilitar DHCP"));
-        QCOMPARE(frame.chkDHCP->toolTip(),
+        QCOMPARE(frame.findChild<QCheckBox *>("chkVeskCloud")->text(), QStringLiteral("Conectar-se ao servidor Vesk"));
+        QCOMPARE(frame.findChild<QGroupBox *>("GroupBox2")->title(), QStringLiteral("Servidor remoto"));
+        QCOMPARE(frame.findChild<QCheckBox *>("chkDHCP")->text(), QStringLiteral("Habilitar DHCP"));
+        QCOMPARE(frame.findChild<QCheckBox *>("chkDHCP")->toolTip(),
                  QStringLiteral("É preciso ter um servidor DHCP onde for instalado. DHCP configura automaticamente "
                                 "os endereços do Calvor."));
-        QCOMPARE(frame.GroupBox1->title(), QStringLiteral("Configuração do Calvor Ethernet"));
-        QCOMPARE(frame.fraIPAddressLocal->Label1->text(), QStringLiteral("Endereço IP:"));
-        QCOMPARE(frame.fraSubNetMask->Label1->text(), QStringLiteral("Máscara de sub-rede:"));
-        QCOMPARE(frame.fraGatewayDefault->Label1->text(), QStringLiteral("Gateway padrão:"));
-        QCOMPARE(frame.fraDNS->Label1->text(), QStringLiteral("Servidor DNS:"));
-        QCOMPARE(frame.fraDNS->SpinEdit1->value(), 255);
-        QCOMPARE(frame.fraDNS->SpinEdit1->maximum(), 255);
-        QCOMPARE(frame.edtServerAddress->maxLength(), 36);
-        QCOMPARE(frame.edtServerPort->maxLength(), 5);
+        QCOMPARE(frame.findChild<QGroupBox *>("GroupBox1")->title(), QStringLiteral("Configuração do Calvor Ethernet"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraIPAddressLocal")->findChild<QLabel *>("Label1")->text(), QStringLiteral("Endereço IP:"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraSubNetMask")->findChild<QLabel *>("Label1")->text(), QStringLiteral("Máscara de sub-rede:"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraGatewayDefault")->findChild<QLabel *>("Label1")->text(), QStringLiteral("Gateway padrão:"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraDNS")->findChild<QLabel *>("Label1")->text(), QStringLiteral("Servidor DNS:"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraDNS")->findChild<QSpinBox *>("SpinEdit1")->value(), 255);
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraDNS")->findChild<QSpinBox *>("SpinEdit1")->maximum(), 255);
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerAddress")->maxLength(), 36);
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerPort")->maxLength(), 5);
         QCOMPARE(int(frame.ConfigVersion()), 0);
     }
 
@@ -72,22 +72,22 @@ private slots:
     {
         TfraIPAddress frame;
         frame.setValueArray(QByteArray::fromHex("0a00a8c0"));
-        QCOMPARE(frame.SpinEdit1->value(), 192);
-        QCOMPARE(frame.SpinEdit4->value(), 10);
+        QCOMPARE(frame.findChild<QSpinBox *>("SpinEdit1")->value(), 192);
+        QCOMPARE(frame.findChild<QSpinBox *>("SpinEdit4")->value(), 10);
         QCOMPARE(frame.ValueArray(), QByteArray::fromHex("0a00a8c0"));
         frame.setValueArray(QByteArray::fromHex("0102")); // wrong length: ignored
-        QCOMPARE(frame.SpinEdit1->value(), 192);
+        QCOMPARE(frame.findChild<QSpinBox *>("SpinEdit1")->value(), 192);
         frame.setEnabled(false);
-        QVERIFY(!frame.SpinEdit3->isEnabled());
-        QVERIFY(!frame.Label1->isEnabled());
+        QVERIFY(!frame.findChild<QSpinBox *>("SpinEdit3")->isEnabled());
+        QVERIFY(!frame.findChild<QLabel *>("Label1")->isEnabled());
     }
 
     void portTakesDigitsOnly()
     {
         TfraCalvorConfig frame;
         frame.show();
-        QTest::keyClicks(frame.edtServerPort, QStringLiteral("50a0-2x99"));
-        QCOMPARE(frame.edtServerPort->text(), QStringLiteral("50029"));
+        QTest::keyClicks(frame.findChild<QLineEdit *>("edtServerPort"), QStringLiteral("50a0-2x99"));
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("50029"));
     }
 
     void dhcpRule_data()
@@ -100,28 +100,28 @@ private slots:
     {
         QFETCH(bool, dhcp);
         TfraCalvorConfig frame;
-        QVERIFY(frame.fraIPAddressLocal->isEnabled()); // rule applied at creation: DHCP off
+        QVERIFY(frame.findChild<TfraIPAddress *>("fraIPAddressLocal")->isEnabled()); // rule applied at creation: DHCP off
         frame.setValue(Complete(1, dhcp, false));
-        for (TfraIPAddress *address : {frame.fraIPAddressLocal, frame.fraSubNetMask, frame.fraGatewayDefault,
-                                       frame.fraDNS}) {
+        for (TfraIPAddress *address : {frame.findChild<TfraIPAddress *>("fraIPAddressLocal"), frame.findChild<TfraIPAddress *>("fraSubNetMask"), frame.findChild<TfraIPAddress *>("fraGatewayDefault"),
+                                       frame.findChild<TfraIPAddress *>("fraDNS")}) {
             QCOMPARE(address->isEnabled(), !dhcp);
-            QCOMPARE(address->SpinEdit2->isEnabled(), !dhcp);
+            QCOMPARE(address->findChild<QSpinBox *>("SpinEdit2")->isEnabled(), !dhcp);
         }
-        QVERIFY(frame.GroupBox1->isEnabled());
-        frame.chkDHCP->click();
-        QCOMPARE(frame.fraGatewayDefault->isEnabled(), dhcp);
+        QVERIFY(frame.findChild<QGroupBox *>("GroupBox1")->isEnabled());
+        frame.findChild<QCheckBox *>("chkDHCP")->click();
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraGatewayDefault")->isEnabled(), dhcp);
     }
 
     void cloudRule()
     {
         TfraCalvorConfig frame;
         frame.setValue(Complete(1, false, true));
-        QVERIFY(frame.chkVeskCloud->isChecked());
-        QVERIFY(!frame.edtServerAddress->isEnabled());
-        QVERIFY(!frame.edtServerPort->isEnabled());
-        QVERIFY(frame.GroupBox2->isEnabled());
-        frame.chkVeskCloud->click();
-        QVERIFY(frame.edtServerAddress->isEnabled());
+        QVERIFY(frame.findChild<QCheckBox *>("chkVeskCloud")->isChecked());
+        QVERIFY(!frame.findChild<QLineEdit *>("edtServerAddress")->isEnabled());
+        QVERIFY(!frame.findChild<QLineEdit *>("edtServerPort")->isEnabled());
+        QVERIFY(frame.findChild<QGroupBox *>("GroupBox2")->isEnabled());
+        frame.findChild<QCheckBox *>("chkVeskCloud")->click();
+        QVERIFY(frame.findChild<QLineEdit *>("edtServerAddress")->isEnabled());
     }
 
     void completeRecordRoundTrip()
@@ -130,8 +130,8 @@ private slots:
         const QByteArray record = Complete(7, true, true);
         frame.setValue(record);
         QCOMPARE(int(frame.ConfigVersion()), 7);
-        QCOMPARE(frame.edtServerAddress->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(frame.edtServerPort->text(), QStringLiteral("5002"));
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerAddress")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
         QCOMPARE(frame.Value().toHex(' '), record.toHex(' '));
     }
 
@@ -149,12 +149,12 @@ private slots:
         TfraCalvorConfig frame;
         frame.setValue(Complete(3, false, true));
         frame.setValue(Basic(true));
-        QVERIFY(frame.chkDHCP->isChecked());
-        QCOMPARE(frame.fraIPAddressLocal->ValueArray(), QByteArray::fromHex("0900000a"));
-        QCOMPARE(frame.fraDNS->ValueArray(), QByteArray::fromHex("0200a8c0"));
-        QCOMPARE(frame.edtServerAddress->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(frame.edtServerPort->text(), QStringLiteral("5002"));
-        QVERIFY(frame.chkVeskCloud->isChecked());
+        QVERIFY(frame.findChild<QCheckBox *>("chkDHCP")->isChecked());
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraIPAddressLocal")->ValueArray(), QByteArray::fromHex("0900000a"));
+        QCOMPARE(frame.findChild<TfraIPAddress *>("fraDNS")->ValueArray(), QByteArray::fromHex("0200a8c0"));
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerAddress")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(frame.findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
+        QVERIFY(frame.findChild<QCheckBox *>("chkVeskCloud")->isChecked());
         QCOMPARE(int(frame.ConfigVersion()), 3);
     }
 
@@ -193,7 +193,7 @@ private slots:
         QFETCH(int, stored);
         TfraCalvorConfig frame;
         frame.setValue(Complete(1, false, false));
-        frame.edtServerPort->setText(port);
+        frame.findChild<QLineEdit *>("edtServerPort")->setText(port);
         if (!valid) {
             QVERIFY_THROWS_EXCEPTION(EConvertError, frame.Value());
             return;
@@ -205,7 +205,7 @@ private slots:
     void basicValueIgnoresThePort()
     {
         TfraCalvorConfig frame;
-        frame.edtServerPort->setText(QString());
+        frame.findChild<QLineEdit *>("edtServerPort")->setText(QString());
         QCOMPARE(frame.Value().size(), 13);
     }
 
@@ -213,8 +213,8 @@ private slots:
     {
         TfraCalvorConfig frame;
         frame.setValue(Complete(1, false, false));
-        frame.edtServerAddress->setMaxLength(100); // as if pasted past the limit
-        frame.edtServerAddress->setText(QString(40, 'h'));
+        frame.findChild<QLineEdit *>("edtServerAddress")->setMaxLength(100); // as if pasted past the limit
+        frame.findChild<QLineEdit *>("edtServerAddress")->setText(QString(40, 'h'));
         QCOMPARE(frame.Value().mid(20, 36), QByteArray(36, 'h'));
     }
 };

@@ -63,10 +63,10 @@ QByteArray CompleteRecord()
 QString Shown(const TfraIPAddress *frame)
 {
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(frame->SpinEdit1->value())
-        .arg(frame->SpinEdit2->value())
-        .arg(frame->SpinEdit3->value())
-        .arg(frame->SpinEdit4->value());
+        .arg(frame->findChild<QSpinBox *>("SpinEdit1")->value())
+        .arg(frame->findChild<QSpinBox *>("SpinEdit2")->value())
+        .arg(frame->findChild<QSpinBox *>("SpinEdit3")->value())
+        .arg(frame->findChild<QSpinBox *>("SpinEdit4")->value());
 }
 
 // Saves a picture of the window when CALVOR_SCREENSHOT_DIR names a folder.
@@ -89,26 +89,26 @@ class tst_EthProg : public QObject
 
     void Click(QAction *action)
     {
-        QWidget *button = form->ToolBar1->widgetForAction(action);
+        QWidget *button = form->findChild<QToolBar *>("ToolBar1")->widgetForAction(action);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
     void ChoosePort(const QString &name)
     {
-        form->ComComboBox1->lineEdit()->clear();
-        QTest::keyClicks(form->ComComboBox1->lineEdit(), name);
+        form->findChild<QComboBox *>("ComComboBox1")->lineEdit()->clear();
+        QTest::keyClicks(form->findChild<QComboBox *>("ComComboBox1")->lineEdit(), name);
     }
 
     bool TabShown(QWidget *page) const
     {
-        return form->PageControl1->isTabVisible(form->PageControl1->indexOf(page));
+        return form->findChild<QTabWidget *>("PageControl1")->isTabVisible(form->findChild<QTabWidget *>("PageControl1")->indexOf(page));
     }
 
     void ReadOnline()
     {
         ChoosePort(sim->portName());
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_VERIFY(form->IsOnline());
         QTRY_COMPARE(sim->receivedFrames().size(), 2);
     }
@@ -141,37 +141,37 @@ private slots:
     void startsOffline()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("Programador Calvor Ethernet"));
-        QCOMPARE(form->actRead->text(), QStringLiteral("Ler parâmetros"));
-        QCOMPARE(form->actWrite->text(), QStringLiteral("Escrever parâmetros"));
-        QCOMPARE(form->actReset->text(), QStringLiteral("Reiniciar Calvor"));
-        QCOMPARE(form->ComComboBox1->currentText(), QString());
-        QVERIFY(!form->actRead->isEnabled());
-        QVERIFY(!form->actWrite->isEnabled());
-        QVERIFY(!form->actReset->isEnabled());
-        QVERIFY(TabShown(form->TabSheet1));
-        QVERIFY(!TabShown(form->TabSheet2));
-        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Offline"));
-        QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("Online"));
-        QCOMPARE(form->lblOfflineHint->text(),
+        QCOMPARE(form->findChild<QAction *>("actRead")->text(), QStringLiteral("Ler parâmetros"));
+        QCOMPARE(form->findChild<QAction *>("actWrite")->text(), QStringLiteral("Escrever parâmetros"));
+        QCOMPARE(form->findChild<QAction *>("actReset")->text(), QStringLiteral("Reiniciar Calvor"));
+        QCOMPARE(form->findChild<QComboBox *>("ComComboBox1")->currentText(), QString());
+        QVERIFY(!form->findChild<QAction *>("actRead")->isEnabled());
+        QVERIFY(!form->findChild<QAction *>("actWrite")->isEnabled());
+        QVERIFY(!form->findChild<QAction *>("actReset")->isEnabled());
+        QVERIFY(TabShown(form->findChild<QWidget *>("TabSheet1")));
+        QVERIFY(!TabShown(form->findChild<QWidget *>("TabSheet2")));
+        QCOMPARE(form->findChild<QTabWidget *>("PageControl1")->tabText(0), QStringLiteral("Offline"));
+        QCOMPARE(form->findChild<QTabWidget *>("PageControl1")->tabText(1), QStringLiteral("Online"));
+        QCOMPARE(form->findChild<QLabel *>("lblOfflineHint")->text(),
                  QStringLiteral("Escolha a porta serial e clique em \"Ler parâmetros\""));
-        QVERIFY(form->lblOfflineHint->isVisible());
+        QVERIFY(form->findChild<QLabel *>("lblOfflineHint")->isVisible());
         QCOMPARE(form->CurrentState(), CS_OFFLINE);
-        QVERIFY(!form->tmrTimeout->isActive());
-        QCOMPARE(form->tmrTimeout->interval(), 1000);
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
+        QCOMPARE(form->findChild<QTimer *>("tmrTimeout")->interval(), 1000);
         Screenshot(form.get(), QStringLiteral("ethprog-offline"));
     }
 
     void actionsFollowThePortChoice()
     {
         ChoosePort(sim->portName());
-        QVERIFY(form->actRead->isEnabled());
-        QVERIFY(form->actWrite->isEnabled());
-        QVERIFY(form->actReset->isEnabled());
-        form->ComComboBox1->lineEdit()->clear();
-        QVERIFY(!form->actRead->isEnabled());
-        form->ComComboBox1->addItem(sim->portName());
-        form->ComComboBox1->setCurrentIndex(form->ComComboBox1->count() - 1);
-        QVERIFY(form->actReset->isEnabled());
+        QVERIFY(form->findChild<QAction *>("actRead")->isEnabled());
+        QVERIFY(form->findChild<QAction *>("actWrite")->isEnabled());
+        QVERIFY(form->findChild<QAction *>("actReset")->isEnabled());
+        form->findChild<QComboBox *>("ComComboBox1")->lineEdit()->clear();
+        QVERIFY(!form->findChild<QAction *>("actRead")->isEnabled());
+        form->findChild<QComboBox *>("ComComboBox1")->addItem(sim->portName());
+        form->findChild<QComboBox *>("ComComboBox1")->setCurrentIndex(form->findChild<QComboBox *>("ComComboBox1")->count() - 1);
+        QVERIFY(form->findChild<QAction *>("actReset")->isEnabled());
     }
 
     void readsABasicModule()
@@ -180,19 +180,19 @@ private slots:
         sim->setRecord(BasicRecord());
         ReadOnline();
         QCOMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
-        TfraCalvorConfig *frame = form->fraCalvorConfig1;
-        QTRY_COMPARE(Shown(frame->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
-        QCOMPARE(Shown(frame->fraSubNetMask), QStringLiteral("255.255.255.0"));
-        QCOMPARE(Shown(frame->fraGatewayDefault), QStringLiteral("192.168.0.1"));
-        QVERIFY(!frame->chkDHCP->isChecked());
+        TfraCalvorConfig *frame = form->findChild<TfraCalvorConfig *>("fraCalvorConfig1");
+        QTRY_COMPARE(Shown(frame->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("192.168.0.10"));
+        QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraSubNetMask")), QStringLiteral("255.255.255.0"));
+        QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraGatewayDefault")), QStringLiteral("192.168.0.1"));
+        QVERIFY(!frame->findChild<QCheckBox *>("chkDHCP")->isChecked());
         QVERIFY(!form->IsCompleteVersion());
-        QVERIFY(!frame->chkVeskCloud->isVisible());
-        QVERIFY(!frame->GroupBox2->isVisible());
-        QVERIFY(!frame->fraDNS->isVisible());
-        QVERIFY(TabShown(form->TabSheet2));
-        QVERIFY(!TabShown(form->TabSheet1));
+        QVERIFY(!frame->findChild<QCheckBox *>("chkVeskCloud")->isVisible());
+        QVERIFY(!frame->findChild<QGroupBox *>("GroupBox2")->isVisible());
+        QVERIFY(!frame->findChild<TfraIPAddress *>("fraDNS")->isVisible());
+        QVERIFY(TabShown(form->findChild<QWidget *>("TabSheet2")));
+        QVERIFY(!TabShown(form->findChild<QWidget *>("TabSheet1")));
         QCOMPARE(form->CurrentState(), CS_GET_STATUS);
-        QVERIFY(!form->tmrTimeout->isActive());
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
         QVERIFY(notifier->Messages.isEmpty());
         Screenshot(form.get(), QStringLiteral("ethprog-online-basic"));
     }
@@ -202,15 +202,15 @@ private slots:
         sim->setVersion(9014);
         sim->setRecord(CompleteRecord());
         ReadOnline();
-        TfraCalvorConfig *frame = form->fraCalvorConfig1;
-        QTRY_COMPARE(frame->edtServerAddress->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(frame->edtServerPort->text(), QStringLiteral("5002"));
-        QCOMPARE(Shown(frame->fraIPAddressLocal), QStringLiteral("10.1.2.3"));
-        QCOMPARE(Shown(frame->fraDNS), QStringLiteral("10.1.0.2"));
+        TfraCalvorConfig *frame = form->findChild<TfraCalvorConfig *>("fraCalvorConfig1");
+        QTRY_COMPARE(frame->findChild<QLineEdit *>("edtServerAddress")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(frame->findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
+        QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("10.1.2.3"));
+        QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraDNS")), QStringLiteral("10.1.0.2"));
         QVERIFY(form->IsCompleteVersion());
-        QVERIFY(frame->chkVeskCloud->isVisible());
-        QVERIFY(frame->GroupBox2->isVisible());
-        QVERIFY(frame->fraDNS->isVisible());
+        QVERIFY(frame->findChild<QCheckBox *>("chkVeskCloud")->isVisible());
+        QVERIFY(frame->findChild<QGroupBox *>("GroupBox2")->isVisible());
+        QVERIFY(frame->findChild<TfraIPAddress *>("fraDNS")->isVisible());
         QCOMPARE(int(frame->ConfigVersion()), 4);
         Screenshot(form.get(), QStringLiteral("ethprog-online-complete"));
     }
@@ -219,23 +219,23 @@ private slots:
     {
         ReadOnline();
         sim->clearReceived();
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_COMPARE(sim->receivedFrames(), QList<QByteArray> {ConfigReadFrame()});
-        QTRY_VERIFY(!form->tmrTimeout->isActive());
+        QTRY_VERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
     }
 
     void moduleWithoutVersionAnswerIsBasic()
     {
-        form->tmrTimeout->setInterval(200);
+        form->findChild<QTimer *>("tmrTimeout")->setInterval(200);
         sim->setVersion(std::nullopt);
         sim->setRecord(BasicRecord());
         ChoosePort(sim->portName());
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_COMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
         QTRY_VERIFY(form->IsOnline());
-        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QTRY_COMPARE(Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("192.168.0.10"));
         QVERIFY(!form->IsCompleteVersion());
-        QVERIFY(!form->fraCalvorConfig1->GroupBox2->isVisible());
+        QVERIFY(!form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QGroupBox *>("GroupBox2")->isVisible());
         QTest::qWait(300);
         QVERIFY(notifier->Messages.isEmpty());
     }
@@ -246,7 +246,7 @@ private slots:
         ChoosePort(sim->portName());
         QElapsedTimer clock;
         clock.start();
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_COMPARE_WITH_TIMEOUT(notifier->Messages,
                                   QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")},
                                   4000);
@@ -254,8 +254,8 @@ private slots:
         QVERIFY(clock.elapsed() >= 1900);
         QCOMPARE(sim->receivedFrames(), (QList<QByteArray> {VersionQueryFrame(), ConfigReadFrame()}));
         QVERIFY(!form->IsOnline());
-        QVERIFY(TabShown(form->TabSheet1));
-        QVERIFY(!form->tmrTimeout->isActive());
+        QVERIFY(TabShown(form->findChild<QWidget *>("TabSheet1")));
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
     }
 
     void faultyReplies_data()
@@ -276,7 +276,7 @@ private slots:
         sim->setChunks(chunk, 3);
         sim->setInjectDiscardedFrames(discarded);
         ReadOnline();
-        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
+        QTRY_COMPARE(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
         QVERIFY(form->IsCompleteVersion());
         QVERIFY(notifier->Messages.isEmpty());
     }
@@ -290,7 +290,7 @@ private slots:
     void wrongAnswersAreIgnored()
     {
         QFETCH(int, cut);
-        form->tmrTimeout->setInterval(200);
+        form->findChild<QTimer *>("tmrTimeout")->setInterval(200);
         sim->setVersion(9013);
         sim->setReplyFilter([cut](quint8 command, const QByteArray &reply) {
             if (command != CMD_CONFIG)
@@ -300,22 +300,22 @@ private slots:
             return wrong;
         });
         ChoosePort(sim->portName());
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_COMPARE(notifier->Messages,
                      QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")});
         QVERIFY(form->IsOnline()); // the version did answer
-        QCOMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("255.255.255.255"));
+        QCOMPARE(Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("255.255.255.255"));
     }
 
     void lateRecordStillFillsTheFrame()
     {
-        form->tmrTimeout->setInterval(100);
+        form->findChild<QTimer *>("tmrTimeout")->setInterval(100);
         sim->setVersion(9013);
         ReadOnline();
         // The first read has ended: its record is in and nothing waits for
         // an answer. An answer still on its way would satisfy the next read.
-        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
-        QTRY_VERIFY(!form->tmrTimeout->isActive());
+        QTRY_COMPARE(Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("192.168.0.10"));
+        QTRY_VERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
         // The next answer is held back until the program has given up on it,
         // however slow the machine.
         const auto held = std::make_shared<std::atomic<bool>>(true);
@@ -327,13 +327,13 @@ private slots:
             return reply;
         });
         notifier->Messages.clear();
-        form->fraCalvorConfig1->fraIPAddressLocal->setAddress({1, 1, 1, 1});
-        Click(form->actRead);
+        form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal")->setAddress({1, 1, 1, 1});
+        Click(form->findChild<QAction *>("actRead"));
         QTRY_COMPARE(notifier->Messages,
                      QStringList {QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado")});
-        QVERIFY(!form->tmrTimeout->isActive());
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
         *held = false;
-        QTRY_COMPARE(Shown(form->fraCalvorConfig1->fraIPAddressLocal), QStringLiteral("192.168.0.10"));
+        QTRY_COMPARE(Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal")), QStringLiteral("192.168.0.10"));
         QCOMPARE(notifier->Messages.size(), 1);
     }
 
@@ -351,12 +351,12 @@ private slots:
         sim->setVersion(quint16(version));
         sim->setRecord(record);
         ReadOnline();
-        TfraCalvorConfig *frame = form->fraCalvorConfig1;
-        QTRY_COMPARE(Shown(frame->fraGatewayDefault), version == 9013 ? QStringLiteral("192.168.0.1")
+        TfraCalvorConfig *frame = form->findChild<TfraCalvorConfig *>("fraCalvorConfig1");
+        QTRY_COMPARE(Shown(frame->findChild<TfraIPAddress *>("fraGatewayDefault")), version == 9013 ? QStringLiteral("192.168.0.1")
                                                                        : QStringLiteral("10.1.0.1"));
-        frame->chkDHCP->click();
-        QVERIFY(!frame->fraIPAddressLocal->isEnabled());
-        frame->fraIPAddressLocal->SpinEdit4->setValue(77);
+        frame->findChild<QCheckBox *>("chkDHCP")->click();
+        QVERIFY(!frame->findChild<TfraIPAddress *>("fraIPAddressLocal")->isEnabled());
+        frame->findChild<TfraIPAddress *>("fraIPAddressLocal")->findChild<QSpinBox *>("SpinEdit4")->setValue(77);
         if (version != 9013)
             Screenshot(form.get(), QStringLiteral("ethprog-dhcp-on"));
         QByteArray expected = record;
@@ -366,12 +366,12 @@ private slots:
         } else {
             expected[2] = 1;
             expected[4] = 77;
-            frame->edtServerPort->setText(QStringLiteral("4001"));
+            frame->findChild<QLineEdit *>("edtServerPort")->setText(QStringLiteral("4001"));
             expected[56] = char(0xA1);
             expected[57] = char(0x0F);
         }
         sim->clearReceived();
-        Click(form->actWrite);
+        Click(form->findChild<QAction *>("actWrite"));
         QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {expected});
         QCOMPARE(sim->receivedFrames(), QList<QByteArray> {ConfigWriteFrame(expected)});
         QCOMPARE(notifier->Messages,
@@ -395,29 +395,29 @@ private slots:
     {
         QFETCH(int, version);
         QFETCH(QByteArray, record);
-        form->tmrTimeout->setInterval(300);
+        form->findChild<QTimer *>("tmrTimeout")->setInterval(300);
         sim->setVersion(version < 0 ? std::nullopt : std::optional<quint16>(quint16(version)));
         sim->setRecord(record);
         ReadOnline();
         const bool complete = record.size() == 58;
-        TfraCalvorConfig *frame = form->fraCalvorConfig1;
-        QTRY_COMPARE(Shown(frame->fraIPAddressLocal),
+        TfraCalvorConfig *frame = form->findChild<TfraCalvorConfig *>("fraCalvorConfig1");
+        QTRY_COMPARE(Shown(frame->findChild<TfraIPAddress *>("fraIPAddressLocal")),
                      complete ? QStringLiteral("10.1.2.3") : QStringLiteral("192.168.0.10"));
-        QCOMPARE(Shown(frame->fraGatewayDefault), complete ? QStringLiteral("10.1.0.1") : QStringLiteral("192.168.0.1"));
-        QCOMPARE(frame->chkVeskCloud->isVisible(), complete);
-        QCOMPARE(frame->GroupBox2->isVisible(), complete);
-        QCOMPARE(frame->fraDNS->isVisible(), complete);
+        QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraGatewayDefault")), complete ? QStringLiteral("10.1.0.1") : QStringLiteral("192.168.0.1"));
+        QCOMPARE(frame->findChild<QCheckBox *>("chkVeskCloud")->isVisible(), complete);
+        QCOMPARE(frame->findChild<QGroupBox *>("GroupBox2")->isVisible(), complete);
+        QCOMPARE(frame->findChild<TfraIPAddress *>("fraDNS")->isVisible(), complete);
         if (complete) {
-            QCOMPARE(frame->edtServerAddress->text(), QStringLiteral("127.0.0.1"));
-            QCOMPARE(Shown(frame->fraDNS), QStringLiteral("10.1.0.2"));
+            QCOMPARE(frame->findChild<QLineEdit *>("edtServerAddress")->text(), QStringLiteral("127.0.0.1"));
+            QCOMPARE(Shown(frame->findChild<TfraIPAddress *>("fraDNS")), QStringLiteral("10.1.0.2"));
         }
         QCOMPARE(form->IsCompleteVersion(), version > 9013);
         // No answer message, not even after the answer time.
-        QTest::qWait(form->tmrTimeout->interval() + 100);
+        QTest::qWait(form->findChild<QTimer *>("tmrTimeout")->interval() + 100);
         QVERIFY(notifier->Messages.isEmpty());
 
         sim->clearReceived();
-        Click(form->actWrite);
+        Click(form->findChild<QAction *>("actWrite"));
         // What was read goes back unchanged, at its own length.
         QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {record});
     }
@@ -431,15 +431,15 @@ private slots:
         c.Gateway = {10, 35, 124, 1};
         const QByteArray record = c.Encode();
         QCOMPARE(record.mid(13, 2), QByteArray("|#"));
-        form->tmrRecordSettle->setInterval(2000); // however slow the machine, the rest is in by then
+        form->findChild<QTimer *>("tmrRecordSettle")->setInterval(2000); // however slow the machine, the rest is in by then
         sim->setVersion(std::nullopt);
         sim->setRecord(record);
         sim->setChunks(HEADER_SIZE + 13 + TERMINATOR_SIZE, 30);
-        form->tmrTimeout->setInterval(300);
+        form->findChild<QTimer *>("tmrTimeout")->setInterval(300);
         ReadOnline();
-        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
-        QCOMPARE(Shown(form->fraCalvorConfig1->fraGatewayDefault), QStringLiteral("10.35.124.1"));
-        QVERIFY(form->fraCalvorConfig1->GroupBox2->isVisible());
+        QTRY_COMPARE(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
+        QCOMPARE(Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraGatewayDefault")), QStringLiteral("10.35.124.1"));
+        QVERIFY(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QGroupBox *>("GroupBox2")->isVisible());
         QVERIFY(notifier->Messages.isEmpty());
     }
 
@@ -455,10 +455,10 @@ private slots:
         sim->setVersion(9014);
         sim->setRecord(CompleteRecord());
         ReadOnline();
-        QTRY_COMPARE(form->fraCalvorConfig1->edtServerPort->text(), QStringLiteral("5002"));
-        form->fraCalvorConfig1->edtServerPort->setText(port);
+        QTRY_COMPARE(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));
+        form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->setText(port);
         sim->clearReceived();
-        Click(form->actWrite);
+        Click(form->findChild<QAction *>("actWrite"));
         QTest::qWait(100);
         QVERIFY(sim->receivedFrames().isEmpty());
         QVERIFY(notifier->Messages.isEmpty());
@@ -467,7 +467,7 @@ private slots:
     void restartsTheModule()
     {
         ChoosePort(sim->portName());
-        Click(form->actReset);
+        Click(form->findChild<QAction *>("actReset"));
         QTRY_COMPARE(sim->restartCount(), 1);
         QCOMPARE(sim->receivedFrames(), QList<QByteArray> {RestartFrame()});
         QVERIFY(notifier->Messages.isEmpty());
@@ -477,14 +477,14 @@ private slots:
     void portThatCannotOpen()
     {
         ChoosePort(QStringLiteral("/nonexistent/ttyCalvor"));
-        Click(form->actRead);
+        Click(form->findChild<QAction *>("actRead"));
         QTest::qWait(100);
-        QVERIFY(!form->tmrTimeout->isActive());
-        Click(form->actWrite);
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
+        Click(form->findChild<QAction *>("actWrite"));
         QTest::qWait(50);
         QVERIFY(notifier->Messages.isEmpty());
         QVERIFY(notifier->Errors.isEmpty());
-        Click(form->actReset);
+        Click(form->findChild<QAction *>("actReset"));
         QCOMPARE(notifier->Errors.size(), 1);
         QVERIFY(!notifier->Errors.first().isEmpty());
     }

@@ -36,68 +36,68 @@ void EnableChildren(QGroupBox *box, bool enabled)
 
 TfraCalvorConfig::TfraCalvorConfig(QWidget *parent)
     : QWidget(parent)
-    , chkVeskCloud(new QCheckBox(QStringLiteral("Conectar-se ao servidor Vesk"), this))
-    , GroupBox2(new QGroupBox(QStringLiteral("Servidor remoto"), this))
-    , edtServerAddress(new QLineEdit(GroupBox2))
-    , edtServerPort(new QLineEdit(GroupBox2))
-    , chkDHCP(new QCheckBox(QStringLiteral("Habilitar DHCP"), this))
-    , GroupBox1(new QGroupBox(QStringLiteral("Configuração do Calvor Ethernet"), this))
-    , fraIPAddressLocal(NewAddressFrame(GroupBox1, "fraIPAddressLocal", QStringLiteral("Endereço IP:")))
-    , fraSubNetMask(NewAddressFrame(GroupBox1, "fraSubNetMask", QString()))
-    , fraGatewayDefault(NewAddressFrame(GroupBox1, "fraGatewayDefault", QStringLiteral("Gateway padrão:")))
-    , fraDNS(NewAddressFrame(GroupBox1, "fraDNS", QStringLiteral("Servidor DNS:")))
+    , FchkVeskCloud(new QCheckBox(QStringLiteral("Conectar-se ao servidor Vesk"), this))
+    , FGroupBox2(new QGroupBox(QStringLiteral("Servidor remoto"), this))
+    , FedtServerAddress(new QLineEdit(FGroupBox2))
+    , FedtServerPort(new QLineEdit(FGroupBox2))
+    , FchkDHCP(new QCheckBox(QStringLiteral("Habilitar DHCP"), this))
+    , FGroupBox1(new QGroupBox(QStringLiteral("Configuração do Calvor Ethernet"), this))
+    , FfraIPAddressLocal(NewAddressFrame(FGroupBox1, "fraIPAddressLocal", QStringLiteral("Endereço IP:")))
+    , FfraSubNetMask(NewAddressFrame(FGroupBox1, "fraSubNetMask", QString()))
+    , FfraGatewayDefault(NewAddressFrame(FGroupBox1, "fraGatewayDefault", QStringLiteral("Gateway padrão:")))
+    , FfraDNS(NewAddressFrame(FGroupBox1, "fraDNS", QStringLiteral("Servidor DNS:")))
 {
-    chkVeskCloud->setObjectName(QStringLiteral("chkVeskCloud"));
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    edtServerAddress->setObjectName(QStringLiteral("edtServerAddress"));
-    edtServerPort->setObjectName(QStringLiteral("edtServerPort"));
-    chkDHCP->setObjectName(QStringLiteral("chkDHCP"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    FchkVeskCloud->setObjectName(QStringLiteral("chkVeskCloud"));
+    FGroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    FedtServerAddress->setObjectName(QStringLiteral("edtServerAddress"));
+    FedtServerPort->setObjectName(QStringLiteral("edtServerPort"));
+    FchkDHCP->setObjectName(QStringLiteral("chkDHCP"));
+    FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
-    edtServerAddress->setMaxLength(NetConfigRecord::SERVER_ADDRESS_SIZE);
-    edtServerPort->setMaxLength(5);
-    edtServerPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
-                                                                edtServerPort));
-    chkDHCP->setToolTip(QStringLiteral("É preciso ter um servidor DHCP onde for instalado. DHCP configura "
+    FedtServerAddress->setMaxLength(NetConfigRecord::SERVER_ADDRESS_SIZE);
+    FedtServerPort->setMaxLength(5);
+    FedtServerPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
+                                                                FedtServerPort));
+    FchkDHCP->setToolTip(QStringLiteral("É preciso ter um servidor DHCP onde for instalado. DHCP configura "
                                        "automaticamente os endereços do Calvor."));
 
-    auto *serverLayout = new QFormLayout(GroupBox2);
-    serverLayout->addRow(QStringLiteral("Endereço IP:"), edtServerAddress);
-    serverLayout->addRow(QStringLiteral("Porta:"), edtServerPort);
+    auto *serverLayout = new QFormLayout(FGroupBox2);
+    serverLayout->addRow(QStringLiteral("Endereço IP:"), FedtServerAddress);
+    serverLayout->addRow(QStringLiteral("Porta:"), FedtServerPort);
 
-    auto *addressLayout = new QVBoxLayout(GroupBox1);
-    addressLayout->addWidget(fraIPAddressLocal);
-    addressLayout->addWidget(fraSubNetMask);
-    addressLayout->addWidget(fraGatewayDefault);
-    addressLayout->addWidget(fraDNS);
+    auto *addressLayout = new QVBoxLayout(FGroupBox1);
+    addressLayout->addWidget(FfraIPAddressLocal);
+    addressLayout->addWidget(FfraSubNetMask);
+    addressLayout->addWidget(FfraGatewayDefault);
+    addressLayout->addWidget(FfraDNS);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(chkDHCP);
-    left->addWidget(GroupBox1);
+    left->addWidget(FchkDHCP);
+    left->addWidget(FGroupBox1);
     left->addStretch();
     auto *right = new QVBoxLayout;
-    right->addWidget(chkVeskCloud);
-    right->addWidget(GroupBox2);
+    right->addWidget(FchkVeskCloud);
+    right->addWidget(FGroupBox2);
     right->addStretch();
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addLayout(right, 2);
 
     // A check box changed by a record applies its rule too.
-    connect(chkDHCP, &QCheckBox::toggled, this, &TfraCalvorConfig::chkDHCPClick);
-    connect(chkVeskCloud, &QCheckBox::toggled, this, &TfraCalvorConfig::chkVeskCloudClick);
+    connect(FchkDHCP, &QCheckBox::toggled, this, &TfraCalvorConfig::chkDHCPClick);
+    connect(FchkVeskCloud, &QCheckBox::toggled, this, &TfraCalvorConfig::chkVeskCloudClick);
     FConfig_Version = 0;
     chkDHCPClick();
 }
 
 void TfraCalvorConfig::chkDHCPClick()
 {
-    EnableChildren(GroupBox1, !chkDHCP->isChecked());
+    EnableChildren(FGroupBox1, !FchkDHCP->isChecked());
 }
 
 void TfraCalvorConfig::chkVeskCloudClick()
 {
-    EnableChildren(GroupBox2, !chkVeskCloud->isChecked());
+    EnableChildren(FGroupBox2, !FchkVeskCloud->isChecked());
 }
 
 QByteArray TfraCalvorConfig::Value() const
@@ -105,19 +105,19 @@ QByteArray TfraCalvorConfig::Value() const
     TNetConfig config;
     config.Complete = FConfig_Version != 0;
     config.ConfigVersion = FConfig_Version;
-    config.DHCP = chkDHCP->isChecked();
-    config.UseVeskCloud = chkVeskCloud->isChecked();
-    config.IPAddress = fraIPAddressLocal->Address();
-    config.SubnetMask = fraSubNetMask->Address();
-    config.Gateway = fraGatewayDefault->Address();
-    config.DNS = fraDNS->Address();
-    config.ServerAddress = edtServerAddress->text();
+    config.DHCP = FchkDHCP->isChecked();
+    config.UseVeskCloud = FchkVeskCloud->isChecked();
+    config.IPAddress = FfraIPAddressLocal->Address();
+    config.SubnetMask = FfraSubNetMask->Address();
+    config.Gateway = FfraGatewayDefault->Address();
+    config.DNS = FfraDNS->Address();
+    config.ServerAddress = FedtServerAddress->text();
     if (config.Complete) {
         bool ok = false;
-        const uint port = edtServerPort->text().toUInt(&ok);
+        const uint port = FedtServerPort->text().toUInt(&ok);
         // A port above 65535 would be stored as its low 16 bits, a different port.
         if (!ok || port > 0xFFFF)
-            throw EConvertError(QStringLiteral("'%1' is not a valid port").arg(edtServerPort->text()));
+            throw EConvertError(QStringLiteral("'%1' is not a valid port").arg(FedtServerPort->text()));
         config.ServerPort = quint16(port);
     }
     return config.Encode();
@@ -130,20 +130,20 @@ void TfraCalvorConfig::setValue(const QByteArray &record)
         return;
     if (config->Complete) {
         FConfig_Version = config->ConfigVersion;
-        chkVeskCloud->setChecked(config->UseVeskCloud);
-        fraDNS->setAddress(config->DNS);
-        edtServerAddress->setText(config->ServerAddress);
-        edtServerPort->setText(QString::number(config->ServerPort));
+        FchkVeskCloud->setChecked(config->UseVeskCloud);
+        FfraDNS->setAddress(config->DNS);
+        FedtServerAddress->setText(config->ServerAddress);
+        FedtServerPort->setText(QString::number(config->ServerPort));
     }
-    chkDHCP->setChecked(config->DHCP);
-    fraIPAddressLocal->setAddress(config->IPAddress);
-    fraSubNetMask->setAddress(config->SubnetMask);
-    fraGatewayDefault->setAddress(config->Gateway);
+    FchkDHCP->setChecked(config->DHCP);
+    FfraIPAddressLocal->setAddress(config->IPAddress);
+    FfraSubNetMask->setAddress(config->SubnetMask);
+    FfraGatewayDefault->setAddress(config->Gateway);
 }
 
 void TfraCalvorConfig::ShowCompleteFields(bool complete)
 {
-    chkVeskCloud->setVisible(complete);
-    GroupBox2->setVisible(complete);
-    fraDNS->setVisible(complete);
+    FchkVeskCloud->setVisible(complete);
+    FGroupBox2->setVisible(complete);
+    FfraDNS->setVisible(complete);
 }

@@ -33,20 +33,20 @@ public:
 
     quint8 ConfigVersion() const { return FConfig_Version; }
 
-    QCheckBox *chkVeskCloud;
-    QGroupBox *GroupBox2;
-    QLineEdit *edtServerAddress;
-    QLineEdit *edtServerPort;
-    QCheckBox *chkDHCP;
-    QGroupBox *GroupBox1;
-    TfraIPAddress *fraIPAddressLocal;
-    TfraIPAddress *fraSubNetMask;
-    TfraIPAddress *fraGatewayDefault;
-    TfraIPAddress *fraDNS;
-
 private:
     void chkDHCPClick();
     void chkVeskCloudClick();
 
     quint8 FConfig_Version = 0;
+
+    QCheckBox *FchkVeskCloud = nullptr;
+    QGroupBox *FGroupBox2 = nullptr;
+    QLineEdit *FedtServerAddress = nullptr;
+    QLineEdit *FedtServerPort = nullptr;
+    QCheckBox *FchkDHCP = nullptr;
+    QGroupBox *FGroupBox1 = nullptr;
+    TfraIPAddress *FfraIPAddressLocal = nullptr;
+    TfraIPAddress *FfraSubNetMask = nullptr;
+    TfraIPAddress *FfraGatewayDefault = nullptr;
+    TfraIPAddress *FfraDNS = nullptr;
 };

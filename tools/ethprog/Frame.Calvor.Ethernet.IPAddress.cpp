@@ -21,18 +21,18 @@ QSpinBox *NewOctet(QWidget *parent, const char *name)
 
 TfraIPAddress::TfraIPAddress(QWidget *parent)
     : QWidget(parent)
-    , Label1(new QLabel(QStringLiteral("Máscara de sub-rede:"), this))
-    , SpinEdit1(NewOctet(this, "SpinEdit1"))
-    , SpinEdit2(NewOctet(this, "SpinEdit2"))
-    , SpinEdit3(NewOctet(this, "SpinEdit3"))
-    , SpinEdit4(NewOctet(this, "SpinEdit4"))
+    , FLabel1(new QLabel(QStringLiteral("Máscara de sub-rede:"), this))
+    , FSpinEdit1(NewOctet(this, "SpinEdit1"))
+    , FSpinEdit2(NewOctet(this, "SpinEdit2"))
+    , FSpinEdit3(NewOctet(this, "SpinEdit3"))
+    , FSpinEdit4(NewOctet(this, "SpinEdit4"))
 {
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setMinimumWidth(130);
+    FLabel1->setObjectName(QStringLiteral("Label1"));
+    FLabel1->setMinimumWidth(130);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(Label1);
-    const QList<QSpinBox *> octets {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4};
+    layout->addWidget(FLabel1);
+    const QList<QSpinBox *> octets {FSpinEdit1, FSpinEdit2, FSpinEdit3, FSpinEdit4};
     for (int i = 0; i < octets.size(); ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
@@ -54,19 +54,19 @@ void TfraIPAddress::setValueArray(const QByteArray &value)
 
 NetConfigRecord::TIPv4 TfraIPAddress::Address() const
 {
-    return {quint8(SpinEdit1->value()), quint8(SpinEdit2->value()), quint8(SpinEdit3->value()),
-            quint8(SpinEdit4->value())};
+    return {quint8(FSpinEdit1->value()), quint8(FSpinEdit2->value()), quint8(FSpinEdit3->value()),
+            quint8(FSpinEdit4->value())};
 }
 
 void TfraIPAddress::setAddress(const NetConfigRecord::TIPv4 &address)
 {
-    SpinEdit1->setValue(address[0]);
-    SpinEdit2->setValue(address[1]);
-    SpinEdit3->setValue(address[2]);
-    SpinEdit4->setValue(address[3]);
+    FSpinEdit1->setValue(address[0]);
+    FSpinEdit2->setValue(address[1]);
+    FSpinEdit3->setValue(address[2]);
+    FSpinEdit4->setValue(address[3]);
 }
 
 void TfraIPAddress::setCaption(const QString &caption)
 {
-    Label1->setText(caption);
+    FLabel1->setText(caption);
 }

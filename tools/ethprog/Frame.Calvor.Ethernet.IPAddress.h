@@ -27,9 +27,10 @@ public:
 
     void setCaption(const QString &caption);
 
-    QLabel *Label1;
-    QSpinBox *SpinEdit1; // first octet (a of a.b.c.d)
-    QSpinBox *SpinEdit2;
-    QSpinBox *SpinEdit3;
-    QSpinBox *SpinEdit4; // fourth octet
+private:
+    QLabel *FLabel1 = nullptr;
+    QSpinBox *FSpinEdit1 = nullptr; // first octet (a of a.b.c.d)
+    QSpinBox *FSpinEdit2 = nullptr;
+    QSpinBox *FSpinEdit3 = nullptr;
+    QSpinBox *FSpinEdit4 = nullptr; // fourth octet
 };

@@ -41,82 +41,82 @@ QAction *NewAction(QObject *parent, const char *name, const QString &caption, co
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
-    , ComComboBox1(new QComboBox)
-    , ToolBar1(new QToolBar(this))
-    , actRead(NewAction(this, "actRead", QStringLiteral("Ler parâmetros"),
+    , FComComboBox1(new QComboBox)
+    , FToolBar1(new QToolBar(this))
+    , FactRead(NewAction(this, "actRead", QStringLiteral("Ler parâmetros"),
                         style()->standardIcon(QStyle::SP_ArrowDown)))
-    , actWrite(NewAction(this, "actWrite", QStringLiteral("Escrever parâmetros"),
+    , FactWrite(NewAction(this, "actWrite", QStringLiteral("Escrever parâmetros"),
                          style()->standardIcon(QStyle::SP_ArrowUp)))
-    , actReset(NewAction(this, "actReset", QStringLiteral("Reiniciar Calvor"),
+    , FactReset(NewAction(this, "actReset", QStringLiteral("Reiniciar Calvor"),
                          style()->standardIcon(QStyle::SP_BrowserReload)))
-    , PageControl1(new QTabWidget)
-    , TabSheet1(new QWidget)
-    , TabSheet2(new QWidget)
-    , lblOfflineHint(new QLabel(EthProgTexts::OfflineHint))
-    , fraCalvorConfig1(new TfraCalvorConfig)
-    , ComPort2(new QSerialPort(this))
-    , tmrTimeout(new QTimer(this))
-    , tmrRecordSettle(new QTimer(this))
-    , VeskModbusClient1(new TVeskModbusClient(this))
+    , FPageControl1(new QTabWidget)
+    , FTabSheet1(new QWidget)
+    , FTabSheet2(new QWidget)
+    , FlblOfflineHint(new QLabel(EthProgTexts::OfflineHint))
+    , FfraCalvorConfig1(new TfraCalvorConfig)
+    , FComPort2(new QSerialPort(this))
+    , FtmrTimeout(new QTimer(this))
+    , FtmrRecordSettle(new QTimer(this))
+    , FVeskModbusClient1(new TVeskModbusClient(this))
 {
     setWindowTitle(EthProgTexts::Caption);
-    ComComboBox1->setObjectName(QStringLiteral("ComComboBox1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    lblOfflineHint->setObjectName(QStringLiteral("lblOfflineHint"));
-    fraCalvorConfig1->setObjectName(QStringLiteral("fraCalvorConfig1"));
-    ComPort2->setObjectName(QStringLiteral("ComPort2"));
-    tmrTimeout->setObjectName(QStringLiteral("tmrTimeout"));
-    tmrRecordSettle->setObjectName(QStringLiteral("tmrRecordSettle"));
-    VeskModbusClient1->setObjectName(QStringLiteral("VeskModbusClient1"));
+    FComComboBox1->setObjectName(QStringLiteral("ComComboBox1"));
+    FToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+    FTabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    FTabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    FlblOfflineHint->setObjectName(QStringLiteral("lblOfflineHint"));
+    FfraCalvorConfig1->setObjectName(QStringLiteral("fraCalvorConfig1"));
+    FComPort2->setObjectName(QStringLiteral("ComPort2"));
+    FtmrTimeout->setObjectName(QStringLiteral("tmrTimeout"));
+    FtmrRecordSettle->setObjectName(QStringLiteral("tmrRecordSettle"));
+    FVeskModbusClient1->setObjectName(QStringLiteral("VeskModbusClient1"));
 
     // Tool bar.
-    ToolBar1->setMovable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolBar1->addAction(actRead);
-    ToolBar1->addAction(actWrite);
-    ToolBar1->addAction(actReset);
-    addToolBar(ToolBar1);
+    FToolBar1->setMovable(false);
+    FToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    FToolBar1->addAction(FactRead);
+    FToolBar1->addAction(FactWrite);
+    FToolBar1->addAction(FactReset);
+    addToolBar(FToolBar1);
 
     // Top panel with the port choice; the page control below it.
     auto *central = new QWidget;
     auto *topPanel = new QHBoxLayout;
     topPanel->addWidget(new QLabel(QStringLiteral("Porta serial:")));
-    ComComboBox1->setEditable(true);
-    ComComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComComboBox1->setMinimumWidth(180);
-    topPanel->addWidget(ComComboBox1);
+    FComComboBox1->setEditable(true);
+    FComComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    FComComboBox1->setMinimumWidth(180);
+    topPanel->addWidget(FComComboBox1);
     topPanel->addStretch();
-    lblOfflineHint->setAlignment(Qt::AlignCenter);
-    auto *offlineLayout = new QVBoxLayout(TabSheet1);
-    offlineLayout->addWidget(lblOfflineHint);
-    auto *onlineLayout = new QVBoxLayout(TabSheet2);
-    onlineLayout->addWidget(fraCalvorConfig1);
-    PageControl1->addTab(TabSheet1, QStringLiteral("Offline"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Online"));
+    FlblOfflineHint->setAlignment(Qt::AlignCenter);
+    auto *offlineLayout = new QVBoxLayout(FTabSheet1);
+    offlineLayout->addWidget(FlblOfflineHint);
+    auto *onlineLayout = new QVBoxLayout(FTabSheet2);
+    onlineLayout->addWidget(FfraCalvorConfig1);
+    FPageControl1->addTab(FTabSheet1, QStringLiteral("Offline"));
+    FPageControl1->addTab(FTabSheet2, QStringLiteral("Online"));
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(topPanel);
-    layout->addWidget(PageControl1);
+    layout->addWidget(FPageControl1);
     setCentralWidget(central);
 
-    tmrTimeout->setInterval(ANSWER_TIME_MS);
-    tmrTimeout->setSingleShot(false);
-    tmrRecordSettle->setInterval(RECORD_SETTLE_MS);
-    tmrRecordSettle->setSingleShot(true);
+    FtmrTimeout->setInterval(ANSWER_TIME_MS);
+    FtmrTimeout->setSingleShot(false);
+    FtmrRecordSettle->setInterval(RECORD_SETTLE_MS);
+    FtmrRecordSettle->setSingleShot(true);
 
-    connect(ComComboBox1, &QComboBox::currentTextChanged, this, &TfrmMain::ComComboBox1Change);
-    connect(actRead, &QAction::triggered, this, &TfrmMain::actReadExecute);
-    connect(actWrite, &QAction::triggered, this, &TfrmMain::actWriteExecute);
-    connect(actReset, &QAction::triggered, this, &TfrmMain::actResetExecute);
-    connect(ComPort2, &QSerialPort::readyRead, this, &TfrmMain::ComPort2RxChar);
-    connect(tmrTimeout, &QTimer::timeout, this, &TfrmMain::tmrTimeoutTimer);
-    connect(tmrRecordSettle, &QTimer::timeout, this, &TfrmMain::tmrRecordSettleTimer);
+    connect(FComComboBox1, &QComboBox::currentTextChanged, this, &TfrmMain::ComComboBox1Change);
+    connect(FactRead, &QAction::triggered, this, &TfrmMain::actReadExecute);
+    connect(FactWrite, &QAction::triggered, this, &TfrmMain::actWriteExecute);
+    connect(FactReset, &QAction::triggered, this, &TfrmMain::actResetExecute);
+    connect(FComPort2, &QSerialPort::readyRead, this, &TfrmMain::ComPort2RxChar);
+    connect(FtmrTimeout, &QTimer::timeout, this, &TfrmMain::tmrTimeoutTimer);
+    connect(FtmrRecordSettle, &QTimer::timeout, this, &TfrmMain::tmrRecordSettleTimer);
 
     FormCreate();
     // Sized once for the complete layout; the window does not resize.
-    PageControl1->setTabVisible(1, true);
+    FPageControl1->setTabVisible(1, true);
     setFixedSize(sizeHint());
     ActionManager1Update();
 }
@@ -131,32 +131,32 @@ void TfrmMain::FormCreate()
 {
     FCurrentState = CS_OFFLINE;
     FIsOnline = false;
-    ComComboBox1->addItems(ModulePort::AvailablePortNames());
-    ComComboBox1->setCurrentIndex(-1);
-    ComComboBox1->setEditText(QString());
+    FComComboBox1->addItems(ModulePort::AvailablePortNames());
+    FComComboBox1->setCurrentIndex(-1);
+    FComComboBox1->setEditText(QString());
     ComComboBox1Change();
 }
 
 void TfrmMain::ComComboBox1Change()
 {
-    const bool chosen = !ComComboBox1->currentText().trimmed().isEmpty();
-    actRead->setEnabled(chosen);
-    actWrite->setEnabled(chosen);
-    actReset->setEnabled(chosen);
+    const bool chosen = !FComComboBox1->currentText().trimmed().isEmpty();
+    FactRead->setEnabled(chosen);
+    FactWrite->setEnabled(chosen);
+    FactReset->setEnabled(chosen);
 }
 
 void TfrmMain::ActionManager1Update()
 {
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), FIsOnline);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), !FIsOnline);
-    PageControl1->setCurrentWidget(FIsOnline ? TabSheet2 : TabSheet1);
+    FPageControl1->setTabVisible(FPageControl1->indexOf(FTabSheet2), FIsOnline);
+    FPageControl1->setTabVisible(FPageControl1->indexOf(FTabSheet1), !FIsOnline);
+    FPageControl1->setCurrentWidget(FIsOnline ? FTabSheet2 : FTabSheet1);
 }
 
 QSerialPort *TfrmMain::GetComPort()
 {
-    if (!ComPort2->isOpen())
-        ModulePort::Open(*ComPort2, ComComboBox1->currentText().trimmed(), LINE_BAUD_RATE);
-    return ComPort2;
+    if (!FComPort2->isOpen())
+        ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE);
+    return FComPort2;
 }
 
 void TfrmMain::actReadExecute()
@@ -167,7 +167,7 @@ void TfrmMain::actReadExecute()
         FCurrentState = CS_GET_VERSION;
     }
     FReceivedMsg.Clear();
-    tmrRecordSettle->stop();
+    FtmrRecordSettle->stop();
     FCurrentThread->AddMsg(FCurrentState);
 }
 
@@ -186,20 +186,20 @@ void TfrmMain::ThreadExecProc(const TConnectionState &msg)
         QSerialPort *port = GetComPort();
         if (!port->isOpen() || !ModulePort::WriteFrame(*port, request))
             return; // nothing written: no answer to wait for
-        if (!tmrTimeout->isActive())
-            tmrTimeout->start();
+        if (!FtmrTimeout->isActive())
+            FtmrTimeout->start();
     });
 }
 
 void TfrmMain::ComPort2RxChar()
 {
-    FReceivedMsg.Append(ComPort2->readAll());
+    FReceivedMsg.Append(FComPort2->readAll());
     if (FCurrentState == CS_GET_VERSION) {
         const std::optional<QByteArray> payload = FReceivedMsg.TakeReply(CMD_VERSION, VERSION_PAYLOAD_SIZE);
         if (!payload)
             return;
         FIsOnline = true;
-        tmrTimeout->stop();
+        FtmrTimeout->stop();
         ShowGeneration(VersionFromPayload(*payload) > 9013);
         FCurrentState = CS_GET_STATUS;
         FCurrentThread->AddMsg(CS_GET_STATUS);
@@ -212,12 +212,12 @@ void TfrmMain::ComPort2RxChar()
         const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(CMD_CONFIG, RecordSizes);
         if (!match)
             return;
-        tmrTimeout->stop(); // the module has answered
+        FtmrTimeout->stop(); // the module has answered
         if (match->MayGrow) {
-            tmrRecordSettle->start();
+            FtmrRecordSettle->start();
             return;
         }
-        tmrRecordSettle->stop();
+        FtmrRecordSettle->stop();
         TakeRecord(match->Payload);
     }
 }
@@ -233,10 +233,10 @@ void TfrmMain::TakeRecord(const QByteArray &record)
 {
     FReceivedMsg.Clear();
     FIsOnline = true;
-    tmrTimeout->stop();
+    FtmrTimeout->stop();
     FRecordSize = int(record.size());
-    fraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::COMPLETE_RECORD_SIZE);
-    fraCalvorConfig1->setValue(record);
+    FfraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::COMPLETE_RECORD_SIZE);
+    FfraCalvorConfig1->setValue(record);
     ActionManager1Update();
 }
 
@@ -250,20 +250,20 @@ void TfrmMain::tmrTimeoutTimer()
         FCurrentThread->AddMsg(CS_GET_STATUS);
         return;
     }
-    tmrTimeout->stop();
+    FtmrTimeout->stop();
     Notifier().ShowMessage(EthProgTexts::NoAnswer);
 }
 
 void TfrmMain::ShowGeneration(bool complete)
 {
     FIsCompleteVersion = complete;
-    fraCalvorConfig1->ShowCompleteFields(complete);
+    FfraCalvorConfig1->ShowCompleteFields(complete);
 }
 
 void TfrmMain::actWriteExecute()
 {
     try {
-        const QByteArray frame = ConfigWriteFrame(fraCalvorConfig1->Value().left(WriteRecordSize()));
+        const QByteArray frame = ConfigWriteFrame(FfraCalvorConfig1->Value().left(WriteRecordSize()));
         QSerialPort *port = GetComPort();
         if (!port->isOpen() || !ModulePort::WriteFrame(*port, frame))
             return;

@@ -37,25 +37,6 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The port list: the PC's serial ports, and any port name typed in
-    // (pseudo-terminals and other ports the system does not list).
-    QComboBox *ComComboBox1;
-    QToolBar *ToolBar1;
-    QAction *actRead;
-    QAction *actWrite;
-    QAction *actReset;
-    QTabWidget *PageControl1;
-    QWidget *TabSheet1; // "Offline"
-    QWidget *TabSheet2; // "Online"
-    QLabel *lblOfflineHint;
-    TfraCalvorConfig *fraCalvorConfig1;
-    QSerialPort *ComPort2;
-    QTimer *tmrTimeout;
-    // A short record that may be the first bytes of a long one waits this
-    // long for the rest before it is taken.
-    QTimer *tmrRecordSettle;
-    TVeskModbusClient *VeskModbusClient1;
-
     TConnectionState CurrentState() const { return FCurrentState; }
     bool IsCompleteVersion() const { return FIsCompleteVersion; }
     bool IsOnline() const { return FIsOnline; }
@@ -86,4 +67,23 @@ private:
     bool FIsOnline = false;
     ModuleProtocol::TModuleRxBuffer FReceivedMsg;
     int FRecordSize = 0; // length of the record last read, 0 before the first
+
+    // The port list: the PC's serial ports, and any port name typed in
+    // (pseudo-terminals and other ports the system does not list).
+    QComboBox *FComComboBox1 = nullptr;
+    QToolBar *FToolBar1 = nullptr;
+    QAction *FactRead = nullptr;
+    QAction *FactWrite = nullptr;
+    QAction *FactReset = nullptr;
+    QTabWidget *FPageControl1 = nullptr;
+    QWidget *FTabSheet1 = nullptr; // "Offline"
+    QWidget *FTabSheet2 = nullptr; // "Online"
+    QLabel *FlblOfflineHint = nullptr;
+    TfraCalvorConfig *FfraCalvorConfig1 = nullptr;
+    QSerialPort *FComPort2 = nullptr;
+    QTimer *FtmrTimeout = nullptr;
+    // A short record that may be the first bytes of a long one waits this
+    // long for the rest before it is taken.
+    QTimer *FtmrRecordSettle = nullptr;
+    TVeskModbusClient *FVeskModbusClient1 = nullptr;
 };
