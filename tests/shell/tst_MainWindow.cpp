@@ -501,7 +501,7 @@ private slots:
         TfrmMain *window = Open(RecordingConfig());
         log.clear();
         UiStallMeter meter;
-        window->Button1->click();
+        window->findChild<QToolButton *>("Button1")->click();
         QVERIFY(window->IsLoggingOut());
         QVERIFY(window->LogoutOverlay()->IsVisible());
         QVERIFY(window->LogoutOverlay()->IsModal());
