@@ -1,5 +1,5 @@
 // The device-data reply as the genset card and status panel read it.
-#include "Frame.Genset.Info.View.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "FuzzInput.h"
 #include "uExceptions.h"
 

@@ -1,7 +1,8 @@
 #include "Calvor.Desktop.Genset.Delete.h"
 
 #include "mtCheck.h"
-#include "uBoxBusy.h"
+#include "uBusyRequest.h"
+#include "uHttpClient.h"
 #include "udmRest.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ TFrameGensetDelete::TFrameGensetDelete(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("FrameGensetDelete");
+    FDelete = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
     FLabel1 = new QLabel(QStringLiteral("Você tem certeza que deseja remover este gerador?"), this);
     FLabel1->setObjectName("Label1");
@@ -36,11 +38,25 @@ void TFrameGensetDelete::Init(const QString &Calvor_ID)
     FCalvor_ID = Calvor_ID;
 }
 
-bool TFrameGensetDelete::TryDeleteGenset()
+void TFrameGensetDelete::TryDeleteGenset(TDeleteDone Done)
 {
     TmtCheck::IsNotEmpty(FCalvor_ID, QString(), QString());
+    if (IsDeleting())
+        return;
     const std::optional<qint32> id = GensetIdOfText(FCalvor_ID);
-    if (!id || !dmRest)
-        return false;
-    return WithBusyOverlay(this, [&] { return dmRest->TryDeleteGensetByID(*id); });
+    if (!id || !dmRest) {
+        if (Done)
+            Done(false);
+        return;
+    }
+    FDelete->Run(dmRest->DeleteGensetRequest(*id), [Done](const HttpReply &reply) {
+        const bool removed = TdmRest::GensetDeletedOf(TdmRest::ServerAnswerOf(reply));
+        if (Done)
+            Done(removed);
+    });
+}
+
+bool TFrameGensetDelete::IsDeleting() const
+{
+    return FDelete->IsRunning();
 }

@@ -4,7 +4,9 @@
 // answer without an "error" pair); otherwise the box stays open.
 //
 //   stand->CommonActions().Add("Delete*", [](TFrameInfo *info) {
-//       if (info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset()) info->Hide();
+//       info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset([info](bool removed) {
+//           if (removed) info->Hide();
+//       });
 //   });
 //   TFrameInfo *info = stand->NewFrame<TFrameGensetDelete>(owner, "lightBoxDeleteCalvor");
 //   info->FrameAs<TFrameGensetDelete>()->Init(QString::number(id));
@@ -13,9 +15,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
+class TBusyRequest;
 
 // The genset identifier of the confirmation's decimal text; nullopt when
 // the text is no decimal 32-bit integer.
@@ -34,13 +38,19 @@ public:
     void Init(const QString &Calvor_ID);
     QString Calvor_ID() const { return FCalvor_ID; }
 
-    // EmtCheckFailed for an empty identifier. Otherwise the removal through
-    // dmRest: true only when the server confirmed it. An identifier that is
-    // no number names no genset: false, nothing is sent.
-    bool TryDeleteGenset();
+    // EmtCheckFailed for an empty identifier, before any request. Otherwise
+    // the removal through the request engine with the busy overlay up (no
+    // input meanwhile): Done gets true only when the server confirmed it. An
+    // identifier that is no number names no genset: false at once, nothing
+    // is sent. Done never runs once the box is gone; a call while one runs
+    // is ignored.
+    using TDeleteDone = std::function<void(bool removed)>;
+    void TryDeleteGenset(TDeleteDone Done);
+    bool IsDeleting() const;
 
 private:
     QString FCalvor_ID;
+    TBusyRequest *FDelete = nullptr;
 
     QLabel *FLabel1 = nullptr;
 };

@@ -611,8 +611,13 @@ void TFrameGensetList::btnAddGensetClick()
     });
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [](TFrameInfo *info) {
         auto *box = info->FrameAs<TframeAddGensetBox>();
-        if (box && box->TryCheck() == AD_SUCCESS)
-            info->Hide([info] { info->Close(); });
+        if (!box)
+            return;
+        const QPointer<TFrameInfo> shown(info);
+        box->TryCheck([shown](TAddDeviceAnswer answer) {
+            if (answer == AD_SUCCESS && shown)
+                shown->Hide([info = shown.data()] { info->Close(); });
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TframeAddGensetBox>(BoxParent(), QStringLiteral("lightBoxAddCalvor"));
     info->Show();
@@ -649,11 +654,17 @@ void TFrameGensetList::OnRemove(int Id_Genset)
     QPointer<TFrameGensetList> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Delete*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TFrameGensetDelete>();
-        if (!box || !box->TryDeleteGenset())
+        if (!box)
             return;
-        if (self && self->FFrameInfoGensetList)
-            self->FFrameInfoGensetList->Close();
-        info->Hide([info] { info->Close(); });
+        const QPointer<TFrameInfo> shown(info);
+        box->TryDeleteGenset([self, shown](bool removed) {
+            if (!removed)
+                return;
+            if (self && self->FFrameInfoGensetList)
+                self->FFrameInfoGensetList->Close();
+            if (shown)
+                shown->Hide([info = shown.data()] { info->Close(); });
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TFrameGensetDelete>(BoxParent(), QStringLiteral("lightBoxDeleteCalvor"));
     info->FrameAs<TFrameGensetDelete>()->Init(QString::number(Id_Genset));

@@ -1,7 +1,8 @@
 #include "Frame.Genset.AddBox.h"
 
-#include "uBoxBusy.h"
+#include "uBusyRequest.h"
 #include "uExceptions.h"
+#include "uHttpClient.h"
 #include "uShapes.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -174,6 +175,7 @@ TframeAddGensetBox::TframeAddGensetBox(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("frameAddGensetBox");
+    FAdd = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
     setStyleSheet(kAddBoxStyle);
 
@@ -351,19 +353,34 @@ void TframeAddGensetBox::edtSerialNumberChangeTracking()
     FrctnglSerialNumber->setStroke(colour);
 }
 
-TAddDeviceAnswer TframeAddGensetBox::TryCheck()
+void TframeAddGensetBox::TryCheck(TCheckDone Done)
 {
+    if (IsAdding())
+        return;
     const QString serialNumber = FedtSerialNumber->text();
     const QString problem = SerialNumberCheckMessage(serialNumber);
     if (!problem.isEmpty()) {
         ShowCallout(problem);
-        return AD_OTHER_ERROR;
+        if (Done)
+            Done(AD_OTHER_ERROR);
+        return;
     }
     const QString name = FedtGensetName->text();
-    TdmRest *rest = Rest();
-    const TAddDeviceAnswer answer =
-        WithBusyOverlay(this, [&] { return rest->TryAddDevice(serialNumber, name); });
+    FAdd->Run(Rest()->AddDeviceRequest(serialNumber, name), [this, Done](const HttpReply &reply) {
+        const TAddDeviceAnswer answer = TdmRest::AddDeviceAnswerOf(TdmRest::ServerAnswerOf(reply));
+        ShowAnswer(answer);
+        if (Done)
+            Done(answer);
+    });
+}
 
+bool TframeAddGensetBox::IsAdding() const
+{
+    return FAdd->IsRunning();
+}
+
+void TframeAddGensetBox::ShowAnswer(TAddDeviceAnswer answer)
+{
     const TAddDeviceFlyout flyout = AddDeviceFlyoutOf(answer);
     FrecOk->setVisible(flyout.Ok);
     FrecError->setVisible(!flyout.Ok);
@@ -372,7 +389,6 @@ TAddDeviceAnswer TframeAddGensetBox::TryCheck()
     // The opener hides the box on success: the message goes on the window.
     FExitFlyout->MoveTo(flyout.Ok ? window() : this);
     FExitFlyout->Open();
-    return answer;
 }
 
 void TframeAddGensetBox::ReallyCloseButtonClick()

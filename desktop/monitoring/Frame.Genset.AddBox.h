@@ -10,7 +10,9 @@
 //   stand->CommonActions().Clear();
 //   stand->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
 //   stand->CommonActions().Add("Save*", [](TFrameInfo *info) {
-//       if (info->FrameAs<TframeAddGensetBox>()->TryCheck() == AD_SUCCESS) info->Hide();
+//       info->FrameAs<TframeAddGensetBox>()->TryCheck([info](TAddDeviceAnswer answer) {
+//           if (answer == AD_SUCCESS) info->Hide();
+//       });
 //   });
 //   stand->NewFrame<TframeAddGensetBox>(owner, "lightBoxAddCalvor")->Show();
 
@@ -27,7 +29,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+class TBusyRequest;
 
 class QGraphicsDropShadowEffect;
 class QLabel;
@@ -98,10 +103,15 @@ public:
     // The serial-number edit takes the focus.
     void BeforeShow() override;
 
-    // Checks the serial number and, when it passes, adds the genset through
-    // dmRest; shows the callout or the flyout and returns the answer
-    // (AD_OTHER_ERROR for a failed field check).
-    TAddDeviceAnswer TryCheck();
+    // Checks the serial number; a failed check shows the callout and answers
+    // AD_OTHER_ERROR at once. When it passes the genset is added through the
+    // request engine with the busy overlay up (no input meanwhile, the
+    // window keeps painting); then the flyout shows the server's answer and
+    // Done gets it. Done never runs once the box is gone; a call while one
+    // runs is ignored.
+    using TCheckDone = std::function<void(TAddDeviceAnswer answer)>;
+    void TryCheck(TCheckDone Done);
+    bool IsAdding() const;
 
     // Every key press in the serial edit; sets KeyChar to a null QChar to
     // refuse the key.
@@ -127,8 +137,11 @@ private:
     QWidget *CalloutHost() const;
     bool FilterKeyPress(QKeyEvent *event);
 
+    void ShowAnswer(TAddDeviceAnswer answer);
+
     QPointer<TFrameInfo> FFrameInfo;
     QPointer<QWidget> FCalloutHost;
+    TBusyRequest *FAdd = nullptr;
 
     QLabel *FlblMessage = nullptr;
     TShapeImage *FimgModem = nullptr;

@@ -1,6 +1,7 @@
 #include "Frame.Genset.EditBox.h"
 
-#include "uBoxBusy.h"
+#include "uBusyRequest.h"
+#include "uHttpClient.h"
 #include "uShapes.h"
 #include "udmRest.h"
 
@@ -28,6 +29,7 @@ TframeEditGenset::TframeEditGenset(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("frameEditGenset");
+    FRename = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
     setStyleSheet(kEditBoxStyle);
 
@@ -66,15 +68,23 @@ void TframeEditGenset::Init(const QString &SerialNumber, const QString &Name)
     FedtName->setText(Name);
 }
 
-bool TframeEditGenset::TryEdit()
+void TframeEditGenset::TryEdit(TEditDone Done)
 {
-    try {
-        if (!dmRest)
-            return false;
-        const QString serialNumber = FlblSerialNumber->text();
-        const QString name = FedtName->text();
-        return WithBusyOverlay(this, [&] { return dmRest->TryAddDevice(serialNumber, name); }) == AD_SUCCESS;
-    } catch (...) {
-        return false;
+    if (IsRenaming())
+        return;
+    if (!dmRest) {
+        if (Done)
+            Done(false);
+        return;
     }
+    FRename->Run(dmRest->AddDeviceRequest(FlblSerialNumber->text(), FedtName->text()), [Done](const HttpReply &reply) {
+        const bool renamed = TdmRest::AddDeviceAnswerOf(TdmRest::ServerAnswerOf(reply)) == AD_SUCCESS;
+        if (Done)
+            Done(renamed);
+    });
+}
+
+bool TframeEditGenset::IsRenaming() const
+{
+    return FRename->IsRunning();
 }

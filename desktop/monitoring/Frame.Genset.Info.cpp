@@ -13,6 +13,7 @@
 #include "Frame.genset.threephase.h"
 #include "uAniIndicator.h"
 #include "uCardLook.h"
+#include "uBusyRequest.h"
 #include "uGuardedCall.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
@@ -544,6 +545,8 @@ void TfraGensetInfo::CloseAll()
     FVeskRestAsyncDeviceData = nullptr;
     delete FVeskRestAsyncCommand;
     FVeskRestAsyncCommand = nullptr;
+    if (FClockRequest)
+        FClockRequest->Cancel();
 }
 
 QString TfraGensetInfo::GetSerial_Number() const
@@ -714,12 +717,23 @@ void TfraGensetInfo::SendDateTime()
     if (dmRest)
         request.timeoutMs = dmRest->RequestTimeoutMs();
 
-    HttpClient client;
-    const HttpReply reply = client.execute(request);
-    SetConnectionLed(CONNECTION_ONLINE);
-    if (!reply.error.isEmpty() || reply.status == 0)
-        MessageNotifier::ShowError(QStringLiteral("Não foi possível acertar o relógio do controlador: %1")
-                                       .arg(reply.error));
+    if (IsSettingClock())
+        return;
+    if (!FClockRequest)
+        FClockRequest = new TBusyRequest(this);
+    FClockRequest->Run(request, [this](const HttpReply &reply) {
+        if (FClosed)
+            return;
+        SetConnectionLed(CONNECTION_ONLINE);
+        if (!reply.error.isEmpty() || reply.status == 0)
+            MessageNotifier::ShowError(QStringLiteral("Não foi possível acertar o relógio do controlador: %1")
+                                           .arg(reply.error));
+    });
+}
+
+bool TfraGensetInfo::IsSettingClock() const
+{
+    return FClockRequest && FClockRequest->IsRunning();
 }
 
 // ---- showing data --------------------------------------------------------

@@ -43,6 +43,7 @@ class TfraThreePhase;
 class TfraValue;
 class TShapeCircle;
 class TShapeImage;
+class TBusyRequest;
 class TVeskRestAsync;
 struct TVeskRestRequest;
 struct TVeskRestResponse;
@@ -93,8 +94,12 @@ public:
     // Sends a command through the command component; dropped while the
     // previous command is still in flight.
     void SendCommand(TDeviceCommand Command);
-    // The clock setting, after the confirmation.
+    // The clock setting, after the confirmation: the request goes through
+    // the request engine with the busy overlay over the window (no input
+    // meanwhile), and the answer sets the connection LED or shows the
+    // failure. A second one while the first runs is not sent.
     void SendDateTime();
+    bool IsSettingClock() const;
     // Shows one register block. A card that is out of sight (on a hidden
     // page, or scrolled out of its list's view) keeps the block's readouts
     // and shows them when it comes into view; its state (product,
@@ -158,6 +163,7 @@ private:
     // Components and their state.
     TVeskRestAsync *FVeskRestAsyncDeviceData = nullptr;
     TVeskRestAsync *FVeskRestAsyncCommand = nullptr;
+    TBusyRequest *FClockRequest = nullptr; // made at the first clock setting
     QTimer *FtmrSnow = nullptr;
     TProduct_ID FProduct_ID = PID_NONE;
     TGensetInfo FCalvorInfo;

@@ -626,11 +626,17 @@ void TFrameGensetParameterization::btnRenameClick()
     QPointer<TFrameGensetParameterization> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TframeEditGenset>();
-        if (!box || !box->TryEdit())
+        if (!box)
             return;
-        if (self)
-            self->LoadDeviceInfo();
-        info->Hide([info] { info->Close(); });
+        const QPointer<TFrameInfo> shown(info);
+        box->TryEdit([self, shown](bool renamed) {
+            if (!renamed)
+                return;
+            if (self)
+                self->LoadDeviceInfo();
+            if (shown)
+                shown->Hide([info = shown.data()] { info->Close(); });
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TframeEditGenset>(window(), QStringLiteral("lightBoxEditCalvor"));
     info->FrameAs<TframeEditGenset>()->Init(FedtSerialNumber->text(), FedtName->text());
@@ -649,15 +655,20 @@ void TFrameGensetParameterization::btnDeleteClick()
     QPointer<TFrameGensetParameterization> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Delete*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TFrameGensetDelete>();
-        if (!box || !box->TryDeleteGenset() || !self)
+        if (!box || !self)
             return;
-        // The pause after a removal, before the list is shown again, with
-        // input held off as it would be by a wait.
-        self->FRemovedBox = info;
-        self->FksLoadingIndicator1->LoadingText()->setVisible(false);
-        self->FksLoadingIndicator1->setIsModal(true);
-        self->FksLoadingIndicator1->ShowLoading();
-        self->FRemovedTimer->start(self->FRemovedPauseMs);
+        const QPointer<TFrameInfo> shown(info);
+        box->TryDeleteGenset([self, shown](bool removed) {
+            if (!removed || !self || !shown)
+                return;
+            // The pause after a removal, before the list is shown again, with
+            // input held off as it would be by a wait.
+            self->FRemovedBox = shown.data();
+            self->FksLoadingIndicator1->LoadingText()->setVisible(false);
+            self->FksLoadingIndicator1->setIsModal(true);
+            self->FksLoadingIndicator1->ShowLoading();
+            self->FRemovedTimer->start(self->FRemovedPauseMs);
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TFrameGensetDelete>(window(), QStringLiteral("lightBoxDeleteCalvor"));
     info->FrameAs<TFrameGensetDelete>()->Init(QString::number(FCalvorInfo.GetID()));

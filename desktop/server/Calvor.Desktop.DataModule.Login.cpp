@@ -11,9 +11,12 @@
 #include "udmRest.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 
 TdmLogin *dmLogin = nullptr;
 
@@ -188,7 +191,12 @@ bool TdmLogin::Try_LoginLocal(const QString &User, const QString &Password, QStr
 
 bool TdmLogin::ApplyRenewal(bool accepted, const QByteArray &token, QString &LoginError)
 {
-    auto session = VerifiedSession(token);
+    return ApplyRenewal(accepted, token, VerifiedSession(token), LoginError);
+}
+
+bool TdmLogin::ApplyRenewal(bool accepted, const QByteArray &token, std::shared_ptr<const IJWTSession> session,
+                            QString &LoginError)
+{
     const bool renewed = accepted && session;
     if (accepted && !session)
         LoginError = UnverifiedTokenError;
@@ -228,15 +236,57 @@ void TdmLogin::Try_Login_ID_Token()
 
 void TdmLogin::tmrRefreshLoginTimer()
 {
-    try {
-        Try_Login_ID_Token();
-    } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
-        if (FConfig.ShowTimerError)
-            FConfig.ShowTimerError(message);
-        else
-            qCWarning(lcLogin, "token renewal failed: %s", qPrintable(message));
-    }
+    if (!UseVeskServer() || FRenewing)
+        return;
+    struct TRenewal
+    {
+        bool Accepted = false;
+        QByteArray Token;
+        std::shared_ptr<const IJWTSession> Session; // with its picture, downloaded there too
+        QString Error;
+        QString Failure; // what the task raised
+    };
+    // The task gets a copy of the token and touches nothing of the module;
+    // a module freed meanwhile gets no answer.
+    FRenewing = true;
+    const QByteArray current = Token_Session();
+    auto outcome = std::make_shared<TRenewal>();
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, outcome] {
+        watcher->deleteLater();
+        FRenewing = false;
+        if (!outcome->Failure.isEmpty()) {
+            ReportTimerError(outcome->Failure);
+            return;
+        }
+        try {
+            QString droppedError = outcome->Error;
+            ApplyRenewal(outcome->Accepted, outcome->Token, outcome->Session, droppedError);
+        } catch (const std::exception &error) {
+            ReportTimerError(QString::fromUtf8(error.what()));
+        }
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [current, outcome] {
+        try {
+            TAuth0BasicLogin login;
+            outcome->Accepted = login.Try_Login_With_ID_Token(current);
+            outcome->Error = login.GetError();
+            outcome->Token = login.GetToken();
+            outcome->Session = VerifiedSession(outcome->Token);
+        } catch (const std::exception &error) {
+            outcome->Failure = QString::fromUtf8(error.what());
+        } catch (...) {
+            outcome->Failure = QStringLiteral("The session renewal failed.");
+        }
+    }));
+}
+
+void TdmLogin::ReportTimerError(const QString &message)
+{
+    if (FConfig.ShowTimerError)
+        FConfig.ShowTimerError(message);
+    else
+        qCWarning(lcLogin, "token renewal failed: %s", qPrintable(message));
 }
 
 bool TdmLogin::UseVeskServer() const

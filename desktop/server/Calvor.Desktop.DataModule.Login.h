@@ -82,10 +82,14 @@ public:
     // Renewal with the stored refresh token; the token becomes the new one,
     // or empty when refused; saved in every case.
     bool Try_Login_Refresh_Token(QString &LoginError);
-    // The renewal timer's work: the same with the current identity token. In
+    // The renewal with the current identity token, waited for. In
     // local-server mode it does nothing (the local token is no business of
-    // the provider).
+    // the provider). The renewal timer does the same without blocking: the
+    // provider's call and the picture download run on the thread pool, and
+    // the outcome is applied here when it comes.
     void Try_Login_ID_Token();
+    // A timer renewal is running.
+    bool IsRenewing() const { return FRenewing; }
     // Forgets this computer's remembered sign-ins at the provider. On success
     // the INI file no longer holds a token or refresh token and STAY_LOGGED
     // is 0 (the e-mail stays); the caller restarts the program.
@@ -127,11 +131,15 @@ private:
     // Applies a renewal's outcome: token (empty when refused or unverified)
     // and, when it verified, a new session; then saves.
     bool ApplyRenewal(bool accepted, const QByteArray &token, QString &LoginError);
+    bool ApplyRenewal(bool accepted, const QByteArray &token, std::shared_ptr<const IJWTSession> session,
+                      QString &LoginError);
+    void ReportTimerError(const QString &message);
 
     const TLoginModuleConfig FConfig;
     QString FVESK_Decrypt_Key;
     QString FDevice_Name;
     QTimer *FtmrRefreshLogin = nullptr;
+    bool FRenewing = false;
 
     mutable QMutex FLock; // guards the five fields below
     bool FHas_To_Stay_Logged = false;

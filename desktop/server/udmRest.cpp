@@ -125,15 +125,19 @@ QString TdmRest::ExecuteServerRequest(const QStringList &Segments, const QByteAr
     return answer.value ? JsonValueText(*answer.value) : QString();
 }
 
-TAddDeviceAnswer TdmRest::TryAddDevice(const QString &SerialNumber, const QString &Name)
+HttpRequest TdmRest::AddDeviceRequest(const QString &SerialNumber, const QString &Name) const
 {
     nlohmann::ordered_json body;
     body["Serial"] = SerialNumber.toStdString();
     body["Name"] = Name.toStdString();
-    const QString text = ExecuteServerRequest({QStringLiteral("Devices")}, "PUT",
-                                              QByteArray::fromStdString(body.dump()));
+    return ServerRequestEx({QStringLiteral("Devices")}, "PUT", QByteArray::fromStdString(body.dump()));
+}
 
-    const std::optional<QJsonValue> value = ParseJsonValue(text.toUtf8());
+TAddDeviceAnswer TdmRest::AddDeviceAnswerOf(const ServerAnswer &answer)
+{
+    if (!IsReadServerStatus(answer.status) || !answer.value)
+        return AD_OTHER_ERROR;
+    const std::optional<QJsonValue> value = ParseJsonValue(JsonValueText(*answer.value).toUtf8());
     if (!value || !value->isObject())
         return AD_OTHER_ERROR;
     const QJsonObject object = value->toObject();
@@ -150,16 +154,33 @@ TAddDeviceAnswer TdmRest::TryAddDevice(const QString &SerialNumber, const QStrin
     return AD_OTHER_ERROR;
 }
 
-bool TdmRest::TryDeleteGensetByID(int GensetID)
+TAddDeviceAnswer TdmRest::TryAddDevice(const QString &SerialNumber, const QString &Name)
+{
+    const ServerAnswer answer = RunServerRequest(AddDeviceRequest(SerialNumber, Name));
+    if (!IsReadServerStatus(answer.status))
+        PauseAfterUnreadAnswer();
+    return AddDeviceAnswerOf(answer);
+}
+
+HttpRequest TdmRest::DeleteGensetRequest(int GensetID) const
 {
     QStringList segments {QStringLiteral("Devices"), QString::number(GensetID)};
     if (dmCheckInternet && !dmCheckInternet->Use_Vesk_Server())
         segments << QStringLiteral("DELETE");
+    return ServerRequestEx(segments, "DELETE");
+}
+
+bool TdmRest::GensetDeletedOf(const ServerAnswer &answer)
+{
     // Removed only when the server says so: a 2xx answer without an "error" pair.
-    const ServerAnswer answer = ExecuteServerRequestEx(segments, "DELETE");
     if (!IsSuccessStatus(answer.status))
         return false;
     return !(answer.value && HasErrorPair(*answer.value));
+}
+
+bool TdmRest::TryDeleteGensetByID(int GensetID)
+{
+    return GensetDeletedOf(RunServerRequest(DeleteGensetRequest(GensetID)));
 }
 
 bool TdmRest::TryGetCalvorInfo(const QString &SerialNumber, QJsonObject &JSObj)
@@ -248,12 +269,8 @@ TRowTable TdmRest::FDMemTableAuth0() const
     return FAuth0Table;
 }
 
-TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<void(HttpRequest &)> &Operation)
+HttpRequest TdmRest::ManagementRequest(const std::function<void(HttpRequest &)> &Operation) const
 {
-    {
-        QMutexLocker lock(&FUsersMutex);
-        FAuth0Table = TRowTable();
-    }
     HttpRequest request;
     request.method = "GET";
     request.baseUrl = AppSettings().TenantUrl;
@@ -263,9 +280,11 @@ TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<
     Operation(request);
     if (!request.body.isEmpty())
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    return request;
+}
 
-    HttpClient client;
-    const HttpReply reply = client.execute(request);
+TdmRest::ManagementAnswer TdmRest::ManagementAnswerOf(const HttpReply &reply)
+{
     if (!reply.hasAnswer())
         throw ETransportError(QStringLiteral("The identity provider could not be reached: %1").arg(reply.error));
 
@@ -291,13 +310,31 @@ TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<
     return answer;
 }
 
-TRowTable TdmRest::ListUsers(TSortField ASortField, TSortDirection ASortDirection)
+TdmRest::ManagementAnswer TdmRest::RunManagementRequest(const HttpRequest &request)
 {
-    setUsersSortedAs(ASortField);
-    setUsersSortedDirectionAs(ASortDirection);
+    {
+        QMutexLocker lock(&FUsersMutex);
+        FAuth0Table = TRowTable();
+    }
+    HttpClient client;
+    return ManagementAnswerOf(client.execute(request));
+}
+
+TdmRest::ManagementAnswer TdmRest::ExecuteManagementRequest(const std::function<void(HttpRequest &)> &Operation)
+{
+    return RunManagementRequest(ManagementRequest(Operation));
+}
+
+TRowTable TdmRest::SuccessTable(const ManagementAnswer &answer)
+{
+    return IsSuccessStatus(answer.status) ? answer.Table : TRowTable();
+}
+
+HttpRequest TdmRest::ListUsersRequest(TSortField ASortField, TSortDirection ASortDirection) const
+{
     const std::shared_ptr<const IJWTSession> session = Session();
     const quint32 companyId = session ? session->Company_Id() : 0;
-    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+    return ManagementRequest([&](HttpRequest &request) {
         request.query = {
             {QStringLiteral("include_totals"), QStringLiteral("false")},
             {QStringLiteral("sort"), SortQueryValue(ASortField, ASortDirection)},
@@ -306,28 +343,50 @@ TRowTable TdmRest::ListUsers(TSortField ASortField, TSortDirection ASortDirectio
             {QStringLiteral("search_engine"), QStringLiteral("v3")},
         };
     });
-    return IsSuccessStatus(answer.status) ? answer.Table : TRowTable();
+}
+
+HttpRequest TdmRest::GetUserByIDRequest(const QString &UserID) const
+{
+    return ManagementRequest([&](HttpRequest &request) { request.segments = {UserID}; });
+}
+
+HttpRequest TdmRest::AddUserRequest(const QString &Email, const QString &Nome, const QString &Senha, bool Is_Admin,
+                                    bool Can_Write) const
+{
+    const std::shared_ptr<const IJWTSession> session = Session();
+    const QByteArray body = NewCloudUserBody(Email, Nome, Senha, session ? session->Company_Id() : 0,
+                                             session ? session->Company_Name() : QString(), Is_Admin, Can_Write);
+    return ManagementRequest([&](HttpRequest &request) {
+        request.method = "POST";
+        request.body = body;
+    });
+}
+
+TRowTable TdmRest::ListUsers(TSortField ASortField, TSortDirection ASortDirection)
+{
+    setUsersSortedAs(ASortField);
+    setUsersSortedDirectionAs(ASortDirection);
+    return SuccessTable(RunManagementRequest(ListUsersRequest(ASortField, ASortDirection)));
 }
 
 TRowTable TdmRest::GetUserByID(const QString &UserID)
 {
-    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
-        request.segments = {UserID};
-    });
-    return IsSuccessStatus(answer.status) ? answer.Table : TRowTable();
+    return SuccessTable(RunManagementRequest(GetUserByIDRequest(UserID)));
 }
 
-QString TdmRest::GetUserIdByEmail(const QString &Email)
+HttpRequest TdmRest::UserIdByEmailRequest(const QString &Email) const
 {
-    if (!IsCloudMode())
-        return QString();
-    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+    return ManagementRequest([&](HttpRequest &request) {
         request.query = {
             {QStringLiteral("fields"), QStringLiteral("user_id,email")},
             {QStringLiteral("q"), EmailSearchQuery(Email)},
             {QStringLiteral("search_engine"), QStringLiteral("v3")},
         };
     });
+}
+
+QString TdmRest::UserIdOfEmail(const ManagementAnswer &answer, const QString &Email)
+{
     if (!IsSuccessStatus(answer.status))
         return QString();
     // Addresses are matched without regard to letter case, as the provider
@@ -338,28 +397,38 @@ QString TdmRest::GetUserIdByEmail(const QString &Email)
     return QString();
 }
 
+QString TdmRest::GetUserIdByEmail(const QString &Email)
+{
+    if (!IsCloudMode())
+        return QString();
+    return UserIdOfEmail(RunManagementRequest(UserIdByEmailRequest(Email)), Email);
+}
+
 TRowTable TdmRest::AddUser(const QString &Email, const QString &Nome, const QString &Senha, bool Is_Admin,
                            bool Can_Write)
 {
-    const std::shared_ptr<const IJWTSession> session = Session();
-    const QByteArray body = NewCloudUserBody(Email, Nome, Senha, session ? session->Company_Id() : 0,
-                                             session ? session->Company_Name() : QString(), Is_Admin, Can_Write);
-    return ExecuteManagementRequest([&](HttpRequest &request) {
-               request.method = "POST";
-               request.body = body;
-           })
-        .Table;
+    return RunManagementRequest(AddUserRequest(Email, Nome, Senha, Is_Admin, Can_Write)).Table;
+}
+
+HttpRequest TdmRest::UpdateAuth0UserRequest(const QString &UserID, const QString &AJSONObjectAsString) const
+{
+    return ManagementRequest([&](HttpRequest &request) {
+        request.method = "PATCH";
+        request.segments = {UserID};
+        request.body = AJSONObjectAsString.toUtf8();
+    });
+}
+
+QString TdmRest::UpdatedAuth0UserText(const ManagementAnswer &answer)
+{
+    const TRowTable &table = answer.Table;
+    return table.HasField(QStringLiteral("error")) ? table.Text(0, QStringLiteral("message"))
+                                                   : table.Text(0, QStringLiteral("email"));
 }
 
 QString TdmRest::Update_Auth0_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString)
 {
-    const TRowTable table = ExecuteManagementRequest([&](HttpRequest &request) {
-                                request.method = "PATCH";
-                                request.segments = {UserID};
-                                request.body = AJSONObjectAsString.toUtf8();
-                            }).Table;
-    return table.HasField(QStringLiteral("error")) ? table.Text(0, QStringLiteral("message"))
-                                                   : table.Text(0, QStringLiteral("email"));
+    return UpdatedAuth0UserText(RunManagementRequest(UpdateAuth0UserRequest(UserID, AJSONObjectAsString)));
 }
 
 bool TdmRest::Try_Send_Verification_Email(const QString &AJSONObjectAsString)
@@ -373,23 +442,37 @@ bool TdmRest::Try_Send_Verification_Email(const QString &AJSONObjectAsString)
     return IsSuccessStatus(answer.status) && answer.Table.HasField(QStringLiteral("status"));
 }
 
-QString TdmRest::DeleteUserByID(const QString &UserID)
+HttpRequest TdmRest::DeleteUserRequest(const QString &UserID) const
 {
     TmtCheck::IsNotEmpty(UserID, QStringLiteral("UserID"), QStringLiteral("DeleteUserByID"));
-    const QString failed = QStringLiteral("Cannot Delete");
-    if (!IsCloudMode()) {
-        const ServerAnswer answer = ExecuteServerRequestEx({QStringLiteral("LocalUsers"), UserID}, "DELETE");
-        if (IsSuccessStatus(answer.status) && !(answer.value && HasErrorPair(*answer.value)))
-            return QString();
-        return answer.value ? JsonValueText(*answer.value) : failed;
-    }
-    const ManagementAnswer answer = ExecuteManagementRequest([&](HttpRequest &request) {
+    if (!IsCloudMode())
+        return ServerRequestEx({QStringLiteral("LocalUsers"), UserID}, "DELETE");
+    return ManagementRequest([&](HttpRequest &request) {
         request.method = "DELETE";
         request.segments = {UserID};
     });
+}
+
+QString TdmRest::DeletedLocalUserText(const ServerAnswer &answer)
+{
+    if (IsSuccessStatus(answer.status) && !(answer.value && HasErrorPair(*answer.value)))
+        return QString();
+    return answer.value ? JsonValueText(*answer.value) : QStringLiteral("Cannot Delete");
+}
+
+QString TdmRest::DeletedCloudUserText(const ManagementAnswer &answer)
+{
     if (IsSuccessStatus(answer.status))
         return QString();
-    return answer.Text.isEmpty() ? failed : answer.Text;
+    return answer.Text.isEmpty() ? QStringLiteral("Cannot Delete") : answer.Text;
+}
+
+QString TdmRest::DeleteUserByID(const QString &UserID)
+{
+    const HttpRequest request = DeleteUserRequest(UserID);
+    if (!IsCloudMode())
+        return DeletedLocalUserText(RunServerRequest(request));
+    return DeletedCloudUserText(RunManagementRequest(request));
 }
 
 qint64 TdmRest::TryCreateCompany(const QString &CompanyName)
@@ -426,12 +509,23 @@ bool TdmRest::TryAddCompany(const QString &CompanyName, const QString &AdminName
 
 // ---- users of a local server --------------------------------------------------------------
 
-namespace {
-
-// The reply's rows after 200, 201 or 204 with a JSON value, unless the reply
-// says it failed.
-TRowTable LocalTable(const TdmRest::ServerAnswer &answer)
+QString TdmRest::LocalReplyText(const ServerAnswer &answer)
 {
+    if (IsOkCreatedOrNoContentStatus(answer.status) && answer.value)
+        return QString::fromUtf8(answer.body);
+    return QString();
+}
+
+HttpRequest TdmRest::UpdateLocalUserRequest(const QString &UserID, const QString &AJSONObjectAsString) const
+{
+    return LocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "POST", AJSONObjectAsString.toUtf8(),
+                            "text/html");
+}
+
+TRowTable TdmRest::LocalUsersTable(const ServerAnswer &answer)
+{
+    // The reply's rows after 200, 201 or 204 with a JSON value, unless the
+    // reply says it failed.
     if (!IsOkCreatedOrNoContentStatus(answer.status))
         return TRowTable();
     if (!answer.value || HasErrorPair(*answer.value))
@@ -439,20 +533,41 @@ TRowTable LocalTable(const TdmRest::ServerAnswer &answer)
     return TRowTable::FromJson(*answer.value);
 }
 
-QString LocalText(const TdmRest::ServerAnswer &answer)
+TRowTable TdmRest::AddedLocalUserTable(const ServerAnswer &answer)
 {
-    if (IsOkCreatedOrNoContentStatus(answer.status) && answer.value)
-        return QString::fromUtf8(answer.body);
-    return QString();
+    // A refusal the server explains is handed over, so the screen can say why.
+    if (IsReadServerStatus(answer.status) && answer.value && HasErrorPair(*answer.value))
+        return TRowTable::FromJson(*answer.value);
+    return LocalUsersTable(answer);
 }
 
-} // namespace
+HttpRequest TdmRest::LocalUserRequest(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
+                                      const QByteArray &ContentType) const
+{
+    return ServerCallRequest(Segments, Method, Body, "Bearer " + CurrentToken().toUtf8(), ContentType);
+}
+
+HttpRequest TdmRest::ListLocalUsersRequest() const
+{
+    return LocalUserRequest({QStringLiteral("LocalUsers")}, "GET", QByteArray());
+}
+
+HttpRequest TdmRest::GetUserLocalByIDRequest(const QString &UserID) const
+{
+    return LocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "GET", QByteArray());
+}
+
+HttpRequest TdmRest::TryAddLocalUserRequest(const QString &Name, const QString &Login, const QString &Password,
+                                            bool Is_Admin, bool Can_Write) const
+{
+    return LocalUserRequest({QStringLiteral("LocalUsers")}, "PUT",
+                            NewLocalUserBody(Name, Login, Password, Is_Admin, Can_Write));
+}
 
 TdmRest::ServerAnswer TdmRest::ExecuteLocalUserRequest(const QStringList &Segments, const QByteArray &Method,
                                                        const QByteArray &Body, const QByteArray &ContentType)
 {
-    const ServerAnswer answer = ExecuteServerCall(Segments, Method, Body, "Bearer " + CurrentToken().toUtf8(),
-                                                  ContentType);
+    const ServerAnswer answer = RunServerRequest(LocalUserRequest(Segments, Method, Body, ContentType));
     if (!IsReadServerStatus(answer.status))
         PauseAfterUnreadAnswer();
     return answer;
@@ -463,32 +578,29 @@ TRowTable TdmRest::TryAddLocalUser(const QString &Name, const QString &Login, co
 {
     const ServerAnswer answer = ExecuteLocalUserRequest({QStringLiteral("LocalUsers")}, "PUT",
                                                         NewLocalUserBody(Name, Login, Password, Is_Admin, Can_Write));
-    // A refusal the server explains is handed over, so the screen can say why.
-    if (IsReadServerStatus(answer.status) && answer.value && HasErrorPair(*answer.value))
-        return TRowTable::FromJson(*answer.value);
-    return LocalTable(answer);
+    return AddedLocalUserTable(answer);
 }
 
 TRowTable TdmRest::ListLocalUsers()
 {
-    return LocalTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers")}, "GET", QByteArray()));
+    return LocalUsersTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers")}, "GET", QByteArray()));
 }
 
 TRowTable TdmRest::GetUserLocalByID(const QString &UserID)
 {
-    return LocalTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "GET", QByteArray()));
+    return LocalUsersTable(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "GET", QByteArray()));
 }
 
 QString TdmRest::Update_Local_User_By_ID(const QString &UserID, const QString &AJSONObjectAsString)
 {
-    return LocalText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "POST",
-                                             AJSONObjectAsString.toUtf8(), "text/html"));
+    return LocalReplyText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "POST",
+                                                  AJSONObjectAsString.toUtf8(), "text/html"));
 }
 
 QString TdmRest::DeleteLocalUserByID(const QString &UserID)
 {
     TmtCheck::IsNotEmpty(UserID, QStringLiteral("UserID"), QStringLiteral("DeleteLocalUserByID"));
-    return LocalText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "DELETE", QByteArray()));
+    return LocalReplyText(ExecuteLocalUserRequest({QStringLiteral("LocalUsers"), UserID}, "DELETE", QByteArray()));
 }
 
 bool TdmRest::TryAddCompanyLocal(const QString &CompanyName, const QString &AdminName, const QString &Email,

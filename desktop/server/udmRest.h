@@ -186,6 +186,70 @@ public:
     HttpRequest InformationRequest(const QString &PlatformType) const;
     static QString InformationText(const ServerAnswer &answer);
 
+    // TryAddDevice's request and the answer it reads from the reply.
+    HttpRequest AddDeviceRequest(const QString &SerialNumber, const QString &Name) const;
+    static TAddDeviceAnswer AddDeviceAnswerOf(const ServerAnswer &answer);
+    // TryDeleteGensetByID's request and whether its reply says the genset is gone.
+    HttpRequest DeleteGensetRequest(int GensetID) const;
+    static bool GensetDeletedOf(const ServerAnswer &answer);
+
+    // ---- the user calls without blocking ----
+    // The same halves for the user calls the screens make: a request built
+    // here and the reader of its reply.
+
+    // What a management request gave.
+    struct ManagementAnswer
+    {
+        int status = 0;
+        QString Text;    // 200/201: the body; 400-439: the refusal's JSON; else empty
+        TRowTable Table; // the reply's rows (a refusal's too); empty for "[]"
+    };
+    // The management request of an operation: Operation adjusts the request
+    // made from the tenant URL, the resource "api/v2/users" and the
+    // management token.
+    HttpRequest ManagementRequest(const std::function<void(HttpRequest &)> &Operation) const;
+    // Reads a management reply: raises ETransportError when no answer
+    // arrived and EManagementRequestError for a server error, and keeps the
+    // answer's table as FDMemTableAuth0.
+    ManagementAnswer ManagementAnswerOf(const HttpReply &reply);
+    // The table of a successful answer, else an empty one (ListUsers,
+    // GetUserByID).
+    static TRowTable SuccessTable(const ManagementAnswer &answer);
+    // ListUsers' request; the caller records the sort first, as ListUsers does.
+    HttpRequest ListUsersRequest(TSortField ASortField, TSortDirection ASortDirection) const;
+    HttpRequest GetUserByIDRequest(const QString &UserID) const;
+    // GetUserIdByEmail's request (cloud mode), and the id its answer gives.
+    HttpRequest UserIdByEmailRequest(const QString &Email) const;
+    static QString UserIdOfEmail(const ManagementAnswer &answer, const QString &Email);
+    // AddUser's request; the reply's table (ManagementAnswer::Table) is its result.
+    HttpRequest AddUserRequest(const QString &Email, const QString &Nome, const QString &Senha, bool Is_Admin,
+                               bool Can_Write) const;
+
+    // Update_Auth0_User_By_ID's request, and its reply's text.
+    HttpRequest UpdateAuth0UserRequest(const QString &UserID, const QString &AJSONObjectAsString) const;
+    static QString UpdatedAuth0UserText(const ManagementAnswer &answer);
+    // DeleteUserByID's request in the current mode (raises EmtCheckFailed for
+    // an empty id), and its reply's text in each mode.
+    HttpRequest DeleteUserRequest(const QString &UserID) const;
+    static QString DeletedCloudUserText(const ManagementAnswer &answer);
+    static QString DeletedLocalUserText(const ServerAnswer &answer);
+
+    // A local-server user request: the session's bearer token, the body
+    // whenever it is not empty.
+    HttpRequest LocalUserRequest(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
+                                 const QByteArray &ContentType = QByteArray()) const;
+    HttpRequest ListLocalUsersRequest() const;
+    HttpRequest GetUserLocalByIDRequest(const QString &UserID) const;
+    HttpRequest TryAddLocalUserRequest(const QString &Name, const QString &Login, const QString &Password,
+                                       bool Is_Admin, bool Can_Write) const;
+    // The table ListLocalUsers and GetUserLocalByID return for an answer.
+    static TRowTable LocalUsersTable(const ServerAnswer &answer);
+    // The table TryAddLocalUser returns for an answer.
+    static TRowTable AddedLocalUserTable(const ServerAnswer &answer);
+    // Update_Local_User_By_ID's request, and the text such a call returns.
+    HttpRequest UpdateLocalUserRequest(const QString &UserID, const QString &AJSONObjectAsString) const;
+    static QString LocalReplyText(const ServerAnswer &answer);
+
     // A vendor-server request with an "Authorization" value of its own
     // (none when nullopt) and an optional content type; the body is sent
     // whenever it is not empty.
@@ -196,12 +260,9 @@ public:
 private:
     // Sends a built request and waits for its answer.
     static ServerAnswer RunServerRequest(const HttpRequest &request);
-    struct ManagementAnswer
-    {
-        int status = 0;
-        QString Text;    // 200/201: the body; 400-439: the refusal's JSON; else empty
-        TRowTable Table; // the reply's rows (a refusal's too); empty for "[]"
-    };
+    // Sends a management request and waits for its answer, read by
+    // ManagementAnswerOf; the previous table is cleared first.
+    ManagementAnswer RunManagementRequest(const HttpRequest &request);
     // Runs one management request, configured by Operation on top of the
     // tenant URL, the resource "api/v2/users" and the management token.
     ManagementAnswer ExecuteManagementRequest(const std::function<void(HttpRequest &)> &Operation);

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class TBusyRequest;
 
 class TframeUsersDelete : public QWidget
 {
@@ -14,9 +17,16 @@ public:
     explicit TframeUsersDelete(QWidget *parent = nullptr);
 
     // Removes the user at the identity provider (cloud) or on the local
-    // server. ErrorText is empty exactly when the user was removed. Raises
-    // EmtCheckFailed for an empty id, before any request.
-    void DeleteUser(const QString &Auth0_User_ID, QString &ErrorText);
+    // server, through the request engine with the busy overlay up (no input
+    // meanwhile). Done gets the error text, empty exactly when the user was
+    // removed; it never runs once the box is gone. Raises EmtCheckFailed for
+    // an empty id, before any request; a call while one runs is ignored.
+    using TDeleteDone = std::function<void(const QString &ErrorText)>;
+    void DeleteUser(const QString &Auth0_User_ID, TDeleteDone Done);
+    bool IsDeleting() const;
 
     QLabel *lblQuestion;
+
+private:
+    TBusyRequest *FDelete = nullptr;
 };

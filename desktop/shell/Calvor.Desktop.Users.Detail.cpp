@@ -10,6 +10,8 @@
 #include "Frame.User.New.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
+#include "uBusyRequest.h"
+#include "uHttpClient.h"
 #include "uMessageNotifier.h"
 #include "uRowTable.h"
 #include "uScreenRequest.h"
@@ -91,6 +93,7 @@ TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
     row->addWidget(BuildRightPanel());
     ContentLayout()->addWidget(body, 1);
 
+    FUserRead = new TBusyRequest(this);
     FSaveWait = new QTimer(this);
     FSaveWait->setSingleShot(true);
     connect(FSaveWait, &QTimer::timeout, this, [this] { Guarded::Show([this] { SaveWaitEnded(); }); });
@@ -266,7 +269,20 @@ void TFrameUsersDetails::Init(const QString &User_ID)
     FBaseUrl = dmRest->BaseURL();
     lytReadOnly->setVisible(cloud);
 
-    const TRowTable table = cloud ? dmRest->GetUserByID(User_ID) : dmRest->GetUserLocalByID(User_ID);
+    // The screen waits for the user as it always did, input blocked, but the
+    // window keeps painting; a newer Init drops this answer.
+    const HttpRequest request = cloud ? dmRest->GetUserByIDRequest(User_ID) : dmRest->GetUserLocalByIDRequest(User_ID);
+    FUserRead->Run(request, [this, cloud, User_ID](const HttpReply &reply) {
+        Guarded::Show([&] {
+            UserReceived(User_ID, cloud ? TdmRest::SuccessTable(dmRest->ManagementAnswerOf(reply))
+                                        : TdmRest::LocalUsersTable(TdmRest::ServerAnswerOf(reply)),
+                         cloud);
+        });
+    });
+}
+
+void TFrameUsersDetails::UserReceived(const QString &User_ID, const TRowTable &table, bool cloud)
+{
     if (table.IsEmpty() || table.RowCount() == 0)
         return;
     FillUser(table, cloud);
@@ -456,11 +472,17 @@ void TFrameUsersDetails::EditClick()
     QPointer<TFrameUsersDetails> screen(this);
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [screen](TFrameInfo *info) {
         auto *box = info->FrameAs<TframeUsersEdit>();
-        if (!box || !box->TryCheck())
+        if (!box)
             return;
-        if (screen)
-            screen->Init(screen->FUserID);
-        info->Hide();
+        const QPointer<TFrameInfo> shown(info);
+        box->TryCheck([screen, shown](bool saved) {
+            if (!saved)
+                return;
+            if (screen)
+                screen->Init(screen->FUserID);
+            if (shown)
+                shown->Hide();
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TframeUsersEdit>(window(), QStringLiteral("lightBoxEditUser"));
     info->FrameAs<TframeUsersEdit>()->Init(FUserID, edtName->text(), FIs_Owner, FCan_Write, FIs_Admin,
@@ -480,20 +502,33 @@ void TFrameUsersDetails::DeleteClick()
         auto *box = info->FrameAs<TframeUsersDelete>();
         if (!box || !screen)
             return;
-        QString error;
-        box->DeleteUser(screen->FUserID, error);
-        if (!error.isEmpty())
-            return;
-        if (screen->FOnAfterDelete)
-            screen->FOnAfterDelete();
-        info->Hide();
+        const QPointer<TFrameInfo> shown(info);
+        box->DeleteUser(screen->FUserID, [screen, shown](const QString &error) {
+            if (!error.isEmpty())
+                return;
+            if (screen && screen->FOnAfterDelete)
+                screen->FOnAfterDelete();
+            if (shown)
+                shown->Hide();
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TframeUsersDelete>(window(), QStringLiteral("lightboxDeleteUser"));
     info->Show();
 }
 
+bool TFrameUsersDetails::IsReadingUser() const
+{
+    return FUserRead->IsRunning();
+}
+
+TVeskksLoadingIndicator *TFrameUsersDetails::BusyOverlay() const
+{
+    return FUserRead->Overlay();
+}
+
 void TFrameUsersDetails::CloseAll()
 {
+    FUserRead->Cancel();
     ++FGeneration;
     FWaitingRows.clear();
     CloseRows();

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,9 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class TfraModemDetail;
+class TBusyRequest;
+class TRowTable;
+class TVeskksLoadingIndicator;
 
 class TFrameUsersDetails : public TfraHeader, public IUsersDetailsScreen
 {
@@ -60,7 +64,14 @@ public:
     // The rows shown, in order.
     QList<TfraModemDetail *> Rows() const;
     QString UserID() const { return FUserID; }
-    bool IsReading() const { return FThreadRestEnabled_Calvors > 0 || FThreadRestAll_Calvors > 0; }
+    // The user's own read comes first (busy overlay up, no input), then the
+    // two reads of the gensets.
+    bool IsReadingUser() const;
+    bool IsReading() const
+    {
+        return IsReadingUser() || FThreadRestEnabled_Calvors > 0 || FThreadRestAll_Calvors > 0;
+    }
+    TVeskksLoadingIndicator *BusyOverlay() const;
     bool IsSaving() const { return FSaveInFlight; }
 
     QLabel *lblEmail;
@@ -82,7 +93,8 @@ private:
     QWidget *BuildLeftBlock();
     QWidget *BuildRightPanel();
     void CloseRows();
-    void FillUser(const class TRowTable &table, bool cloud);
+    void UserReceived(const QString &User_ID, const TRowTable &table, bool cloud);
+    void FillUser(const TRowTable &table, bool cloud);
     void UserCalvorsReceived(int status, const QByteArray &body);
     void DevicesReceived(int status, const QByteArray &body);
     void VisibilitySaver(TfraModemDetail *row);
@@ -112,4 +124,6 @@ private:
     QList<QPointer<TfraModemDetail>> FSavingRows;
     QList<QPointer<TfraModemDetail>> FWaitingRows;
     QTimer *FSaveWait;
+
+    TBusyRequest *FUserRead = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "Calvor.Desktop.Users.Edit.h"
 
 #include "Frame.User.New.h"
+#include "uBusyRequest.h"
+#include "uGuardedCall.h"
+#include "uHttpClient.h"
 #include "uUserBoxWidgets.h"
 #include "udmRest.h"
 
@@ -25,6 +28,7 @@ TframeUsersEdit::TframeUsersEdit(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("frameUsersEdit");
+    FSave = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
     setStyleSheet(kBoxStyle);
 
@@ -101,27 +105,48 @@ bool TframeUsersEdit::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TframeUsersEdit::TryCheck()
+void TframeUsersEdit::TryCheck(TCheckDone Done)
 {
+    if (IsSaving())
+        return;
     const bool cloud = UsersCloudMode();
     const QString name = edtName->text();
     const QString email = edtEmail->text();
     if (const auto failure = CheckEditUser(name, email, cloud)) {
         CalloutPanel1->ShowUnder(failure->Field == TUserField::Name ? rctnglName : rctnglEmail, failure->Message);
-        return false;
+        if (Done)
+            Done(false);
+        return;
     }
 
     lytErrorMessage->lblErrorMessage->clear();
     lytErrorMessage->show();
     const QString body = QString::fromUtf8(EditUserBody(email, name, rbAdmin->isChecked(), rbTechnician->isChecked()));
-    const QString reply = cloud ? dmRest->Update_Auth0_User_By_ID(FAuth0_User_ID, body)
-                                : dmRest->Update_Local_User_By_ID(FAuth0_User_ID, body);
-    const TEditUserOutcome outcome = EditUserOutcome(reply, email);
-    CalloutPanel1->hide();
-    if (outcome.Saved) {
-        lytErrorMessage->hide();
-        return true;
-    }
-    lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
-    return false;
+    const HttpRequest request = cloud ? dmRest->UpdateAuth0UserRequest(FAuth0_User_ID, body)
+                                      : dmRest->UpdateLocalUserRequest(FAuth0_User_ID, body);
+    FSave->Run(request, [this, cloud, email, Done](const HttpReply &reply) {
+        QString text;
+        try {
+            text = cloud ? TdmRest::UpdatedAuth0UserText(dmRest->ManagementAnswerOf(reply))
+                         : TdmRest::LocalReplyText(TdmRest::ServerAnswerOf(reply));
+        } catch (...) {
+            // No answer, or the provider failed: the default error display
+            // says so, and the box stays as it is.
+            Guarded::ShowError(Guarded::CurrentErrorText());
+            return;
+        }
+        const TEditUserOutcome outcome = EditUserOutcome(text, email);
+        CalloutPanel1->hide();
+        if (outcome.Saved)
+            lytErrorMessage->hide();
+        else
+            lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
+        if (Done)
+            Done(outcome.Saved);
+    });
+}
+
+bool TframeUsersEdit::IsSaving() const
+{
+    return FSave->IsRunning();
 }

@@ -8,9 +8,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class TBusyRequest;
 class TCalloutPanel;
 class TErrorStrip;
 class TFramedEdit;
@@ -27,10 +30,14 @@ public:
     // Fills the box; an owner's access level cannot be changed here.
     void Init(const QString &Auth0_User_ID, const QString &User_Name, bool Is_Owner, bool Can_Write, bool Is_Admin,
               const QString &Email);
-    // The first failing check shows its callout and gives false; when all
-    // hold the changes are sent: true when the server took them, false with
-    // the reason in the error strip.
-    bool TryCheck();
+    // The first failing check shows its callout and answers false at once;
+    // when all hold the changes are sent through the request engine with the
+    // busy overlay up (no input meanwhile), and Done answers true when the
+    // server took them, false with the reason in the error strip. Done never
+    // runs once the box is gone; a call while one runs is ignored.
+    using TCheckDone = std::function<void(bool saved)>;
+    void TryCheck(TCheckDone Done);
+    bool IsSaving() const;
 
     QString Auth0_User_ID() const { return FAuth0_User_ID; }
 
@@ -52,4 +59,5 @@ protected:
 
 private:
     QString FAuth0_User_ID;
+    TBusyRequest *FSave = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "Frame.User.New.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
+#include "uBusyRequest.h"
+#include "uHttpClient.h"
 #include "uRowTable.h"
 #include "udmRest.h"
 #include "vesk_utils.h"
@@ -130,6 +132,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     VertScrollBox1->setWidget(body);
     ContentLayout()->addWidget(VertScrollBox1, 1);
 
+    FLoad = new TBusyRequest(this);
     RefreshCaptions();
 }
 
@@ -191,13 +194,7 @@ void TFrameUsersList::SortActionExecute(QAction *action)
 {
     FLastAction = action;
     const auto field = TSortField(action->data().toInt());
-    try {
-        LoadUsers(field, OppositeDirection(dmRest->UsersSortedDirectionAs()));
-    } catch (...) {
-        RefreshCaptions();
-        throw;
-    }
-    RefreshCaptions();
+    LoadUsers(field, OppositeDirection(dmRest->UsersSortedDirectionAs()));
 }
 
 void TFrameUsersList::RefreshCaptions()
@@ -240,14 +237,41 @@ void TFrameUsersList::LoadUsers(TSortField SortField, TSortDirection SortDirecti
 {
     CloseCards();
     const bool cloud = UsersCloudMode();
-    TRowTable table;
+    HttpRequest request;
     if (cloud) {
-        table = dmRest->ListUsers(SortField, SortDirection);
-    } else {
-        table = dmRest->ListLocalUsers();
+        // Recorded before the request, as the blocking call does it.
         dmRest->setUsersSortedAs(SortField);
         dmRest->setUsersSortedDirectionAs(SortDirection);
+        request = dmRest->ListUsersRequest(SortField, SortDirection);
+    } else {
+        request = dmRest->ListLocalUsersRequest();
     }
+    // The page waits for its users as it always did, input blocked, but the
+    // window keeps painting; a newer load drops this one's answer.
+    FLoad->Run(request, [this, cloud, SortField, SortDirection](const HttpReply &reply) {
+        Guarded::Show([&] {
+            try {
+                TRowTable table;
+                if (cloud) {
+                    table = TdmRest::SuccessTable(dmRest->ManagementAnswerOf(reply));
+                } else {
+                    table = TdmRest::LocalUsersTable(TdmRest::ServerAnswerOf(reply));
+                    dmRest->setUsersSortedAs(SortField);
+                    dmRest->setUsersSortedDirectionAs(SortDirection);
+                }
+                ShowUsers(table, SortField, SortDirection, cloud);
+            } catch (...) {
+                RefreshCaptions();
+                throw;
+            }
+            RefreshCaptions();
+        });
+    });
+}
+
+void TFrameUsersList::ShowUsers(TRowTable table, TSortField SortField, TSortDirection SortDirection, bool cloud)
+{
+    CloseCards();
     // Ordered here in both modes, by each column's type.
     table = SortUsers(table, SortField, SortDirection);
 
@@ -258,6 +282,16 @@ void TFrameUsersList::LoadUsers(TSortField SortField, TSortDirection SortDirecti
     for (int row : RowsOfCompany(table, company))
         AddCard(table, row, n++, cloud);
     GridLayout1->setFixedHeight(n == 0 ? 0 : (TfraUserInfo::DesignHeight + kCardGap) * n);
+}
+
+bool TFrameUsersList::IsLoading() const
+{
+    return FLoad->IsRunning();
+}
+
+TVeskksLoadingIndicator *TFrameUsersList::BusyOverlay() const
+{
+    return FLoad->Overlay();
 }
 
 void TFrameUsersList::AddCard(const TRowTable &table, int row, int n, bool cloud)
@@ -315,6 +349,7 @@ void TFrameUsersList::UpdateUserForwarder(const QString &value)
 
 void TFrameUsersList::CloseAll()
 {
+    FLoad->Cancel();
     CloseCards();
     FPicturesDict.reset();
 }
@@ -327,11 +362,16 @@ void TFrameUsersList::AddUserClick()
     QPointer<TFrameUsersList> list(this);
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [list](TFrameInfo *info) {
         auto *box = info->FrameAs<TfraUserNew>();
-        if (!box || !box->TryCheck())
+        if (!box)
             return;
-        if (UsersCloudMode() && list)
-            list->UpdateUserForwarder(box->Email());
-        info->Hide();
+        const QPointer<TFrameInfo> shown(info);
+        box->TryCheck([list, shown, box](bool created) {
+            if (!created || !shown)
+                return;
+            if (UsersCloudMode() && list)
+                list->UpdateUserForwarder(box->Email());
+            shown->Hide();
+        });
     });
     TFrameInfo *info = dialogs->NewFrame<TfraUserNew>(window(), QStringLiteral("lightBoxAddUser"));
     info->Show();

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -25,6 +26,9 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class TfraUserInfo;
+class TBusyRequest;
+class TRowTable;
+class TVeskksLoadingIndicator;
 
 class TFrameUsersList : public TfraHeader, public IUsersListScreen
 {
@@ -40,8 +44,13 @@ public:
     void Init() override;
     // Closes every card and frees the picture cache.
     void CloseAll() override;
-    // Fetches the users and rebuilds the cards in that order.
+    // Fetches the users and rebuilds the cards in that order. The request
+    // runs through the request engine with the busy overlay up (no input
+    // meanwhile); the cards come when the answer does.
     void LoadUsers(TSortField SortField, TSortDirection SortDirection);
+    // A load is waiting for its answer.
+    bool IsLoading() const;
+    TVeskksLoadingIndicator *BusyOverlay() const;
 
     void setOnUpdateUserEvent(TUpdateUserEvent handler) { FOnUpdateUserEvent = std::move(handler); }
 
@@ -80,7 +89,8 @@ private:
     void SortActionExecute(QAction *action);
     void RefreshCaptions();
     void CloseCards();
-    void AddCard(const class TRowTable &table, int row, int n, bool cloud);
+    void ShowUsers(TRowTable table, TSortField SortField, TSortDirection SortDirection, bool cloud);
+    void AddCard(const TRowTable &table, int row, int n, bool cloud);
     void StoreImage(const QString &url, const QByteArray &data);
     void UpdateUserForwarder(const QString &value);
     void AddUserClick();
@@ -88,4 +98,5 @@ private:
     TUpdateUserEvent FOnUpdateUserEvent;
     std::optional<QHash<QString, QByteArray>> FPicturesDict;
     QAction *FLastAction = nullptr;
+    TBusyRequest *FLoad = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "uEmailValidation.h"
+#include "uGuardedCall.h"
+#include "uBusyRequest.h"
+#include "uHttpClient.h"
 #include "uRowTable.h"
 #include "uUserBoxWidgets.h"
 #include "udmRest.h"
@@ -13,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +63,7 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("fraUserNew");
+    FSave = new TBusyRequest(this);
     setFixedSize(DesignWidth, DesignHeight);
     setStyleSheet(kBoxStyle);
 
@@ -203,31 +207,61 @@ QLineEdit *TfraUserNew::EditOf(TUserField field) const
     return edtName;
 }
 
-bool TfraUserNew::TryCheck()
+void TfraUserNew::TryCheck(TCheckDone Done)
 {
+    if (IsSaving())
+        return;
     const bool cloud = UsersCloudMode();
     const TNewUserInput input {edtName->text(), edtEmail->text(), edtPassword->text(), edtPasswordRepeat->text()};
     if (const auto failure = CheckNewUser(input, cloud)) {
         QLineEdit *edit = EditOf(failure->Field);
         CalloutPanel1->ShowUnder(edit->parentWidget(), failure->Message);
-        return false;
+        if (Done)
+            Done(false);
+        return;
     }
 
     lytErrorMessage->lblErrorMessage->clear();
     lytErrorMessage->show();
     const bool isAdmin = rbAdmin->isChecked();
     const bool canWrite = rbTechnician->isChecked();
-    const TRowTable table = cloud
-        ? dmRest->AddUser(input.Email, input.Name, input.Password, isAdmin, canWrite)
-        : dmRest->TryAddLocalUser(input.Name, input.Email, input.Password, isAdmin, canWrite);
+    const HttpRequest request = cloud
+        ? dmRest->AddUserRequest(input.Email, input.Name, input.Password, isAdmin, canWrite)
+        : dmRest->TryAddLocalUserRequest(input.Name, input.Email, input.Password, isAdmin, canWrite);
+    FSave->Run(request, [this, cloud, Done](const HttpReply &reply) {
+        TRowTable table;
+        try {
+            table = cloud ? dmRest->ManagementAnswerOf(reply).Table
+                          : TdmRest::AddedLocalUserTable(TdmRest::ServerAnswerOf(reply));
+        } catch (...) {
+            // No answer, or the provider failed: the default error display
+            // says so, and the box stays as it is.
+            Guarded::ShowError(Guarded::CurrentErrorText());
+            return;
+        }
+        CreationAnswered(table, cloud, Done);
+    });
+}
+
+void TfraUserNew::CreationAnswered(const TRowTable &table, bool cloud, const TCheckDone &Done)
+{
     const TNewUserOutcome outcome = NewUserOutcome(table, cloud);
     CalloutPanel1->hide();
-    if (outcome.Created) {
-        if (GCreatedPauseMs > 0)
-            QThread::msleep(GCreatedPauseMs);
-        lytErrorMessage->hide();
-        return true;
+    if (!outcome.Created) {
+        lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
+        if (Done)
+            Done(false);
+        return;
     }
-    lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
-    return false;
+    // The overlay stays up through the pause, as the wait it stands for.
+    FSave->Pause(GCreatedPauseMs, [this, Done] {
+        lytErrorMessage->hide();
+        if (Done)
+            Done(true);
+    });
+}
+
+bool TfraUserNew::IsSaving() const
+{
+    return FSave->IsRunning();
 }

@@ -6,12 +6,15 @@
 //
 //   TfraUserNew *box = info->FrameAs<TfraUserNew>();
 //   box->BeforeShow();          // also run by TFrameInfo::Show()
-//   if (box->TryCheck()) ...    // the "Save*" action
+//   box->TryCheck([](bool created) { if (created) ... });  // the "Save*" action
 
 #include "Calvor.Desktop.Users.Rules.h"
 #include "uFrameStand.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +22,8 @@ class QRadioButton;
 class TCalloutPanel;
 class TErrorStrip;
 class TFramedEdit;
+class TBusyRequest;
+class TRowTable;
 
 class TfraUserNew : public QWidget, public IStandFrame
 {
@@ -31,9 +36,15 @@ public:
 
     // Clears the flags, focuses the name and names the login by mode.
     void BeforeShow() override;
-    // The first failing check shows its callout and gives false; when all
-    // hold the user is created: true, or false with the refusal in the strip.
-    bool TryCheck();
+    // The first failing check shows its callout and answers false at once.
+    // When all hold the user is created through the request engine with
+    // the busy overlay over the window (no input meanwhile, the window keeps
+    // painting), and Done answers true after the pause that follows a
+    // creation, or false with the refusal in the strip. Done never runs once
+    // the box is gone; a call while a creation runs is ignored.
+    using TCheckDone = std::function<void(bool created)>;
+    void TryCheck(TCheckDone Done);
+    bool IsSaving() const;
 
     // The pause after a creation, so the new user can be looked up at once
     // (1000 ms; tests shorten it).
@@ -69,11 +80,13 @@ private:
     void PasswordChanged();
     void PasswordRepeatChanged();
     QLineEdit *EditOf(TUserField field) const;
+    void CreationAnswered(const TRowTable &table, bool cloud, const TCheckDone &Done);
 
     bool FWas_Name_Edited = false;
     bool FHas_Started_Email_Verification = false;
     bool FWas_Password_Edited = false;
     bool FWas_Password_Repeat_Edited = false;
+    TBusyRequest *FSave = nullptr; // the creation and its pause
 };
 
 // The look of an edit whose text is required (red when empty, green else)

@@ -1,13 +1,17 @@
 #pragma once
-// Work a form waits for with its input blocked: the task runs on the thread
-// pool while the calling (user-interface) thread waits at most waitMs. A
-// result in time is handed to finish at once; a late one is handed to it
-// when it comes, through context, and never dropped (the caller keeps its
-// busy overlay up meanwhile, so nothing happens behind the user's back).
+// Work a form waits for with its input blocked, without blocking the
+// user-interface thread: the task runs on the thread pool and its result is
+// handed to finish through context, on context's thread, when it comes;
+// never once context is gone. The caller keeps its busy overlay up meanwhile
+// (modal: nothing happens behind the user's back), and the window goes on
+// painting however long the task takes. The task touches nothing of the
+// form: it gets copies of its inputs and hands back only its result.
+//
+//   RunWithBoundedWait<TLoginOutcome>(this, [copies] { return Login(copies); },
+//                                     [this](const TLoginOutcome &outcome) { Apply(outcome); });
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -15,28 +19,14 @@
 #include <memory>
 
 template <typename Result>
-void RunWithBoundedWait(QObject *context, int waitMs, std::function<Result()> task,
-                        std::function<void(const Result &)> finish)
+void RunWithBoundedWait(QObject *context, std::function<Result()> task, std::function<void(const Result &)> finish)
 {
-    struct TState
-    {
-        QSemaphore Done;
-        Result Outcome {};
-    };
-    auto state = std::make_shared<TState>();
-    QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [state, task = std::move(task)] {
-        state->Outcome = task();
-        state->Done.release();
-    });
-    // The calling thread processes nothing meanwhile.
-    if (state->Done.tryAcquire(1, qMax(0, waitMs))) {
-        finish(state->Outcome);
-        return;
-    }
+    auto outcome = std::make_shared<Result>();
     auto *watcher = new QFutureWatcher<void>(context);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, context, [watcher, state, finish] {
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, context, [watcher, outcome, finish] {
         watcher->deleteLater();
-        finish(state->Outcome);
+        finish(*outcome);
     });
-    watcher->setFuture(future);
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [outcome, task = std::move(task)] { *outcome = task(); }));
 }

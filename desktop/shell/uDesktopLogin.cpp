@@ -14,14 +14,6 @@ TfrmMain *ShowMainWindow(const TMainScreenFactory &screens)
 {
     TMainWindowConfig config;
     config.Screens = screens;
-    config.UserIdByEmail = [](const QString &Email) {
-        try {
-            return dmRest ? dmRest->GetUserIdByEmail(Email) : QString();
-        } catch (const std::exception &error) {
-            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
-            return QString();
-        }
-    };
     auto *window = new TfrmMain(std::move(config));
     frmMain = window;
     window->show();

@@ -311,15 +311,15 @@ void TfrmLogin::SelectTab(TLoginTab tab)
 void TfrmLogin::UpdateEnterButton()
 {
     lytCapsLockMessage->setVisible(CapsLockProbe().IsCapsLockOn());
-    const bool enabled = LoginEnterEnabled(UseVeskServer(), CurrentTab(), edtUserName->text(),
-                                           edtPassword->text(), Edit2->text());
+    const bool enabled = !FResetting && LoginEnterEnabled(UseVeskServer(), CurrentTab(), edtUserName->text(),
+                                                          edtPassword->text(), Edit2->text());
     lblEnter->setEnabled(enabled);
     lblEnter->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
 void TfrmLogin::ClickEnter()
 {
-    if (FSigningIn || !lblEnter->isEnabled())
+    if (FSigningIn || FResetting || !lblEnter->isEnabled())
         return;
     if (CurrentTab() == TLoginTab::ResetPassword)
         ResetPassword();
@@ -371,8 +371,8 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
     ksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    // A result after the wait is applied when it comes, with the overlay up.
-    RunWithBoundedWait<TLoginOutcome>(this, FOptions.LoginWaitMs, std::move(task),
+    // The result is applied when it comes, with the overlay up until then.
+    RunWithBoundedWait<TLoginOutcome>(this, std::move(task),
                                       [this](const TLoginOutcome &outcome) {
                                           // A task that ended without signing in leaves
                                           // its error text waiting to be shown.
@@ -411,10 +411,47 @@ void TfrmLogin::ShowErrorToast(const QString &text)
 
 void TfrmLogin::ResetPassword()
 {
+    if (FResetting)
+        return;
+    struct TResetOutcome
+    {
+        bool Sent = false;
+        QString Error; // what the call raised
+    };
+    // The call runs on the thread pool; the main label stays disabled until
+    // it ends, so nothing else is sent meanwhile, and the window keeps
+    // painting.
+    FResetting = true;
+    UpdateEnterButton();
+    TdmLogin *login = dmLogin;
     const QString email = Edit2->text();
-    // Errors of the call reach the application's default error display
-    // (the caller's guard).
-    const bool sent = dmLogin && dmLogin->Try_Reset_Password(email);
+    RunWithBoundedWait<TResetOutcome>(
+        this,
+        [login, email] {
+            TResetOutcome outcome;
+            try {
+                outcome.Sent = login && login->Try_Reset_Password(email);
+            } catch (const std::exception &error) {
+                outcome.Error = QString::fromUtf8(error.what());
+            } catch (...) {
+                outcome.Error = QStringLiteral("The password reset failed.");
+            }
+            return outcome;
+        },
+        [this, email](const TResetOutcome &outcome) {
+            FResetting = false;
+            UpdateEnterButton();
+            // Errors of the call reach the application's default error display.
+            if (!outcome.Error.isEmpty()) {
+                Guarded::ShowError(outcome.Error);
+                return;
+            }
+            Guarded::Show([&] { ResetPasswordAnswered(outcome.Sent, email); });
+        });
+}
+
+void TfrmLogin::ResetPasswordAnswered(bool sent, const QString &email)
+{
     if (!sent) {
         ShowErrorToast(ResetPasswordFailedText());
         return;

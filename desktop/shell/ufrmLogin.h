@@ -6,13 +6,11 @@
 // Modal results: 1 signed in, 2 closed with the close button, 3 settings
 // asked for.
 //
-// Sign-in runs on the thread pool while the form waits for it, blocked, at
-// most LoginWaitMs with the busy overlay up. A result that has not arrived by
-// then is not dropped and not applied unseen: the overlay stays up (modal,
-// every key and click of the form taken away, the form cannot be closed) and
-// the spinner turns until the result arrives, which is then applied as if it
-// had come in time. The provider and the local server calls end by their own
-// time-outs, so the wait always ends.
+// Sign-in runs on the thread pool while the form waits for it with the busy
+// overlay up (modal: every key and click of the form taken away, the form
+// cannot be closed) and the window keeps painting; the result is applied
+// when it arrives, however long it takes. The provider and the local server
+// calls end by their own time-outs, so the wait always ends.
 
 #include "ufrmLogin.Rules.h"
 
@@ -32,10 +30,9 @@ namespace uFMXTEditAdjustHeight {
 class TEdit;
 }
 
+// What a caller may set for the form (nothing today).
 struct TLoginFormOptions
 {
-    // The bounded wait for a sign-in task before the overlay is left turning.
-    int LoginWaitMs = 5000;
 };
 
 // Shows the new-account form modally over the hidden login form and returns
@@ -64,11 +61,15 @@ public:
     void Login();
     void LoginAtVeskServer();
     void LoginLocal();
+    // Asks for the reset e-mail on the thread pool; the main label stays
+    // disabled until the answer, which shows the dialog or the toast.
     void ResetPassword();
     void NewAccount();
 
     // A sign-in task is running (the overlay is up).
     bool IsSigningIn() const { return FSigningIn; }
+    // A password-reset request is waiting for its answer.
+    bool IsResetting() const { return FResetting; }
     bool ErrorMessageWasShowed() const { return FError_Message_Was_Showed; }
     TVeskksLoadingIndicator *LoadingIndicator() const { return ksLoadingIndicator1; }
 
@@ -106,6 +107,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ResetPasswordAnswered(bool sent, const QString &email);
     void BuildHeader(QWidget *header);
     void BuildLoginTab();
     void BuildResetTab();
@@ -122,5 +124,6 @@ private:
     bool FUseVeskServer = true;
     bool FError_Message_Was_Showed = false;
     bool FSigningIn = false;
+    bool FResetting = false;
     bool FInNewAccount = false;
 };

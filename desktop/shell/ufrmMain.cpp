@@ -5,6 +5,8 @@
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Frame.Base.Header.h"
+#include "uBoundedWait.h"
+#include "uBusyRequest.h"
 #include "uElidedLabel.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
@@ -174,6 +176,11 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
 
     FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
     FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    FLogoutBusy = new TVeskksLoadingIndicator(this);
+    FLogoutBusy->setObjectName(QStringLiteral("ksLoadingLogout"));
+    FLogoutBusy->LoadingText()->setVisible(false);
+    FLogoutBusy->setIsModal(true);
+    FUserLookup = new TBusyRequest(this);
     ThemeParts();
 
     FTimer1 = new QTimer(this);
@@ -562,13 +569,44 @@ void TfrmMain::ShowCloudUserDetails(const QString &Email)
     SelectPage(FtabitemUsersDetails);
     if (Email.isEmpty())
         return;
-    const QString userId = FConfig.UserIdByEmail ? FConfig.UserIdByEmail(Email) : QString();
+    if (FConfig.UserIdByEmail) {
+        QPointer<TfrmMain> self(this);
+        FConfig.UserIdByEmail(Email, [self](const QString &userId) {
+            if (self)
+                self->OpenUserDetails(userId);
+        });
+        return;
+    }
+    if (!dmRest) {
+        OpenUserDetails(QString());
+        return;
+    }
+    // The id is looked up first, with input blocked, as before the details
+    // open; the window keeps painting meanwhile.
+    FUserLookup->Run(dmRest->UserIdByEmailRequest(Email), [this, Email](const HttpReply &reply) {
+        QString userId;
+        try {
+            userId = TdmRest::UserIdOfEmail(dmRest->ManagementAnswerOf(reply), Email);
+        } catch (const std::exception &error) {
+            MessageNotifier::ShowError(QString::fromUtf8(error.what()));
+        }
+        Guarded::Show([&] { OpenUserDetails(userId); });
+    });
+}
+
+void TfrmMain::OpenUserDetails(const QString &User_ID)
+{
     QPointer<TfrmMain> self(this);
     FFrameUsersDetails1->SetOnAfterDelete([self] {
         if (self)
             self->ReturnToUserList();
     });
-    FFrameUsersDetails1->Init(userId);
+    FFrameUsersDetails1->Init(User_ID);
+}
+
+bool TfrmMain::IsLookingUpUser() const
+{
+    return FUserLookup->IsRunning();
 }
 
 void TfrmMain::ReturnToUserList()
@@ -665,7 +703,43 @@ void TfrmMain::ShowUpgradeMessages()
 
 void TfrmMain::Logout()
 {
-    if (!dmLogin || !dmLogin->Try_Logout())
+    if (!dmLogin || FLoggingOut)
+        return;
+    struct TLogoutOutcome
+    {
+        bool LoggedOut = false;
+        QString Error; // what the call raised
+    };
+    FLoggingOut = true;
+    FLogoutBusy->ShowLoading();
+    // The task gets the module only; it touches nothing of the window.
+    TdmLogin *login = dmLogin;
+    RunWithBoundedWait<TLogoutOutcome>(
+        this,
+        [login] {
+            TLogoutOutcome outcome;
+            try {
+                outcome.LoggedOut = login->Try_Logout();
+            } catch (const std::exception &error) {
+                outcome.Error = QString::fromUtf8(error.what());
+            } catch (...) {
+                outcome.Error = QStringLiteral("The logout failed.");
+            }
+            return outcome;
+        },
+        [this](const TLogoutOutcome &outcome) { LogoutAnswered(outcome.LoggedOut, outcome.Error); });
+}
+
+void TfrmMain::LogoutAnswered(bool loggedOut, const QString &error)
+{
+    FLoggingOut = false;
+    FLogoutBusy->HideLoading();
+    // Errors of the call reach the default error display, as the click's own.
+    if (!error.isEmpty()) {
+        Guarded::ShowError(error);
+        return;
+    }
+    if (!loggedOut)
         return;
     CloseAllFrames();
     if (FConfig.StartNewInstance)

@@ -20,6 +20,7 @@ class QLabel;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TBusyRequest;
 class TVeskksLoadingIndicator;
 
 // The round picture of the user.
@@ -48,9 +49,10 @@ struct TMainWindowConfig
     std::function<void()> Terminate;
     // Starts a new instance of the program; by default the platform's.
     std::function<bool()> StartNewInstance;
-    // The identity provider's user id of an e-mail (cloud user details);
-    // handed in by the user administration.
-    std::function<QString(const QString &Email)> UserIdByEmail;
+    // Finds the identity provider's user id of an e-mail (cloud user
+    // details) and hands it to done; by default through the request engine,
+    // with the window's input blocked meanwhile.
+    std::function<void(const QString &Email, std::function<void(const QString &UserId)> done)> UserIdByEmail;
     int BannerIntervalMs = 1000;
 };
 
@@ -81,7 +83,15 @@ public:
 
     void ToggleMenu();
     bool MenuIsPanel() const { return FMenuPanel; }
+    // Forgets this computer's sign-in at the provider on the thread pool,
+    // with the busy overlay up (no input) while the window keeps painting;
+    // on success the program restarts.
     void Logout();
+    bool IsLoggingOut() const { return FLoggingOut; }
+    // The cloud user details look the user's id up first, input blocked
+    // the same way.
+    bool IsLookingUpUser() const;
+    TVeskksLoadingIndicator *LogoutOverlay() const { return FLogoutBusy; }
     // "Sair": the closing overlay, then the window closes.
     void ExitProgram();
     void CloseAllFrames();
@@ -123,6 +133,7 @@ private:
     bool FMenuPanel = true;
     bool FThemesNewParts = false; // set once the window's own parts wear the theme
     bool FClosing = false;
+    bool FLoggingOut = false;
     QButtonGroup *FPageButtons;
 
     QWidget *FrctnglBackGround = nullptr;
@@ -154,6 +165,10 @@ private:
     IGensetParameterizationScreen *FFrameGensetParameterization1 = nullptr;
     IUsersListScreen *FFrameUsersList1 = nullptr;
     IUsersDetailsScreen *FFrameUsersDetails1 = nullptr;
+    TBusyRequest *FUserLookup = nullptr;
+    TVeskksLoadingIndicator *FLogoutBusy = nullptr;
+    void LogoutAnswered(bool loggedOut, const QString &error);
+    void OpenUserDetails(const QString &User_ID);
 };
 
 // The main window while it exists (set by the program's start).

@@ -277,9 +277,9 @@ void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const
     TdmRest *rest = dmRest;
     const TNewAccountFields fields = Fields();
     const bool cloud = FUseVeskServer;
-    // A result after the wait is shown when it comes, with the overlay up.
+    // The result is shown when it comes, with the overlay up until then.
     RunWithBoundedWait<TNewAccountOutcome>(
-        this, FOptions.CreationWaitMs,
+        this,
         [task, rest, fields, cloud]() -> TNewAccountOutcome {
             if (rest)
                 return task(*rest, fields);

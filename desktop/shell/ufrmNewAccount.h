@@ -8,13 +8,11 @@
 //
 //   const int result = RunNewAccountForm(loginForm); // modal; the caller hides and shows itself
 //
-// The creation runs on the thread pool while the form waits for it, blocked,
-// at most CreationWaitMs with the busy overlay up. A result that has not
-// arrived by then is neither dropped nor applied unseen: the overlay stays
-// up (modal, every key and click of the form taken away, the form cannot be
-// closed) and the spinner turns until the result arrives, which is then
-// shown as if it had come in time. The calls end by their own time-outs, so
-// the wait always ends.
+// The creation runs on the thread pool while the form waits for it with the
+// busy overlay up (modal: every key and click of the form taken away, the
+// form cannot be closed) and the window keeps painting; the result is shown
+// when it arrives, however long it takes. The calls end by their own
+// time-outs, so the wait always ends.
 
 #include "ufrmNewAccount.Rules.h"
 
@@ -28,10 +26,9 @@ namespace uFMXTEditAdjustHeight {
 class TEdit;
 }
 
+// What a caller may set for the form (nothing today).
 struct TNewAccountFormOptions
 {
-    // The bounded wait for the creation task before the overlay is left turning.
-    int CreationWaitMs = 5000;
 };
 
 class TfrmNewAccount : public QDialog

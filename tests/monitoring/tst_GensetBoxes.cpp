@@ -8,11 +8,14 @@
 #include "Frame.Genset.AddBox.h"
 #include "Frame.Genset.EditBox.h"
 #include "SignedInClient.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 #include "mtCheck.h"
 #include "uAppSettings.h"
 #include "uMessageNotifier.h"
 #include "uShapes.h"
 #include "uThemes.h"
+#include "vesk.ksLoadingIndicator.h"
 #include "udmRest.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // The add, rename and delete boxes and the removal list on the container
 // form's real stands, against the simulated fleet over TLS.
@@ -96,6 +100,41 @@ class tst_GensetBoxes : public QObject
 
     TFrameStand *Dialogs() const { return client.container->FrameStandDialogs(); }
 
+    // The calls the boxes started have answered.
+    void WaitForBoxes()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                for (auto *box : form->window()->findChildren<TframeAddGensetBox *>())
+                    if (box->IsAdding())
+                        return false;
+                for (auto *box : form->window()->findChildren<TframeEditGenset *>())
+                    if (box->IsRenaming())
+                        return false;
+                for (auto *box : form->window()->findChildren<TFrameGensetDelete *>())
+                    if (box->IsDeleting())
+                        return false;
+                return true;
+            }(),
+            ScaledMs(15000));
+    }
+
+    // The box's answer, waited for.
+    static TAddDeviceAnswer CheckNow(TframeAddGensetBox *box)
+    {
+        std::optional<TAddDeviceAnswer> answer;
+        box->TryCheck([&answer](TAddDeviceAnswer value) { answer = value; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, ScaledMs(15000)))
+            return TAddDeviceAnswer(-1);
+        return *answer;
+    }
+    static bool DeleteNow(TFrameGensetDelete *box)
+    {
+        std::optional<bool> removed;
+        box->TryDeleteGenset([&removed](bool value) { removed = value; });
+        return QTest::qWaitFor([&] { return removed.has_value(); }, ScaledMs(15000)) && *removed;
+    }
+
     // The genset list's wiring of the add box.
     TframeAddGensetBox *OpenAddBox(TFrameInfo **infoOut = nullptr)
     {
@@ -103,8 +142,10 @@ class tst_GensetBoxes : public QObject
         Dialogs()->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
         // As the genset list wires it: a success closes (and frees) the box.
         Dialogs()->CommonActions().Add("Save*", [](TFrameInfo *info) {
-            if (info->FrameAs<TframeAddGensetBox>()->TryCheck() == AD_SUCCESS)
-                info->Hide([info] { info->Close(); });
+            info->FrameAs<TframeAddGensetBox>()->TryCheck([info](TAddDeviceAnswer answer) {
+                if (answer == AD_SUCCESS)
+                    info->Hide([info] { info->Close(); });
+            });
         });
         TFrameInfo *info = Dialogs()->NewFrame<TframeAddGensetBox>(form.get(), "lightBoxAddCalvor");
         info->Show();
@@ -119,8 +160,10 @@ class tst_GensetBoxes : public QObject
         Dialogs()->CommonActions().Clear();
         Dialogs()->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
         Dialogs()->CommonActions().Add("Save*", [](TFrameInfo *info) {
-            if (info->FrameAs<TframeEditGenset>()->TryEdit())
-                info->Hide();
+            info->FrameAs<TframeEditGenset>()->TryEdit([info](bool renamed) {
+                if (renamed)
+                    info->Hide();
+            });
         });
         TFrameInfo *info = Dialogs()->NewFrame<TframeEditGenset>(form.get(), "lightBoxEditCalvor");
         info->FrameAs<TframeEditGenset>()->Init(serial, name);
@@ -135,11 +178,13 @@ class tst_GensetBoxes : public QObject
         Dialogs()->CommonActions().Clear();
         Dialogs()->CommonActions().Add("Close*", [](TFrameInfo *info) { info->Hide(); });
         Dialogs()->CommonActions().Add("Delete*", [onSuccess](TFrameInfo *info) {
-            if (info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset()) {
+            info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset([info, onSuccess](bool removed) {
+                if (!removed)
+                    return;
                 if (onSuccess)
                     onSuccess();
                 info->Hide();
-            }
+            });
         });
         TFrameInfo *info = Dialogs()->NewFrame<TFrameGensetDelete>(form.get(), "lightBoxDeleteCalvor");
         info->FrameAs<TFrameGensetDelete>()->Init(id);
@@ -431,6 +476,7 @@ private slots:
         TframeAddGensetBox *box = OpenAddBox(&info);
         box->findChild<QLineEdit *>("edtSerialNumber")->setText(serial);
         Click(StandButton(info, "SaveButton"));
+        WaitForBoxes();
 
         QVERIFY(info->IsVisible());
         QVERIFY(box->IsCalloutShown());
@@ -493,7 +539,17 @@ private slots:
         TframeAddGensetBox *box = OpenAddBox(&info);
         box->findChild<QLineEdit *>("edtSerialNumber")->setText(serial);
         TypeInto(box->findChild<QLineEdit *>("edtGensetName"), "Loja Nova");
+        // A success frees the box once the answer came: what the test looks
+        // at afterwards is held by guarded pointers taken now.
+        QPointer<TframeAddGensetBox> gone(box);
+        QPointer<TCentredPopup> flyout(box->ExitFlyout());
+        QPointer<QWidget> recOk(flyout->findChild<QWidget *>("recOk"));
+        QPointer<QWidget> recError(flyout->findChild<QWidget *>("recError"));
+        QPointer<QPushButton> sure(flyout->findChild<QPushButton *>("Button1"));
+        const QString okTitle = flyout->findChild<QLabel *>("lblOkTitle")->text();
+        const QString okMessage = flyout->findChild<QLabel *>("lblOkMessage")->text();
         Click(StandButton(info, "SaveButton"));
+        WaitForBoxes();
 
         const QList<FakeRequest> sent = Distinct(DeviceRequests());
         QCOMPARE(sent.size(), 1);
@@ -501,18 +557,15 @@ private slots:
         QCOMPARE(sent.first().path(), QStringLiteral("api/v1/TServerMethods1/Devices"));
         QCOMPARE(sent.first().body, QStringLiteral(R"({"Serial":"%1","Name":"Loja Nova"})").arg(serial).toUtf8());
 
-        QVERIFY(!box->IsCalloutShown());
-        QCOMPARE(box->ExitFlyout()->Opacity(), 1.0);
-        QCOMPARE(box->ExitFlyout()->findChild<QWidget *>("recOk")->isVisibleTo(box->ExitFlyout()), ok);
-        QCOMPARE(box->ExitFlyout()->findChild<QWidget *>("recError")->isVisibleTo(box->ExitFlyout()), !ok);
+        QVERIFY(flyout);
+        QCOMPARE(flyout->Opacity(), 1.0);
+        QCOMPARE(recOk->isVisibleTo(flyout), ok);
+        QCOMPARE(recError->isVisibleTo(flyout), !ok);
         if (ok) {
             // The box goes away; the message stays in sight over the window
             // until the user closes it.
-            QPointer<TframeAddGensetBox> gone(box);
-            QPointer<TCentredPopup> flyout(box->ExitFlyout());
-            QPointer<QPushButton> sure(box->ExitFlyout()->findChild<QPushButton *>("Button1"));
-            QCOMPARE(box->ExitFlyout()->findChild<QLabel *>("lblOkTitle")->text(), title);
-            QCOMPARE(box->ExitFlyout()->findChild<QLabel *>("lblOkMessage")->text(), message);
+            QCOMPARE(okTitle, title);
+            QCOMPARE(okMessage, message);
             QVERIFY(fleet->entries().join('\n').contains("Loja Nova"));
             QTRY_VERIFY(!gone);
             QVERIFY(flyout && flyout->isVisible());
@@ -544,7 +597,7 @@ private slots:
         TframeAddGensetBox *box = OpenAddBox();
         TFrameStand::SetAnimationDurationScale(1);
         box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E123456789A"));
-        QCOMPARE(box->TryCheck(), AD_MODEM_INEXISTENT);
+        QCOMPARE(CheckNow(box), AD_MODEM_INEXISTENT);
         TFrameStand::SetAnimationDurationScale(0);
         QPropertyAnimation *fade = box->ExitFlyout()->Animation();
         QCOMPARE(fade->state(), QAbstractAnimation::Running);
@@ -570,6 +623,7 @@ private slots:
         box->findChild<QLineEdit *>("edtName")->selectAll();
         TypeInto(box->findChild<QLineEdit *>("edtName"), "Hospital Norte");
         Click(StandButton(info, "SaveButton"));
+        WaitForBoxes();
 
         QVERIFY(!info->IsVisible());
         const QList<FakeRequest> sent = DeviceRequests();
@@ -598,6 +652,7 @@ private slots:
         TFrameInfo *info = nullptr;
         OpenRenameBox(serial, "Outro nome", &info);
         Click(StandButton(info, "SaveButton"));
+        WaitForBoxes();
         QVERIFY(info->IsVisible());
         const QList<FakeRequest> sent = Distinct(DeviceRequests());
         QCOMPARE(sent.size(), 1);
@@ -634,6 +689,7 @@ private slots:
         QCOMPARE(box->findChild<QLabel *>("Label1")->text(), QStringLiteral("Você tem certeza que deseja remover este gerador?"));
         QCOMPARE(box->Calvor_ID(), id);
         Click(StandButton(info, "DeleteButton"));
+        WaitForBoxes();
 
         QCOMPARE(reported, removed);
         QCOMPARE(info->IsVisible(), !removed);
@@ -656,7 +712,7 @@ private slots:
         client.connection->setServerAddress(QStringLiteral("127.0.0.1"));
         client.connection->setServerPort(client.vendor->port());
         TFrameInfo *info = OpenDeleteBox("104");
-        QVERIFY(info->FrameAs<TFrameGensetDelete>()->TryDeleteGenset());
+        QVERIFY(DeleteNow(info->FrameAs<TFrameGensetDelete>()));
         const QList<FakeRequest> sent = DeviceRequests();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().path(), QStringLiteral("api/v1/TServerMethods1/Devices/104/DELETE"));
@@ -667,15 +723,16 @@ private slots:
     {
         TFrameInfo *info = OpenDeleteBox(QString());
         auto *box = info->FrameAs<TFrameGensetDelete>();
-        QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, box->TryDeleteGenset());
+        QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, box->TryDeleteGenset({}));
         try {
-            box->TryDeleteGenset();
+            box->TryDeleteGenset({});
         } catch (const EmtCheckFailed &error) {
             QCOMPARE(QString::fromUtf8(error.what()),
                      QStringLiteral("Unnamed Value failed test : Must not be an empty String"));
         }
         // Through the button it reaches the error display; the box stays.
         Click(StandButton(info, "DeleteButton"));
+        WaitForBoxes();
         QCOMPARE(errors, QStringList {"Unnamed Value failed test : Must not be an empty String"});
         QVERIFY(info->IsVisible());
         QVERIFY(DeviceRequests().isEmpty());
@@ -772,9 +829,63 @@ private slots:
         QVERIFY(confirmation->IsVisible());
         SaveScreenshot(form.get(), "delete-box");
         Click(StandButton(confirmation, "DeleteButton"));
+        WaitForBoxes();
         QVERIFY(!confirmation->IsVisible());
-        QVERIFY(list->IsClosed());
+        QVERIFY(!list || list->IsClosed()); // closed, and freed once its handler returned
         QVERIFY(!fleet->genset(102));
+    }
+
+    // ---- a server that does not answer ---------------------------------------
+
+    // Each box waits for its call with the overlay over the window (input
+    // blocked) while the window goes on handling events; a call that gets no
+    // answer leaves the box open (the add box with its failure flyout).
+    void silentServerKeepsTheWindowAlive_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("add") << "add";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("remove") << "remove";
+    }
+    void silentServerKeepsTheWindowAlive()
+    {
+        QFETCH(QString, box);
+        client.rest->setRequestTimeoutMs(ScaledMs(800));
+        FakeFleetInjection silent;
+        silent.DelayMs = ScaledMs(60000);
+        fleet->inject(box == "remove" ? FakeFleetResource::DevicesDelete : FakeFleetResource::DevicesPut, silent);
+        TFrameInfo *info = nullptr;
+        std::function<bool()> busy;
+        if (box == "add") {
+            TframeAddGensetBox *add = OpenAddBox(&info);
+            add->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E200000201A"));
+            busy = [add] { return add->IsAdding(); };
+        } else if (box == "rename") {
+            TframeEditGenset *rename = OpenRenameBox("E200000101A", "Outro nome", &info);
+            busy = [rename] { return rename->IsRenaming(); };
+        } else {
+            info = OpenDeleteBox("103");
+            auto *remove = info->FrameAs<TFrameGensetDelete>();
+            busy = [remove] { return remove->IsDeleting(); };
+        }
+        UiStallMeter meter;
+        Click(StandButton(info, box == "remove" ? "DeleteButton" : "SaveButton"));
+        QVERIFY(busy());
+        auto *overlay = form->window()->findChild<TVeskksLoadingIndicatorVeil *>();
+        QVERIFY(overlay && overlay->isVisible() && overlay->IsModal());
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(), ScaledMs(10000));
+        client.rest->setRequestTimeoutMs(5000);
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
+        meter.Report(qPrintable("genset " + box + " box, silent server"));
+        QVERIFY(!overlay->isVisible());
+        QVERIFY(info->IsVisible());
+        if (box == "add") {
+            auto *add = info->FrameAs<TframeAddGensetBox>();
+            QVERIFY(add->ExitFlyout()->findChild<QWidget *>("recError")->isVisible());
+            QCOMPARE(add->ExitFlyout()->findChild<QLabel *>("lblExitFlyoutMessage")->text(),
+                     QStringLiteral("Erro ao adicionar Modem."));
+        }
+        QVERIFY(errors.isEmpty());
     }
 
     // ---- looks ---------------------------------------------------------------
@@ -787,15 +898,16 @@ private slots:
         QTest::keyClicks(box->findChild<QLineEdit *>("edtSerialNumber"), "e2000");
         TypeInto(box->findChild<QLineEdit *>("edtGensetName"), "Loja Nova");
         Click(StandButton(info, "SaveButton"));
+        WaitForBoxes();
         QVERIFY(box->IsCalloutShown());
         SaveScreenshot(form.get(), "add-box-callout");
         box->findChild<QLineEdit *>("edtSerialNumber")->setFocus();
         QTest::keyClicks(box->findChild<QLineEdit *>("edtSerialNumber"), "000001a");
         SaveScreenshot(form.get(), "add-box-complete");
-        QCOMPARE(box->TryCheck(), AD_MODEM_INEXISTENT);
+        QCOMPARE(CheckNow(box), AD_MODEM_INEXISTENT);
         box->ReallyCloseButtonClick();
         box->findChild<QLineEdit *>("edtSerialNumber")->setText(QStringLiteral("E200000201A"));
-        QCOMPARE(box->TryCheck(), AD_SUCCESS); // called directly: the box stays to be seen
+        QCOMPARE(CheckNow(box), AD_SUCCESS); // called directly: the box stays to be seen
         SaveScreenshot(form.get(), "add-box-success");
         info->Close();
 

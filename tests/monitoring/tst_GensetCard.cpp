@@ -15,6 +15,7 @@
 #include "ScriptedAnswers.h"
 #include "SignedInClient.h"
 #include "TestTimeScale.h"
+#include "UiStallMeter.h"
 #include "uAniIndicator.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
@@ -22,6 +23,7 @@
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 #include "uThemes.h"
+#include "vesk.ksLoadingIndicator.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
 
@@ -876,8 +878,10 @@ private slots:
         QTest::mouseClick(card->findChild<QToolButton *>("Button1"), Qt::LeftButton);
         QCOMPARE(confirmations,
                  QStringList{QStringLiteral("Deseja sincronizar o controlador com data e horário de seu computador?")});
+        QVERIFY(card->IsSettingClock());
+        QTRY_VERIFY(!card->IsSettingClock());
         const QList<FakeRequest> sent = Requests("DateTime");
-        QCOMPARE(sent.size(), 1); // synchronous: done when the click returns
+        QCOMPARE(sent.size(), 1);
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(sent[0].method, QByteArray("PUT"));
         QCOMPARE(sent[0].target, QByteArray("/api/v1/TServerMethods1/DateTime"));
@@ -890,6 +894,34 @@ private slots:
                                      match.captured(4).toInt()),
                                QTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()));
         QVERIFY(qAbs(sentAt.secsTo(now)) <= 5);
+        QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
+        QVERIFY(errors.isEmpty());
+    }
+
+    // A server slow to answer the clock: the window goes on handling events
+    // with the overlay up (input blocked), a second setting meanwhile sends
+    // nothing, and the answer sets the connection LED.
+    void slowClockLeavesTheWindowAlive()
+    {
+        clockAnswers->set({FakeResponse::json(200, "{}").withDelay(ScaledMs(800))});
+        auto card = CardShowing(DeviceDataReply(Block(12)));
+        QVERIFY(card);
+        UiStallMeter meter;
+        card->Button1Click();
+        QVERIFY(card->IsSettingClock());
+        auto shownOverlay = [&]() -> TVeskksLoadingIndicator * {
+            for (auto *overlay : card->findChildren<TVeskksLoadingIndicator *>())
+                if (overlay->IsVisible())
+                    return overlay;
+            return nullptr;
+        };
+        QVERIFY(shownOverlay() && shownOverlay()->IsModal());
+        card->SendDateTime();
+        QTRY_VERIFY_WITH_TIMEOUT(!card->IsSettingClock(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the clock was set");
+        meter.Report("genset card, slow clock setting");
+        QVERIFY(!shownOverlay());
+        QCOMPARE(Requests("DateTime").size(), 1);
         QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
         QVERIFY(errors.isEmpty());
     }
@@ -911,12 +943,14 @@ private slots:
         auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         card->Button1Click();
+        QTRY_VERIFY(!card->IsSettingClock());
         QVERIFY(!Requests("DateTime").isEmpty());
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].startsWith(QStringLiteral("Não foi possível acertar o relógio do controlador")));
         // Other statuses are not checked.
         clockAnswers->set({FakeResponse::json(500, "{}")});
         card->Button1Click();
+        QTRY_VERIFY(!card->IsSettingClock());
         QCOMPARE(errors.size(), 1);
     }
 
@@ -964,7 +998,8 @@ private slots:
         QTest::mouseClick(card->findChild<TfraGensetButton *>("fraBtnManual")->rctnglButton(), Qt::LeftButton);
         card->SendCommand(CMD_MANUAL_MODE);
         card->SendDateTime();
-        QCOMPARE(Requests("DateTime").isEmpty(), !may); // synchronous
+        QTRY_VERIFY(!card->IsSettingClock());
+        QCOMPARE(Requests("DateTime").isEmpty(), !may);
         if (may) {
             QVERIFY(QTest::qWaitFor([&] { return !Requests("Commands").isEmpty(); }, 5000));
         } else {
@@ -1045,6 +1080,7 @@ private slots:
 
         // The clock reaches the fleet as it was sent.
         card->SendDateTime();
+        QTRY_VERIFY(!card->IsSettingClock());
         QCOMPARE(fleet->receivedClockSettings().size(), 1);
         QCOMPARE(fleet->receivedClockSettings()[0].IdModem, QStringLiteral("21"));
         QCOMPARE(fleet->receivedClockSettings()[0].DateTime.size(), 6);

@@ -744,8 +744,10 @@ private slots:
         QVERIFY(confirmation->FrameAs<TFrameGensetDelete>());
         QCOMPARE(confirmation->StyleName(), QStringLiteral("lightBoxDeleteCalvor"));
         QCOMPARE(dialogs->CommonActions().Count(), 2);
+        auto *box = confirmation->FrameAs<TFrameGensetDelete>();
         Click(StandButton(confirmation, "DeleteButton"));
         if (fails) {
+            QTRY_VERIFY(!box->IsDeleting()); // the refusal has come
             QVERIFY(confirmation && confirmation->IsVisible());
             QVERIFY(listInfo);
             QVERIFY(fleet->genset(13));

@@ -14,6 +14,7 @@
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
 #include "TestModelFrame.h"
+#include "TestTimeScale.h"
 #include "TestScreenshot.h"
 #include "uFrameStand.h"
 #include "uMessageNotifier.h"
@@ -661,6 +662,8 @@ private slots:
     void removalReturnsToTheList()
     {
         QVERIFY(Open(kHospital, PID_12));
+        // A pause long enough to be seen once the removal's answer came.
+        screen->setRemovedPauseMs(ScaledMs(1500));
         int deleted = 0;
         screen->SetOnDelete([&] { ++deleted; });
         Click(screen->btnDelete());
@@ -669,10 +672,10 @@ private slots:
         QPointer<TFrameInfo> box = dialogs->FrameInfos().first();
         QCOMPARE(box->StyleName(), QStringLiteral("lightBoxDeleteCalvor"));
         Click(box->Stand()->findChild<QPushButton *>("DeleteButton"));
+        QTRY_VERIFY(screen->ksLoadingIndicator1()->IsVisible()); // the answer came: the pause
         QVERIFY(!fleet->genset(kHospital));
         QCOMPARE(deleted, 0); // the pause first, with input held off
-        QVERIFY(screen->ksLoadingIndicator1()->IsVisible());
-        QTRY_COMPARE(deleted, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(deleted, 1, ScaledMs(10000));
         QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
         QTRY_VERIFY(!box || !box->IsVisible());
     }

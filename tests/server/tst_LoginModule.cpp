@@ -8,6 +8,8 @@
 #include "FakeUserDirectory.h"
 #include "FakeVendorServer.h"
 #include "SignedInClient.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 #include "uAppSettings.h"
 #include "uExceptions.h"
 #include "uStoredValueCipher.h"
@@ -501,6 +503,38 @@ private slots:
         QCOMPARE(FakeFormValue(FakeParseForm(DelegationRequests().at(0).body), "id_token"), QString::fromLatin1(first));
         QTRY_VERIFY(login->ClientSession() != firstSession);
         QVERIFY(FakeVerifyHs256(login->Token_Session(), store().options().SigningKey));
+        QVERIFY(timerErrors.isEmpty());
+    }
+
+    // The tick waits for the provider off the user-interface thread: with a
+    // provider that answers late the thread goes on handling events, the
+    // session stays as it was meanwhile, and the new token is applied when
+    // it comes.
+    void slowRenewalTickLeavesTheThreadFree()
+    {
+        TLoginModuleConfig config = Config();
+        config.RefreshLoginIntervalMs = 60 * 60 * 1000;
+        Create(config);
+        SignInCloud(false);
+        const auto firstSession = login->ClientSession();
+        const QJsonObject claims = FakeAccountClaims(kAna, 36000, QDateTime::currentDateTimeUtc().addSecs(30));
+        const QByteArray token = FakeSignHs256(claims, store().options().SigningKey);
+        client.provider->route(
+            "POST", "/delegation",
+            FakeResponse::json(200, QJsonDocument(QJsonObject {{"id_token", QString::fromLatin1(token)}})
+                                        .toJson(QJsonDocument::Compact))
+                .withDelay(ScaledMs(800)));
+        UiStallMeter meter;
+        login->tmrRefreshLogin()->setInterval(10);
+        QTRY_VERIFY(login->IsRenewing());
+        login->tmrRefreshLogin()->stop();
+        QVERIFY(login->ClientSession() == firstSession);
+        QTRY_VERIFY_WITH_TIMEOUT(!login->IsRenewing(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the thread handled no events while the renewal waited");
+        meter.Report("renewal tick, slow provider");
+        QCOMPARE(login->Token_Session(), token);
+        QVERIFY(login->ClientSession() != firstSession);
+        QCOMPARE(DelegationRequests().size(), 1);
         QVERIFY(timerErrors.isEmpty());
     }
 

@@ -1,4 +1,6 @@
 #include "LoginTestFixture.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 
 #include "Frame.Config.h"
 #include "Frame.Dialog.h"
@@ -401,14 +403,13 @@ private slots:
                             (succeeds ? FakeResponse::text(200, token)
                                       : FakeResponse::json(401, "{\"error\":true,\"message\":\"Invalid User or Password\"}"))
                                 .withDelay(800));
-        TLoginFormOptions options;
-        options.LoginWaitMs = 50;
-        TfrmLogin *form = OpenHost(options);
+        UiStallMeter meter;
+        TfrmLogin *form = OpenHost();
         QVERIFY(form);
         Type(form->edtUserName, kLocalUser.Login);
         Type(form->edtPassword, kLocalUser.Password);
         PressEnter(form);
-        // The wait is over, the answer is not there yet.
+        // The answer is not there yet; the form waits without holding the window.
         QVERIFY(form->IsSigningIn());
         QVERIFY(form->LoadingIndicator()->IsVisible());
         QVERIFY(form->isVisible());
@@ -430,6 +431,8 @@ private slots:
             QVERIFY(!form->IsSigningIn());
         }
         QCOMPARE(SignInRequests(), requests);
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the sign-in waited");
+        meter.Report(succeeds ? "login form, slow sign-in" : "login form, slow refusal");
     }
 
     // ---- password reset ----
@@ -441,6 +444,7 @@ private slots:
         QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
         Type(form->Edit2, kCloudAdmin.Login);
         PressEnter(form);
+        QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(fx.provider->service().passwordResets(), QStringList{kCloudAdmin.Login});
         auto *dialog = form->findChild<TfraDialog *>();
         QVERIFY(dialog);
@@ -454,6 +458,33 @@ private slots:
         QTRY_COMPARE(form->CurrentTab(), TLoginTab::Login);
     }
 
+    // A provider slow to answer the reset: the main label stays disabled (a
+    // second Enter sends nothing) while the window goes on handling events,
+    // and the dialog comes with the answer.
+    void slowPasswordResetLeavesTheWindowAlive()
+    {
+        fx.provider->route("POST", "/dbconnections/change_password",
+                           FakeResponse::json(200, "\"ok\"").withDelay(ScaledMs(800)));
+        TfrmLogin *form = OpenHost();
+        QVERIFY(form);
+        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+        Type(form->Edit2, kCloudAdmin.Login);
+        UiStallMeter meter;
+        PressEnter(form);
+        QVERIFY(form->IsResetting());
+        QVERIFY(!form->lblEnter->isEnabled());
+        PressEnter(form);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsResetting(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the reset waited");
+        meter.Report("login form, slow password reset");
+        QVERIFY(form->findChild<TfraDialog *>());
+        QVERIFY(form->lblEnter->isEnabled());
+        int resets = 0;
+        for (const FakeRequest &request : fx.provider->requests())
+            resets += request.target.startsWith("/dbconnections/change_password");
+        QCOMPARE(resets, 1);
+    }
+
     void passwordResetRefusedShowsTheToast()
     {
         fx.provider->route("POST", "/dbconnections/change_password",
@@ -463,6 +494,7 @@ private slots:
         QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
         Type(form->Edit2, kCloudAdmin.Login);
         PressEnter(form);
+        QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(Toasts(form), QStringList{QStringLiteral("Ocorreu algum erro. Contacte a Vesk")});
         QCOMPARE(form->CurrentTab(), TLoginTab::ResetPassword);
         QVERIFY(!form->findChild<TfraDialog *>());
@@ -476,6 +508,7 @@ private slots:
         QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
         Type(form->Edit2, kCloudAdmin.Login);
         PressEnter(form);
+        QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(fx.shown.size(), 1);
         QCOMPARE(fx.shown.first().Kind, TMessageKind::Error);
         QVERIFY(form->isVisible());

@@ -1,4 +1,6 @@
 #include "LoginTestFixture.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 
 #include "Calvor.Desktop.DashBoard.List.h"
 #include "Calvor.Desktop.Genset.List.h"
@@ -122,7 +124,9 @@ class tst_MainWindow : public QObject
             ++restarts;
             return restartResult;
         };
-        config.UserIdByEmail = [](const QString &email) { return "id-of-" + email; };
+        config.UserIdByEmail = [](const QString &email, std::function<void(const QString &)> done) {
+            done("id-of-" + email);
+        };
         config.BannerIntervalMs = 50;
         return config;
     }
@@ -478,11 +482,37 @@ private slots:
         TfrmMain *window = Open(RecordingConfig());
         log.clear();
         window->findChild<QToolButton *>("Button1")->click();
+        QTRY_COMPARE(restarts, 1);
         QCOMPARE(fx.provider->service().credentials().size(), 0);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
                                    "parameterization.CloseAll"}));
+        QCOMPARE(terminations, 1);
+    }
+
+    // A provider that is slow to answer: the logout waits with the overlay
+    // up (input blocked) while the window goes on handling events; a second
+    // click meanwhile starts nothing, and the program restarts once.
+    void slowLogoutKeepsTheWindowAlive()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        fx.provider->route("GET", "/api/v2/device-credentials",
+                           FakeResponse::json(200, "[]").withDelay(ScaledMs(800)));
+        TfrmMain *window = Open(RecordingConfig());
+        log.clear();
+        UiStallMeter meter;
+        window->findChild<QToolButton *>("Button1")->click();
+        QVERIFY(window->IsLoggingOut());
+        QVERIFY(window->LogoutOverlay()->IsVisible());
+        QVERIFY(window->LogoutOverlay()->IsModal());
+        window->Logout();
+        QVERIFY(log.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->IsLoggingOut(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the logout waited");
+        meter.Report("logout, slow provider");
         QCOMPARE(restarts, 1);
         QCOMPARE(terminations, 1);
+        QCOMPARE(log.size(), 5);
     }
 
     void refusedLogoutKeepsTheUserSignedIn()
@@ -493,6 +523,8 @@ private slots:
         TfrmMain *window = Open(RecordingConfig());
         log.clear();
         window->findChild<QToolButton *>("Button1")->click();
+        QTRY_VERIFY(!window->IsLoggingOut());
+        QVERIFY(!window->LogoutOverlay()->IsVisible());
         QCOMPARE(restarts, 0);
         QCOMPARE(terminations, 0);
         QVERIFY(log.isEmpty());

@@ -1,6 +1,8 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.FrameStand.h"
 #include "FakeLocalUsers.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 #include "FakeUserDirectory.h"
 #include "FakeVendorServer.h"
 #include "Frame.Dialog.h"
@@ -118,10 +120,12 @@ class tst_NewAccount : public QObject
     void FillValid() { Fill(FieldsOf(kCompany, kEmail, kAdmin, kPassword, kPassword)); }
 
     // A click on "ENVIAR": returns once the result is shown (or the wait ended).
+    // Clicks "send" and waits until the creation it started has ended.
     void ClickSend()
     {
         QTest::mouseClick(form->lblCreateAccount, Qt::LeftButton);
         QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsCreating(), ScaledMs(15000));
     }
 
     bool SendEnabled() const
@@ -373,7 +377,7 @@ private slots:
         NewForm();
         FillValid();
         ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
-        QVERIFY(ShownDialog());
+        QTRY_VERIFY(ShownDialog());
         QCOMPARE(ProviderUserPosts().size(), 1);
     }
 
@@ -617,11 +621,11 @@ private slots:
         client.provider->route("POST", "/api/v2/users",
                         FakeResponse::json(400, R"({"statusCode":400,"error":"Bad Request","message":"Atrasado"})")
                             .withDelay(400));
-        TNewAccountFormOptions options;
-        options.CreationWaitMs = 50;
-        NewForm(options);
+        UiStallMeter meter;
+        NewForm();
         FillValid();
-        ClickSend();
+        QTest::mouseClick(form->lblCreateAccount, Qt::LeftButton);
+        QCoreApplication::processEvents();
 
         // Nothing shown yet; the overlay stays up and keeps the form.
         QVERIFY(form->IsCreating());
@@ -642,6 +646,8 @@ private slots:
         QVERIFY(!form->LoadingIndicator()->IsVisible());
         QCOMPARE(ProviderUserPosts().size(), 1);
         QVERIFY(TextsAsTyped());
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the creation waited");
+        meter.Report("new-account form, slow creation");
     }
 
     void resultInTimeLeavesNoOverlay()
@@ -699,6 +705,7 @@ private slots:
             shown->edtPassword->setText(kPassword);
             shown->edtPasswordConfirmation->setText(kPassword);
             QTest::mouseClick(shown->lblCreateAccount, Qt::LeftButton);
+            QTest::qWaitFor([shown] { return !shown->IsCreating(); }, ScaledMs(15000));
             const QList<TfraDialog *> dialogs = shown->findChildren<TfraDialog *>();
             QCOMPARE(dialogs.size(), 1);
             QTest::mouseClick(dialogs.first()->findChild<QToolButton *>("btnOk"), Qt::LeftButton);

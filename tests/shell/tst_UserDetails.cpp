@@ -1,4 +1,6 @@
 #include "UsersFixture.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 
 #include "Calvor.Desktop.Users.Delete.h"
 #include "Calvor.Desktop.Users.Detail.h"
@@ -7,6 +9,7 @@
 #include "Frame.Modem.Info.h"
 #include "mtCheck.h"
 #include "uUserBoxWidgets.h"
+#include "vesk.ksLoadingIndicator.h"
 #include "vesk_utils.h"
 
 #include <QAbstractButton>
@@ -207,9 +210,8 @@ private slots:
     {
         Open(true);
         details->Init("auth0|nobody");
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!details->IsReading());
         QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
-        QVERIFY(!details->IsReading());
         QCOMPARE(details->Rows().size(), 0);
     }
 
@@ -305,6 +307,99 @@ private slots:
     }
 
     // ---- who may edit and delete whom ----
+
+    // ---- a server that does not answer ----
+
+    // The user's read waits with the overlay over the window (input blocked)
+    // while the window goes on handling events; a read that gets no answer
+    // ends the screen as a user reply without fields does (and, in cloud
+    // mode, the default error display says why).
+    void silentServerWhileReadingTheUser_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local server") << false;
+    }
+    void silentServerWhileReadingTheUser()
+    {
+        QFETCH(bool, cloud);
+        Open(cloud);
+        f.rest->setRequestTimeoutMs(ScaledMs(800));
+        const FakeResponse never = FakeResponse::json(200, "{}").withDelay(ScaledMs(60000));
+        if (cloud)
+            f.provider->route("GET", "/api/v2/users/*", never);
+        else
+            f.vendor->routeApi("GET", {"LocalUsers", "*"}, never);
+        UiStallMeter meter;
+        details->Init(bruno);
+        QVERIFY(details->IsReadingUser());
+        QVERIFY(details->BusyOverlay()->IsVisible());
+        QVERIFY(details->BusyOverlay()->IsModal());
+        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
+        meter.Report(cloud ? "user details, silent provider" : "user details, silent local server");
+        QVERIFY(!details->BusyOverlay()->IsVisible());
+        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QCOMPARE(details->Rows().size(), 0);
+        QVERIFY(f.VendorRequests("GET", "/api/v1/TServerMethods1/UserCalvors").isEmpty());
+        QCOMPARE(f.messages.size(), cloud ? 1 : 0);
+    }
+
+    // The edit and delete boxes wait in the same way and stay open when
+    // their call gets no answer.
+    void silentServerWhileEditingOrDeleting_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("edit, cloud") << true << false;
+        QTest::newRow("edit, local server") << false << false;
+        QTest::newRow("delete, cloud") << true << true;
+        QTest::newRow("delete, local server") << false << true;
+    }
+    void silentServerWhileEditingOrDeleting()
+    {
+        QFETCH(bool, cloud);
+        QFETCH(bool, remove);
+        Open(cloud);
+        ShowAndWaitForRows(bruno);
+        f.rest->setRequestTimeoutMs(ScaledMs(800));
+        const FakeResponse never = FakeResponse::json(200, "{}").withDelay(ScaledMs(60000));
+        const QByteArray method = remove ? "DELETE" : (cloud ? "PATCH" : "POST");
+        if (cloud)
+            f.provider->route(method, "/api/v2/users/*", never);
+        else
+            f.vendor->routeApi(method, {"LocalUsers", "*"}, never);
+        QWidget *box = nullptr;
+        if (remove) {
+            Click(details->btnDelete);
+            box = ShownBox<TframeUsersDelete>();
+        } else {
+            Click(details->btnEdit);
+            box = ShownBox<TframeUsersEdit>();
+        }
+        QVERIFY(box);
+        auto busy = [&] {
+            return remove ? static_cast<TframeUsersDelete *>(box)->IsDeleting()
+                          : static_cast<TframeUsersEdit *>(box)->IsSaving();
+        };
+        UiStallMeter meter;
+        if (remove)
+            Click(BoxButton<TframeUsersDelete>("DeleteButton"));
+        else
+            Click(BoxButton<TframeUsersEdit>("SaveButton"));
+        QVERIFY(busy());
+        auto *overlay = box->window()->findChild<TVeskksLoadingIndicatorVeil *>();
+        QVERIFY(overlay && overlay->isVisible() && overlay->IsModal());
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
+        meter.Report(remove ? "delete box, silent server" : "edit box, silent server");
+        QVERIFY(!overlay->isVisible());
+        QVERIFY(remove ? ShownBox<TframeUsersDelete>() == box : ShownBox<TframeUsersEdit>() == box);
+        QCOMPARE(afterDelete, 0);
+        QCOMPARE(f.messages.size(), cloud ? 1 : 0);
+        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Souza"));
+    }
 
     void deleteAndEditRules_data()
     {
@@ -437,8 +532,8 @@ private slots:
         Retype(box->edtName, "Bruno Lima");
         Click(box->rbAdmin);
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
-        QVERIFY(!ShownBox<TframeUsersEdit>());
-        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Lima"));
+        QTRY_VERIFY(!ShownBox<TframeUsersEdit>());
+        QTRY_COMPARE(details->edtName->text(), QStringLiteral("Bruno Lima"));
         QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Administrador"));
         QTRY_COMPARE(details->Rows().size(), 3);
         const QJsonObject user = cloud ? *f.directory->user(bruno) : *f.localUsers->localUser(bruno);
@@ -463,6 +558,7 @@ private slots:
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
         Retype(box->edtEmail, "chefe@empresa.com");
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
+        QTRY_VERIFY(!box->IsSaving());
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
         QVERIFY(box->lytErrorMessage->isVisible());
         QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), QStringLiteral("Este e-mail já foi utilizado"));
@@ -519,7 +615,7 @@ private slots:
         QVERIFY(ShownBox<TframeUsersDelete>());
         SaveScreenshot(f.window.get(), "user-delete");
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
-        QVERIFY(!ShownBox<TframeUsersDelete>());
+        QTRY_VERIFY(!ShownBox<TframeUsersDelete>());
         QCOMPARE(afterDelete, 1);
         QVERIFY(cloud ? !f.directory->user(bruno) : !f.localUsers->localUser(bruno));
     }
@@ -531,8 +627,12 @@ private slots:
         f.provider->route("DELETE", "/api/v2/users/*",
                           FakeResponse::json(403, R"({"statusCode":403,"error":"Forbidden","message":"no"})"));
         Click(details->btnDelete);
+        TframeUsersDelete *box = ShownBox<TframeUsersDelete>();
+        QVERIFY(box);
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
-        QVERIFY(ShownBox<TframeUsersDelete>());
+        QVERIFY(box->IsDeleting());
+        QTRY_VERIFY(!box->IsDeleting());
+        QVERIFY(ShownBox<TframeUsersDelete>() == box);
         QCOMPARE(afterDelete, 0);
         QVERIFY(f.directory->user(bruno));
     }
@@ -542,8 +642,7 @@ private slots:
         Open(true);
         TframeUsersDelete box;
         f.provider->clearRequests();
-        QString error;
-        QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, box.DeleteUser(QString(), error));
+        QVERIFY_THROWS_EXCEPTION(EmtCheckFailed, box.DeleteUser(QString(), [](const QString &) {}));
         QVERIFY(f.provider->requests().isEmpty());
     }
 };

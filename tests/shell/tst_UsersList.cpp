@@ -1,10 +1,14 @@
 #include "UsersFixture.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 
 #include "Calvor.Desktop.Users.Info.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Calvor.Desktop.Users.Rules.h"
 #include "Frame.User.New.h"
 #include "uUserBoxWidgets.h"
+#include "uRowTable.h"
+#include "vesk.ksLoadingIndicator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,6 +82,12 @@ class tst_UsersList : public QObject
         list->setOnUpdateUserEvent([this](const QString &user) { opened << user; });
     }
 
+    // The list's load has answered and its cards are there.
+    void WaitForList()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsLoading(), ScaledMs(10000));
+    }
+
     void SeedCloud()
     {
         const QString base = f.vendor->baseUrl();
@@ -124,6 +134,7 @@ private slots:
         Open(true);
         SeedCloud();
         list->Init();
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
         QCOMPARE(list->lblName->text(), QStringLiteral("Nome ^"));
         QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail"));
@@ -135,34 +146,41 @@ private slots:
         QCOMPARE(query.queryValue("q"), QStringLiteral("app_metadata.company_id:7"));
 
         Click(list->lblName);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
         QCOMPARE(list->lblName->text(), QStringLiteral("Nome v"));
 
         // Logins as numbers: 1, 2, 10 (not 1, 10, 2).
         Click(list->lblNumberOfLogins);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
         QCOMPARE(list->lblNumberOfLogins->text(), QStringLiteral("Nº de logins ^"));
         QCOMPARE(list->lblName->text(), QStringLiteral("Nome"));
 
         // The access-level header sorts by the number of logins.
         Click(list->lblPermission);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
         QCOMPARE(list->lblNumberOfLogins->text(), QStringLiteral("Nº de logins v"));
         QCOMPARE(list->lblPermission->text(), QStringLiteral("Nível de acesso"));
 
         Click(list->lblLatestLogin);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
         QCOMPARE(list->lblLatestLogin->text(), QStringLiteral("Último login ^"));
         // Every click flips the direction, whichever column it sorts.
         Click(list->lblEmail);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
         QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail v"));
 
         // Away and back: the same column, the same direction.
         list->Init();
+        WaitForList();
         QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail v"));
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
         Click(list->lblName);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
 
         const TfraUserInfo *bruno = list->Cards().at(1);
@@ -199,6 +217,7 @@ private slots:
         f.directory->addUser("novo@empresa.com", {{"app_metadata", Metadata("Novo", 7, false, true)}});
         f.directory->addUser("outro@empresa.com", {{"app_metadata", Metadata("Outro", 7, false, true)}});
         list->Init();
+        WaitForList();
         QCOMPARE(list->Cards().size(), 2);
         for (TfraUserInfo *card : list->Cards()) {
             QCOMPARE(card->LatestLogin(), QStringLiteral(" - "));
@@ -217,6 +236,7 @@ private slots:
         Open(true);
         f.directory->addUser("outra@empresa8.com", {{"app_metadata", Metadata("Outra", 8, true, true)}});
         list->Init();
+        WaitForList();
         QCOMPARE(list->Cards().size(), 0);
         QCOMPARE(list->GridLayout1->height(), 0);
     }
@@ -230,11 +250,13 @@ private slots:
         f.localUsers->addLocalUser("fora", Metadata("Fora", 5, false, true));
         f.localUsers->addLocalUser("neg", Metadata("Negativo", -1, false, true));
         list->Init();
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Álvaro", "maria", "Zeca"}));
         QVERIFY(!list->lblLatestLogin->isVisibleTo(list));
         QVERIFY(!list->lblNumberOfLogins->isVisibleTo(list));
         QVERIFY(!list->Cards().at(0)->lblLatestLogin->isVisibleTo(list));
         Click(list->lblName);
+        WaitForList();
         QCOMPARE(Names(*list), QStringList({"Zeca", "maria", "Álvaro"}));
         // Only one request per load: the local server does not sort.
         QCOMPARE(f.VendorRequests("GET", "/api/v1/TServerMethods1/LocalUsers").size(), 2);
@@ -255,12 +277,140 @@ private slots:
         slow.delayMs = 300;
         f.vendor->route("GET", "/pictures/*", slow);
         list->Init();
+        WaitForList();
         QCOMPARE(list->Cards().size(), 1);
         list->CloseAll();
         QCoreApplication::processEvents();
         QVERIFY(f.vendor->waitForRequests(1, 3000));
         QTest::qWait(600);
         QCOMPARE(list->CachedPictureCount(), 0);
+    }
+
+    // ---- a server that does not answer ----
+
+    // The list waits for its users with the overlay over the window (input
+    // blocked) while the window goes on handling events; when the call gives
+    // up, the page shows what a failed list call leaves: no cards, and in
+    // cloud mode the default error display.
+    void silentServerLeavesTheWindowAlive_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local server") << false;
+    }
+    void silentServerLeavesTheWindowAlive()
+    {
+        QFETCH(bool, cloud);
+        Open(cloud);
+        f.rest->setRequestTimeoutMs(ScaledMs(800));
+        const FakeResponse never = FakeResponse::json(200, "[]").withDelay(ScaledMs(60000));
+        if (cloud)
+            f.provider->route("GET", "/api/v2/users", never);
+        else
+            f.vendor->routeApi("GET", {"LocalUsers"}, never);
+        UiStallMeter meter;
+        list->Init();
+        QVERIFY(list->IsLoading());
+        QVERIFY(list->BusyOverlay()->IsVisible());
+        QVERIFY(list->BusyOverlay()->IsModal());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsLoading(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
+        meter.Report(cloud ? "users list, silent provider" : "users list, silent local server");
+        QVERIFY(!list->BusyOverlay()->IsVisible());
+        QCOMPARE(list->Cards().size(), 0);
+        QCOMPARE(list->GridLayout1->height(), 0);
+        QCOMPARE(list->lblName->text(), QStringLiteral("Nome ^"));
+        if (cloud) {
+            QCOMPARE(f.messages.size(), 1);
+            QCOMPARE(f.messages[0].first, TMessageKind::Error);
+            QVERIFY(f.messages[0].second.startsWith("The identity provider could not be reached"));
+        } else {
+            QVERIFY(f.messages.isEmpty());
+        }
+    }
+
+    // The creation waits in the same way; a creation that gets no answer
+    // leaves the box open with its strip, and the default error display
+    // says why in cloud mode.
+    void silentServerWhileCreatingKeepsTheBox_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local server") << false;
+    }
+    void silentServerWhileCreatingKeepsTheBox()
+    {
+        QFETCH(bool, cloud);
+        Open(cloud);
+        list->Init();
+        WaitForList();
+        f.rest->setRequestTimeoutMs(ScaledMs(800));
+        const FakeResponse never = FakeResponse::json(201, "{}").withDelay(ScaledMs(60000));
+        if (cloud)
+            f.provider->route("POST", "/api/v2/users", never);
+        else
+            f.vendor->routeApi("PUT", {"LocalUsers"}, never);
+        Click(list->Button1);
+        TfraUserNew *box = ShownBox<TfraUserNew>();
+        QVERIFY(box);
+        Retype(box->edtName, "Nova Pessoa");
+        Retype(box->edtEmail, cloud ? "nova@empresa.com" : "nova");
+        Retype(box->edtPassword, "s3nha");
+        Retype(box->edtPasswordRepeat, "s3nha");
+        UiStallMeter meter;
+        Click(BoxButton<TfraUserNew>("SaveButton"));
+        QVERIFY(box->IsSaving());
+        QVERIFY(box->lytErrorMessage->isVisible());
+        auto *overlay = box->window()->findChild<TVeskksLoadingIndicatorVeil *>();
+        QVERIFY(overlay && overlay->isVisible() && overlay->IsModal());
+        // A second try meanwhile starts nothing.
+        box->TryCheck({});
+        QTRY_VERIFY_WITH_TIMEOUT(!box->IsSaving(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
+        meter.Report("new-user box, silent server");
+        QVERIFY(ShownBox<TfraUserNew>() == box);
+        QVERIFY(!overlay->isVisible());
+        QVERIFY(opened.isEmpty());
+        if (cloud) {
+            QCOMPARE(f.messages.size(), 1);
+            QCOMPARE(f.messages[0].first, TMessageKind::Error);
+        } else {
+            QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), NewUserOutcome(TRowTable(), false).ErrorText);
+        }
+        int creations = 0;
+        if (cloud) {
+            for (const FakeRequest &request : f.provider->requests())
+                creations += request.method == "POST" && request.target.startsWith("/api/v2/users");
+        } else {
+            creations = int(f.VendorRequests("PUT", "/api/v1/TServerMethods1/LocalUsers").size());
+        }
+        QCOMPARE(creations, 1);
+    }
+
+    // After a creation the box keeps its overlay up for the pause, on a
+    // timer: the window goes on painting, and the box closes after it.
+    void createdPauseRunsOnATimer()
+    {
+        Open(true);
+        list->Init();
+        WaitForList();
+        TfraUserNew::SetCreatedPauseMs(ScaledMs(1500));
+        Click(list->Button1);
+        TfraUserNew *box = ShownBox<TfraUserNew>();
+        Retype(box->edtName, "Nova Pessoa");
+        Retype(box->edtEmail, "nova@empresa.com");
+        Retype(box->edtPassword, "s3nha");
+        Retype(box->edtPasswordRepeat, "s3nha");
+        Click(BoxButton<TfraUserNew>("SaveButton"));
+        QTRY_COMPARE(f.directory->users().size(), 1);
+        UiStallMeter meter;
+        QVERIFY(box->IsSaving());
+        QVERIFY(ShownBox<TfraUserNew>() == box);
+        QVERIFY(opened.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!ShownBox<TfraUserNew>(), ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events during the pause");
+        meter.Report("new-user box, pause after a creation");
+        QCOMPARE(opened, QStringList({"nova@empresa.com"}));
     }
 
     // ---- new-user box ----
@@ -294,6 +444,7 @@ private slots:
         QFETCH(QString, message);
         Open(cloud);
         list->Init();
+        WaitForList();
         Click(list->Button1);
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
@@ -327,6 +478,7 @@ private slots:
     {
         Open(true);
         list->Init();
+        WaitForList();
         Click(list->Button1);
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
@@ -372,6 +524,7 @@ private slots:
         if (email.startsWith("vazio"))
             f.provider->route("POST", "/api/v2/users", FakeResponse::json(201, "{}"));
         list->Init();
+        WaitForList();
         Click(list->Button1);
         TfraUserNew *box = ShownBox<TfraUserNew>();
         Retype(box->edtName, "Novo Usuário");
@@ -379,6 +532,7 @@ private slots:
         Retype(box->edtPassword, password);
         Retype(box->edtPasswordRepeat, password);
         Click(BoxButton<TfraUserNew>("SaveButton"));
+        QTRY_VERIFY(!box->IsSaving());
         QVERIFY(box->lytErrorMessage->isVisible());
         QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), shown);
         QVERIFY(!box->CalloutPanel1->isVisible());
@@ -401,6 +555,7 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         list->Init();
+        WaitForList();
         Click(list->Button1);
         TfraUserNew *box = ShownBox<TfraUserNew>();
         const QString login = cloud ? QStringLiteral("nova@empresa.com") : QStringLiteral("nova");
@@ -410,7 +565,7 @@ private slots:
         Retype(box->edtPasswordRepeat, "s3nha");
         Click(box->rbBasicClient);
         Click(BoxButton<TfraUserNew>("SaveButton"));
-        QVERIFY(!ShownBox<TfraUserNew>());
+        QTRY_VERIFY(!ShownBox<TfraUserNew>());
         QJsonObject metadata;
         if (cloud) {
             QCOMPARE(opened, QStringList({login}));
@@ -435,6 +590,7 @@ private slots:
     {
         Open(true);
         list->Init();
+        WaitForList();
         Click(list->Button1);
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QTest::keyClicks(box->edtName, "A");
