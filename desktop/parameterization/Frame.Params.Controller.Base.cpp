@@ -22,14 +22,14 @@ constexpr int kButtonLeftMargin = 8;
 constexpr int kBottomSpace = 50;
 constexpr QSize kIconSize(50, 32);
 
-struct TToolButtonSpec
+struct TToolButtonDef
 {
     const char *Name;
     const char *Caption;
     const char *Icon;
 };
 
-const TToolButtonSpec kToolButtons[4] = {
+const TToolButtonDef kToolButtons[4] = {
     {"btnDownloadParameterization", "Ler parametrização", ":/images/params_read.svg"},
     {"btnUploadParameterization", "Enviar parametrização", ":/images/params_send.svg"},
     {"btnSave", "Salvar parâmetros", ":/images/params_save.svg"},

@@ -18,7 +18,7 @@ bool TfraControllerFamily::VersionValid() const
 
 void TfraControllerFamily::CreateParameterizationFields()
 {
-    SetProduct_ID(Spec().ForcedProduct);
+    SetProduct_ID(Def().ForcedProduct);
     const bool versionValid = VersionValid();
     for (const TRegGroupKind kind : ModelGroups(FModel, versionValid)) {
         TfraGroupTable *group = CreateRegGroup(kind, this, Product_ID(), versionValid);
@@ -43,12 +43,12 @@ void TfraControllerFamily::OnParameterChanged()
     // A fill runs the rules once at its end, over all the values it loaded.
     if (GetIsUpdatingController())
         return;
-    if (RegGroupList().size() <= Spec().GroupThreshold)
+    if (RegGroupList().size() <= Def().GroupThreshold)
         return;
     CollectRuleValues();
     ApplyThrottleRule();
     ApplyModelRule();
-    if (Spec().SpeedUpdate) {
+    if (Def().SpeedUpdate) {
         if (auto *speed = GroupAs<TfraGroupVelocity>(TRegGroupKind::Velocity))
             speed->DoUpdate();
     }
@@ -78,7 +78,7 @@ void TfraControllerFamily::ApplyThrottleRule()
 
 void TfraControllerFamily::ApplyModelRule()
 {
-    switch (Spec().Rule) {
+    switch (Def().Rule) {
     case TModelRule::None:
         return;
     case TModelRule::HolidaysRemoval:
@@ -124,6 +124,6 @@ void TfraControllerFamily::AuxiliarInputsAlign()
     if (!inputs)
         return;
     inputs->ResizeGroupFrame();
-    if (Spec().CloseAuxiliarPopup)
+    if (Def().CloseAuxiliarPopup)
         inputs->ExecOnClosePopup();
 }

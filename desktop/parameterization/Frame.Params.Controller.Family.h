@@ -37,7 +37,7 @@ class TfraControllerFamily : public TfraParamsController
     Q_OBJECT
 public:
     TModelKind Model() const { return FModel; }
-    const TModelSpec &Spec() const { return ModelSpec(FModel); }
+    const TModelDef &Def() const { return ModelDef(FModel); }
     // Whether the frame's own version block is valid: it chooses the groups
     // and the descriptions of Ra, Rae and Sen 300.
     bool VersionValid() const;

@@ -112,7 +112,7 @@ TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, cons
     return row;
 }
 
-void TfraGroupBase::AddRegRows(int First, const QList<TRegRowSpec> &Rows)
+void TfraGroupBase::AddRegRows(int First, const QList<TRegRowDef> &Rows)
 {
     for (int k = 0; k < Rows.size(); ++k) {
         if (!Rows.at(k).Label.isEmpty())

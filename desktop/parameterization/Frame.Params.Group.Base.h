@@ -28,7 +28,7 @@ class QLabel;
 
 // One row of a group's table: its label and kind. An empty label is a
 // parameter position that gets no row.
-struct TRegRowSpec
+struct TRegRowDef
 {
     QString Label {};
     TRegRowKind Kind = TRegRowKind::SpinBox;
@@ -56,7 +56,7 @@ public:
     TfraKeyValueBase *AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText);
     // AddRegRow for each entry, entry k showing parameter First + k; an
     // entry with an empty label makes no row but still takes its number.
-    void AddRegRows(int First, const QList<TRegRowSpec> &Rows);
+    void AddRegRows(int First, const QList<TRegRowDef> &Rows);
 
     // Every row in creation order; refers to the rows without owning them.
     QList<TfraKeyValueBase *> &GetTemp_Reg_Array() { return FTemp_Reg_Array; }

@@ -15,15 +15,15 @@ constexpr bool Handler = true;
 
 // Products 1, 5 and 13 list the mains rows in the same order; 13 carries the
 // same fourth label as the other two.
-constexpr TGroupRowSpec kMainsRaSen[] = {
+constexpr TGroupRowDef kMainsRaSen[] = {
     {"Tensão mínima"}, {"Tempo de estabilização"}, {"Tensão máxima"},
     {"Limite de tempo de chave de rede"},
 };
-constexpr TGroupRowSpec kMainsRae[] = {
+constexpr TGroupRowDef kMainsRae[] = {
     {"Tensão mínima"}, {"Limite de tempo de subtensão"}, {"Tensão máxima"},
     {"Tempo de estabilização"},
 };
-constexpr TGroupRowSpec kMainsNimbra[] = {
+constexpr TGroupRowDef kMainsNimbra[] = {
     {"Tensão mínima"}, {"Tensão máxima"}, {"Tempo de estabilização"},
 };
 constexpr TGroupVariant kMains[] = {
@@ -32,7 +32,7 @@ constexpr TGroupVariant kMains[] = {
     {.Products = {PID_9, PID_10, PID_15}, .First = 1, .Rows = kMainsNimbra},
 };
 
-constexpr TGroupRowSpec kGmgRa[] = {
+constexpr TGroupRowDef kGmgRa[] = {
     {"Tensão mínima"}, {"Limite de tempo de subtensão"}, {"Tensão máxima"},
     {"Limite de tempo de sobretensão"},
     {"Tempo de estabilização para ligar chave de grupo (CGR)"},
@@ -40,14 +40,14 @@ constexpr TGroupRowSpec kGmgRa[] = {
     {"Frequência mínima"}, {"Limite de tempo de subfrequência"}, {"Frequência máxima"},
     {"Limite de tempo de sobrefrequência"},
 };
-constexpr TGroupRowSpec kGmg[] = {
+constexpr TGroupRowDef kGmg[] = {
     {"Tensão mínima"}, {"Limite de tempo de subtensão"}, {"Tensão máxima"},
     {"Limite de tempo de sobretensão"},
     {"Tempo de estabilização para ligar chave de grupo (CGR)"},
     {"Frequência mínima"}, {"Limite de tempo de subfrequência"}, {"Frequência máxima"},
     {"Limite de tempo de sobrefrequência"},
 };
-constexpr TGroupRowSpec kGmgVo[] = {
+constexpr TGroupRowDef kGmgVo[] = {
     {"Tensão mínima"}, {"Limite de tempo de subtensão"},
     {"Ação quando houver subtensão", List},
     {"Tensão máxima"}, {"Limite de tempo de sobretensão"},
@@ -65,27 +65,27 @@ constexpr TGroupVariant kGMG[] = {
     {.Products = {PID_302}, .First = 5, .Rows = kGmgVo},
 };
 
-constexpr TGroupRowSpec kTransitionRows[] = {{"Tempo de transição entre rede/grupo"}};
+constexpr TGroupRowDef kTransitionRows[] = {{"Tempo de transição entre rede/grupo"}};
 constexpr TGroupVariant kTransition[] = {
     {.Products = {PID_1, PID_5, PID_12, PID_13}, .First = 5, .Rows = kTransitionRows},
     {.Products = {PID_10}, .First = 22, .Rows = kTransitionRows},
 };
 
-constexpr TGroupRowSpec kSupervisionRa[] = {{"Supervisão Rede/GMG", List}};
-constexpr TGroupRowSpec kSupervisionSen[] = {{"Supervisão da Rede", List}};
+constexpr TGroupRowDef kSupervisionRa[] = {{"Supervisão Rede/GMG", List}};
+constexpr TGroupRowDef kSupervisionSen[] = {{"Supervisão da Rede", List}};
 constexpr TGroupVariant kSupervision[] = {
     {.Products = {PID_1, PID_12}, .First = 16, .Rows = kSupervisionRa},
     {.Products = {PID_5, PID_13}, .First = 15, .Rows = kSupervisionSen},
 };
 
-constexpr TGroupRowSpec kLoadCt[] = {
+constexpr TGroupRowDef kLoadCt[] = {
     {"Relação de TC da carga"}, {"Carga máxima por fase para o GMG"},
     {"Limite de tempo de sobrecarga"},
 };
-constexpr TGroupRowSpec kLoadNimbra[] = {
+constexpr TGroupRowDef kLoadNimbra[] = {
     {"Carga máxima por fase para o GMG"}, {"Limite de tempo de sobrecarga"},
 };
-constexpr TGroupRowSpec kLoadVo[] = {
+constexpr TGroupRowDef kLoadVo[] = {
     {"Carga máxima por fase para o GMG"}, {"Limite de tempo de sobrecarga"},
     {"Ação quando houver sobrecarga", List},
 };
@@ -97,10 +97,10 @@ constexpr TGroupVariant kLoad[] = {
     {.Products = {PID_302}, .First = 22, .Rows = kLoadVo},
 };
 
-constexpr TGroupRowSpec kBreakerNimbra[] = {
+constexpr TGroupRowDef kBreakerNimbra[] = {
     {"Configuração de chave de rede", List}, {"Configuração de chave de grupo", List},
 };
-constexpr TGroupRowSpec kBreakerVo[] = {
+constexpr TGroupRowDef kBreakerVo[] = {
     {"Tipo de chave de rede", List}, {"Tipo de confirmação de chave de rede", List},
     {"Tipo de chave de grupo", List}, {"Tipo de confirmação de chave de grupo", List},
 };
@@ -109,12 +109,12 @@ constexpr TGroupVariant kCircuitBreaker[] = {
     {.Products = {PID_302}, .First = 18, .Rows = kBreakerVo},
 };
 
-constexpr TGroupRowSpec kTransformerRows[] = {{"Primário do TP"}, {"Secundário do TP"}};
+constexpr TGroupRowDef kTransformerRows[] = {{"Primário do TP"}, {"Secundário do TP"}};
 constexpr TGroupVariant kTransformer[] = {
     {.Products = {PID_10}, .First = 44, .Rows = kTransformerRows},
 };
 
-constexpr TGroupRowSpec kSyncNimbra2[] = {
+constexpr TGroupRowDef kSyncNimbra2[] = {
     {"TC da rede"}, {"TC's do GMG"}, {"Primário do TP"}, {"Secundário do TP"},
     {"Transição de carga", List, Handler},
     {"Máxima diferença de tensão"}, {"Máxima diferença de Frequência"},
@@ -125,7 +125,7 @@ constexpr TGroupRowSpec kSyncNimbra2[] = {
     {"Potência inversa máxima"}, {"Limite de tempo de pot. inversa"},
 };
 // Parameters 89, 91 and 96 have no row, but keep their numbers.
-constexpr TGroupRowSpec kSyncNimbra200[] = {
+constexpr TGroupRowDef kSyncNimbra200[] = {
     {"TC da rede"}, {"TC's do GMG"}, {"Primário do TP"}, {"Secundário do TP"},
     {"Transição de carga", List, Handler},
     {"Máxima diferença de tensão"}, {},
@@ -135,7 +135,7 @@ constexpr TGroupRowSpec kSyncNimbra200[] = {
     {"Frequência nominal do gerador", List},
     {"Potência inversa máxima"}, {"Limite de tempo de pot. inversa"},
 };
-constexpr TGroupRowSpec kSyncVo[] = {
+constexpr TGroupRowDef kSyncVo[] = {
     {"Saída V-Bias", List}, {"Saída Speed-Bias", List}, {"Transição de carga", List},
     {"Tempo máximo da rampa"}, {"Máxima diferença de tensão"},
     {"Máxima defasagem permitida"}, {"Tempo de permanência em sincronizado"},
@@ -147,7 +147,7 @@ constexpr TGroupVariant kSynchronism[] = {
     {.Products = {PID_302}, .First = 92, .Rows = kSyncVo},
 };
 
-constexpr TGroupRowSpec kGmgConfigRows[] = {
+constexpr TGroupRowDef kGmgConfigRows[] = {
     {"TC da rede"}, {"TC's do GMG"}, {"Primário do TP"}, {"Secundário do TP"},
     {"Potência nominal do gerador"}, {"Frequência nominal do gerador", List},
 };
@@ -155,7 +155,7 @@ constexpr TGroupVariant kGMGConfig[] = {
     {.Products = {PID_302}, .First = 86, .Rows = kGmgConfigRows},
 };
 
-constexpr TGroupRowSpec kDemandRows[] = {
+constexpr TGroupRowDef kDemandRows[] = {
     {"Demanda máxima"}, {"Histerese"}, {"Limite de tempo de sobredemanda"},
     {"Ação quando houver sobredemanda", List},
 };
@@ -165,11 +165,11 @@ constexpr TGroupVariant kDemand[] = {
 
 // ---- Engine, protection and output groups ----------------------------------
 
-constexpr TGroupRowSpec kIgnitionRows[] = {
+constexpr TGroupRowDef kIgnitionRows[] = {
     {"Tempo de espera para partir"}, {"Tentativas de partida"},
     {"Duração do pulso de partida"}, {"Intervalo entre tentativas de partida"},
 };
-constexpr TGroupRowSpec kIgnitionLumoPlus[] = {
+constexpr TGroupRowDef kIgnitionLumoPlus[] = {
     {"Tempo de espera para partir"}, {"Tentativas de partida"},
     {"Duração do pulso de partida"}, {"Pressão para desligar motor de partida"},
     {"Velocidade para desligar motor de partida"},
@@ -182,7 +182,7 @@ constexpr TGroupVariant kIgnition[] = {
     {.Products = {PID_10}, .First = 16, .Rows = kIgnitionLumoPlus},
 };
 
-constexpr TGroupRowSpec kCoolingRows[] = {{"Tempo de resfriamento"}};
+constexpr TGroupRowDef kCoolingRows[] = {{"Tempo de resfriamento"}};
 constexpr TGroupVariant kCooling[] = {
     {.Products = {PID_1, PID_12}, .First = 24, .Rows = kCoolingRows},
     {.Products = {PID_5, PID_10, PID_13}, .First = 23, .Rows = kCoolingRows},
@@ -190,7 +190,7 @@ constexpr TGroupVariant kCooling[] = {
     {.Products = {PID_302}, .First = 29, .Rows = kCoolingRows},
 };
 
-constexpr TGroupRowSpec kFailSupervisionRows[] = {{"Tempo de espera para supervisionar"}};
+constexpr TGroupRowDef kFailSupervisionRows[] = {{"Tempo de espera para supervisionar"}};
 constexpr TGroupVariant kFailSupervision[] = {
     {.Products = {PID_1, PID_12}, .First = 57, .Rows = kFailSupervisionRows},
     {.Products = {PID_5}, .First = 43, .Rows = kFailSupervisionRows},
@@ -201,8 +201,8 @@ constexpr TGroupVariant kFailSupervision[] = {
 };
 
 // Products 15 and 302 have a stop output in place of the choke.
-constexpr TGroupRowSpec kThrottleChoke[] = {{"Tempo do estrangulador"}};
-constexpr TGroupRowSpec kThrottleStop[] = {{"Tempo de parada"}};
+constexpr TGroupRowDef kThrottleChoke[] = {{"Tempo do estrangulador"}};
+constexpr TGroupRowDef kThrottleStop[] = {{"Tempo de parada"}};
 constexpr TGroupVariant kThrottle[] = {
     {.Products = {PID_1, PID_12}, .First = 44, .Rows = kThrottleChoke},
     {.Products = {PID_5}, .First = 32, .Rows = kThrottleChoke},
@@ -213,16 +213,16 @@ constexpr TGroupVariant kThrottle[] = {
     {.Products = {PID_302}, .First = 54, .Rows = kThrottleStop, .Caption = "Parada"},
 };
 
-constexpr TGroupRowSpec kTemperatureRows[] = {
+constexpr TGroupRowDef kTemperatureRows[] = {
     {"Sensor de temperatura", List, Handler}, {"Temperatura de pré-aquecimento"},
     {"Temperatura máxima"}, {"Limite de tempo de alta temperatura"},
 };
-constexpr TGroupRowSpec kTemperatureVo[] = {
+constexpr TGroupRowDef kTemperatureVo[] = {
     {"Sensor de temperatura", List, Handler}, {"Temperatura de pré-aquecimento"},
     {"Temperatura máxima"}, {"Limite de tempo de alta temperatura"},
     {"Ação quando houver alta temperatura", List},
 };
-constexpr TGroupRowSpec kTemperatureLumoPlus[] = {
+constexpr TGroupRowDef kTemperatureLumoPlus[] = {
     {"Sensor de temperatura", List, Handler}, {"Temperatura máxima"},
     {"Temperatura de pré-aquecimento"}, {"Limite de tempo de alta temperatura"},
 };
@@ -235,16 +235,16 @@ constexpr TGroupVariant kTemperature[] = {
     {.Products = {PID_10}, .First = 35, .Rows = kTemperatureLumoPlus},
 };
 
-constexpr TGroupRowSpec kPressureRows[] = {
+constexpr TGroupRowDef kPressureRows[] = {
     {"Sensor de pressão", List, Handler}, {"Pressão de corte"},
     {"Limite mínimo de pressão baixa"}, {"Limite de tempo de pressão mínima"},
 };
-constexpr TGroupRowSpec kPressureVo[] = {
+constexpr TGroupRowDef kPressureVo[] = {
     {"Sensor de pressão", List, Handler}, {"Pressão de corte"},
     {"Limite mínimo de pressão baixa"}, {"Limite de tempo de pressão mínima"},
     {"Ação quando houver pressão mínima", List},
 };
-constexpr TGroupRowSpec kPressureLumoPlus[] = {
+constexpr TGroupRowDef kPressureLumoPlus[] = {
     {"Sensor de pressão", List, Handler}, {"Limite mínimo de pressão baixa"},
     {"Limite de tempo de pressão mínima"},
 };
@@ -254,15 +254,15 @@ constexpr TGroupVariant kPressure[] = {
     {.Products = {PID_10}, .First = 39, .Rows = kPressureLumoPlus},
 };
 
-constexpr TGroupRowSpec kVelocityRa[] = {
+constexpr TGroupRowDef kVelocityRa[] = {
     {"Sensor de velocidade", List, Handler}, {"Número de dentes da cremalheira"},
     {"Velocidade máxima"}, {"Velocidade para desligar o arranque"},
 };
-constexpr TGroupRowSpec kVelocityNimbra[] = {
+constexpr TGroupRowDef kVelocityNimbra[] = {
     {"Sensor de velocidade", List, Handler}, {"Número de dentes da cremalheira"},
     {"Velocidade para desligar o arranque"}, {"Velocidade máxima"},
 };
-constexpr TGroupRowSpec kVelocityLumoPlus[] = {
+constexpr TGroupRowDef kVelocityLumoPlus[] = {
     {"Sensor de velocidade", List, Handler}, {"Número de dentes da cremalheira"},
 };
 constexpr TGroupVariant kVelocity[] = {
@@ -274,7 +274,7 @@ constexpr TGroupVariant kVelocity[] = {
     {.Products = {PID_10}, .First = 42, .Rows = kVelocityLumoPlus},
 };
 
-constexpr TGroupRowSpec kMaintainanceRows[] = {
+constexpr TGroupRowDef kMaintainanceRows[] = {
     {"Alerta de manutenção", List, Handler}, {"Intervalo de manutenção"},
 };
 constexpr TGroupVariant kMaintainance[] = {
@@ -286,26 +286,26 @@ constexpr TGroupVariant kMaintainance[] = {
     {.Products = {PID_10}, .First = 46, .Rows = kMaintainanceRows},
 };
 
-constexpr TGroupRowSpec kThermostaticRows[] = {
+constexpr TGroupRowDef kThermostaticRows[] = {
     {"Lógica de termostato", List}, {"Limite de tempo de alta temperatura"},
 };
 constexpr TGroupVariant kThermostatic[] = {
     {.Products = {PID_5}, .First = 27, .Rows = kThermostaticRows},
 };
 
-constexpr TGroupRowSpec kPressurestatRows[] = {
+constexpr TGroupRowDef kPressurestatRows[] = {
     {"Lógica de pressostato", List}, {"Limite de tempo de pressão"},
 };
 constexpr TGroupVariant kPressurestat[] = {
     {.Products = {PID_5}, .First = 29, .Rows = kPressurestatRows},
 };
 
-constexpr TGroupRowSpec kWaterLevelRa[] = {{"Limite de tempo de nível de água baixo"}};
-constexpr TGroupRowSpec kWaterLevelNimbra[] = {
+constexpr TGroupRowDef kWaterLevelRa[] = {{"Limite de tempo de nível de água baixo"}};
+constexpr TGroupRowDef kWaterLevelNimbra[] = {
     {"Sensor de nível de água", List, Handler}, {"Limite de tempo de nível de água baixo"},
 };
 // Here the handler sits on the action list and only keeps its alert mark.
-constexpr TGroupRowSpec kWaterLevelVo[] = {
+constexpr TGroupRowDef kWaterLevelVo[] = {
     {"Limite de tempo de nível de água baixo"},
     {"Ação quando houver nível de água baixo", List, Handler},
 };
@@ -315,7 +315,7 @@ constexpr TGroupVariant kWaterLevel[] = {
     {.Products = {PID_302}, .First = 72, .Rows = kWaterLevelVo},
 };
 
-constexpr TGroupRowSpec kFuelRows[] = {
+constexpr TGroupRowDef kFuelRows[] = {
     {"Limite de nível de combustível baixo"},
     {"Ação quando nível de combustível for baixo", List},
     {"Limite de nível de combustível crítico"},
@@ -331,7 +331,7 @@ constexpr TGroupVariant kFuel[] = {
 
 // Without a version block, the older Ra and Rae firmware keeps the engine
 // type where the fuel parameters start in the newer one.
-constexpr TGroupRowSpec kMotorRows[] = {{"Tipo do motor", List}};
+constexpr TGroupRowDef kMotorRows[] = {{"Tipo do motor", List}};
 constexpr TGroupVariant kMotor[] = {
     {.Products = {PID_9, PID_15}, .First = 65, .Rows = kMotorRows},
     {.Products = {PID_302}, .First = 84, .Rows = kMotorRows},
@@ -339,14 +339,14 @@ constexpr TGroupVariant kMotor[] = {
     {.Products = {PID_1, PID_12}, .First = 59, .Rows = kMotorRows, .Version = TVersionNeed::Missing},
 };
 
-constexpr TGroupRowSpec kOutputRows[] = {
+constexpr TGroupRowDef kOutputRows[] = {
     {"Função da saída auxiliar 01", List}, {"Função da saída auxiliar 02", List},
     {"Função da saída auxiliar 03", List}, {"Função da saída auxiliar 04", List},
     {"Função da saída auxiliar 05", List}, {"Função da saída auxiliar 06", List},
 };
-constexpr std::span<const TGroupRowSpec> Outputs(std::size_t Count)
+constexpr std::span<const TGroupRowDef> Outputs(std::size_t Count)
 {
-    return std::span<const TGroupRowSpec>(kOutputRows).first(Count);
+    return std::span<const TGroupRowDef>(kOutputRows).first(Count);
 }
 constexpr TGroupVariant kAuxiliarOutputs[] = {
     {.Products = {PID_1, PID_12}, .First = 40, .Rows = Outputs(4)},
@@ -359,11 +359,11 @@ constexpr TGroupVariant kAuxiliarOutputs[] = {
 
 // ---- Schedule groups -------------------------------------------------------
 
-constexpr TGroupRowSpec kWeeklyRaSen[] = {
+constexpr TGroupRowDef kWeeklyRaSen[] = {
     {"Horário de partida", Time}, {"Horário de parada", Time},
     {"Calendário de partida periódica", List}, {"Assumir carga no exercício?", Switch},
 };
-constexpr TGroupRowSpec kWeeklyDay[] = {
+constexpr TGroupRowDef kWeeklyDay[] = {
     {"Horário de partida", Time}, {"Duração", Time}, {"Dia", List},
     {"Assumir carga no exercício?", Switch},
 };
@@ -377,7 +377,7 @@ constexpr TGroupVariant kWeeklyExercise[] = {
     {.Products = {PID_302}, .First = 102, .Rows = kWeeklyDay},
 };
 
-constexpr TGroupRowSpec kWorkingRows[] = {
+constexpr TGroupRowDef kWorkingRows[] = {
     {"Horário do início de serviço", Time}, {"Horário do fim de serviço", Time},
     {"Calendário de serviço semanal", List},
 };
@@ -388,7 +388,7 @@ constexpr TGroupVariant kWorkingSchedule[] = {
     {.Products = {PID_302}, .First = 106, .Rows = kWorkingRows},
 };
 
-constexpr TGroupRowSpec kPeakRows[] = {
+constexpr TGroupRowDef kPeakRows[] = {
     {"Horário de partida", Time}, {"Horário de parada", Time},
     {"Calendário de horário de ponta", List},
     {"Em caso de falha, chavear para a rede?", Switch},
@@ -399,15 +399,15 @@ constexpr TGroupVariant kPeakShaving[] = {
     {.Products = {PID_302}, .First = 109, .Rows = kPeakRows},
 };
 
-constexpr TGroupRowSpec kHolidayRows[] = {
+constexpr TGroupRowDef kHolidayRows[] = {
     {"Feriado 01", Date}, {"Feriado 02", Date}, {"Feriado 03", Date}, {"Feriado 04", Date},
     {"Feriado 05", Date}, {"Feriado 06", Date}, {"Feriado 07", Date}, {"Feriado 08", Date},
     {"Feriado 09", Date}, {"Feriado 10", Date}, {"Feriado 11", Date}, {"Feriado 12", Date},
     {"Feriado 13", Date}, {"Feriado 14", Date}, {"Feriado 15", Date},
 };
-constexpr std::span<const TGroupRowSpec> Holidays(std::size_t Count)
+constexpr std::span<const TGroupRowDef> Holidays(std::size_t Count)
 {
-    return std::span<const TGroupRowSpec>(kHolidayRows).first(Count);
+    return std::span<const TGroupRowDef>(kHolidayRows).first(Count);
 }
 // The older Rae firmware keeps its holidays seven parameters lower.
 constexpr TGroupVariant kHolidays[] = {
@@ -420,7 +420,7 @@ constexpr TGroupVariant kHolidays[] = {
 // ---- Auxiliary inputs --------------------------------------------------------
 
 // Input n owns positions 3(n-1) to 3(n-1)+2: function, logic, time limit.
-constexpr TGroupRowSpec kInputRows[] = {
+constexpr TGroupRowDef kInputRows[] = {
     {"Função da entrada auxiliar 01", List, Handler}, {"Lógica da entrada auxiliar 01", List},
     {"Limite de tempo da entrada auxiliar 01"},
     {"Função da entrada auxiliar 02", List, Handler}, {"Lógica da entrada auxiliar 02", List},
@@ -434,13 +434,13 @@ constexpr TGroupRowSpec kInputRows[] = {
     {"Função da entrada auxiliar 06", List, Handler}, {"Lógica da entrada auxiliar 06", List},
     {"Limite de tempo da entrada auxiliar 06"},
 };
-constexpr std::span<const TGroupRowSpec> Inputs(std::size_t Count)
+constexpr std::span<const TGroupRowDef> Inputs(std::size_t Count)
 {
-    return std::span<const TGroupRowSpec>(kInputRows).first(3 * Count);
+    return std::span<const TGroupRowDef>(kInputRows).first(3 * Count);
 }
 // LumoPlus keeps function and time limit of an input side by side and the
 // logics in a block of their own further up.
-constexpr TGroupRowSpec kInputsLumoPlus[] = {
+constexpr TGroupRowDef kInputsLumoPlus[] = {
     {"Função da entrada auxiliar 01", List, Handler, 24}, {"Lógica da entrada auxiliar 01", List, false, 52},
     {"Limite de tempo da entrada auxiliar 01", Num, false, 25},
     {"Função da entrada auxiliar 02", List, Handler, 26}, {"Lógica da entrada auxiliar 02", List, false, 53},
@@ -464,7 +464,7 @@ constexpr TGroupVariant kAuxiliarInput[] = {
 using G = TRegGroupKind;
 using R = TGroupRule;
 
-constexpr TGroupSpec kGroups[] = {
+constexpr TGroupDef kGroups[] = {
     {.Group = G::Mains, .ClassName = "TfraGroupMains", .Caption = "Rede", .Variants = kMains},
     {.Group = G::GMG, .ClassName = "TfraGroupGMG", .Caption = "Gerador (GMG)", .Variants = kGMG},
     {.Group = G::Transition, .ClassName = "TfraGroupTransition", .Caption = "Transição",
@@ -529,12 +529,12 @@ constexpr bool GroupsInKindOrder()
             return false;
     return true;
 }
-static_assert(GroupsInKindOrder(), "GroupSpec indexes the family by its kind");
+static_assert(GroupsInKindOrder(), "GroupDef indexes the family by its kind");
 
 const TGroupVariant *FindVariant(TRegGroupKind Group, TProduct_ID Product, bool VersionValid)
 {
     const TVersionNeed unmet = VersionValid ? TVersionNeed::Missing : TVersionNeed::Valid;
-    for (const TGroupVariant &variant : GroupSpec(Group).Variants) {
+    for (const TGroupVariant &variant : GroupDef(Group).Variants) {
         if (variant.Version == unmet)
             continue;
         if (Product != PID_NONE
@@ -547,7 +547,7 @@ const TGroupVariant *FindVariant(TRegGroupKind Group, TProduct_ID Product, bool 
 
 quint16 ParameterAt(const TGroupVariant &Variant, std::size_t Position)
 {
-    const TGroupRowSpec &row = Variant.Rows[Position];
+    const TGroupRowDef &row = Variant.Rows[Position];
     return row.Parameter != 0 ? row.Parameter : quint16(Variant.First + Position);
 }
 
@@ -570,7 +570,7 @@ QString RangesText(QList<quint16> Parameters)
 
 } // namespace
 
-const TGroupSpec &GroupSpec(TRegGroupKind Group)
+const TGroupDef &GroupDef(TRegGroupKind Group)
 {
     return kGroups[int(Group)];
 }
@@ -588,8 +588,8 @@ QString RegObjectName(quint16 Parameter)
 TGroupLayout GroupLayout(TRegGroupKind Group, TProduct_ID Product, bool VersionValid)
 {
     TGroupLayout layout;
-    const TGroupSpec &spec = GroupSpec(Group);
-    layout.Caption = QString::fromUtf8(spec.Caption);
+    const TGroupDef &def = GroupDef(Group);
+    layout.Caption = QString::fromUtf8(def.Caption);
     const TGroupVariant *variant = FindVariant(Group, Product, VersionValid);
     if (variant == nullptr)
         return layout;
@@ -597,7 +597,7 @@ TGroupLayout GroupLayout(TRegGroupKind Group, TProduct_ID Product, bool VersionV
     if (variant->Caption != nullptr)
         layout.Caption = QString::fromUtf8(variant->Caption);
     for (std::size_t k = 0; k < variant->Rows.size(); ++k) {
-        const TGroupRowSpec &row = variant->Rows[k];
+        const TGroupRowDef &row = variant->Rows[k];
         if (row.Label == nullptr)
             continue;
         layout.Rows.append({.Label = QString::fromUtf8(row.Label), .Kind = row.Kind,

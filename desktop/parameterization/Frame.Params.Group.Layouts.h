@@ -53,7 +53,7 @@ enum class TRegGroupKind : quint8 {
 inline constexpr int RegGroupKindCount = int(TRegGroupKind::AuxiliarInput) + 1;
 
 // One position of a group's row list.
-struct TGroupRowSpec
+struct TGroupRowDef
 {
     const char *Label = nullptr;      // UTF-8; nullptr: a position without a row
     TRegRowKind Kind = TRegRowKind::SpinBox;
@@ -73,7 +73,7 @@ struct TGroupVariant
 {
     std::array<TProduct_ID, 8> Products {}; // unused places stay PID_NONE
     quint16 First = 0;
-    std::span<const TGroupRowSpec> Rows {};
+    std::span<const TGroupRowDef> Rows {};
     TVersionNeed Version = TVersionNeed::Any;
     const char *Caption = nullptr;    // nullptr: the group's own caption
 };
@@ -91,7 +91,7 @@ enum class TGroupRule : quint8 {
     AuxiliarInputs,
 };
 
-struct TGroupSpec
+struct TGroupDef
 {
     TRegGroupKind Group {};
     const char *ClassName = nullptr;
@@ -102,7 +102,7 @@ struct TGroupSpec
     bool RuleAtCreation = false;      // the rule also runs once the rows exist
 };
 
-const TGroupSpec &GroupSpec(TRegGroupKind Group);
+const TGroupDef &GroupDef(TRegGroupKind Group);
 
 // A row as a group creates it.
 struct TGroupRow

@@ -9,8 +9,8 @@ TfraGroupTable::TfraGroupTable(QWidget *Owner, TRegGroupKind Group, TProduct_ID 
       FGroup(Group),
       FLayout(GroupLayout(Group, Product, VersionValid))
 {
-    setObjectName(QString::fromUtf8(GroupSpec(Group).ClassName));
-    if (!GroupSpec(Group).PasswordProtected)
+    setObjectName(QString::fromUtf8(GroupDef(Group).ClassName));
+    if (!GroupDef(Group).PasswordProtected)
         SetHasPasswordProtection(false);
     for (int position = 0; position < FLayout.Rows.size(); ++position) {
         const TGroupRow &row = FLayout.Rows.at(position);

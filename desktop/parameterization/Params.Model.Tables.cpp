@@ -6,7 +6,7 @@ namespace {
 
 using G = TRegGroupKind;
 using V = TVersionNeed;
-using Part = std::span<const TParamSpec>;
+using Part = std::span<const TParamDef>;
 
 // ---- Ra and Rae ----------------------------------------------------------------
 
@@ -28,7 +28,7 @@ constexpr TModelGroup kRaeGroups[] = {
 
 // Both models with a valid version block; parameters 49-50, 64 and 66-99 have
 // no fields of their own, the schedule rows none either.
-constexpr TParamSpec kRaWithVersion[] = {
+constexpr TParamDef kRaWithVersion[] = {
     {.First = 1, .Unit = "V"},
     {.First = 2, .Unit = "s"},
     {.First = 3, .Unit = "V"},
@@ -87,7 +87,7 @@ constexpr TParamSpec kRaWithVersion[] = {
 
 // Without the block there is no fuel group: the engine type moves to 59 and
 // 60-65 have no row. Both models lose the fuel output function.
-constexpr TParamSpec kRaeWithoutVersionChanges[] = {
+constexpr TParamDef kRaeWithoutVersionChanges[] = {
     {.First = 40, .Last = 43, .Options = &Output_Functions_Ra},
     {.First = 59, .Options = &Engine_Types_Ra},
     {.First = 60, .Last = 65},
@@ -95,7 +95,7 @@ constexpr TParamSpec kRaeWithoutVersionChanges[] = {
 
 // Ra's older controllers also step the frequencies, the transformer ratio and
 // the load current by one displayed unit.
-constexpr TParamSpec kRaWithoutVersionSteps[] = {
+constexpr TParamDef kRaWithoutVersionSteps[] = {
     {.First = 12, .Unit = "Hz", .Scale = 0.1},
     {.First = 14, .Unit = "Hz", .Scale = 0.1},
     {.First = 17, .Unit = "/ 5A", .Scale = 5},
@@ -126,7 +126,7 @@ constexpr TModelGroup kSenGroups[] = {
 };
 
 // Parameters 1-23 are the same on both models.
-constexpr TParamSpec kSenElectrical[] = {
+constexpr TParamDef kSenElectrical[] = {
     {.First = 1, .Unit = "V"},
     {.First = 2, .Unit = "s"},
     {.First = 3, .Unit = "V"},
@@ -146,7 +146,7 @@ constexpr TParamSpec kSenElectrical[] = {
     {.First = 21, .Last = 23, .Unit = "s"},
 };
 
-constexpr TParamSpec kSen300WithVersion[] = {
+constexpr TParamDef kSen300WithVersion[] = {
     {.First = 24, .Options = &Input_Functions_Sen_300, .Flags = InputFunction},
     {.First = 25, .Options = &Input_Logic_Options},
     {.First = 26, .Unit = "s"},
@@ -182,14 +182,14 @@ constexpr TParamSpec kSen300WithVersion[] = {
 };
 
 // Without the block: no fuel group and no fuel output function.
-constexpr TParamSpec kSen300WithoutVersionChanges[] = {
+constexpr TParamDef kSen300WithoutVersionChanges[] = {
     {.First = 39, .Last = 41, .Options = &Output_Functions_Sen},
     {.First = 54, .Last = 58},
 };
 
 // Sen has one configurable input; 27-30 are the thermostat and the pressure
 // switch inputs of their own groups.
-constexpr TParamSpec kSenFrom24[] = {
+constexpr TParamDef kSenFrom24[] = {
     {.First = 24, .Options = &Input_Functions_Sen, .Flags = InputFunction},
     {.First = 25, .Options = &Input_Logic_Options},
     {.First = 26, .Unit = "s"},
@@ -227,7 +227,7 @@ constexpr TModelGroup kLumoPlusGroups[] = {
 
 // Whole hertz, and the transformer ratio and the load current shown raw in
 // steps of 10; the inputs' logic comes after the other parameters.
-constexpr TParamSpec kLumoPlus[] = {
+constexpr TParamDef kLumoPlus[] = {
     {.First = 1, .Last = 2, .Unit = "V"},
     {.First = 3, .Unit = "s"},
     {.First = 4, .Unit = "V"},
@@ -288,7 +288,7 @@ constexpr TModelGroup kNimbra200Groups[] = {
     {G::Holidays},
 };
 
-constexpr TParamSpec kNimbra2[] = {
+constexpr TParamDef kNimbra2[] = {
     {.First = 1, .Last = 2, .Unit = "V"},
     {.First = 3, .Unit = "s"},
     {.First = 4, .Unit = "V"},
@@ -357,7 +357,7 @@ constexpr TParamSpec kNimbra2[] = {
 
 // Nimbra 200 adds the breaker types, the fuel group and the holidays, and
 // stores its engine type from 0 and its nominal frequency from 5.
-constexpr TParamSpec kNimbra200Changes[] = {
+constexpr TParamDef kNimbra200Changes[] = {
     {.First = 13, .Last = 14, .Options = &Breaker_Type_Options_Nimbra_200},
     {.First = 15, .Unit = "A", .Scale = 10, .Step = 10},
     {.First = 52, .Options = &Pressure_Sensor_Options_Nimbra_200},
@@ -393,7 +393,7 @@ constexpr TModelGroup kNimbraVoGroups[] = {
 
 // The table ends at 111: the last schedule switch and the holidays keep the
 // defaults.
-constexpr TParamSpec kNimbraVo[] = {
+constexpr TParamDef kNimbraVo[] = {
     {.First = 1, .Unit = "V"},
     {.First = 2, .Unit = "s"},
     {.First = 3, .Unit = "V"},
@@ -485,7 +485,7 @@ constexpr TParamSpec kNimbraVo[] = {
 constexpr Part kNimbraVoTable[] = {kNimbraVo};
 constexpr quint16 kNimbraVoThrottleOutputs[] = {48, 49, 50, 51};
 
-const TModelSpec kModels[] = {
+const TModelDef kModels[] = {
     {.Model = TModelKind::Ra, .ClassName = "TfraControllerRa", .ForcedProduct = PID_1,
      .ChosenFor = {PID_1, PID_7, PID_11},
      .Groups = kRaGroups, .WithVersion = kRaWith, .WithoutVersion = kRaWithout,
@@ -525,13 +525,13 @@ const TModelSpec kModels[] = {
      .Rule = TModelRule::ThrottlePlacement, .CloseAuxiliarPopup = true},
 };
 
-const TParamSpec *FindSpec(std::span<const Part> Table, int I)
+const TParamDef *FindDef(std::span<const Part> Table, int I)
 {
     for (const Part &part : Table) {
-        for (const TParamSpec &spec : part) {
-            const int last = spec.Last ? spec.Last : spec.First;
-            if (I >= spec.First && I <= last)
-                return &spec;
+        for (const TParamDef &def : part) {
+            const int last = def.Last ? def.Last : def.First;
+            if (I >= def.First && I <= last)
+                return &def;
         }
     }
     return nullptr;
@@ -539,10 +539,10 @@ const TParamSpec *FindSpec(std::span<const Part> Table, int I)
 
 } // namespace
 
-const TModelSpec &ModelSpec(TModelKind Model)
+const TModelDef &ModelDef(TModelKind Model)
 {
     const auto found = std::find_if(std::begin(kModels), std::end(kModels),
-                                    [Model](const TModelSpec &spec) { return spec.Model == Model; });
+                                    [Model](const TModelDef &def) { return def.Model == Model; });
     Q_ASSERT(found != std::end(kModels));
     return *found;
 }
@@ -551,7 +551,7 @@ std::optional<TModelKind> ModelForProduct(TProduct_ID Product)
 {
     if (Product == PID_NONE)
         return std::nullopt;
-    for (const TModelSpec &model : kModels) {
+    for (const TModelDef &model : kModels) {
         if (std::find(model.ChosenFor.begin(), model.ChosenFor.end(), Product) != model.ChosenFor.end())
             return model.Model;
     }
@@ -561,7 +561,7 @@ std::optional<TModelKind> ModelForProduct(TProduct_ID Product)
 QList<TRegGroupKind> ModelGroups(TModelKind Model, bool VersionValid)
 {
     QList<TRegGroupKind> groups;
-    for (const TModelGroup &group : ModelSpec(Model).Groups) {
+    for (const TModelGroup &group : ModelDef(Model).Groups) {
         if (group.Version == TVersionNeed::Valid && !VersionValid)
             continue;
         if (group.Version == TVersionNeed::Missing && VersionValid)
@@ -574,27 +574,27 @@ QList<TRegGroupKind> ModelGroups(TModelKind Model, bool VersionValid)
 TRegistersProperty DescribeParameter(TModelKind Model, bool VersionValid, int I,
                                      TRegistersProperty Defaults)
 {
-    const TModelSpec &model = ModelSpec(Model);
+    const TModelDef &model = ModelDef(Model);
     const int last = VersionValid ? model.LastWithVersion : model.LastWithoutVersion;
     if (I > last)
         return Defaults;
-    const TParamSpec *spec = FindSpec(VersionValid ? model.WithVersion : model.WithoutVersion, I);
-    if (!spec)
+    const TParamDef *def = FindDef(VersionValid ? model.WithVersion : model.WithoutVersion, I);
+    if (!def)
         return Defaults;
     TRegistersProperty property = std::move(Defaults);
-    property.Unit = spec->Unit ? QString::fromUtf8(spec->Unit) : QString();
-    property.Scale = spec->Scale;
-    property.Increment = spec->Step;
-    property.Input_Register_List = spec->Options ? *spec->Options : QStringList();
-    property.List_Index_Start = spec->ListStart;
-    property.Is_Input_Register = (spec->Flags & InputFunction) != 0;
-    property.Has_To_USe_Min_As_Disabled = (spec->Flags & MinIsDisabled) != 0;
+    property.Unit = def->Unit ? QString::fromUtf8(def->Unit) : QString();
+    property.Scale = def->Scale;
+    property.Increment = def->Step;
+    property.Input_Register_List = def->Options ? *def->Options : QStringList();
+    property.List_Index_Start = def->ListStart;
+    property.Is_Input_Register = (def->Flags & InputFunction) != 0;
+    property.Has_To_USe_Min_As_Disabled = (def->Flags & MinIsDisabled) != 0;
     return property;
 }
 
 std::optional<bool> ThrottleVisible(TModelKind Model, const TParamValues &Values, int Collected)
 {
-    const TModelSpec &model = ModelSpec(Model);
+    const TModelDef &model = ModelDef(Model);
     if (Collected <= model.ThrottleMinCollected)
         return std::nullopt;
     return std::any_of(model.ThrottleOutputs.begin(), model.ThrottleOutputs.end(),
@@ -603,12 +603,12 @@ std::optional<bool> ThrottleVisible(TModelKind Model, const TParamValues &Values
 
 bool RemovesHolidays(TModelKind Model, int Collected)
 {
-    return ModelSpec(Model).Rule == TModelRule::HolidaysRemoval && Collected < 79;
+    return ModelDef(Model).Rule == TModelRule::HolidaysRemoval && Collected < 79;
 }
 
 std::optional<TIgnitionSensors> IgnitionSensors(TModelKind Model, const TParamValues &Values)
 {
-    if (ModelSpec(Model).Rule != TModelRule::IgnitionSensors)
+    if (ModelDef(Model).Rule != TModelRule::IgnitionSensors)
         return std::nullopt;
     return TIgnitionSensors {.HasPressureSensor = Values.value(39, 0) == 3,
                              .HasVelocitySensor = Values.value(42, 0) == 1};

@@ -35,7 +35,7 @@ enum TParamFlag : quint8 {
 
 // The fields of parameters First..Last (Last 0: First alone) that differ
 // from a parameter the model says nothing about.
-struct TParamSpec
+struct TParamDef
 {
     quint16 First = 0;
     quint16 Last = 0;
@@ -62,7 +62,7 @@ enum class TModelRule : quint8 {
     ThrottlePlacement // Nimbra: the throttle group stands below the outputs
 };
 
-struct TModelSpec
+struct TModelDef
 {
     TModelKind Model {};
     const char *ClassName = nullptr;
@@ -73,8 +73,8 @@ struct TModelSpec
     // ignore the block give the same table twice. A table is a list of parts
     // searched in order: the first range holding a parameter gives all its
     // fields, so a variant is its changes in front of the table it changes.
-    std::span<const std::span<const TParamSpec>> WithVersion {};
-    std::span<const std::span<const TParamSpec>> WithoutVersion {};
+    std::span<const std::span<const TParamDef>> WithVersion {};
+    std::span<const std::span<const TParamDef>> WithoutVersion {};
     quint16 LastWithVersion = 0;      // above it every parameter keeps the defaults
     quint16 LastWithoutVersion = 0;
     int GroupThreshold = 12;          // the rules need more groups than this
@@ -85,7 +85,7 @@ struct TModelSpec
     bool CloseAuxiliarPopup = false;  // aligning the inputs also closes their popup
 };
 
-const TModelSpec &ModelSpec(TModelKind Model);
+const TModelDef &ModelDef(TModelKind Model);
 
 // The model frame that shows a product; nullopt where no frame does.
 std::optional<TModelKind> ModelForProduct(TProduct_ID Product);

@@ -14,7 +14,7 @@ inline const QStringList ABC = {"A", "B", "C"};
 class TTestGroup : public TfraGroupBase
 {
 public:
-    TTestGroup(QWidget *Owner, TProduct_ID Product, const QString &Title, int First, const QList<TRegRowSpec> &Rows)
+    TTestGroup(QWidget *Owner, TProduct_ID Product, const QString &Title, int First, const QList<TRegRowDef> &Rows)
         : TfraGroupBase(Owner, Product, Title)
     {
         AddRegRows(First, Rows);

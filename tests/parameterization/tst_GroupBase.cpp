@@ -16,14 +16,14 @@ namespace {
 class TTestGroup : public TfraGroupBase
 {
 public:
-    TTestGroup(QWidget *Owner, const QList<TRegRowSpec> &Rows, int First = 6)
+    TTestGroup(QWidget *Owner, const QList<TRegRowDef> &Rows, int First = 6)
         : TfraGroupBase(Owner, PID_1, QStringLiteral("Gerador (GMG)"))
     {
         AddRegRows(First, Rows);
     }
 };
 
-const QList<TRegRowSpec> kFourRows = {
+const QList<TRegRowDef> kFourRows = {
     {"Tensão mínima"},
     {"Limite de tempo de subtensão"},
     {"Confirmação de retorno de CRD e CGR", TRegRowKind::Combo},
@@ -36,7 +36,7 @@ struct TGroupHost
     TBodyPage Page;
     TTestGroup *Group = nullptr;
 
-    TGroupHost(const QList<TRegRowSpec> &Rows, int Width)
+    TGroupHost(const QList<TRegRowDef> &Rows, int Width)
     {
         Group = new TTestGroup(Page.get(), Rows);
         Page.Show(Group, Width, 600);

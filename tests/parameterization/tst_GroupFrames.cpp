@@ -104,7 +104,7 @@ private slots:
             for (TProduct_ID product : kProducts)
                 for (bool version : {true, false})
                     if (GroupLayout(TRegGroupKind(group), product, version).Shown)
-                        QTest::addRow("%s %d %s", GroupSpec(TRegGroupKind(group)).ClassName,
+                        QTest::addRow("%s %d %s", GroupDef(TRegGroupKind(group)).ClassName,
                                       int(product), version ? "valid" : "missing")
                             << group << int(product) << version;
     }
@@ -117,10 +117,10 @@ private slots:
         const TGroupLayout layout = GroupLayout(kind, TProduct_ID(product), version);
         TGroupHost host {kind, TProduct_ID(product), version};
 
-        QCOMPARE(host.Group->metaObject()->className(), GroupSpec(kind).ClassName);
+        QCOMPARE(host.Group->metaObject()->className(), GroupDef(kind).ClassName);
         QCOMPARE(host.Group->GetProduct_ID(), TProduct_ID(product));
         QCOMPARE(host.Group->lblTitle()->text(), layout.Caption);
-        QCOMPARE(host.Group->HasPasswordProtection(), GroupSpec(kind).PasswordProtected);
+        QCOMPARE(host.Group->HasPasswordProtection(), GroupDef(kind).PasswordProtected);
         const QList<TfraKeyValueBase *> &rows = host.Group->GetTemp_Reg_Array();
         QCOMPARE(rows.size(), layout.Rows.size());
         for (int k = 0; k < rows.size(); ++k) {

@@ -38,7 +38,7 @@ void AddGroupColumns()
 
 void AddGroupRow(TRegGroupKind Group, const QStringList &Cells)
 {
-    QTest::newRow(GroupSpec(Group).ClassName) << int(Group) << Cells;
+    QTest::newRow(GroupDef(Group).ClassName) << int(Group) << Cells;
 }
 
 } // namespace
@@ -206,7 +206,7 @@ private slots:
             {G::AuxiliarInput, PID_10, "Entradas auxiliares", true},
         };
         for (const auto &c : cases)
-            QTest::addRow("%s %d", GroupSpec(c.group).ClassName, int(c.product))
+            QTest::addRow("%s %d", GroupDef(c.group).ClassName, int(c.product))
                 << int(c.group) << int(c.product) << QString::fromUtf8(c.caption) << c.protect;
     }
     void captions()
@@ -216,7 +216,7 @@ private slots:
         const TGroupLayout layout = GroupLayout(TRegGroupKind(group), TProduct_ID(product), true);
         QVERIFY(layout.Shown);
         QTEST(layout.Caption, "caption");
-        QTEST(GroupSpec(TRegGroupKind(group)).PasswordProtected, "protected");
+        QTEST(GroupDef(TRegGroupKind(group)).PasswordProtected, "protected");
     }
 
     // Rows whose label, name or kind a mistake would most likely hit.
@@ -270,7 +270,7 @@ private slots:
             {G::AuxiliarOutputs, PID_9, true, "Reg346", "Função da saída auxiliar 06", "L"},
         };
         for (const auto &c : cases)
-            QTest::addRow("%s %d %s %s", GroupSpec(c.group).ClassName, int(c.product),
+            QTest::addRow("%s %d %s %s", GroupDef(c.group).ClassName, int(c.product),
                           c.version ? "valid" : "missing", c.name)
                 << int(c.group) << int(c.product) << c.version << QString(c.name)
                 << QString::fromUtf8(c.label) << QString(c.kind);

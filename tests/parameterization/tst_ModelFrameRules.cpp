@@ -142,7 +142,7 @@ private slots:
         FakeParamLists lists = host.Lists;
         if (count)
             lists = FirstOf(lists, count);
-        const std::span<const quint16> outputs = host.Frame->Spec().ThrottleOutputs;
+        const std::span<const quint16> outputs = host.Frame->Def().ThrottleOutputs;
         for (int I = 1; I <= lists.Values.size(); ++I) {
             const bool output = std::find(outputs.begin(), outputs.end(), I) != outputs.end();
             if (output)
@@ -201,7 +201,7 @@ private slots:
         QTRY_VERIFY(throttle->y() > outputs->y());
         auto *page = static_cast<QBoxLayout *>(outputs->parentWidget()->layout());
         QVERIFY(page->indexOf(throttle) > page->indexOf(outputs));
-        if (host.Frame->Spec().Rule == TModelRule::ThrottlePlacement) {
+        if (host.Frame->Def().Rule == TModelRule::ThrottlePlacement) {
             QCOMPARE(page->indexOf(throttle), page->indexOf(outputs) + 1);
             QVERIFY(throttle->y() - (outputs->y() + outputs->height()) <= TfraGroupBase::TopMargin);
         }

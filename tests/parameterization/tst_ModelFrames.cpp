@@ -106,7 +106,7 @@ private slots:
         const QList<TRegGroupKind> kinds = ModelGroups(host.Frame->Model(), valid);
         QCOMPARE(list.size(), kinds.size());
         for (int k = 0; k < list.size(); ++k) {
-            QCOMPARE(list.at(k)->objectName(), QString::fromLatin1(GroupSpec(kinds.at(k)).ClassName));
+            QCOMPARE(list.at(k)->objectName(), QString::fromLatin1(GroupDef(kinds.at(k)).ClassName));
             QCOMPARE(host.Group(kinds.at(k)), list.at(k));
         }
         QCOMPARE(host.Group(TRegGroupKind::Fuel) != nullptr, kinds.contains(TRegGroupKind::Fuel));
@@ -131,15 +131,15 @@ private slots:
         int rows = 0;
         for (const TRegGroupKind kind : ModelGroups(host.Frame->Model(), valid)) {
             TfraGroupTable *group = host.Group(kind);
-            for (const TGroupRow &spec : GroupLayout(kind, TProduct_ID(product), valid).Rows) {
-                if (spec.Parameter > host.Lists.Values.size())
+            for (const TGroupRow &def : GroupLayout(kind, TProduct_ID(product), valid).Rows) {
+                if (def.Parameter > host.Lists.Values.size())
                     continue;
                 ++rows;
-                TfraKeyValueBase *row = host.Row(spec.Parameter);
-                QVERIFY2(row, qPrintable(spec.ObjectName()));
+                TfraKeyValueBase *row = host.Row(def.Parameter);
+                QVERIFY2(row, qPrintable(def.ObjectName()));
                 QVERIFY(group->isAncestorOf(row));
-                QCOMPARE(row->lblKey()->text(), spec.Label);
-                const int I = spec.Parameter;
+                QCOMPARE(row->lblKey()->text(), def.Label);
+                const int I = def.Parameter;
                 TRegistersProperty defaults;
                 defaults.ID = quint16(I);
                 defaults.Product = TProduct_ID(product);
@@ -149,7 +149,7 @@ private slots:
                 const TRegistersProperty expected = DescribeParameter(host.Frame->Model(), valid, I, defaults);
                 const TRegistersProperty *shown = RowConfig(row);
                 QVERIFY(shown);
-                QVERIFY2(SameDescription(*shown, expected), qPrintable(spec.ObjectName()));
+                QVERIFY2(SameDescription(*shown, expected), qPrintable(def.ObjectName()));
                 if (auto *number = qobject_cast<TfraRegSpinBox *>(row))
                     QCOMPARE(number->lblUnit()->text(), expected.Unit);
             }
@@ -293,8 +293,8 @@ private slots:
         host.Fill();
         int lastRow = 0;
         for (const TRegGroupKind kind : ModelGroups(host.Frame->Model(), valid))
-            for (const TGroupRow &spec : GroupLayout(kind, TProduct_ID(product), valid).Rows)
-                lastRow = std::max(lastRow, int(spec.Parameter));
+            for (const TGroupRow &def : GroupLayout(kind, TProduct_ID(product), valid).Rows)
+                lastRow = std::max(lastRow, int(def.Parameter));
         QVERIFY(count >= lastRow);
         for (int I = 1; I <= count; ++I) {
             auto *list = qobject_cast<TfraRegCombo *>(host.Row(I));

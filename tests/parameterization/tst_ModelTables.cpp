@@ -562,7 +562,7 @@ QString RowName(TRegRowKind Kind)
 QMap<int, QString> RowsOfGroups(TModelKind Model, bool VersionValid)
 {
     QMap<int, QString> rows;
-    const TProduct_ID product = ModelSpec(Model).ForcedProduct;
+    const TProduct_ID product = ModelDef(Model).ForcedProduct;
     for (TRegGroupKind group : ModelGroups(Model, VersionValid)) {
         for (const TGroupRow &row : GroupLayout(group, product, VersionValid).Rows)
             rows[row.Parameter] = rows.contains(row.Parameter) ? QStringLiteral("twice") : RowName(row.Kind);
@@ -768,11 +768,11 @@ void tst_ModelTables::groupsInScreenOrder()
     QFETCH(QStringList, classes);
 
     QStringList created;
-    const TProduct_ID product = ModelSpec(TModelKind(model)).ForcedProduct;
+    const TProduct_ID product = ModelDef(TModelKind(model)).ForcedProduct;
     for (TRegGroupKind group : ModelGroups(TModelKind(model), versionValid)) {
-        created << QString::fromLatin1(GroupSpec(group).ClassName);
+        created << QString::fromLatin1(GroupDef(group).ClassName);
         // Every group the frame creates has rows for its product.
-        QVERIFY2(GroupLayout(group, product, versionValid).Shown, GroupSpec(group).ClassName);
+        QVERIFY2(GroupLayout(group, product, versionValid).Shown, GroupDef(group).ClassName);
     }
     QCOMPARE(created, classes);
 }
@@ -807,8 +807,8 @@ void tst_ModelTables::modelForProduct()
     const std::optional<TModelKind> model = ModelForProduct(TProduct_ID(product));
     QCOMPARE(model.has_value(), !className.isEmpty());
     if (model) {
-        QCOMPARE(QString::fromLatin1(ModelSpec(*model).ClassName), className);
-        QCOMPARE(int(ModelSpec(*model).ForcedProduct), forced);
+        QCOMPARE(QString::fromLatin1(ModelDef(*model).ClassName), className);
+        QCOMPARE(int(ModelDef(*model).ForcedProduct), forced);
     }
 }
 
