@@ -93,19 +93,19 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
 {
     setObjectName("FrameGensetList1");
     setStyleSheet(QString::fromLatin1(kListStyleSheet));
-    lblHeader->setText(QStringLiteral("Geradores"));
+    lblHeader()->setText(QStringLiteral("Geradores"));
 
-    btnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight);
-    btnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight);
-    HeaderRightLayout()->addWidget(btnAddGenset);
-    HeaderRightLayout()->addWidget(btnRemoveGenset);
-    connect(btnAddGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnAddGensetClick(); }); });
-    connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
+    FbtnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight());
+    FbtnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight());
+    HeaderRightLayout()->addWidget(FbtnAddGenset);
+    HeaderRightLayout()->addWidget(FbtnRemoveGenset);
+    connect(FbtnAddGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnAddGensetClick(); }); });
+    connect(FbtnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
 
     BuildTabs();
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
-    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
 }
 
 TFrameGensetList::~TFrameGensetList()
@@ -117,61 +117,61 @@ TFrameGensetList::~TFrameGensetList()
 
 void TFrameGensetList::BuildTabs()
 {
-    tabctrlGensetList = new QStackedWidget(this);
-    tabctrlGensetList->setObjectName("tabctrlGensetList");
-    ContentLayout()->addWidget(tabctrlGensetList, 1);
+    FtabctrlGensetList = new QStackedWidget(this);
+    FtabctrlGensetList->setObjectName("tabctrlGensetList");
+    ContentLayout()->addWidget(FtabctrlGensetList, 1);
 
-    tabitemShowGensets = new QWidget(tabctrlGensetList);
-    tabitemShowGensets->setObjectName("tabitemShowGensets");
-    auto *showColumn = new QVBoxLayout(tabitemShowGensets);
+    FtabitemShowGensets = new QWidget(FtabctrlGensetList);
+    FtabitemShowGensets->setObjectName("tabitemShowGensets");
+    auto *showColumn = new QVBoxLayout(FtabitemShowGensets);
     showColumn->setContentsMargins(20, 4, 10, 10);
     auto *filterRow = new QHBoxLayout;
-    rbtAll = new QRadioButton(QStringLiteral("Exibir todos"), tabitemShowGensets);
-    rbtAll->setObjectName("rbtAll");
-    rbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), tabitemShowGensets);
-    rbtOnline->setObjectName("rbtOnline");
-    rbtOnline->setChecked(true);
-    filterRow->addWidget(rbtAll);
+    FrbtAll = new QRadioButton(QStringLiteral("Exibir todos"), FtabitemShowGensets);
+    FrbtAll->setObjectName("rbtAll");
+    FrbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), FtabitemShowGensets);
+    FrbtOnline->setObjectName("rbtOnline");
+    FrbtOnline->setChecked(true);
+    filterRow->addWidget(FrbtAll);
     filterRow->addSpacing(16);
-    filterRow->addWidget(rbtOnline);
+    filterRow->addWidget(FrbtOnline);
     filterRow->addStretch(1);
     showColumn->addLayout(filterRow);
 
-    VertScrollBox1 = new QScrollArea(tabitemShowGensets);
-    VertScrollBox1->setObjectName("VertScrollBox1");
-    VertScrollBox1->setWidgetResizable(true);
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    GridLayout1 = new QWidget;
-    GridLayout1->setObjectName("GridLayout1");
-    FGrid = new TGridFlowLayout(GridLayout1);
-    VertScrollBox1->setWidget(GridLayout1);
-    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
-    VertScrollBox1->viewport()->installEventFilter(this);
-    GridLayout1->installEventFilter(this);
-    showColumn->addWidget(VertScrollBox1, 1);
-    tabctrlGensetList->addWidget(tabitemShowGensets);
+    FVertScrollBox1 = new QScrollArea(FtabitemShowGensets);
+    FVertScrollBox1->setObjectName("VertScrollBox1");
+    FVertScrollBox1->setWidgetResizable(true);
+    FVertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FVertScrollBox1->setFrameShape(QFrame::NoFrame);
+    FGridLayout1 = new QWidget;
+    FGridLayout1->setObjectName("GridLayout1");
+    FGrid = new TGridFlowLayout(FGridLayout1);
+    FVertScrollBox1->setWidget(FGridLayout1);
+    connect(FVertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
+    FVertScrollBox1->viewport()->installEventFilter(this);
+    FGridLayout1->installEventFilter(this);
+    showColumn->addWidget(FVertScrollBox1, 1);
+    FtabctrlGensetList->addWidget(FtabitemShowGensets);
 
-    tabitemNoGenset = new QWidget(tabctrlGensetList);
-    tabitemNoGenset->setObjectName("tabitemNoGenset");
-    auto *noColumn = new QVBoxLayout(tabitemNoGenset);
+    FtabitemNoGenset = new QWidget(FtabctrlGensetList);
+    FtabitemNoGenset->setObjectName("tabitemNoGenset");
+    auto *noColumn = new QVBoxLayout(FtabitemNoGenset);
     noColumn->setContentsMargins(20, 20, 20, 20);
-    auto *caption = new QLabel(QStringLiteral("Geradores"), tabitemNoGenset);
+    auto *caption = new QLabel(QStringLiteral("Geradores"), FtabitemNoGenset);
     caption->setObjectName("lblNoGensetCaption");
     caption->setAlignment(Qt::AlignHCenter);
     noColumn->addWidget(caption);
-    Rectangle4 = new QWidget(tabitemNoGenset);
-    Rectangle4->setObjectName("Rectangle4");
-    Rectangle4->setAttribute(Qt::WA_StyledBackground);
-    Rectangle4->setFixedSize(360, 120);
-    auto *panel = new QVBoxLayout(Rectangle4);
-    Label3 = new TClickableLabel(QStringLiteral("+ ADICIONAR GERADOR"), Rectangle4, [this] { Label3Click(); });
-    Label3->setObjectName("Label3");
-    Label3->setAlignment(Qt::AlignCenter);
-    panel->addWidget(Label3);
-    noColumn->addWidget(Rectangle4, 0, Qt::AlignHCenter);
+    FRectangle4 = new QWidget(FtabitemNoGenset);
+    FRectangle4->setObjectName("Rectangle4");
+    FRectangle4->setAttribute(Qt::WA_StyledBackground);
+    FRectangle4->setFixedSize(360, 120);
+    auto *panel = new QVBoxLayout(FRectangle4);
+    FLabel3 = new TClickableLabel(QStringLiteral("+ ADICIONAR GERADOR"), FRectangle4, [this] { Label3Click(); });
+    FLabel3->setObjectName("Label3");
+    FLabel3->setAlignment(Qt::AlignCenter);
+    panel->addWidget(FLabel3);
+    noColumn->addWidget(FRectangle4, 0, Qt::AlignHCenter);
     noColumn->addStretch(1);
-    tabctrlGensetList->addWidget(tabitemNoGenset);
+    FtabctrlGensetList->addWidget(FtabitemNoGenset);
 }
 
 TFrameStand *TFrameGensetList::GensetStand() const
@@ -197,14 +197,14 @@ void TFrameGensetList::Init()
 {
     const bool cloud = dmCheckInternet && dmCheckInternet->Use_Vesk_Server();
     const std::shared_ptr<const IJWTSession> session = Session();
-    Rectangle4->setVisible(IsAddPanelVisible(cloud));
-    btnRemoveGenset->setVisible(SeesAllGensets(session));
-    btnAddGenset->setVisible(IsAddGensetVisible(session, cloud));
+    FRectangle4->setVisible(IsAddPanelVisible(cloud));
+    FbtnRemoveGenset->setVisible(SeesAllGensets(session));
+    FbtnAddGenset->setVisible(IsAddGensetVisible(session, cloud));
 
-    tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+    FtabctrlGensetList->setCurrentWidget(FtabitemShowGensets);
     FIs_Running = true;
     FIsClosingApp = false;
-    lblHeader->setText(QStringLiteral("Geradores"));
+    lblHeader()->setText(QStringLiteral("Geradores"));
 
     if (FInitialised)
         return;
@@ -218,7 +218,7 @@ void TFrameGensetList::Init()
     FTimer_Refresh_List->setInterval(FConfig.RefreshIntervalMs);
     connect(FTimer_Refresh_List, &QTimer::timeout, this, [this] { On_Refresh_List_Timer(); });
     FTimer_Refresh_List->start();
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->ShowLoading();
 }
 
 void TFrameGensetList::RestartAllUpdate()
@@ -244,7 +244,7 @@ void TFrameGensetList::CloseAll()
 {
     if (FTimer_Refresh_List)
         FTimer_Refresh_List->stop();
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     FIsClosingApp = true;
     CloseCards();
     if (FFrameInfoGensetList)
@@ -295,7 +295,7 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
         return;
     // A reply that cannot be shown is dropped; the next poll tries again.
     Guarded::Log("TFrameGensetList::DevicesListReceived", [&] {
-            const bool onlineOnly = rbtOnline->isChecked();
+            const bool onlineOnly = FrbtOnline->isChecked();
             // The list seldom changes from one poll to the next: a reply equal
             // to the last one read, under the same filter, reads as it did then.
             if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
@@ -320,7 +320,7 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             const QStringList &keys = FLastList->Keys;
             const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
 
-            tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+            FtabctrlGensetList->setCurrentWidget(FtabitemShowGensets);
             FCalvor_Info_Obj_List = entries;
             if (changed) {
                 FCalvor_Info_Set = QSet<QString>(keys.begin(), keys.end());
@@ -328,19 +328,19 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             } else {
                 Update_List_Of_Frames();
             }
-            btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
-            ksLoadingIndicator1->HideLoading();
+            FbtnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
+            FksLoadingIndicator1->HideLoading();
     });
 }
 
 void TFrameGensetList::ShowNoGenset()
 {
-    btnRemoveGenset->hide();
+    FbtnRemoveGenset->hide();
     CloseCards();
     FCalvor_Info_Set.clear();
     FCalvor_Info_Obj_List.clear();
-    ksLoadingIndicator1->HideLoading();
-    tabctrlGensetList->setCurrentWidget(tabitemNoGenset);
+    FksLoadingIndicator1->HideLoading();
+    FtabctrlGensetList->setCurrentWidget(FtabitemNoGenset);
 }
 
 // ---- cards ----------------------------------------------------------------------------
@@ -372,7 +372,7 @@ void TFrameGensetList::QueueShowHeldReadouts()
 
 bool TFrameGensetList::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == GridLayout1 || watched == VertScrollBox1->viewport()) &&
+    if ((watched == FGridLayout1 || watched == FVertScrollBox1->viewport()) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QueueShowHeldReadouts();
     return TfraHeader::eventFilter(watched, event);
@@ -396,13 +396,13 @@ void TFrameGensetList::RebuildFrames()
     TFrameStand *stand = GensetStand();
     if (!stand)
         return;
-    GridLayout1->setUpdatesEnabled(false);
-    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
-    ksLoadingIndicator1->ShowLoading();
+    FGridLayout1->setUpdatesEnabled(false);
+    FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
+    FksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let it paint
     if (FIsClosingApp) { // closed meanwhile
-        ksLoadingIndicator1->HideLoading();
-        GridLayout1->setUpdatesEnabled(true);
+        FksLoadingIndicator1->HideLoading();
+        FGridLayout1->setUpdatesEnabled(true);
         return;
     }
 
@@ -412,7 +412,7 @@ void TFrameGensetList::RebuildFrames()
         for (const TGensetInfo &entry : FCalvor_Info_Obj_List) {
             if (!IsGensetShown(session, entry))
                 continue;
-            TFrameInfo *info = stand->NewFrame<TfraGensetInfo>(GridLayout1, QStringLiteral("stand1"));
+            TFrameInfo *info = stand->NewFrame<TfraGensetInfo>(FGridLayout1, QStringLiteral("stand1"));
             auto *card = info->FrameAs<TfraGensetInfo>();
             if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
                 FGrid->setItemSize(card->sizeHint());
@@ -425,12 +425,12 @@ void TFrameGensetList::RebuildFrames()
             info->Show();
         }
     } catch (...) {
-        ksLoadingIndicator1->HideLoading();
-        GridLayout1->setUpdatesEnabled(true);
+        FksLoadingIndicator1->HideLoading();
+        FGridLayout1->setUpdatesEnabled(true);
         throw;
     }
-    ksLoadingIndicator1->HideLoading();
-    GridLayout1->setUpdatesEnabled(true);
+    FksLoadingIndicator1->HideLoading();
+    FGridLayout1->setUpdatesEnabled(true);
     FrameResize();
 }
 
@@ -465,8 +465,8 @@ void TFrameGensetList::FrameResize()
     // width), so the scroll box scrolls over all of them.
     if (FGrid->count() == 0)
         return;
-    GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
-    VertScrollBox1->updateGeometry();
+    FGridLayout1->setMinimumHeight(FGrid->heightForWidth(FVertScrollBox1->viewport()->width()));
+    FVertScrollBox1->updateGeometry();
 }
 
 void TFrameGensetList::resizeEvent(QResizeEvent *event)

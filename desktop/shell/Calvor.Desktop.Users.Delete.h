@@ -18,5 +18,6 @@ public:
     // EmtCheckFailed for an empty id, before any request.
     void DeleteUser(const QString &Auth0_User_ID, QString &ErrorText);
 
-    QLabel *lblQuestion;
+private:
+    QLabel *FlblQuestion = nullptr;
 };

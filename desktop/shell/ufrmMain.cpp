@@ -48,7 +48,7 @@ public:
     explicit TBlankScreen(QWidget *parent)
         : TfraHeader(parent)
     {
-        lblHeader->clear();
+        lblHeader()->clear();
         ContentLayout()->addStretch(1);
     }
     QWidget *Frame() override { return this; }

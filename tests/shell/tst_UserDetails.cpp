@@ -156,27 +156,27 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(details->edtEmail->text(), cloud ? QStringLiteral("bruno@empresa.com") : QStringLiteral("bruno"));
-        QCOMPARE(details->lblEmail->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Técnico"));
-        QCOMPARE(details->lytReadOnly->isVisibleTo(details), cloud);
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtEmail")->text(), cloud ? QStringLiteral("bruno@empresa.com") : QStringLiteral("bruno"));
+        QCOMPARE(details->findChild<QLabel *>("lblEmail")->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Técnico"));
+        QCOMPARE(details->findChild<QWidget *>("lytReadOnly")->isVisibleTo(details), cloud);
         if (cloud) {
-            QCOMPARE(details->edtNumberOfLogins->text(), QStringLiteral("4"));
-            QCOMPARE(details->edtLastIP->text(), QStringLiteral("127.0.3.4"));
-            QCOMPARE(details->edtLastLogin->text(), IsoToLocalDateTimeText("2026-12-10T10:00:00.000Z"));
-            QVERIFY(!details->edtCreateDate->text().isEmpty());
+            QCOMPARE(details->findChild<QLineEdit *>("edtNumberOfLogins")->text(), QStringLiteral("4"));
+            QCOMPARE(details->findChild<QLineEdit *>("edtLastIP")->text(), QStringLiteral("127.0.3.4"));
+            QCOMPARE(details->findChild<QLineEdit *>("edtLastLogin")->text(), IsoToLocalDateTimeText("2026-12-10T10:00:00.000Z"));
+            QVERIFY(!details->findChild<QLineEdit *>("edtCreateDate")->text().isEmpty());
         }
-        QVERIFY(details->btnEdit->isVisibleTo(details));
-        QVERIFY(details->btnDelete->isVisibleTo(details));
+        QVERIFY(details->findChild<QPushButton *>("btnEdit")->isVisibleTo(details));
+        QVERIFY(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details));
 
         QStringList names;
         for (TfraModemDetail *row : details->Rows())
             names << row->findChild<QLabel *>("lblName")->text();
         QCOMPARE(names, QStringList({"Gerador Norte", "Gerador Sul", "Hospital Área 3"}));
         QCOMPARE(Switches(details), QList<bool>({true, false, true}));
-        QCOMPARE(details->GridLayout1->height(), 3 * TfraModemDetail::ItemHeight);
+        QCOMPARE(details->findChild<QWidget *>("GridLayout1")->height(), 3 * TfraModemDetail::ItemHeight);
         // The reads in their order, with the session's bearer value.
         const QList<FakeRequest> reads = f.VendorRequests("GET", "/api/v1/TServerMethods1/");
         QStringList targets;
@@ -196,10 +196,10 @@ private slots:
         Open(true);
         const QString id = f.directory->addUser("novo@empresa.com", {{"app_metadata", Metadata("Novo", 7, false, false)}});
         ShowAndWaitForRows(id);
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Básico"));
-        QCOMPARE(details->edtLastLogin->text(), QStringLiteral("Nunca"));
-        QCOMPARE(details->edtNumberOfLogins->text(), QStringLiteral("Nunca"));
-        QCOMPARE(details->edtLastIP->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Básico"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtLastLogin")->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtNumberOfLogins")->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtLastIP")->text(), QStringLiteral("Nunca"));
         QCOMPARE(Switches(details), QList<bool>({false, false, false}));
     }
 
@@ -208,7 +208,7 @@ private slots:
         Open(true);
         details->Init("auth0|nobody");
         QCoreApplication::processEvents();
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Detalhes do usuário"));
         QVERIFY(!details->IsReading());
         QCOMPARE(details->Rows().size(), 0);
     }
@@ -353,9 +353,9 @@ private slots:
         QFETCH(QString, level);
         Open(true);
         ShowAndWaitForRows(user);
-        QCOMPARE(details->btnEdit->isVisibleTo(details), edit);
-        QCOMPARE(details->btnDelete->isVisibleTo(details), remove);
-        QCOMPARE(details->edtAccessLevel->text(), level);
+        QCOMPARE(details->findChild<QPushButton *>("btnEdit")->isVisibleTo(details), edit);
+        QCOMPARE(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details), remove);
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), level);
     }
 
     // ---- edit box ----
@@ -382,16 +382,16 @@ private slots:
         QFETCH(QString, message);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
         QVERIFY(box);
-        Retype(box->edtName, name);
-        Retype(box->edtEmail, email);
+        Retype(box->findChild<QLineEdit *>("edtName"), name);
+        Retype(box->findChild<QLineEdit *>("edtEmail"), email);
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        QCOMPARE(box->CalloutPanel1->Label1->text(), message);
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->findChild<QLabel *>("Label1")->text(), message);
         auto *target = box->findChild<QWidget *>(under);
-        QCOMPARE(box->CalloutPanel1->y(), target->mapTo(box, QPoint(0, target->height())).y());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->y(), target->mapTo(box, QPoint(0, target->height())).y());
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
     }
 
@@ -401,19 +401,19 @@ private slots:
     {
         Open(true);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
         QVERIFY(box);
-        Retype(box->edtName, "");
+        Retype(box->findChild<QLineEdit *>("edtName"), "");
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        box->edtEmail->setCursorPosition(0);
-        ClickWhereCalloutCovers(box->CalloutPanel1, box->edtEmail);
-        QVERIFY(box->edtEmail->hasFocus());
-        QVERIFY(!box->CalloutPanel1->isVisible());
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        box->findChild<QLineEdit *>("edtEmail")->setCursorPosition(0);
+        ClickWhereCalloutCovers(box->findChild<TCalloutPanel *>("CalloutPanel1"), box->findChild<QLineEdit *>("edtEmail"));
+        QVERIFY(box->findChild<QLineEdit *>("edtEmail")->hasFocus());
+        QVERIFY(!box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
         QTest::keyClicks(QApplication::focusWidget(), "x");
-        QVERIFY(box->edtEmail->text().contains('x'));
-        QCOMPARE(box->edtName->text(), QString());
+        QVERIFY(box->findChild<QLineEdit *>("edtEmail")->text().contains('x'));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QString());
     }
 
     void editSavesAndReloads_data()
@@ -427,19 +427,19 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
-        QCOMPARE(box->edtName->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(box->lblEmail->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-        QVERIFY(box->rbTechnician->isChecked());
-        QVERIFY(box->lytPermission->isVisibleTo(box));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(box->findChild<QLabel *>("lblEmail")->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+        QVERIFY(box->findChild<QRadioButton *>("rbTechnician")->isChecked());
+        QVERIFY(box->findChild<QWidget *>("lytPermission")->isVisibleTo(box));
         SaveScreenshot(f.window.get(), cloud ? "user-edit-cloud" : "user-edit-local");
-        Retype(box->edtName, "Bruno Lima");
-        Click(box->rbAdmin);
+        Retype(box->findChild<QLineEdit *>("edtName"), "Bruno Lima");
+        Click(box->findChild<QRadioButton *>("rbAdmin"));
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
         QVERIFY(!ShownBox<TframeUsersEdit>());
-        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Lima"));
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Administrador"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Lima"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Administrador"));
         QTRY_COMPARE(details->Rows().size(), 3);
         const QJsonObject user = cloud ? *f.directory->user(bruno) : *f.localUsers->localUser(bruno);
         const QJsonObject metadata = user.value("app_metadata").toObject();
@@ -459,13 +459,13 @@ private slots:
     {
         Open(true);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
-        Retype(box->edtEmail, "chefe@empresa.com");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), "chefe@empresa.com");
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
-        QVERIFY(box->lytErrorMessage->isVisible());
-        QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), QStringLiteral("Este e-mail já foi utilizado"));
+        QVERIFY(box->findChild<TErrorStrip *>("lytErrorMessage")->isVisible());
+        QCOMPARE(box->findChild<TErrorStrip *>("lytErrorMessage")->lblErrorMessage()->text(), QStringLiteral("Este e-mail já foi utilizado"));
         QCOMPARE(f.directory->user(bruno)->value("email").toString(), QStringLiteral("bruno@empresa.com"));
         SaveScreenshot(f.window.get(), "user-edit-refused");
     }
@@ -475,11 +475,11 @@ private slots:
         Open(true);
         TframeUsersEdit box;
         box.Init("auth0|owner", "Dono", true, true, true, "dono@empresa.com");
-        QVERIFY(!box.lytPermission->isVisibleTo(&box));
-        QVERIFY(box.rbAdmin->isChecked());
+        QVERIFY(!box.findChild<QWidget *>("lytPermission")->isVisibleTo(&box));
+        QVERIFY(box.findChild<QRadioButton *>("rbAdmin")->isChecked());
         box.Init("auth0|x", "Básico", false, false, false, "x@empresa.com");
-        QVERIFY(box.rbBasicClient->isChecked());
-        QVERIFY(box.lytPermission->isVisibleTo(&box));
+        QVERIFY(box.findChild<QRadioButton *>("rbBasicClient")->isChecked());
+        QVERIFY(box.findChild<QWidget *>("lytPermission")->isVisibleTo(&box));
     }
 
     void editOutcomes_data()
@@ -515,7 +515,7 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnDelete);
+        Click(details->findChild<QPushButton *>("btnDelete"));
         QVERIFY(ShownBox<TframeUsersDelete>());
         SaveScreenshot(f.window.get(), "user-delete");
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
@@ -530,7 +530,7 @@ private slots:
         ShowAndWaitForRows(bruno);
         f.provider->route("DELETE", "/api/v2/users/*",
                           FakeResponse::json(403, R"({"statusCode":403,"error":"Forbidden","message":"no"})"));
-        Click(details->btnDelete);
+        Click(details->findChild<QPushButton *>("btnDelete"));
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
         QVERIFY(ShownBox<TframeUsersDelete>());
         QCOMPARE(afterDelete, 0);
