@@ -18,9 +18,10 @@
 //   turn ms  the program's turnaround per reply of the module (from the
 //            reply's last byte to the first byte of the answer): median,
 //            99th percentile and sum
-//   floor    the same turnaround of an ideal peer on this machine at the
-//            same moment (a thread that blocks on the pseudo-terminal and
-//            echoes each byte at once, as many times): what the kernel's
+//   floor    the same turnaround of an ideal program on this machine at
+//            the same moment (a thread that blocks on a pseudo-terminal and
+//            answers each byte at once with as many bytes as the program,
+//            after as long an idle time, as many times): what the kernel's
 //            pseudo-terminal and the scheduler cost whatever the program does
 // The simulator runs at a real-time priority where the system allows it
 // ("module: real-time"), so the machine's load makes it barely late.
@@ -107,25 +108,34 @@ qint64 Sum(const QList<qint64> &values)
     return std::accumulate(values.begin(), values.end(), qint64(0));
 }
 
-// Round trips of one byte over a fresh pseudo-terminal pair: the module's
-// side (at the simulator's priority) writes and waits for the echo, an ideal
-// program's side blocks in poll() and echoes at once. Between trips the
-// module's side waits about as long as a short block takes on the line, so
-// both sides sleep as they do in a transfer.
-QList<qint64> FloorTurnaroundsUs(qsizetype count, bool realTime)
+// Round trips over a fresh pseudo-terminal pair, shaped like the transfer's:
+// the module's side (at the simulator's priority) sends a byte and times the
+// first byte of the answer; an ideal program's side blocks in poll() and
+// answers at once, with a block header ('h') or a block's data ('d') as the
+// program does. Before each trip the module's side waits as long as the
+// previous answer took on the line, so both sides sleep as long as in a
+// transfer (a longer sleep is a slower wake-up, above all in a virtual
+// machine).
+QList<qint64> FloorTurnaroundsUs(qsizetype count, int blockSize, bool realTime)
 {
+    constexpr int HeaderSize = 17;
     PtyPair pty;
     const int slave = ::open(qPrintable(pty.slaveName()), O_RDWR | O_NOCTTY);
     if (!pty.isOpen() || slave < 0)
         return {};
-    std::thread program([slave] {
+    std::thread program([slave, blockSize] {
+        const QByteArray header(HeaderSize, char(0xBB));
+        const QByteArray data(blockSize, char(0x5A));
         char byte[64];
         for (;;) {
             pollfd p {slave, POLLIN, 0};
             if (::poll(&p, 1, 5000) <= 0)
                 return;
             const ssize_t n = ::read(slave, byte, sizeof byte);
-            if (n <= 0 || byte[0] == 'q' || ::write(slave, byte, 1) != 1)
+            if (n <= 0 || byte[0] == 'q')
+                return;
+            const QByteArray &answer = byte[0] == 'h' ? header : data;
+            if (::write(slave, answer.constData(), size_t(answer.size())) != answer.size())
                 return;
         }
     });
@@ -136,15 +146,25 @@ QList<qint64> FloorTurnaroundsUs(qsizetype count, bool realTime)
             param.sched_priority = sched_get_priority_min(SCHED_FIFO);
             pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
         }
+        int previous = blockSize;
         for (qsizetype i = 0; i < count; ++i) {
-            std::this_thread::sleep_for(std::chrono::microseconds(1500));
+            std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(previous) * 10 * 1000000000LL / 115200));
+            const bool header = i % 2 == 0;
             const auto sent = std::chrono::steady_clock::now();
-            if (!pty.write("x"))
+            if (!pty.write(header ? "h" : "d"))
                 break;
-            if (pty.read(1000, 1).isEmpty())
+            QByteArray answer = pty.read(1000, 1);
+            if (answer.isEmpty())
                 break;
             turnarounds << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent)
                                .count();
+            previous = header ? HeaderSize : blockSize;
+            while (answer.size() < previous) {
+                const QByteArray more = pty.read(1000, int(previous - answer.size()));
+                if (more.isEmpty())
+                    break;
+                answer += more;
+            }
         }
         pty.write("q");
     });
@@ -194,7 +214,7 @@ bool Run(int blockSize, bool realTime)
     const double net = seconds - 0.100 - banner;
     const double program = net - late;
     const QList<qint64> turnarounds = boot.turnaroundsUs();
-    const QList<qint64> floor = FloorTurnaroundsUs(turnarounds.size(), realTime);
+    const QList<qint64> floor = FloorTurnaroundsUs(turnarounds.size(), blockSize, realTime);
     std::printf("%6d %6d %7.3f %7.3f %6.3f %6.3f %+6.1f%% %+6.1f%% %s %7lld %6.3f %6.3f %6.3f  %6.3f %6.3f %6.3f  %s\n",
                 blockSize, blocks, seconds, wire, banner, late, (net / wire - 1.0) * 100.0,
                 (program / wire - 1.0) * 100.0, program / wire <= 1.03 ? "met " : "MISS", qlonglong(turnarounds.size()),

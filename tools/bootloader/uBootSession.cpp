@@ -31,7 +31,8 @@ TBootSession::TBootSession(QObject *parent)
 
     FProtocol.OnSend = [this](const QByteArray &bytes) { SendBootBytes(bytes); };
     FProtocol.OnReopenPort = [this] { ReopenPort(); };
-    FProtocol.OnProgress = [this](int value) { emit Progress(FSession, value); };
+    // The window hears of the progress once the answer is on its way.
+    FProtocol.OnProgress = [this](int value) { FProgress = value; };
     FProtocol.OnFinished = [this] { End(); };
     FProtocol.OnGiveUp = [this] { Fail(TBootTransfer::CommunicationErrorText); };
 }
@@ -132,8 +133,12 @@ void TBootSession::RxChar()
         return;
     FSilence.setRemainingTime(FSilenceTimeoutMs);
     // Replies are answered one at a time, in order, here on the port's thread.
-    if (const std::optional<QByteArray> reply = FProtocol.TakeReply(bytes))
+    if (const std::optional<QByteArray> reply = FProtocol.TakeReply(bytes)) {
+        FProgress.reset();
         FProtocol.ProcessBootReply(*reply);
+        if (FProgress)
+            emit Progress(FSession, *FProgress);
+    }
 }
 
 void TBootSession::SendBootBytes(const QByteArray &bytes)

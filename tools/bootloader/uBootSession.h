@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 class TBootSession : public QObject
 {
@@ -71,6 +72,7 @@ private:
     QDeadlineTimer FSilence;
     bool FActive = false;
     bool FLineLost = false;
+    std::optional<int> FProgress; // of the reply being answered
     std::atomic<int> FCancelledUpTo {0};
     int FWakeFd = -1; // written by Cancel(), waited on with the port
 };
