@@ -123,6 +123,7 @@ int main(int argc, char *argv[])
     const auto login = std::make_shared<FakeDemoLoginPersonality>();
     const auto fleet = std::make_shared<FakeFleet>(FakeFleet::Demo);
     fleet->addPanelFamilies(); // every family of the status panel
+    fleet->addModelFamilies(); // and of the parameterization screen
     const auto users = std::make_shared<FakeDemoUsersPersonality>(*login, *fleet);
     // Every genset of the fleet, also one added later, has its controller's
     // parameters, by its product.
