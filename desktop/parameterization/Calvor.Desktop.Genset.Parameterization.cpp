@@ -55,6 +55,20 @@ HttpRequest ServerGet(const QStringList &Segments)
     return dmRest ? dmRest->ServerRequestEx(Segments, "GET") : HttpRequest();
 }
 
+// Takes a child out of its member, lets it go (Release stops its work or
+// takes it out of its layout), and frees it once control is back in the
+// event loop: this may run inside one of the child's own handlers.
+template <class T, class F> void FreeLater(QPointer<T> &Member, F &&Release)
+{
+    T *child = Member.data();
+    Member = nullptr;
+    if (!child)
+        return;
+    Release(child);
+    child->hide();
+    child->deleteLater();
+}
+
 } // namespace
 
 TFrameGensetParameterization::TFrameGensetParameterization(QWidget *parent)
@@ -279,13 +293,7 @@ void TFrameGensetParameterization::ShowEmbeddedCard(const TGensetInfo &GensetInf
 
 void TFrameGensetParameterization::FreeEmbeddedCard()
 {
-    if (!FfraGensetInfo)
-        return;
-    TfraGensetInfo *card = FfraGensetInfo;
-    FfraGensetInfo = nullptr;
-    card->CloseAll();
-    card->hide();
-    card->deleteLater();
+    FreeLater(FfraGensetInfo, [](TfraGensetInfo *card) { card->CloseAll(); });
 }
 
 void TFrameGensetParameterization::StopWork()
@@ -496,16 +504,10 @@ void TFrameGensetParameterization::PlaceControllerFrame()
 
 void TFrameGensetParameterization::FreeControllerFrame()
 {
-    if (!FFrame)
-        return;
-    TfraParamsController *frame = FFrame;
-    FFrame = nullptr;
-    frame->ksload()->HideLoading();
-    frame->hide();
-    FParameterizationLayout->removeWidget(frame);
-    // Freed once control is back in the event loop: this may run inside one
-    // of the frame's own handlers.
-    frame->deleteLater();
+    FreeLater(FFrame, [this](TfraParamsController *frame) {
+        frame->ksload()->HideLoading();
+        FParameterizationLayout->removeWidget(frame);
+    });
 }
 
 // ---- reload and write -----------------------------------------------------------
