@@ -53,7 +53,7 @@ public:
     explicit TBlankScreen(QWidget *parent)
         : TfraHeader(parent)
     {
-        lblHeader->clear();
+        lblHeader()->clear();
         ContentLayout()->addStretch(1);
     }
     QWidget *Frame() override { return this; }

@@ -36,7 +36,7 @@ public:
         , FLog(log)
     {
         setObjectName(name);
-        lblHeader->setText(name);
+        lblHeader()->setText(name);
     }
     QWidget *Frame() override { return this; }
     void CloseAll() override { Note("CloseAll"); }
