@@ -423,13 +423,20 @@ void FakeFleet::addPanelFamilies()
 
 void FakeFleet::addModelFamilies()
 {
-    FakeGenset bakery = FamilyGenset(kFakeModelFamilyGensets, 112);
+    // Controllers the status panel has no layout for: the screen shows their
+    // card, as the list entries of such modules say.
+    const auto older = [](qint32 id) {
+        FakeGenset g = FamilyGenset(kFakeModelFamilyGensets, id);
+        g.NewerLayout = false;
+        return g;
+    };
+    FakeGenset bakery = older(112);
     bakery.LoadKw = 22;
     bakery.HourMeterSeconds = 1530 * 3600 + 12 * 60;
     bakery.FuelPercent = 66;
     addGenset(bakery);
 
-    FakeGenset clinic = FamilyGenset(kFakeModelFamilyGensets, 113);
+    FakeGenset clinic = older(113);
     clinic.Engine = FakeEngineState::Running;
     clinic.MainsPresent = false;
     clinic.MainsBreakerClosed = false;
@@ -440,7 +447,7 @@ void FakeFleet::addModelFamilies()
     clinic.FuelPercent = 52;
     addGenset(clinic);
 
-    FakeGenset school = FamilyGenset(kFakeModelFamilyGensets, 114);
+    FakeGenset school = older(114);
     school.LoadKw = 55;
     school.HourMeterSeconds = 2890 * 3600;
     school.FuelPercent = 88;
