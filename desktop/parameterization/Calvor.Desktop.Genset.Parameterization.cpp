@@ -55,20 +55,6 @@ HttpRequest ServerGet(const QStringList &Segments)
     return dmRest ? dmRest->ServerRequestEx(Segments, "GET") : HttpRequest();
 }
 
-// Takes a child out of its member, lets it go (Release stops its work or
-// takes it out of its layout), and frees it once control is back in the
-// event loop: this may run inside one of the child's own handlers.
-template <class T, class F> void FreeLater(QPointer<T> &Member, F &&Release)
-{
-    T *child = Member.data();
-    Member = nullptr;
-    if (!child)
-        return;
-    Release(child);
-    child->hide();
-    child->deleteLater();
-}
-
 } // namespace
 
 TFrameGensetParameterization::TFrameGensetParameterization(QWidget *parent)
@@ -293,7 +279,13 @@ void TFrameGensetParameterization::ShowEmbeddedCard(const TGensetInfo &GensetInf
 
 void TFrameGensetParameterization::FreeEmbeddedCard()
 {
-    FreeLater(FfraGensetInfo, [](TfraGensetInfo *card) { card->CloseAll(); });
+    if (!FfraGensetInfo)
+        return;
+    TfraGensetInfo *card = FfraGensetInfo;
+    FfraGensetInfo = nullptr;
+    card->CloseAll();
+    card->hide();
+    card->deleteLater();
 }
 
 void TFrameGensetParameterization::StopWork()
@@ -304,7 +296,7 @@ void TFrameGensetParameterization::StopWork()
     FLoading = false;
     FSeeding = false;
     if (FNewFrame)
-        FNewFrame->deleteLater();
+        FNewFrame->DisposeInSlices(kFrameSliceMs);
     FNewFrame = nullptr;
     FfraStatusPanelGauge->StopAutoUpdate();
     FksLoadingIndicator1->HideLoading();
@@ -448,6 +440,27 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
     if (!frame)
         return EndLoading();
     frame->hide();
+    if (frame->IsBuilt())
+        return StartControllerFrame(frame);
+    // Made in slices: the lists and the panel wait for the last one. A
+    // switch or leaving meanwhile lets the frame go (StopWork), and its
+    // build with it.
+    FNewFrame = frame;
+    connect(frame, &TfraParamsController::Built, this, [this, frame] {
+        Guarded::Log("TFrameGensetParameterization::ControllerFrameBuilt", [&] {
+            if (frame != FNewFrame || FSeeding)
+                return;
+            if (frame->IsBuilt())
+                return StartControllerFrame(frame);
+            FNewFrame = nullptr;
+            frame->DisposeInSlices(kFrameSliceMs);
+            EndLoading();
+        });
+    });
+}
+
+void TFrameGensetParameterization::StartControllerFrame(TfraParamsController *frame)
+{
     try {
         frame->setObjectName("FrameController");
         frame->OnDownloadClick = [this] { ReloadParameterValues(); };
@@ -465,7 +478,7 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
         // the next activation of the tab tries again.
         FSeeding = false;
         FNewFrame = nullptr;
-        frame->deleteLater();
+        frame->DisposeInSlices(kFrameSliceMs);
         EndLoading();
     }
 }
@@ -478,7 +491,7 @@ void TFrameGensetParameterization::SeedFinished(bool Started)
     TfraParamsController *frame = FNewFrame;
     FNewFrame = nullptr;
     if (frame && !Started) {
-        frame->deleteLater();
+        frame->DisposeInSlices(kFrameSliceMs);
         frame = nullptr;
     }
     FFrame = frame;
@@ -504,10 +517,15 @@ void TFrameGensetParameterization::PlaceControllerFrame()
 
 void TFrameGensetParameterization::FreeControllerFrame()
 {
-    FreeLater(FFrame, [this](TfraParamsController *frame) {
-        frame->ksload()->HideLoading();
-        FParameterizationLayout->removeWidget(frame);
-    });
+    if (!FFrame)
+        return;
+    TfraParamsController *frame = FFrame;
+    FFrame = nullptr;
+    frame->ksload()->HideLoading();
+    FParameterizationLayout->removeWidget(frame);
+    // Hidden now, freed a slice at a time from the event loop's next pass
+    // on: this may run inside one of the frame's own handlers.
+    frame->DisposeInSlices(kFrameSliceMs);
 }
 
 // ---- reload and write -----------------------------------------------------------
