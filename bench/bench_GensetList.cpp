@@ -218,7 +218,13 @@ int RunSize(int size, const Options &options)
         app.Measuring = true;
         pulse.Reset();
         start();
-        const bool ended = RunUntil(done, timeoutMs);
+        // Without an end to wait for, nothing looks for one: the client's
+        // CPU is then its own, with only the pulse's ticks added.
+        bool ended = false;
+        if (done)
+            ended = RunUntil(done, timeoutMs);
+        else
+            Wait(timeoutMs);
         phase.StallMs = pulse.Longest();
         app.Measuring = false;
         phase.Seconds = wall.elapsed() / 1000.0;
@@ -276,7 +282,7 @@ int RunSize(int size, const Options &options)
     const int connectionsBefore = server.connectionsAccepted();
     const int requestsBefore = server.requestCount();
     keepCards();
-    const Phase steady = measure([] {}, [] { return false; }, options.MeasureS * 1000);
+    const Phase steady = measure([] {}, {}, options.MeasureS * 1000);
     const int connections = server.connectionsAccepted() - connectionsBefore;
     const int requests = server.requestCount() - requestsBefore;
     server.clearRequests();

@@ -7,10 +7,12 @@
 #include "Calvor.Desktop.Genset.delete.list.h"
 #include "Calvor.FrameStand.h"
 #include "Frame.Genset.AddBox.h"
+#include "uFreedMemory.h"
 #include "uGridFlowLayout.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
+#include "uStandWidgets.h"
 #include "uThemes.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -168,9 +170,12 @@ void TFrameGensetList::BuildTabs()
     FGridLayout1->setObjectName("GridLayout1");
     FGrid = new TGridFlowLayout(FGridLayout1);
     FVertScrollBox1->setWidget(FGridLayout1);
-    // The window's background shows through (no style sheet paints it).
+    // The window's background shows through (no style sheet paints it), and
+    // nothing else lies under the cards: they fade in under a cover of the
+    // window's colour, not each through an opacity effect.
     FVertScrollBox1->viewport()->setAutoFillBackground(false);
     FGridLayout1->setAutoFillBackground(false);
+    FGridLayout1->setProperty(StandPlainBackdrop, true);
     connect(FVertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
     FVertScrollBox1->viewport()->installEventFilter(this);
     FGridLayout1->installEventFilter(this);
@@ -519,6 +524,7 @@ void TFrameGensetList::BuildSlice()
         if (info)
             delete info->Stand();
         freed = true;
+        FFreedSinceTrim = true;
     }
     if (FClosingStands.isEmpty() && !FPendingCards.isEmpty() && (!freed || timeLeft())) {
         do
@@ -529,8 +535,14 @@ void TFrameGensetList::BuildSlice()
         else
             GrowGrid();
     }
-    if (IsBuilding())
+    if (IsBuilding()) {
         FBuildTimer->start();
+    } else if (FFreedSinceTrim) {
+        // What the closed cards left free goes back to the system once the
+        // new ones are made, in a pass of its own.
+        FFreedSinceTrim = false;
+        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
+    }
 }
 
 void TFrameGensetList::FinishBuild()

@@ -155,6 +155,7 @@ private:
     QList<TPendingCard> FPendingCards;      // in list order
     QList<QPointer<TFrameInfo>> FClosingStands; // closed cards, freed slice by slice
     QTimer *FBuildTimer = nullptr;
+    bool FFreedSinceTrim = false; // cards were freed since memory last went back
     // The last list reply that could be read, and what was read of it.
     struct TReadGensetList
     {

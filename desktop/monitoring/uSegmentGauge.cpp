@@ -1,5 +1,6 @@
 #include "uSegmentGauge.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -212,13 +213,27 @@ QSize TSegmentGauge::minimumSizeHint() const
     return QSize(cells * 8 + 6, 16);
 }
 
-const TSegmentGauge::TSegmentShapes &TSegmentGauge::ShapesFor(double CellWidth, double CellHeight) const
+namespace {
+
+// The seven segments of one cell and the outlines of their halos, as a
+// round-jointed pen half a segment wide draws them. Every gauge with cells
+// of one size shares them.
+struct TSegmentShapes
 {
-    if (FShapes.CellWidth == CellWidth && FShapes.CellHeight == CellHeight)
-        return FShapes;
-    // The seven segments of one cell and the outlines of their halos, as a
-    // round-jointed pen half a segment wide draws them; made again only when
-    // the cell's size changes.
+    QPolygonF Segments[7];
+    QPainterPath Halos[7];
+};
+
+const TSegmentShapes &ShapesFor(double CellWidth, double CellHeight)
+{
+    static QHash<QPair<double, double>, TSegmentShapes> shared;
+    const QPair<double, double> key(CellWidth, CellHeight);
+    if (const auto found = shared.constFind(key); found != shared.constEnd())
+        return found.value();
+    // Sizes come from the gauges' layouts: a window resized by hand meets
+    // a few hundred of them at most.
+    if (shared.size() >= 512)
+        shared.clear();
     const double t = std::max(1.5, CellWidth * 0.2); // segment thickness
     const double s = t * 0.12;                         // space between segments
     const double x0 = t / 2, x1 = CellWidth - t / 2;
@@ -232,16 +247,151 @@ const TSegmentGauge::TSegmentShapes &TSegmentGauge::ShapesFor(double CellWidth, 
     stroker.setWidth(t * 0.5);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    FShapes.CellWidth = CellWidth;
-    FShapes.CellHeight = CellHeight;
+    TSegmentShapes shapes;
     for (int segment = 0; segment < 7; ++segment) {
-        FShapes.Segments[segment] = segments[segment];
+        shapes.Segments[segment] = segments[segment];
         QPainterPath outline;
         outline.addPolygon(segments[segment]);
         outline.closeSubpath();
-        FShapes.Halos[segment] = stroker.createStroke(outline);
+        shapes.Halos[segment] = stroker.createStroke(outline);
     }
-    return FShapes;
+    return shared.insert(key, shapes).value();
+}
+
+// What one cell looks like: everything its picture depends on.
+struct TCellLook
+{
+    double CellWidth = 0;
+    double CellHeight = 0;
+    double Gap = 0;
+    quint8 Lit = 0;           // segments on
+    bool PointShown = false;  // the decimal point's place is drawn
+    bool PointLit = false;
+    QRgb Segment = 0;
+    QRgb Center = 0;
+    QRgb Inactive = 0;
+
+    bool operator==(const TCellLook &) const = default;
+};
+
+// One cell drawn in its own coordinates: the top left of its upright box at
+// the origin of the painter's transform.
+void PaintCell(QPainter &Painter, const TCellLook &Look)
+{
+    const TSegmentShapes &shapes = ShapesFor(Look.CellWidth, Look.CellHeight);
+    const QColor segmentColor = QColor::fromRgba(Look.Segment);
+    const QColor centerColor = QColor::fromRgba(Look.Center);
+    const QColor inactiveColor = QColor::fromRgba(Look.Inactive);
+    QColor halo = segmentColor;
+    halo.setAlpha(60);
+    const bool gradient = Look.Center != Look.Segment;
+    Painter.setPen(Qt::NoPen);
+    for (int segment = 0; segment < 7; ++segment) {
+        const bool on = Look.Lit & (1 << segment);
+        if (on && gradient) {
+            const QRectF box = shapes.Segments[segment].boundingRect();
+            const bool horizontal = box.width() > box.height();
+            QLinearGradient fill(box.topLeft(), horizontal ? box.bottomLeft() : box.topRight());
+            fill.setColorAt(0, segmentColor);
+            fill.setColorAt(0.5, centerColor);
+            fill.setColorAt(1, segmentColor);
+            Painter.setBrush(fill);
+        } else {
+            Painter.setBrush(on ? segmentColor : inactiveColor);
+        }
+        Painter.drawPolygon(shapes.Segments[segment]);
+        // A faint halo around lit segments, as on a real display.
+        if (on)
+            Painter.fillPath(shapes.Halos[segment], halo);
+    }
+    if (Look.PointShown) {
+        const double t = std::max(1.5, Look.CellWidth * 0.2);
+        const double r = t * 0.55;
+        Painter.setBrush(Look.PointLit ? segmentColor : inactiveColor);
+        Painter.drawEllipse(QPointF(Look.CellWidth + Look.Gap / 2, Look.CellHeight - t / 2), r, r);
+    }
+}
+
+// The transform that leans a cell whose upright box starts at Origin: the
+// top moves right by Slant of the height.
+QTransform CellTransform(QPointF Origin, double CellHeight)
+{
+    return QTransform(1, 0, -Slant, 1, Origin.x() + Slant * CellHeight, Origin.y());
+}
+
+// Cells are drawn from pictures made once for each look, size and place
+// within a pixel: a list of cards shows thousands of readouts, and drawing
+// their segments and halos anew on every paint held the window for tens of
+// milliseconds. Places are kept to a quarter of a pixel, which the eye
+// cannot tell from the exact one.
+constexpr int PhaseSteps = 4;
+
+struct TCellKey
+{
+    TCellLook Look;
+    qreal Ratio = 1;
+    int PhaseX = 0;
+    int PhaseY = 0;
+
+    bool operator==(const TCellKey &) const = default;
+};
+
+size_t qHash(const TCellKey &Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Look.CellWidth, Key.Look.CellHeight, Key.Look.Gap, Key.Look.Lit,
+                      Key.Look.PointShown, Key.Look.PointLit, Key.Look.Segment, Key.Look.Center, Key.Look.Inactive,
+                      Key.Ratio, Key.PhaseX, Key.PhaseY);
+}
+
+// Room around a cell's box in its picture: the lean, the halo and the
+// antialiased edges.
+int CellMargin(const TCellLook &Look)
+{
+    return int(std::ceil(std::max(1.5, Look.CellWidth * 0.2))) + 2;
+}
+
+const QPixmap &CellPicture(const TCellKey &Key)
+{
+    static QHash<TCellKey, QPixmap> pictures;
+    if (const auto found = pictures.constFind(Key); found != pictures.constEnd())
+        return found.value();
+    // A few kinds of readout, twelve characters each: the bound is only met
+    // when sizes keep changing (a window resized by hand).
+    if (pictures.size() >= 4096)
+        pictures.clear();
+    const TCellLook &look = Key.Look;
+    const int margin = CellMargin(look);
+    const QSizeF logical(look.CellWidth + look.Gap + Slant * look.CellHeight + 2 * margin + 1,
+                         look.CellHeight + 2 * margin + 1);
+    QPixmap picture(QSize(int(std::ceil(logical.width() * Key.Ratio)), int(std::ceil(logical.height() * Key.Ratio))));
+    picture.setDevicePixelRatio(Key.Ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF phase(double(Key.PhaseX) / PhaseSteps / Key.Ratio, double(Key.PhaseY) / PhaseSteps / Key.Ratio);
+        painter.setTransform(CellTransform(QPointF(margin, margin) + phase, look.CellHeight));
+        PaintCell(painter, look);
+    }
+    return pictures.insert(Key, picture).value();
+}
+
+// Whether the painter maps the widget to whole device pixels, so that a
+// cell's picture lands where its segments would.
+bool PaintsOnWholePixels(const QPainter &Painter, qreal Ratio)
+{
+    const QTransform transform = Painter.deviceTransform();
+    return transform.type() <= QTransform::TxScale && transform.m11() == Ratio && transform.m22() == Ratio &&
+           transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
+}
+
+bool gCellPictures = true;
+
+} // namespace
+
+void SetSegmentCellPictures(bool Enabled)
+{
+    gCellPictures = Enabled;
 }
 
 void TSegmentGauge::paintEvent(QPaintEvent *)
@@ -274,44 +424,38 @@ void TSegmentGauge::paintEvent(QPaintEvent *)
     const double left = area.left() + (area.width() - totalWidth) / 2;
     const double top = area.top() + (area.height() - cellHeight) / 2;
 
-    const double t = std::max(1.5, cellWidth * 0.2); // segment thickness
-    const double y1 = cellHeight - t / 2;
-    const TSegmentShapes &shapes = ShapesFor(cellWidth, cellHeight);
-    const QPolygonF *segments = shapes.Segments;
-    QColor halo = FSegmentColor;
-    halo.setAlpha(60);
-
-    const bool gradient = FSegmentCenterColor != FSegmentColor;
+    TCellLook look;
+    look.CellWidth = cellWidth;
+    look.CellHeight = cellHeight;
+    look.Gap = gap;
+    look.PointShown = FFormat.DecimalPointVisible && FFormat.PrecisionDigits > 0;
+    look.Segment = FSegmentColor.rgba();
+    look.Center = FSegmentCenterColor.rgba();
+    look.Inactive = FInactiveSegmentColor.rgba();
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const bool pictures = gCellPictures && PaintsOnWholePixels(painter, ratio);
+    const int margin = CellMargin(look);
     for (int i = 0; i < count; ++i) {
-        const double cellLeft = left + i * (cellWidth + gap);
-        // Lean the digit: the top moves right by Slant of the height.
-        painter.setTransform(QTransform(1, 0, -Slant, 1, cellLeft + Slant * cellHeight, top));
-        const quint8 lit = FSegmentsEnabled ? SegmentsOf(cells[i].Character) : 0;
-        for (int segment = 0; segment < 7; ++segment) {
-            const bool on = lit & (1 << segment);
-            if (on && gradient) {
-                const QRectF box = segments[segment].boundingRect();
-                const bool horizontal = box.width() > box.height();
-                QLinearGradient fill(box.topLeft(), horizontal ? box.bottomLeft() : box.topRight());
-                fill.setColorAt(0, FSegmentColor);
-                fill.setColorAt(0.5, FSegmentCenterColor);
-                fill.setColorAt(1, FSegmentColor);
-                painter.setBrush(fill);
-            } else {
-                painter.setBrush(on ? FSegmentColor : FInactiveSegmentColor);
-            }
-            painter.setPen(Qt::NoPen);
-            painter.drawPolygon(segments[segment]);
-            // A faint halo around lit segments, as on a real display.
-            if (on)
-                painter.fillPath(shapes.Halos[segment], halo);
+        const QPointF origin(left + i * (cellWidth + gap), top);
+        look.Lit = FSegmentsEnabled ? SegmentsOf(cells[i].Character) : 0;
+        look.PointLit = FSegmentsEnabled && cells[i].Point;
+        if (!pictures) {
+            painter.setTransform(CellTransform(origin, cellHeight));
+            PaintCell(painter, look);
+            continue;
         }
-        if (FFormat.DecimalPointVisible && FFormat.PrecisionDigits > 0) {
-            const bool on = FSegmentsEnabled && cells[i].Point;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(on ? FSegmentColor : FInactiveSegmentColor);
-            const double r = t * 0.55;
-            painter.drawEllipse(QPointF(cellWidth + gap / 2, y1), r, r);
-        }
+        // The cell's place in device pixels: the whole pixel and the quarter
+        // within it.
+        const auto place = [ratio](double Logical, int &Phase) {
+            const double quarters = std::round(Logical * ratio * PhaseSteps);
+            const double whole = std::floor(quarters / PhaseSteps);
+            Phase = int(quarters - whole * PhaseSteps);
+            return whole / ratio;
+        };
+        TCellKey key;
+        key.Look = look;
+        key.Ratio = ratio;
+        const QPointF at(place(origin.x(), key.PhaseX) - margin, place(origin.y(), key.PhaseY) - margin);
+        painter.drawPixmap(at, CellPicture(key));
     }
 }

@@ -3,8 +3,6 @@
 // lit segments in the segment colour, the others in the inactive colour.
 
 #include <QColor>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +32,11 @@ int SegmentIntegerCells(const TSegmentFormat &Format);
 // held between 0 and Max (NaN counts as 0) and rounded to the decimals
 // shown, e.g. 42 -> " 42", 1.556 with two decimals -> "1.56".
 QString SegmentGaugeText(double Value, const TSegmentFormat &Format);
+
+// Readouts draw their cells from pictures shared by every readout (on by
+// default); off, each paint draws the segments themselves. For comparing
+// the two.
+void SetSegmentCellPictures(bool Enabled);
 
 class TSegmentGauge : public QWidget
 {
@@ -93,16 +96,7 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
-    struct TSegmentShapes
-    {
-        double CellWidth = -1;
-        double CellHeight = -1;
-        QPolygonF Segments[7];
-        QPainterPath Halos[7];
-    };
-
     void Changed();
-    const TSegmentShapes &ShapesFor(double CellWidth, double CellHeight) const;
 
     double FValue = 0;
     TSegmentFormat FFormat;
@@ -113,5 +107,4 @@ private:
     QColor FSegmentColor = QColor::fromRgba(0xFF23B3FF);
     QColor FSegmentCenterColor = QColor::fromRgba(0xFF23B3FF);
     QColor FInactiveSegmentColor = QColor::fromRgba(0xFF3A3A3A);
-    mutable TSegmentShapes FShapes;
 };

@@ -38,9 +38,33 @@ QGraphicsOpacityEffect *OpacityEffectOf(QWidget *widget, bool create)
     return opacity;
 }
 
+// A stand on a plain backdrop fades under a cover (TStandFadeCover) rather
+// than through an opacity effect; made on demand.
+TStandFadeCover *FadeCoverOf(QWidget *stand, bool create)
+{
+    const QWidget *parent = stand->parentWidget();
+    if (!parent || !parent->property(StandPlainBackdrop).toBool())
+        return nullptr;
+    if (auto *cover = stand->findChild<TStandFadeCover *>(QString(), Qt::FindDirectChildrenOnly))
+        return cover;
+    return create ? new TStandFadeCover(stand) : nullptr;
+}
+
+// What a stand's fade animates: its cover's or its effect's opacity.
+QObject *FadeTargetOf(QWidget *stand)
+{
+    if (TStandFadeCover *cover = FadeCoverOf(stand, true))
+        return cover;
+    return OpacityEffectOf(stand, true);
+}
+
 // Fully opaque widgets drop their effect: it would only cost painting time.
 void SetOpacity(QWidget *widget, qreal opacity)
 {
+    if (TStandFadeCover *cover = FadeCoverOf(widget, opacity < 1)) {
+        cover->SetOpacity(opacity);
+        return;
+    }
     if (opacity >= 1) {
         if (OpacityEffectOf(widget, false))
             widget->setGraphicsEffect(nullptr);
@@ -48,6 +72,18 @@ void SetOpacity(QWidget *widget, qreal opacity)
     }
     if (QGraphicsOpacityEffect *effect = OpacityEffectOf(widget, true))
         effect->setOpacity(opacity);
+}
+
+// A style's starting opacity comes as an effect; a stand placed on a plain
+// backdrop takes it under its cover instead.
+void MoveOpacityToCover(QWidget *stand)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(stand->graphicsEffect());
+    if (!effect || !stand->parentWidget()->property(StandPlainBackdrop).toBool())
+        return;
+    const qreal opacity = effect->opacity();
+    stand->setGraphicsEffect(nullptr);
+    SetOpacity(stand, opacity);
 }
 
 bool CanGrow(QSizePolicy::Policy policy)
@@ -119,6 +155,8 @@ void TFrameInfo::Build()
 {
     FStand = BuildStandStyle(FStyle);
     FStand->setParent(FParent);
+    if (FParent)
+        MoveOpacityToCover(FStand);
     BindCommonActions();
     Insert();
     Place();
@@ -324,15 +362,15 @@ void TFrameInfo::RunAnimations(const QList<TStandAnimation> &animations, std::fu
             done();
         return;
     }
-    QGraphicsOpacityEffect *effect = OpacityEffectOf(FStand, true);
-    if (!effect) {
+    QObject *target = FadeTargetOf(FStand);
+    if (!target) {
         if (done)
             done();
         return;
     }
     auto *group = new QParallelAnimationGroup(this);
     for (const TStandAnimation &animation : animations) {
-        auto *step = new QPropertyAnimation(effect, "opacity", group);
+        auto *step = new QPropertyAnimation(target, "opacity", group);
         step->setStartValue(animation.StartValue);
         step->setEndValue(animation.StopValue);
         step->setDuration(qMax(1, qRound(animation.DurationMs * scale)));

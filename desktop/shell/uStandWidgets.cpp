@@ -1,5 +1,7 @@
 #include "uStandWidgets.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -116,6 +118,49 @@ void TStandRectangle::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()), FRadius, FRadius);
     else
         painter.drawRect(rect());
+}
+
+TStandFadeCover::TStandFadeCover(QWidget *stand) : QWidget(stand)
+{
+    setObjectName(QStringLiteral("standFadeCover"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(stand->rect());
+    stand->installEventFilter(this);
+    hide();
+}
+
+void TStandFadeCover::SetOpacity(qreal opacity)
+{
+    opacity = std::clamp<qreal>(opacity, 0, 1);
+    if (opacity == FOpacity && isVisible() == (opacity < 1))
+        return;
+    FOpacity = opacity;
+    if (opacity >= 1) {
+        hide();
+        return;
+    }
+    // Above whatever the frame added to the stand since the last fade.
+    raise();
+    show();
+    update();
+}
+
+void TStandFadeCover::paintEvent(QPaintEvent *)
+{
+    const QWidget *backdrop = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (!backdrop)
+        return;
+    QColor sheet = backdrop->palette().color(QPalette::Window);
+    sheet.setAlphaF(float(1 - FOpacity));
+    QPainter painter(this);
+    painter.fillRect(rect(), sheet);
+}
+
+bool TStandFadeCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 TStandVeil::TStandVeil(QWidget *parent)

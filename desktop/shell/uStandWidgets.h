@@ -72,6 +72,33 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
+// The fade of a stand whose parent lies on a plain backdrop (the parent's
+// property StandPlainBackdrop is true: under its stands lies its window
+// colour and nothing else). A sheet in that colour over the whole stand, as
+// opaque as the stand is to be transparent, shows the stand as an opacity
+// effect would, without the effect's pass that renders the stand off screen
+// (and first walks every widget in it) on every paint. Hidden once the
+// stand is opaque; the mouse passes through it.
+inline constexpr char StandPlainBackdrop[] = "standPlainBackdrop";
+
+class TStandFadeCover : public QWidget
+{
+    Q_OBJECT
+    // The opacity the stand shows at.
+    Q_PROPERTY(qreal opacity READ Opacity WRITE SetOpacity)
+public:
+    explicit TStandFadeCover(QWidget *stand);
+    qreal Opacity() const { return FOpacity; }
+    void SetOpacity(qreal opacity);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    qreal FOpacity = 1;
+};
+
 // The round close button with a white cross.
 class TStandCloseButton : public QAbstractButton
 {

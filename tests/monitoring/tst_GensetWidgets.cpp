@@ -74,6 +74,8 @@ private slots:
 
     void segmentText_data();
     void segmentText();
+    void segmentPicturesLookAsDrawnSegments_data();
+    void segmentPicturesLookAsDrawnSegments();
 
     void ledStates_data();
     void ledStates();
@@ -166,6 +168,67 @@ void tst_GensetWidgets::segmentText()
     format.DecimalPointVisible = point;
     format.LeadingZeros = leadingZeros;
     QTEST(SegmentGaugeText(value, format), "text");
+}
+
+void tst_GensetWidgets::segmentPicturesLookAsDrawnSegments_data()
+{
+    QTest::addColumn<QList<double>>("values"); // shown in turn by one readout
+    QTest::addColumn<double>("max");
+    QTest::addColumn<bool>("point");
+    QTest::addColumn<QColor>("center");
+    QTest::addColumn<bool>("plate");
+    QTest::addColumn<QSize>("size");
+    const QColor plain = QColor::fromRgba(0xFF23B3FF);
+    QTest::newRow("digits, then others") << QList<double>{42, 43, 42, 907} << 999.0 << false << plain << true
+                                         << QSize(80, 34);
+    QTest::newRow("decimal point") << QList<double>{12.7, 3.4} << 35.0 << true << plain << true << QSize(77, 31);
+    QTest::newRow("lit segments with a lighter middle")
+        << QList<double>{1500, 88} << 3000.0 << false << QColor(Qt::white) << true << QSize(101, 40);
+    QTest::newRow("no plate, odd size") << QList<double>{5, 59} << 99.0 << false << plain << false << QSize(37, 23);
+    QTest::newRow("above the maximum: segments off") << QList<double>{230} << 200.0 << false << plain << true
+                                                     << QSize(80, 34);
+}
+
+void tst_GensetWidgets::segmentPicturesLookAsDrawnSegments()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(double, max);
+    QFETCH(bool, point);
+    QFETCH(QColor, center);
+    QFETCH(bool, plate);
+    QFETCH(QSize, size);
+    TSegmentGauge gauge;
+    gauge.setMax(max);
+    gauge.setPrecisionDigits(1);
+    gauge.setDecimalPointVisible(point);
+    gauge.setSegmentCenterColor(center);
+    gauge.setPlateVisible(plate);
+    gauge.resize(size);
+    const auto drawn = [&gauge](bool pictures) {
+        SetSegmentCellPictures(pictures);
+        QImage image = gauge.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        SetSegmentCellPictures(true);
+        return image;
+    };
+    for (double value : values) {
+        gauge.setValue(value);
+        gauge.setSegmentsEnabled(value <= max);
+        const QImage pictures = drawn(true);
+        const QImage again = drawn(true); // from the pictures made by the first paint
+        const QImage segments = drawn(false);
+        QCOMPARE(again, pictures);
+        QCOMPARE(pictures.size(), segments.size());
+        // The cells' places are kept to a quarter of a pixel: edges may
+        // differ a little, nothing else.
+        int worst = 0;
+        for (int y = 0; y < segments.height(); ++y)
+            for (int x = 0; x < segments.width(); ++x) {
+                const QRgb a = pictures.pixel(x, y), b = segments.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 48, qPrintable(QStringLiteral("value %1: a pixel differs by %2").arg(value).arg(worst)));
+    }
 }
 
 void tst_GensetWidgets::ledStates_data()

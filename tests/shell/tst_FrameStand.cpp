@@ -4,6 +4,7 @@
 #include "uExceptions.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uFrameStand.h"
+#include "uStandWidgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -525,6 +526,48 @@ private slots:
             QTRY_VERIFY(info->Stand()->graphicsEffect() == nullptr);
         }
         QVERIFY(info->IsVisible());
+    }
+
+    void plainBackdropFadesUnderACover()
+    {
+        // A list whose stands lie on its own colour: the fade paints that
+        // colour over the stand, fading out, and no opacity effect is made.
+        const QColor backdrop(0x1B, 0x1E, 0x24);
+        const QColor frameColour(Qt::red);
+        QWidget grid;
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Window, backdrop);
+        grid.setPalette(palette);
+        grid.setAutoFillBackground(true);
+        grid.setProperty(StandPlainBackdrop, true);
+        new QVBoxLayout(&grid);
+        grid.resize(900, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto *frame = new QWidget;
+        frame->setMinimumSize(200, 100);
+        QPalette red = frame->palette();
+        red.setColor(QPalette::Window, frameColour);
+        frame->setPalette(red);
+        frame->setAutoFillBackground(true);
+        TFrameStand::SetAnimationDurationScale(0.2); // the second becomes 200 ms
+        TFrameInfo *info = container->findChild<TFrameStand *>("frmstndGensetsList")->Use(frame, &grid, "stand1");
+        info->Show();
+        QVERIFY(info->Stand()->graphicsEffect() == nullptr);
+        const auto shownAtFrame = [&] {
+            return grid.grab().toImage().pixelColor(frame->mapTo(&grid, frame->rect().center()));
+        };
+        QCOMPARE(shownAtFrame(), backdrop); // transparent at first
+        QTRY_COMPARE(shownAtFrame(), frameColour);
+        auto *cover = info->Stand()->findChild<TStandFadeCover *>();
+        QVERIFY(cover);
+        QTRY_VERIFY(!cover->isVisible()); // out of the way once opaque
+        QVERIFY(info->Stand()->graphicsEffect() == nullptr);
+        // Clicks reach the frame while it fades in.
+        info->Hide();
+        info->Show();
+        QVERIFY(cover->isVisible());
+        QCOMPARE(info->Stand()->childAt(frame->mapTo(info->Stand(), QPoint(5, 5))), frame);
     }
 
     void hideRunsTheHideAnimationsFirst()
