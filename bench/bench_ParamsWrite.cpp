@@ -32,18 +32,6 @@ namespace {
 constexpr qint32 kGenset = 101;
 constexpr int kCount = 123;
 
-FakeParamLists Lists()
-{
-    FakeParamLists lists;
-    const QVector<quint16> first = {600, 2, 1, 4242, 450, 0x0C19};
-    for (int i = 0; i < kCount; ++i) {
-        lists.Min.append(0);
-        lists.Max.append(0xFFFF);
-        lists.Values.append(i < first.size() ? first[i] : quint16(i));
-    }
-    return lists;
-}
-
 // The longest gap between two ticks of a 10 ms timer while it runs.
 struct TStallMeter
 {
@@ -117,7 +105,7 @@ int main(int argc, char **argv)
     const qint64 writePauses = 2 * pauses.SettleMs + 2 * pauses.UnequalPassPauseMs; // echo at the 3rd read
     std::printf("%-6s %-8s %10s %12s %10s %9s\n", "run", "op", "time ms", "above ms", "stall ms", "requests");
     for (int run = 1; run <= runs; ++run) {
-        params->setLists(kGenset, Lists());
+        params->setLists(kGenset, TestModelFrameLists(kCount));
         params->knobs([](FakeParametersKnobs &k) { k.EchoAtRead = 3; });
         TStallMeter stall;
         QElapsedTimer clock;

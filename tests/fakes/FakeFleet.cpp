@@ -339,25 +339,35 @@ void FakeFleet::addDemoFleet()
     addEvent(105, QStringLiteral("Modem desconectado"), start.addDays(-2));
 }
 
+namespace {
+
+// A family's genset as its table row describes it; the link follows the
+// serial number's first letter (G for GPRS).
+template <std::size_t N> FakeGenset FamilyGenset(const FakePanelFamily (&families)[N], qint32 id)
+{
+    FakePanelFamily f {};
+    for (const FakePanelFamily &row : families)
+        if (row.Id == id)
+            f = row;
+    FakeGenset g;
+    g.Id = f.Id;
+    g.Name = QString::fromUtf8(f.Name);
+    g.Product = f.Product;
+    g.SinglePhase = f.SinglePhase;
+    g.SerialNumber = QString::fromLatin1(f.Serial);
+    g.LinkType = g.SerialNumber.startsWith(u'G') ? 0 : 1;
+    g.LastIp = QStringLiteral("127.0.1.%1").arg(id % 250);
+    g.VersionBlock = DefaultVersionBlock(f.Product, quint16(4000 + id));
+    return g;
+}
+
+} // namespace
+
 void FakeFleet::addPanelFamilies()
 {
-    const auto family = [](qint32 id) {
-        for (const FakePanelFamily &f : kFakePanelFamilies)
-            if (f.Id == id)
-                return f;
-        return FakePanelFamily {};
-    };
-    const auto make = [&](qint32 id, quint8 link) {
-        const FakePanelFamily f = family(id);
-        FakeGenset g;
-        g.Id = f.Id;
-        g.Name = QString::fromUtf8(f.Name);
-        g.Product = f.Product;
-        g.SinglePhase = f.SinglePhase;
-        g.SerialNumber = QString::fromLatin1(f.Serial);
+    const auto make = [](qint32 id, quint8 link) {
+        FakeGenset g = FamilyGenset(kFakePanelFamilies, id);
         g.LinkType = link;
-        g.LastIp = QStringLiteral("127.0.1.%1").arg(id % 250);
-        g.VersionBlock = DefaultVersionBlock(f.Product, quint16(4000 + id));
         return g;
     };
 
@@ -409,6 +419,49 @@ void FakeFleet::addPanelFamilies()
     addEvent(108, QStringLiteral("Aviso: Erro no Sensor de Temperatura"), start.addSecs(-12 * 60));
     addEvent(110, QStringLiteral("Falha: Baixa Pressão do Óleo"), start.addSecs(-3 * 3600));
     addEvent(111, QStringLiteral("Falha da rede"), start.addSecs(-40 * 60));
+}
+
+void FakeFleet::addModelFamilies()
+{
+    // Controllers the status panel has no layout for: the screen shows their
+    // card, as the list entries of such modules say.
+    const auto older = [](qint32 id) {
+        FakeGenset g = FamilyGenset(kFakeModelFamilyGensets, id);
+        g.NewerLayout = false;
+        return g;
+    };
+    FakeGenset bakery = older(112);
+    bakery.LoadKw = 22;
+    bakery.HourMeterSeconds = 1530 * 3600 + 12 * 60;
+    bakery.FuelPercent = 66;
+    addGenset(bakery);
+
+    FakeGenset clinic = older(113);
+    clinic.Engine = FakeEngineState::Running;
+    clinic.MainsPresent = false;
+    clinic.MainsBreakerClosed = false;
+    clinic.GensetBreakerClosed = true;
+    clinic.LoadKw = 35;
+    clinic.TemperatureC = 79;
+    clinic.HourMeterSeconds = 455 * 3600 + 40 * 60;
+    clinic.FuelPercent = 52;
+    addGenset(clinic);
+
+    FakeGenset school = older(114);
+    school.LoadKw = 55;
+    school.HourMeterSeconds = 2890 * 3600;
+    school.FuelPercent = 88;
+    addGenset(school);
+
+    FakeGenset farm = FamilyGenset(kFakeModelFamilyGensets, 115);
+    farm.VersionBlock.clear(); // a firmware from before the version block
+    farm.LoadKw = 8;
+    farm.NominalVoltage = 127;
+    farm.HourMeterSeconds = 377 * 3600 + 15 * 60;
+    farm.FuelPercent = 41;
+    addGenset(farm);
+
+    addEvent(113, QStringLiteral("Falha da rede"), now().addSecs(-15 * 60));
 }
 
 // ---------------------------------------------------------------- clock

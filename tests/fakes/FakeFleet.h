@@ -154,6 +154,10 @@ public:
     // Adds the gensets of FakeFleetFamilies.h that the demo fleet lacks, so
     // that every family of the status panel has a genset (the demo does).
     void addPanelFamilies();
+    // Adds the gensets of FakeFleetFamilies.h that every model family of the
+    // parameterization screen still lacks after addPanelFamilies (the demo
+    // adds both).
+    void addModelFamilies();
 
     void install(FakeVendorServer &server) override;
 

@@ -448,8 +448,8 @@ private slots:
                 ids.append(id.toInteger());
             return ids;
         };
-        // The demo fleet and the status panel families it adds.
-        const QList<qint64> all {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111};
+        // The demo fleet and the status panel and model families it adds.
+        const QList<qint64> all {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115};
         QCOMPARE(visible("demo|1"), all);
         QCOMPARE(visible("demo|2"), all);
         QCOMPARE(visible("demo|3"), QList<qint64>({101, 102, 103}));

@@ -2,7 +2,10 @@
 #include "Calvor.Controller.Version.h"
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Gensets.ListInfo.h"
+#include "Calvor.Controller.Models.h"
 #include "FakeFleet.h"
+#include "FakeFleetFamilies.h"
+#include "FakeParameterLists.h"
 #include "FakeVendorServer.h"
 #include "uAppSettings.h"
 #include "udmRest.h"
@@ -951,6 +954,42 @@ private slots:
         QVERIFY(online >= count * 8 / 10 && online < count);
         QVERIFY(gprs > 0 && gprs < count);
         QCOMPARE(Call("GET", {"DeviceData", "1"}).status, 200);
+    }
+
+    // The demo as scripts/run serves it has a genset on line for every model
+    // frame, and for each frame whose lists depend on the version block one
+    // with and one without a valid block.
+    void demoHasEveryModelFamilyOnLine()
+    {
+        fleet->addPanelFamilies();
+        fleet->addModelFamilies();
+        QMap<qint32, TGensetInfo> listed;
+        for (const TGensetInfo &entry : Entries())
+            listed.insert(entry.GetID(), entry);
+        QSet<QPair<int, bool>> variants;
+        for (const FakeModelFamily &family : kFakeModelFamilies) {
+            QVERIFY2(listed.contains(family.Id), family.Name);
+            QVERIFY2(listed[family.Id].GetStatus() && listed[family.Id].GetHas_Controller(), family.Name);
+            const TControllerRegisters registers(fleet->registers(family.Id));
+            QCOMPARE(registers.GetProduct(), family.Product);
+            QCOMPARE(int(LiveProductModel(family.Product).FrameProduct), int(family.FrameProduct));
+            QCOMPARE(TController_Version(fleet->versionBlock(family.Id)).Is_Valid(), family.VersionBlock);
+            variants.insert({family.FrameProduct, family.VersionBlock});
+        }
+        for (int product = 1; product <= 302; ++product) {
+            const TLiveProductModel &model = LiveProductModel(quint16(product));
+            if (model.ModelFrame == MF_NONE)
+                continue;
+            const int frame = model.FrameProduct;
+            QVERIFY2(variants.contains({frame, true}) || variants.contains({frame, false}),
+                     qPrintable(QString::number(frame)));
+            const FakeParamLists with = FakeControllerParameterLists(quint16(frame), true);
+            const FakeParamLists without = FakeControllerParameterLists(quint16(frame), false);
+            if (with.Min != without.Min || with.Max != without.Max || with.Values != without.Values) {
+                QVERIFY2(variants.contains({frame, true}), qPrintable(QString::number(frame)));
+                QVERIFY2(variants.contains({frame, false}), qPrintable(QString::number(frame)));
+            }
+        }
     }
 
     // The test thread changes the fleet while the server thread answers.

@@ -4,12 +4,27 @@
 // list, a switch), 5-6 in the second (a time, a date); parameter 4 and
 // everything from 7 on have no row. It forces product 12.
 
+#include "FakeParameters.h"
 #include "Frame.Params.Controller.Base.h"
 #include "Frame.Params.Group.Base.h"
 
 #include <QStringList>
 
 inline const QStringList ABC = {"A", "B", "C"};
+
+// Count parameters from 0 to 0xFFFF whose values the rows can show: 60,0 Hz,
+// "C", on, (no row), 07:30, 25 December, then words without rows.
+inline FakeParamLists TestModelFrameLists(int Count)
+{
+    FakeParamLists lists;
+    const QVector<quint16> first = {600, 2, 1, 4242, 450, 0x0C19};
+    for (int i = 0; i < Count; ++i) {
+        lists.Min.append(0);
+        lists.Max.append(0xFFFF);
+        lists.Values.append(i < first.size() ? first[i] : quint16(i));
+    }
+    return lists;
+}
 
 class TTestGroup : public TfraGroupBase
 {

@@ -13,13 +13,15 @@
 #include "Calvor.Desktop.Users.List.h"
 #include "Calvor.FrameStand.h"
 #include "DemoClientSettings.h"
-#include "FakeDemoLoginPersonality.h"
-#include "FakeDemoPersonality.h"
+#include "FakeDemoServer.h"
 #include "FakeDemoUsersPersonality.h"
 #include "FakeFleet.h"
+#include "FakeFleetFamilies.h"
 #include "FakeParameters.h"
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
+#include "Frame.Params.Reg.SpinBox.h"
+#include "TestScreenshot.h"
 #include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
@@ -30,11 +32,18 @@
 #include "uDesktopScreens.h"
 #include "uFrameStand.h"
 #include "uMessageNotifier.h"
+#include "uParamsProgramFileActions.h"
+#include "uParamsTransfer.h"
 #include "uProgram.h"
+#include "vesk.ksLoadingIndicator.h"
 #include "ufrmLogin.h"
 #include "ufrmMain.h"
 
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
+#include <QWheelEvent>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -82,6 +91,34 @@ template <class T> QAbstractButton *BoxButton(const QString &name)
     return nullptr;
 }
 
+// Turns the mouse wheel one notch over a spin box: the themes draw no
+// step buttons and the number rows take no keyboard focus.
+void WheelStep(QDoubleSpinBox *spin, bool up)
+{
+    const QPointF at = QRectF(spin->rect()).center();
+    QWheelEvent wheel(at, spin->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(spin, &wheel);
+}
+
+void ClickTab(QTabWidget *tabs, QWidget *tab)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(tab)).center());
+}
+
+// The first number row the user can step, in the order the frame lists
+// its parameters.
+TfraRegSpinBox *FirstSteppableRow(TfraParamsController *frame)
+{
+    for (const TRegistersProperty &property : frame->GetRegPropertyList()) {
+        auto *row = qobject_cast<TfraRegSpinBox *>(frame->Row(QStringLiteral("Reg%1").arg(property.ID + 300)));
+        if (row && row->isVisible() && row->SpinBoxValue()->isEnabled() && property.Min < property.Max)
+            return row;
+    }
+    return nullptr;
+}
+
 // What a card shows, label by label, to see its readouts move.
 QStringList CardTexts(QWidget *card)
 {
@@ -98,8 +135,9 @@ class tst_DemoEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeVendorServer> server;
-    std::shared_ptr<FakeFleet> fleet;
-    std::shared_ptr<FakeDemoUsersPersonality> users;
+    FakeDemoServer demo;
+    std::shared_ptr<FakeFleet> fleet = demo.fleet;
+    std::shared_ptr<FakeDemoUsersPersonality> users = demo.users;
     QStringList shown;
 
     QList<FakeRequest> Requests(const QByteArray &method, const QByteArray &prefix) const
@@ -135,12 +173,13 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
         auto *dashboard = window->findChild<TFrameDashboardList *>("FrameDashboardList");
         QVERIFY(dashboard);
-        // The demo fleet: 101, 102, 105 and 107 by Ethernet, 103, 104 and 106
-        // by GPRS; 105 is off line.
-        QTRY_COMPARE_WITH_TIMEOUT(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("7"), 5000);
-        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("4"));
-        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("3"));
-        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
+        // The demo fleet with its families: 101, 102, 105, 107, 108, 110, 111,
+        // 112 and 114 by Ethernet, 103, 104, 106, 109, 113 and 115 by GPRS;
+        // 105 is off line.
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("15"), 5000);
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("9"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("14"));
     }
 
     void CheckUsers(TfrmMain *window)
@@ -172,7 +211,7 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         auto *details = window->findChild<TFrameUsersDetails *>("FrameUsersDetails1");
         QVERIFY(details);
-        QTRY_COMPARE_WITH_TIMEOUT(details->Rows().size(), 7, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(details->Rows().size(), 15, 5000);
         QTRY_VERIFY(!details->IsReading());
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/UserCalvors").isEmpty());
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Devices/DESKTOP").isEmpty());
@@ -232,7 +271,7 @@ class tst_DemoEndToEnd : public QObject
         QVERIFY(created);
         Click(created->findChild<QWidget *>("lytMain"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
-        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading() && details->Rows().size() == 7, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading() && details->Rows().size() == 15, 5000);
         QVERIFY(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details));
         Click(details->findChild<QPushButton *>("btnDelete"));
         QVERIFY(ShownBox<TframeUsersDelete>());
@@ -262,8 +301,10 @@ class tst_DemoEndToEnd : public QObject
             return found;
         };
         QTRY_COMPARE_WITH_TIMEOUT(serials(),
-                                  QStringList({"E200000101A", "E200000102B", "E200000107B", "G200000103A",
-                                               "G200000104B", "G200000106A"}),
+                                  QStringList({"E200000101A", "E200000102B", "E200000107B", "E200000108A",
+                                               "E200000110A", "E200000111B", "E200000112A", "E200000114A",
+                                               "G200000103A", "G200000104B", "G200000106A", "G200000109B",
+                                               "G200000113B", "G200000115B"}),
                                   5000);
         TfraGensetInfo *factory = nullptr;
         for (TfraGensetInfo *card : list->Cards())
@@ -296,6 +337,64 @@ class tst_DemoEndToEnd : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), 5000);
     }
 
+    // Signs the demo administrator in through the login form, once: the
+    // walks below go on in the window the first one signed in.
+    TfrmMain *SignedIn()
+    {
+        if (frmMain)
+            return frmMain;
+        QTimer user;
+        bool typed = false;
+        SignInWhenTheFormShows(user, typed);
+        TProgramHooks hooks;
+        hooks.CreateLogin = [] {
+            TDesktopLoginOptions options;
+            options.Screens = DesktopMainScreens();
+            CreateDesktopLogin(options);
+        };
+        CreateProgramModules(hooks);
+        user.stop();
+        if (!typed || !frmMain || !QTest::qWaitForWindowExposed(frmMain))
+            return nullptr;
+        return frmMain;
+    }
+
+    static TfraGensetInfo *CardOf(TFrameGensetList *list, const QString &serial)
+    {
+        for (TfraGensetInfo *card : list->Cards())
+            if (card->Serial_Number() == serial)
+                return card;
+        return nullptr;
+    }
+
+    // The genset's screen opened from its card on the genset list, its
+    // parameters tab loaded.
+    TFrameGensetParameterization *OpenFromItsCard(TfrmMain *window, const QString &serial)
+    {
+        Click(window->findChild<QToolButton *>("btn03Genset"));
+        auto *list = window->findChild<TFrameGensetList *>("FrameGensetList1");
+        if (window->CurrentPage() != TMainPage::Gensets || !list)
+            return nullptr;
+        TfraGensetInfo *card = nullptr;
+        if (!QTest::qWaitFor([&] { return (card = CardOf(list, serial)) != nullptr; }, 5000))
+            return nullptr;
+        // The card tells the screen the controller's product once it has read
+        // the genset's registers.
+        list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(card);
+        if (!QTest::qWaitFor([card] { return card->HasAnswered(); }, 5000))
+            return nullptr;
+        Click(card->btnMore());
+        auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
+        if (!QTest::qWaitFor([&] { return window->CurrentPage() == TMainPage::Parameterization; }, 5000) || !screen
+            || !QTest::qWaitFor([&] { return screen->edtSerialNumber()->text() == serial; }, 5000))
+            return nullptr;
+        ClickTab(screen->TabControl1(), screen->tabitemParameterization());
+        if (!screen->tabitemParameterization()->isVisible()
+            || !QTest::qWaitFor([&] { return !screen->IsBusy(); }, 20000))
+            return nullptr;
+        return screen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -303,11 +402,7 @@ private slots:
         options.address = QHostAddress(QHostAddress::LocalHost);
         server = std::make_unique<FakeVendorServer>(options);
         QVERIFY(server->isListening());
-        server->install(std::make_shared<FakeDemoPersonality>());
-        const auto login = server->install(std::make_shared<FakeDemoLoginPersonality>());
-        fleet = server->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
-        users = server->install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
-        server->install(std::make_shared<FakeParameters>())->setListSource(FakeParameters::FleetSource(fleet));
+        demo.installOn(*server);
         fleet->useFixedTime(QDateTime::currentDateTimeUtc());
         QVERIFY(WriteDemoClientSettings(*server));
 
@@ -326,30 +421,23 @@ private slots:
 
     void cleanupTestCase()
     {
+        SetProgramFileChooser({});
         DestroyProgramModules();
         MessageNotifier::SetHandler({});
         server.reset();
     }
 
+    void init()
+    {
+        shown.clear();
+    }
+
     void signInAndUseEveryScreen()
     {
-        QTimer user;
-        bool typed = false;
-        SignInWhenTheFormShows(user, typed);
-        TProgramHooks hooks;
-        hooks.CreateLogin = [] {
-            TDesktopLoginOptions options;
-            options.Screens = DesktopMainScreens();
-            CreateDesktopLogin(options);
-        };
-        CreateProgramModules(hooks);
-        user.stop();
-        QVERIFY(typed);
-        QVERIFY(frmMain);
-        TfrmMain *window = frmMain;
+        TfrmMain *window = SignedIn();
+        QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->findChild<TElidedLabel *>("lblBtnOptions")->text(), QStringLiteral("Ana Administradora\r\nEmpresa Demonstração"));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         CheckDashboard(window);
         if (QTest::currentTestFailed())
@@ -359,6 +447,87 @@ private slots:
             return;
         CheckGensets(window);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    }
+
+    // The administrator opens a genset of every model family from its card,
+    // steps one number of its parameters, sends it, and finds it configured
+    // after the reload; then saves the program to a file and imports it.
+    void everyModelFamilyFromItsCard_data()
+    {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<int>("frameProduct");
+        for (const FakeModelFamily &family : kFakeModelFamilies)
+            QTest::newRow(family.Name) << family.Id << int(family.FrameProduct);
+    }
+    void everyModelFamilyFromItsCard()
+    {
+        QFETCH(qint32, id);
+        QFETCH(int, frameProduct);
+        TfrmMain *window = SignedIn();
+        QVERIFY(window);
+        const QString serial = fleet->genset(id)->SerialNumber;
+        TFrameGensetParameterization *screen = OpenFromItsCard(window, serial);
+        QVERIFY(screen);
+        TfraParamsController *frame = screen->FrameController();
+        QVERIFY(frame);
+        QCOMPARE(int(frame->Product_ID()), frameProduct);
+        QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        SaveScreenshot(window, QStringLiteral("demo-parameters-%1-%2").arg(frameProduct).arg(id));
+
+        // "Ler parametrização" reads them again.
+        const int valueReads = demo.parameters->reads(kParamListValues);
+        Click(frame->btnDownloadParameterization());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 20000);
+        QCOMPARE(demo.parameters->reads(kParamListValues), valueReads + 1);
+
+        // One step of a number with its button, then "Enviar parametrização"
+        // with the write's pauses shortened.
+        TfraRegSpinBox *row = FirstSteppableRow(frame);
+        QVERIFY(row);
+        const quint16 before = row->GetValue_New();
+        const bool up = before < row->RegConfig().Max;
+        WheelStep(row->SpinBoxValue(), up);
+        const quint16 edited = row->GetValue_New();
+        QVERIFY(edited != before);
+        QVERIFY(row->AlertShown());
+        const QString editedText = row->SpinBoxValue()->text();
+        TParamsTransferIntervals pauses;
+        pauses.ValuesReadPauseMs = 2;
+        pauses.SettleMs = 2;
+        pauses.PassWaitMs = 10000;
+        pauses.UnequalPassPauseMs = 2;
+        screen->setIntervals(pauses);
+        Click(frame->btnUploadParameterization());
+        QVERIFY(screen->IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 20000);
+        QVERIFY(!frame->ksload()->IsVisible());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        const int parameter = row->RegConfig().ID;
+        QCOMPARE(demo.parameters->lists(id).Values.value(parameter - 1), edited);
+        QCOMPARE(row->RegConfig().Value, edited);
+        QCOMPARE(row->edtReadOnly()->text(), editedText);
+        QVERIFY(!row->AlertShown());
+
+        // "Salvar programação", a step back, then "Importar programação":
+        // the saved values are in the rows again.
+        QTemporaryDir folder;
+        const QString chosen = folder.filePath(QStringLiteral("programa"));
+        const QString extension = FrameProductModel(quint16(frameProduct)).DefaultExtension;
+        SetProgramFileChooser([chosen, extension](QWidget *, const TProgramFileDialog &dialog) {
+            return dialog.Save ? chosen : chosen + '.' + extension;
+        });
+        Click(frame->btnSave());
+        QVERIFY(QFileInfo::exists(chosen + '.' + extension));
+        const TRegWordList saved = frame->RegValuesSentList();
+        WheelStep(row->SpinBoxValue(), !up);
+        QCOMPARE(row->GetValue_New(), before);
+        Click(frame->btnLoad());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QCOMPARE(row->GetValue_New(), edited);
+        frame->GatherValuesToSend();
+        QCOMPARE(frame->RegValuesSentList(), saved);
+        SetProgramFileChooser({});
     }
 };
 

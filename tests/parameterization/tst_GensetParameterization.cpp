@@ -44,18 +44,9 @@ namespace {
 constexpr qint32 kHospital = 101; // product 12, version block of model 810
 constexpr int kCount = 95; // one word short is no accepted count
 
-// Values the small test model's rows can show: 60,0 Hz, "C", on, (no
-// row), 07:30, 25 December, then words without rows.
 FakeParamLists TestLists()
 {
-    FakeParamLists lists;
-    const QVector<quint16> first = {600, 2, 1, 4242, 450, 0x0C19};
-    for (int i = 0; i < kCount; ++i) {
-        lists.Min.append(0);
-        lists.Max.append(0xFFFF);
-        lists.Values.append(i < first.size() ? first[i] : quint16(i));
-    }
-    return lists;
+    return TestModelFrameLists(kCount);
 }
 
 TParamsTransferIntervals Short()

@@ -6,11 +6,7 @@
 // line per request (method, path, status; never a header value or query) and
 // runs until SIGTERM or SIGINT.
 
-#include "FakeDemoLoginPersonality.h"
-#include "FakeDemoPersonality.h"
-#include "FakeDemoUsersPersonality.h"
-#include "FakeFleet.h"
-#include "FakeParameters.h"
+#include "FakeDemoServer.h"
 #include "FakeVendorServer.h"
 
 #include <QCommandLineParser>
@@ -119,21 +115,9 @@ int main(int argc, char *argv[])
                      qPrintable(options.address.toString()), options.port, options.devicePort);
         return 1;
     }
-    const auto demo = std::make_shared<FakeDemoPersonality>();
-    const auto login = std::make_shared<FakeDemoLoginPersonality>();
-    const auto fleet = std::make_shared<FakeFleet>(FakeFleet::Demo);
-    fleet->addPanelFamilies(); // every family of the status panel
-    const auto users = std::make_shared<FakeDemoUsersPersonality>(*login, *fleet);
-    // Every genset of the fleet, also one added later, has its controller's
-    // parameters, by its product.
-    const auto parameters = std::make_shared<FakeParameters>();
-    parameters->setListSource(FakeParameters::FleetSource(fleet));
+    const FakeDemoServer demo;
     const auto serve = [&](FakeVendorServer &listener) {
-        listener.install(demo);
-        listener.install(login);
-        listener.install(fleet);
-        listener.install(users);
-        listener.install(parameters);
+        demo.installOn(listener);
         listener.setObserver([](const FakeRequest &request, const FakeResponse &response) {
             LogLine(request.method + ' ' + LoggedPath(request) + ' '
                     + (response.dropConnection ? QByteArray("dropped") : QByteArray::number(response.status)));
