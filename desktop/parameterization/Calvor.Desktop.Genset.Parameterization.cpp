@@ -453,7 +453,7 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
             if (frame->IsBuilt())
                 return StartControllerFrame(frame);
             FNewFrame = nullptr;
-            frame->DisposeInSlices(kFrameSliceMs);
+            frame->deleteLater();
             EndLoading();
         });
     });
@@ -478,7 +478,7 @@ void TFrameGensetParameterization::StartControllerFrame(TfraParamsController *fr
         // the next activation of the tab tries again.
         FSeeding = false;
         FNewFrame = nullptr;
-        frame->DisposeInSlices(kFrameSliceMs);
+        frame->deleteLater();
         EndLoading();
     }
 }
@@ -491,7 +491,8 @@ void TFrameGensetParameterization::SeedFinished(bool Started)
     TfraParamsController *frame = FNewFrame;
     FNewFrame = nullptr;
     if (frame && !Started) {
-        frame->DisposeInSlices(kFrameSliceMs);
+        // Given up before it was shown: gone by the time the screen is idle.
+        frame->deleteLater();
         frame = nullptr;
     }
     FFrame = frame;

@@ -161,26 +161,47 @@ void TfraParamsController::BuildSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    // Each slice makes at least one step; a group's styling is done here
-    // too, inside the slice, not all together by the event loop later.
+    // Each slice does at least one thing: make the next group, or style and
+    // lay out one row or group made before. Left to the event loop, the
+    // styling and the first layout of a whole group would come at once.
     try {
-        do {
-            CreateParameterizationStep(FBuildStep++);
-            PutFieldsInVertScroll(true);
-        } while (FBuildStep < FBuildSteps && slice.elapsed() < FSliceMs);
+        bool done = false;
+        while (!done || slice.elapsed() < FSliceMs) {
+            if (!FToFinish.isEmpty()) {
+                FinishWidget(FToFinish.takeFirst());
+            } else if (FBuildStep < FBuildSteps) {
+                CreateParameterizationStep(FBuildStep++);
+                PutFieldsInVertScroll(true);
+            } else {
+                break;
+            }
+            done = true;
+        }
     } catch (...) {
         // Built still comes, with IsBuilt false: whoever waits must not
         // wait for ever.
         FBuildStep = FBuildSteps;
+        FToFinish.clear();
         emit Built();
         throw;
     }
-    if (FBuildStep < FBuildSteps) {
+    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps) {
         FSliceTimer->start();
         return;
     }
     FinishCreation();
     emit Built();
+}
+
+void TfraParamsController::FinishWidget(const QPointer<QWidget> &Widget)
+{
+    if (!Widget)
+        return;
+    Widget->ensurePolished();
+    // The sizes its cells' layouts compute are kept; the page's first
+    // layout then finds them.
+    for (QLayout *layout : Widget->findChildren<QLayout *>())
+        layout->activate();
 }
 
 void TfraParamsController::DisposeInSlices(int SliceMs)
@@ -194,6 +215,7 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     FRegDict.clear();
     FSliceMs = SliceMs;
     FBuildStep = FBuildSteps; // a build still running makes nothing more
+    FToFinish.clear();
     if (!FSliceTimer) {
         FSliceTimer = new QTimer(this);
         FSliceTimer->setSingleShot(true);
@@ -248,7 +270,7 @@ void TfraParamsController::AddGroup(TfraGroupBase *Group)
     FRegGroupList.append(Group);
 }
 
-void TfraParamsController::PutFieldsInVertScroll(bool PolishNow)
+void TfraParamsController::PutFieldsInVertScroll(bool Later)
 {
     auto *groups = static_cast<QVBoxLayout *>(FlytMain->layout());
     for (; FPlacedGroups < FRegGroupList.size(); ++FPlacedGroups) {
@@ -257,8 +279,17 @@ void TfraParamsController::PutFieldsInVertScroll(bool PolishNow)
             group->setParent(FlytMain);
         groups->addSpacing(TfraGroupBase::TopMargin);
         groups->addWidget(group);
-        if (PolishNow)
-            group->ensurePolished();
+        if (Later) {
+            // Styled by the slices, a row at a time: the requests each new
+            // widget posts would have the event loop style the whole group
+            // in one go.
+            QCoreApplication::removePostedEvents(group, QEvent::PolishRequest);
+            for (QWidget *child : group->findChildren<QWidget *>())
+                QCoreApplication::removePostedEvents(child, QEvent::PolishRequest);
+            for (TfraKeyValueBase *row : group->GetTemp_Reg_Array())
+                FToFinish.append(row);
+            FToFinish.append(group);
+        }
     }
 }
 

@@ -41,6 +41,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -234,10 +235,11 @@ private:
     void BuildSlice();
     void FinishCreation();
     void DisposeSlice();
-    // Puts the groups added since the last call in the page; PolishNow
-    // styles them at once (inside a build's slice), else the event loop
-    // does it.
-    void PutFieldsInVertScroll(bool PolishNow = false);
+    // Puts the groups added since the last call in the page; with Later
+    // their rows and they are queued to be styled and laid out by the
+    // build's next slices (FinishWidget), else the event loop does it.
+    void PutFieldsInVertScroll(bool Later = false);
+    void FinishWidget(const QPointer<QWidget> &Widget);
     void FillRegDict(QObject *Parent);
     void NotifyParameterChanged();
     void VertScrollBox1Resize();
@@ -261,6 +263,7 @@ private:
     int FBuildSteps = 0;
     int FSliceMs = 0;
     QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice
+    QList<QPointer<QWidget>> FToFinish; // made by the build, to be styled and laid out
     quint16 FSerial_Number = 0;
     TParamsDerivedValues FDerived;
     TToolBarLayout FToolBarLayout;
