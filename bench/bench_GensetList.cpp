@@ -93,7 +93,7 @@ class ScreenfulWatch : public QObject
 public:
     ScreenfulWatch(TFrameGensetList *list, int expected) : m_list(list), m_expected(expected)
     {
-        list->VertScrollBox1->viewport()->installEventFilter(this);
+        list->VertScrollBox1()->viewport()->installEventFilter(this);
     }
     qint64 ScreenfulEpochMs() const { return m_at; }
 
@@ -108,7 +108,7 @@ protected:
 private:
     bool Full() const
     {
-        QWidget *viewport = m_list->VertScrollBox1->viewport();
+        QWidget *viewport = m_list->VertScrollBox1()->viewport();
         const QList<TfraGensetInfo *> cards = m_list->Cards();
         int bottom = 0;
         int shown = 0;
@@ -298,7 +298,7 @@ int RunSize(int size, const Options &options)
     for (int i = 0; i < options.Rebuilds; ++i) {
         const bool all = i % 2 == 0;
         keepCards();
-        QRadioButton *button = all ? list->rbtAll : list->rbtOnline;
+        QRadioButton *button = all ? list->rbtAll() : list->rbtOnline();
         const Phase rebuild = measure([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); },
                                       [&] { return cardsShown(all ? size : online); }, 120000);
         if (!rebuild.Ended) {

@@ -56,42 +56,42 @@ TFrameDashboardList::TFrameDashboardList(QWidget *parent, const TDashBoardTiming
     , FTimings(timings)
 {
     setObjectName("FrameDashboardList");
-    lblHeader->setText(QStringLiteral("Painel de controle"));
+    lblHeader()->setText(QStringLiteral("Painel de controle"));
 
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName("ScrollBox1");
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FScrollBox1 = new QScrollArea(this);
+    FScrollBox1->setObjectName("ScrollBox1");
+    FScrollBox1->setWidgetResizable(true);
+    FScrollBox1->setFrameShape(QFrame::NoFrame);
+    FScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The grid is centred vertically in the scroll box's content.
-    auto *content = new QWidget(ScrollBox1);
+    auto *content = new QWidget(FScrollBox1);
     content->setObjectName("ScrollBox1Content");
     auto *centring = new QVBoxLayout(content);
     centring->setContentsMargins(0, 12, 0, 12);
     centring->setSpacing(0);
-    GridLayout1 = new QWidget(content);
-    GridLayout1->setObjectName("GridLayout1");
-    auto *grid = new TCellGridLayout(QSize(270, 231), GridLayout1);
+    FGridLayout1 = new QWidget(content);
+    FGridLayout1->setObjectName("GridLayout1");
+    auto *grid = new TCellGridLayout(QSize(270, 231), FGridLayout1);
     centring->addStretch(1);
-    centring->addWidget(GridLayout1);
+    centring->addWidget(FGridLayout1);
     centring->addStretch(1);
-    ScrollBox1->setWidget(content);
+    FScrollBox1->setWidget(content);
 
     auto addBox = [&](const char *name) {
-        auto *box = new TfraDashBoardInfo(GridLayout1);
+        auto *box = new TfraDashBoardInfo(FGridLayout1);
         box->setObjectName(name);
         grid->addWidget(box);
         return box;
     };
-    fraDashBoardInfoDevices = addBox("fraDashBoardInfoDevices");
-    fraDashBoardInfoEthernet = addBox("fraDashBoardInfoEthernet");
-    fraDashBoardInfoGPRS = addBox("fraDashBoardInfoGPRS");
-    fraDashBoardInfoOnline = addBox("fraDashBoardInfoOnline");
+    FfraDashBoardInfoDevices = addBox("fraDashBoardInfoDevices");
+    FfraDashBoardInfoEthernet = addBox("fraDashBoardInfoEthernet");
+    FfraDashBoardInfoGPRS = addBox("fraDashBoardInfoGPRS");
+    FfraDashBoardInfoOnline = addBox("fraDashBoardInfoOnline");
 
-    ContentLayout()->addWidget(ScrollBox1, 1);
+    ContentLayout()->addWidget(FScrollBox1, 1);
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
 }
 
 // A late answer finds no screen: it looks the screen up through a guarded
@@ -102,21 +102,21 @@ void TFrameDashboardList::Init()
 {
     FIs_Running = true;
     if (!FInitialized) {
-        ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
-        ksLoadingIndicator1->setIsModal(true);
-        ksLoadingIndicator1->setFadeBackground(true);
-        ksLoadingIndicator1->ShowLoading();
+        FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
+        FksLoadingIndicator1->setIsModal(true);
+        FksLoadingIndicator1->setFadeBackground(true);
+        FksLoadingIndicator1->ShowLoading();
         FDashBoardTimer = new QTimer(this);
         FDashBoardTimer->setObjectName("FDashBoardTimer");
         FDashBoardTimer->setSingleShot(true); // re-armed by hand after each request
         FDashBoardTimer->setInterval(FTimings.FirstIntervalMs);
         connect(FDashBoardTimer, &QTimer::timeout, this, [this] { Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); }); });
     }
-    fraDashBoardInfoDevices->Init(QString(), QStringLiteral("DISPOSITIVOS"), QString());
-    fraDashBoardInfoEthernet->Init(QString(), QStringLiteral("CALVOR ETHERNET"), QString());
-    fraDashBoardInfoGPRS->Init(QString(), QStringLiteral("CALVOR GPRS"), QString());
-    fraDashBoardInfoOnline->Init(QString(), QStringLiteral("ONLINE"), QString());
-    lblHeader->setText(QStringLiteral("Painel de controle"));
+    FfraDashBoardInfoDevices->Init(QString(), QStringLiteral("DISPOSITIVOS"), QString());
+    FfraDashBoardInfoEthernet->Init(QString(), QStringLiteral("CALVOR ETHERNET"), QString());
+    FfraDashBoardInfoGPRS->Init(QString(), QStringLiteral("CALVOR GPRS"), QString());
+    FfraDashBoardInfoOnline->Init(QString(), QStringLiteral("ONLINE"), QString());
+    lblHeader()->setText(QStringLiteral("Painel de controle"));
     FInitialized = true;
     if (!FThreadRest)
         Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); });
@@ -135,7 +135,7 @@ void TFrameDashboardList::CloseAll()
     FIs_Running = false;
     if (FDashBoardTimer)
         FDashBoardTimer->stop();
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     if (!FThreadRest)
         return;
     // The exchange cannot be cut short; it ends within its time-out. Queued
@@ -157,7 +157,7 @@ void TFrameDashboardList::CloseAll()
     // Still no end: the answer, should it come, is dropped.
     FThreadRest.reset();
     // A refusal that arrived meanwhile brought the overlay back.
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
 }
 
 void TFrameDashboardList::DoDashBoardOnTimer()
@@ -199,11 +199,11 @@ void TFrameDashboardList::RequestThreadTerminated()
 void TFrameDashboardList::DevicesListReceived(int StatusCode, const QByteArray &Content)
 {
     if (StatusCode != 200) {
-        ksLoadingIndicator1->ShowLoading();
+        FksLoadingIndicator1->ShowLoading();
         return;
     }
-    if (ksLoadingIndicator1->IsVisible())
-        ksLoadingIndicator1->HideLoading();
+    if (FksLoadingIndicator1->IsVisible())
+        FksLoadingIndicator1->HideLoading();
     FDashBoardTimer->setInterval(FTimings.SteadyIntervalMs);
     if (const std::optional<TDashBoardCounts> counts = DashBoardCounts(Content))
         ShowCounts(*counts);
@@ -211,8 +211,8 @@ void TFrameDashboardList::DevicesListReceived(int StatusCode, const QByteArray &
 
 void TFrameDashboardList::ShowCounts(const TDashBoardCounts &counts)
 {
-    fraDashBoardInfoDevices->setValueAsString(QString::number(counts.Devices));
-    fraDashBoardInfoEthernet->setValueAsString(QString::number(counts.Ethernet));
-    fraDashBoardInfoGPRS->setValueAsString(QString::number(counts.GPRS));
-    fraDashBoardInfoOnline->setValueAsString(QString::number(counts.Online));
+    FfraDashBoardInfoDevices->setValueAsString(QString::number(counts.Devices));
+    FfraDashBoardInfoEthernet->setValueAsString(QString::number(counts.Ethernet));
+    FfraDashBoardInfoGPRS->setValueAsString(QString::number(counts.GPRS));
+    FfraDashBoardInfoOnline->setValueAsString(QString::number(counts.Online));
 }

@@ -69,14 +69,6 @@ public:
 
     QWidget *Frame() override { return this; }
 
-    QScrollArea *ScrollBox1;
-    QWidget *GridLayout1;
-    TfraDashBoardInfo *fraDashBoardInfoDevices;
-    TfraDashBoardInfo *fraDashBoardInfoEthernet;
-    TfraDashBoardInfo *fraDashBoardInfoGPRS;
-    TfraDashBoardInfo *fraDashBoardInfoOnline;
-    TVeskksLoadingIndicator *ksLoadingIndicator1;
-
     // The poll timer (null before the first Init).
     QTimer *DashBoardTimer() const { return FDashBoardTimer; }
     bool IsRunning() const { return FIs_Running; }
@@ -96,4 +88,12 @@ private:
     std::unique_ptr<QObject> FThreadRest;
     bool FIs_Running = false;
     bool FInitialized = false;
+
+    QScrollArea *FScrollBox1 = nullptr;
+    QWidget *FGridLayout1 = nullptr;
+    TfraDashBoardInfo *FfraDashBoardInfoDevices = nullptr;
+    TfraDashBoardInfo *FfraDashBoardInfoEthernet = nullptr;
+    TfraDashBoardInfo *FfraDashBoardInfoGPRS = nullptr;
+    TfraDashBoardInfo *FfraDashBoardInfoOnline = nullptr;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
 };

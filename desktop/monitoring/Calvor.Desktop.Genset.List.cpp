@@ -103,23 +103,23 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     // wear the theme and the list's own rules, and the cards, hundreds of
     // widgets each, stay out of every style sheet.
     setProperty("themesItsParts", true);
-    lblHeader->setText(QStringLiteral("Geradores"));
+    lblHeader()->setText(QStringLiteral("Geradores"));
 
-    btnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight);
-    btnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight);
-    HeaderRightLayout()->addWidget(btnAddGenset);
-    HeaderRightLayout()->addWidget(btnRemoveGenset);
-    connect(btnAddGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnAddGensetClick(); }); });
-    connect(btnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
+    FbtnAddGenset = NewHeaderButton("btnAddGenset", QStringLiteral("Adicionar"), "addtoolbuttonmultiview", lytHeaderRight());
+    FbtnRemoveGenset = NewHeaderButton("btnRemoveGenset", QStringLiteral("Remover"), "trashtoolbuttonmultiview", lytHeaderRight());
+    HeaderRightLayout()->addWidget(FbtnAddGenset);
+    HeaderRightLayout()->addWidget(FbtnRemoveGenset);
+    connect(FbtnAddGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnAddGensetClick(); }); });
+    connect(FbtnRemoveGenset, &QToolButton::clicked, this, [this] { Guarded::Show([this] { btnRemoveGensetClick(); }); });
 
     BuildTabs();
     const QString sheet = ThemeStyleSheet(TTheme::Dark) + QLatin1Char('\n') + QString::fromLatin1(kListStyleSheet);
-    for (QWidget *part : std::initializer_list<QWidget *> {rctnglHeader, rbtAll, rbtOnline, tabitemNoGenset,
-                                                           VertScrollBox1->verticalScrollBar()})
+    for (QWidget *part : std::initializer_list<QWidget *> {rctnglHeader(), FrbtAll, FrbtOnline, FtabitemNoGenset,
+                                                           FVertScrollBox1->verticalScrollBar()})
         part->setStyleSheet(sheet);
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
-    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
 
     FBuildTimer = new QTimer(this);
     FBuildTimer->setSingleShot(true);
@@ -139,64 +139,64 @@ TFrameGensetList::~TFrameGensetList()
 
 void TFrameGensetList::BuildTabs()
 {
-    tabctrlGensetList = new QStackedWidget(this);
-    tabctrlGensetList->setObjectName("tabctrlGensetList");
-    ContentLayout()->addWidget(tabctrlGensetList, 1);
+    FtabctrlGensetList = new QStackedWidget(this);
+    FtabctrlGensetList->setObjectName("tabctrlGensetList");
+    ContentLayout()->addWidget(FtabctrlGensetList, 1);
 
-    tabitemShowGensets = new QWidget(tabctrlGensetList);
-    tabitemShowGensets->setObjectName("tabitemShowGensets");
-    auto *showColumn = new QVBoxLayout(tabitemShowGensets);
+    FtabitemShowGensets = new QWidget(FtabctrlGensetList);
+    FtabitemShowGensets->setObjectName("tabitemShowGensets");
+    auto *showColumn = new QVBoxLayout(FtabitemShowGensets);
     showColumn->setContentsMargins(20, 4, 10, 10);
     auto *filterRow = new QHBoxLayout;
-    rbtAll = new QRadioButton(QStringLiteral("Exibir todos"), tabitemShowGensets);
-    rbtAll->setObjectName("rbtAll");
-    rbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), tabitemShowGensets);
-    rbtOnline->setObjectName("rbtOnline");
-    rbtOnline->setChecked(true);
-    filterRow->addWidget(rbtAll);
+    FrbtAll = new QRadioButton(QStringLiteral("Exibir todos"), FtabitemShowGensets);
+    FrbtAll->setObjectName("rbtAll");
+    FrbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), FtabitemShowGensets);
+    FrbtOnline->setObjectName("rbtOnline");
+    FrbtOnline->setChecked(true);
+    filterRow->addWidget(FrbtAll);
     filterRow->addSpacing(16);
-    filterRow->addWidget(rbtOnline);
+    filterRow->addWidget(FrbtOnline);
     filterRow->addStretch(1);
     showColumn->addLayout(filterRow);
 
-    VertScrollBox1 = new QScrollArea(tabitemShowGensets);
-    VertScrollBox1->setObjectName("VertScrollBox1");
-    VertScrollBox1->setWidgetResizable(true);
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    GridLayout1 = new QWidget;
-    GridLayout1->setObjectName("GridLayout1");
-    FGrid = new TGridFlowLayout(GridLayout1);
-    VertScrollBox1->setWidget(GridLayout1);
+    FVertScrollBox1 = new QScrollArea(FtabitemShowGensets);
+    FVertScrollBox1->setObjectName("VertScrollBox1");
+    FVertScrollBox1->setWidgetResizable(true);
+    FVertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FVertScrollBox1->setFrameShape(QFrame::NoFrame);
+    FGridLayout1 = new QWidget;
+    FGridLayout1->setObjectName("GridLayout1");
+    FGrid = new TGridFlowLayout(FGridLayout1);
+    FVertScrollBox1->setWidget(FGridLayout1);
     // The window's background shows through (no style sheet paints it).
-    VertScrollBox1->viewport()->setAutoFillBackground(false);
-    GridLayout1->setAutoFillBackground(false);
-    connect(VertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
-    VertScrollBox1->viewport()->installEventFilter(this);
-    GridLayout1->installEventFilter(this);
-    showColumn->addWidget(VertScrollBox1, 1);
-    tabctrlGensetList->addWidget(tabitemShowGensets);
+    FVertScrollBox1->viewport()->setAutoFillBackground(false);
+    FGridLayout1->setAutoFillBackground(false);
+    connect(FVertScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowHeldReadouts(); });
+    FVertScrollBox1->viewport()->installEventFilter(this);
+    FGridLayout1->installEventFilter(this);
+    showColumn->addWidget(FVertScrollBox1, 1);
+    FtabctrlGensetList->addWidget(FtabitemShowGensets);
 
-    tabitemNoGenset = new QWidget(tabctrlGensetList);
-    tabitemNoGenset->setObjectName("tabitemNoGenset");
-    auto *noColumn = new QVBoxLayout(tabitemNoGenset);
+    FtabitemNoGenset = new QWidget(FtabctrlGensetList);
+    FtabitemNoGenset->setObjectName("tabitemNoGenset");
+    auto *noColumn = new QVBoxLayout(FtabitemNoGenset);
     noColumn->setContentsMargins(20, 20, 20, 20);
-    auto *caption = new QLabel(QStringLiteral("Geradores"), tabitemNoGenset);
+    auto *caption = new QLabel(QStringLiteral("Geradores"), FtabitemNoGenset);
     caption->setObjectName("lblNoGensetCaption");
     caption->setAlignment(Qt::AlignHCenter);
     noColumn->addWidget(caption);
-    Rectangle4 = new QWidget(tabitemNoGenset);
-    Rectangle4->setObjectName("Rectangle4");
-    Rectangle4->setAttribute(Qt::WA_StyledBackground);
-    Rectangle4->setFixedSize(360, 120);
-    auto *panel = new QVBoxLayout(Rectangle4);
-    Label3 = new TClickableLabel(QStringLiteral("+ ADICIONAR GERADOR"), Rectangle4, [this] { Label3Click(); });
-    Label3->setObjectName("Label3");
-    Label3->setAlignment(Qt::AlignCenter);
-    panel->addWidget(Label3);
-    noColumn->addWidget(Rectangle4, 0, Qt::AlignHCenter);
+    FRectangle4 = new QWidget(FtabitemNoGenset);
+    FRectangle4->setObjectName("Rectangle4");
+    FRectangle4->setAttribute(Qt::WA_StyledBackground);
+    FRectangle4->setFixedSize(360, 120);
+    auto *panel = new QVBoxLayout(FRectangle4);
+    FLabel3 = new TClickableLabel(QStringLiteral("+ ADICIONAR GERADOR"), FRectangle4, [this] { Label3Click(); });
+    FLabel3->setObjectName("Label3");
+    FLabel3->setAlignment(Qt::AlignCenter);
+    panel->addWidget(FLabel3);
+    noColumn->addWidget(FRectangle4, 0, Qt::AlignHCenter);
     noColumn->addStretch(1);
-    tabctrlGensetList->addWidget(tabitemNoGenset);
+    FtabctrlGensetList->addWidget(FtabitemNoGenset);
 }
 
 TFrameStand *TFrameGensetList::GensetStand() const
@@ -222,14 +222,14 @@ void TFrameGensetList::Init()
 {
     const bool cloud = dmCheckInternet && dmCheckInternet->Use_Vesk_Server();
     const std::shared_ptr<const IJWTSession> session = Session();
-    Rectangle4->setVisible(IsAddPanelVisible(cloud));
-    btnRemoveGenset->setVisible(SeesAllGensets(session));
-    btnAddGenset->setVisible(IsAddGensetVisible(session, cloud));
+    FRectangle4->setVisible(IsAddPanelVisible(cloud));
+    FbtnRemoveGenset->setVisible(SeesAllGensets(session));
+    FbtnAddGenset->setVisible(IsAddGensetVisible(session, cloud));
 
-    tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+    FtabctrlGensetList->setCurrentWidget(FtabitemShowGensets);
     FIs_Running = true;
     FIsClosingApp = false;
-    lblHeader->setText(QStringLiteral("Geradores"));
+    lblHeader()->setText(QStringLiteral("Geradores"));
 
     if (FInitialised)
         return;
@@ -243,7 +243,7 @@ void TFrameGensetList::Init()
     FTimer_Refresh_List->setInterval(FConfig.RefreshIntervalMs);
     connect(FTimer_Refresh_List, &QTimer::timeout, this, [this] { On_Refresh_List_Timer(); });
     FTimer_Refresh_List->start();
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->ShowLoading();
 }
 
 void TFrameGensetList::RestartAllUpdate()
@@ -271,7 +271,7 @@ void TFrameGensetList::CloseAll()
 {
     if (FTimer_Refresh_List)
         FTimer_Refresh_List->stop();
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     FIsClosingApp = true;
     CloseCards();
     if (FFrameInfoGensetList)
@@ -322,7 +322,7 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
         return;
     // A reply that cannot be shown is dropped; the next poll tries again.
     Guarded::Log("TFrameGensetList::DevicesListReceived", [&] {
-            const bool onlineOnly = rbtOnline->isChecked();
+            const bool onlineOnly = FrbtOnline->isChecked();
             // The list seldom changes from one poll to the next: a reply equal
             // to the last one read, under the same filter, reads as it did then.
             if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
@@ -347,7 +347,7 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             const QStringList &keys = FLastList->Keys;
             const bool changed = !SameGensetKeys(FCalvor_Info_Set, keys);
 
-            tabctrlGensetList->setCurrentWidget(tabitemShowGensets);
+            FtabctrlGensetList->setCurrentWidget(FtabitemShowGensets);
             FCalvor_Info_Obj_List = entries;
             if (changed) {
                 FCalvor_Info_Set = QSet<QString>(keys.begin(), keys.end());
@@ -355,21 +355,21 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             } else {
                 Update_List_Of_Frames();
             }
-            btnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
+            FbtnRemoveGenset->setVisible(IsRemoveGensetVisible(Session(), !FCalvor_Info_Obj_List.isEmpty()));
             // A build still under way hides the overlay when it ends.
             if (FPendingCards.isEmpty())
-                ksLoadingIndicator1->HideLoading();
+                FksLoadingIndicator1->HideLoading();
     });
 }
 
 void TFrameGensetList::ShowNoGenset()
 {
-    btnRemoveGenset->hide();
+    FbtnRemoveGenset->hide();
     CloseCards();
     FCalvor_Info_Set.clear();
     FCalvor_Info_Obj_List.clear();
-    ksLoadingIndicator1->HideLoading();
-    tabctrlGensetList->setCurrentWidget(tabitemNoGenset);
+    FksLoadingIndicator1->HideLoading();
+    FtabctrlGensetList->setCurrentWidget(FtabitemNoGenset);
 }
 
 // ---- cards ----------------------------------------------------------------------------
@@ -401,7 +401,7 @@ void TFrameGensetList::QueueShowHeldReadouts()
 
 bool TFrameGensetList::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == GridLayout1 || watched == VertScrollBox1->viewport()) &&
+    if ((watched == FGridLayout1 || watched == FVertScrollBox1->viewport()) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QueueShowHeldReadouts();
     return TfraHeader::eventFilter(watched, event);
@@ -435,8 +435,8 @@ void TFrameGensetList::RebuildFrames()
     TFrameStand *stand = GensetStand();
     if (!stand)
         return;
-    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Atualizando geradores..."));
+    FksLoadingIndicator1->ShowLoading();
 
     CloseCards();
     const std::shared_ptr<const IJWTSession> session = Session();
@@ -462,7 +462,7 @@ void TFrameGensetList::RebuildFrames()
 
 void TFrameGensetList::CreateCard(const TPendingCard &pending)
 {
-    TFrameInfo *info = GensetStand()->NewFrame<TfraGensetInfo>(GridLayout1, QStringLiteral("stand1"));
+    TFrameInfo *info = GensetStand()->NewFrame<TfraGensetInfo>(FGridLayout1, QStringLiteral("stand1"));
     auto *card = info->FrameAs<TfraGensetInfo>();
     if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
         FGrid->setItemSize(card->sizeHint());
@@ -494,11 +494,11 @@ bool TFrameGensetList::IsPlaceInSight(int index) const
 {
     // Where the grid will put the card with this index, against the part
     // of the grid the view shows.
-    const QWidget *view = VertScrollBox1->viewport();
+    const QWidget *view = FVertScrollBox1->viewport();
     const QSize item = FGrid->ItemSize();
     const int columns = FGrid->Columns(view->width());
     const int top = FGrid->contentsMargins().top() + (index / columns) * (item.height() + FGrid->spacing());
-    const int shownTop = VertScrollBox1->verticalScrollBar()->value();
+    const int shownTop = FVertScrollBox1->verticalScrollBar()->value();
     return top < shownTop + view->height() && top + item.height() > shownTop;
 }
 
@@ -535,7 +535,7 @@ void TFrameGensetList::BuildSlice()
 
 void TFrameGensetList::FinishBuild()
 {
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     FrameResize();
 }
 
@@ -577,8 +577,8 @@ void TFrameGensetList::FrameResize()
     // width), so the scroll box scrolls over all of them.
     if (FGrid->count() == 0)
         return;
-    GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
-    VertScrollBox1->updateGeometry();
+    FGridLayout1->setMinimumHeight(FGrid->heightForWidth(FVertScrollBox1->viewport()->width()));
+    FVertScrollBox1->updateGeometry();
 }
 
 void TFrameGensetList::GrowGrid()
@@ -586,7 +586,7 @@ void TFrameGensetList::GrowGrid()
     // While cards are added the grid grows with them, so the view scrolls
     // over those made; the rest of the window is laid out again once, when
     // the build ends (FrameResize), not after every slice.
-    GridLayout1->setMinimumHeight(FGrid->heightForWidth(VertScrollBox1->viewport()->width()));
+    FGridLayout1->setMinimumHeight(FGrid->heightForWidth(FVertScrollBox1->viewport()->width()));
 }
 
 void TFrameGensetList::resizeEvent(QResizeEvent *event)

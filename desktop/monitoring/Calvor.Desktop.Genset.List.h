@@ -94,19 +94,9 @@ public:
     QList<TfraGensetInfo *> Cards() const;
     TFrameInfo *FrameInfoGensetList() const { return FFrameInfoGensetList.data(); }
 
-    // Visual parts.
-    QToolButton *btnAddGenset;
-    QToolButton *btnRemoveGenset;
-    QStackedWidget *tabctrlGensetList;
-    QWidget *tabitemShowGensets;
-    QRadioButton *rbtAll;
-    QRadioButton *rbtOnline;
-    QScrollArea *VertScrollBox1;
-    QWidget *GridLayout1;
-    QWidget *tabitemNoGenset;
-    QWidget *Rectangle4;
-    QLabel *Label3;
-    TVeskksLoadingIndicator *ksLoadingIndicator1;
+    QRadioButton *rbtAll() const { return FrbtAll; }
+    QRadioButton *rbtOnline() const { return FrbtOnline; }
+    QScrollArea *VertScrollBox1() const { return FVertScrollBox1; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -174,4 +164,18 @@ private:
         QStringList Keys;
     };
     std::optional<TReadGensetList> FLastList;
+
+    // Visual parts.
+    QToolButton *FbtnAddGenset = nullptr;
+    QToolButton *FbtnRemoveGenset = nullptr;
+    QStackedWidget *FtabctrlGensetList = nullptr;
+    QWidget *FtabitemShowGensets = nullptr;
+    QRadioButton *FrbtAll = nullptr;
+    QRadioButton *FrbtOnline = nullptr;
+    QScrollArea *FVertScrollBox1 = nullptr;
+    QWidget *FGridLayout1 = nullptr;
+    QWidget *FtabitemNoGenset = nullptr;
+    QWidget *FRectangle4 = nullptr;
+    QLabel *FLabel3 = nullptr;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
 };

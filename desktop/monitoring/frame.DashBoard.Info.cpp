@@ -94,35 +94,35 @@ TfraDashBoardInfo::TfraDashBoardInfo(QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    lblTitle = NewLabel("lblTitle", QString(), card);
-    lblValue = NewLabel("lblValue", QStringLiteral("0"), card);
-    lblSubTitle = NewLabel("lblSubTitle", QString(), card);
-    lblTitle->setMinimumHeight(30);
-    lblSubTitle->setMinimumHeight(44);
-    column->addWidget(lblTitle);
-    column->addWidget(lblValue, 1);
-    column->addWidget(lblSubTitle);
+    FlblTitle = NewLabel("lblTitle", QString(), card);
+    FlblValue = NewLabel("lblValue", QStringLiteral("0"), card);
+    FlblSubTitle = NewLabel("lblSubTitle", QString(), card);
+    FlblTitle->setMinimumHeight(30);
+    FlblSubTitle->setMinimumHeight(44);
+    column->addWidget(FlblTitle);
+    column->addWidget(FlblValue, 1);
+    column->addWidget(FlblSubTitle);
     Init(QString(), QString());
 }
 
 void TfraDashBoardInfo::Init(const QString &Title, const QString &Subtitle, const QString &Value)
 {
-    lblTitle->setText(Title);
+    FlblTitle->setText(Title);
     // An empty title leaves room at the top without a band.
-    lblTitle->setProperty("empty", Title.isEmpty());
-    lblTitle->style()->unpolish(lblTitle);
-    lblTitle->style()->polish(lblTitle);
-    lblSubTitle->setText(Subtitle);
+    FlblTitle->setProperty("empty", Title.isEmpty());
+    FlblTitle->style()->unpolish(FlblTitle);
+    FlblTitle->style()->polish(FlblTitle);
+    FlblSubTitle->setText(Subtitle);
     if (!Value.isEmpty())
         setValueAsString(Value);
 }
 
 QString TfraDashBoardInfo::ValueAsString() const
 {
-    return lblValue->text();
+    return FlblValue->text();
 }
 
 void TfraDashBoardInfo::setValueAsString(const QString &value)
 {
-    lblValue->setText(value);
+    FlblValue->setText(value);
 }

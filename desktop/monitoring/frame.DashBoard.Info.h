@@ -19,10 +19,11 @@ public:
     QString ValueAsString() const;
     void setValueAsString(const QString &value);
 
-    QLabel *lblTitle;
-    QLabel *lblValue;
-    QLabel *lblSubTitle;
-
     static constexpr int TitleFontSize = 28;
     static constexpr int ValueFontSize = 100;
+
+private:
+    QLabel *FlblTitle = nullptr;
+    QLabel *FlblValue = nullptr;
+    QLabel *FlblSubTitle = nullptr;
 };

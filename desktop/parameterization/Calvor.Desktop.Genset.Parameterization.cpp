@@ -61,7 +61,7 @@ TFrameGensetParameterization::TFrameGensetParameterization(QWidget *parent)
     : TfraHeader(parent)
 {
     setObjectName("FrameGensetParameterization1");
-    lblHeader->setText(QString());
+    lblHeader()->setText(QString());
 
     FTabControl1 = new QTabWidget(this);
     FTabControl1->setObjectName("TabControl1");
@@ -245,7 +245,7 @@ void TFrameGensetParameterization::Init(const TGensetInfo &GensetInfo, TProduct_
     FCalvorInfo = GensetInfo;
     FProduct_ID = Product_ID;
     ApplyLayout(layout, GensetInfo);
-    lblHeader->setText(QStringLiteral("Gerador"));
+    lblHeader()->setText(QStringLiteral("Gerador"));
     FreeControllerFrame();
     LoadParameterization();
     LoadDeviceInfo();
@@ -604,7 +604,7 @@ void TFrameGensetParameterization::ShowCalvorInfo(const QByteArray &Body, int St
     const TCalvorInfoTexts texts = CalvorInfoTexts(object);
     FedtName->setText(texts.Name);
     if (texts.HasName)
-        lblHeader->setText(texts.Name);
+        lblHeader()->setText(texts.Name);
     FedtSerialNumber->setText(texts.SerialNumber);
     FedtSoftwareVersion->setText(texts.SoftwareVersion);
     FedtHardwareVersion->setText(texts.HardwareVersion);

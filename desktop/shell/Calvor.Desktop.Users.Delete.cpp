@@ -17,13 +17,13 @@ TframeUsersDelete::TframeUsersDelete(QWidget *parent)
     FDelete = new TBusyRequest(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 10, 24, 10);
-    lblQuestion = new QLabel(
+    FlblQuestion = new QLabel(
         QStringLiteral("Você tem certeza que deseja deletar este usuário? Isso não poderá ser desfeito."), this);
-    lblQuestion->setObjectName("lblQuestion");
-    lblQuestion->setAlignment(Qt::AlignCenter);
-    lblQuestion->setWordWrap(true);
-    lblQuestion->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; font-size: 15px; background: transparent; }"));
-    column->addWidget(lblQuestion);
+    FlblQuestion->setObjectName("lblQuestion");
+    FlblQuestion->setAlignment(Qt::AlignCenter);
+    FlblQuestion->setWordWrap(true);
+    FlblQuestion->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; font-size: 15px; background: transparent; }"));
+    column->addWidget(FlblQuestion);
 }
 
 void TframeUsersDelete::DeleteUser(const QString &Auth0_User_ID, TDeleteDone Done)

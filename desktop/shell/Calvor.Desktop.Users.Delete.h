@@ -25,8 +25,7 @@ public:
     void DeleteUser(const QString &Auth0_User_ID, TDeleteDone Done);
     bool IsDeleting() const;
 
-    QLabel *lblQuestion;
-
 private:
     TBusyRequest *FDelete = nullptr;
+    QLabel *FlblQuestion = nullptr;
 };

@@ -80,7 +80,7 @@ TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
     : TfraHeader(parent)
 {
     setObjectName("FrameUsersDetails1");
-    lblHeader->setText(QStringLiteral("Detalhes do usuário"));
+    lblHeader()->setText(QStringLiteral("Detalhes do usuário"));
 
     auto *body = new QWidget(this);
     body->setObjectName("lytDetailsBody");
@@ -119,59 +119,59 @@ QWidget *TFrameUsersDetails::BuildLeftBlock()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     grid->setColumnMinimumWidth(0, 130);
-    edtName = ReadOnlyEdit("edtName", QStringLiteral("Nome do Usuário"), left);
-    edtEmail = ReadOnlyEdit("edtEmail", QStringLiteral("E-mail"), left);
-    edtAccessLevel = ReadOnlyEdit("edtAccessLevel", QStringLiteral("Nível de acesso"), left);
-    lblEmail = FieldLabel(QStringLiteral("E-mail"), left);
-    lblEmail->setObjectName("lblEmail");
+    FedtName = ReadOnlyEdit("edtName", QStringLiteral("Nome do Usuário"), left);
+    FedtEmail = ReadOnlyEdit("edtEmail", QStringLiteral("E-mail"), left);
+    FedtAccessLevel = ReadOnlyEdit("edtAccessLevel", QStringLiteral("Nível de acesso"), left);
+    FlblEmail = FieldLabel(QStringLiteral("E-mail"), left);
+    FlblEmail->setObjectName("lblEmail");
     grid->addWidget(FieldLabel(QStringLiteral("Nome:"), left), 0, 0);
-    grid->addWidget(edtName, 0, 1);
-    grid->addWidget(lblEmail, 1, 0);
-    grid->addWidget(edtEmail, 1, 1);
+    grid->addWidget(FedtName, 0, 1);
+    grid->addWidget(FlblEmail, 1, 0);
+    grid->addWidget(FedtEmail, 1, 1);
     grid->addWidget(FieldLabel(QStringLiteral("Nível de acesso:"), left), 2, 0);
-    grid->addWidget(edtAccessLevel, 2, 1);
+    grid->addWidget(FedtAccessLevel, 2, 1);
     column->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(142, 0, 0, 0);
     buttons->setSpacing(10);
-    btnEdit = new QPushButton(QStringLiteral("Editar..."), left);
-    btnEdit->setObjectName("btnEdit");
-    btnEdit->setProperty("primary", true);
-    btnDelete = new QPushButton(QStringLiteral("Remover..."), left);
-    btnDelete->setObjectName("btnDelete");
-    for (QPushButton *button : {btnEdit, btnDelete}) {
+    FbtnEdit = new QPushButton(QStringLiteral("Editar..."), left);
+    FbtnEdit->setObjectName("btnEdit");
+    FbtnEdit->setProperty("primary", true);
+    FbtnDelete = new QPushButton(QStringLiteral("Remover..."), left);
+    FbtnDelete->setObjectName("btnDelete");
+    for (QPushButton *button : {FbtnEdit, FbtnDelete}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumWidth(110);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
     column->addLayout(buttons);
-    connect(btnEdit, &QPushButton::clicked, this, [this] { Guarded::Show([this] { EditClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { Guarded::Show([this] { DeleteClick(); }); });
+    connect(FbtnEdit, &QPushButton::clicked, this, [this] { Guarded::Show([this] { EditClick(); }); });
+    connect(FbtnDelete, &QPushButton::clicked, this, [this] { Guarded::Show([this] { DeleteClick(); }); });
 
-    lytReadOnly = new QWidget(left);
-    lytReadOnly->setObjectName("lytReadOnly");
-    auto *readOnly = new QGridLayout(lytReadOnly);
+    FlytReadOnly = new QWidget(left);
+    FlytReadOnly->setObjectName("lytReadOnly");
+    auto *readOnly = new QGridLayout(FlytReadOnly);
     readOnly->setContentsMargins(0, 10, 0, 0);
     readOnly->setHorizontalSpacing(12);
     readOnly->setVerticalSpacing(10);
     readOnly->setColumnMinimumWidth(0, 130);
-    edtCreateDate = ReadOnlyEdit("edtCreateDate", QString(), lytReadOnly);
-    edtUpdateDate = ReadOnlyEdit("edtUpdateDate", QString(), lytReadOnly);
-    edtLastLogin = ReadOnlyEdit("edtLastLogin", QString(), lytReadOnly);
-    edtNumberOfLogins = ReadOnlyEdit("edtNumberOfLogins", QString(), lytReadOnly);
-    edtLastIP = ReadOnlyEdit("edtLastIP", QString(), lytReadOnly);
-    const QList<QPair<QString, QLineEdit *>> rows {{QStringLiteral("Data criação:"), edtCreateDate},
-                                                    {QStringLiteral("Data atualização:"), edtUpdateDate},
-                                                    {QStringLiteral("Último login:"), edtLastLogin},
-                                                    {QStringLiteral("Número de logins:"), edtNumberOfLogins},
-                                                    {QStringLiteral("Último IP:"), edtLastIP}};
+    FedtCreateDate = ReadOnlyEdit("edtCreateDate", QString(), FlytReadOnly);
+    FedtUpdateDate = ReadOnlyEdit("edtUpdateDate", QString(), FlytReadOnly);
+    FedtLastLogin = ReadOnlyEdit("edtLastLogin", QString(), FlytReadOnly);
+    FedtNumberOfLogins = ReadOnlyEdit("edtNumberOfLogins", QString(), FlytReadOnly);
+    FedtLastIP = ReadOnlyEdit("edtLastIP", QString(), FlytReadOnly);
+    const QList<QPair<QString, QLineEdit *>> rows {{QStringLiteral("Data criação:"), FedtCreateDate},
+                                                    {QStringLiteral("Data atualização:"), FedtUpdateDate},
+                                                    {QStringLiteral("Último login:"), FedtLastLogin},
+                                                    {QStringLiteral("Número de logins:"), FedtNumberOfLogins},
+                                                    {QStringLiteral("Último IP:"), FedtLastIP}};
     for (int i = 0; i < rows.size(); ++i) {
-        readOnly->addWidget(FieldLabel(rows[i].first, lytReadOnly), i, 0);
+        readOnly->addWidget(FieldLabel(rows[i].first, FlytReadOnly), i, 0);
         readOnly->addWidget(rows[i].second, i, 1);
     }
-    column->addWidget(lytReadOnly);
+    column->addWidget(FlytReadOnly);
     column->addStretch(1);
     return left;
 }
@@ -204,25 +204,25 @@ QWidget *TFrameUsersDetails::BuildRightPanel()
     titles->addWidget(view);
     column->addLayout(titles);
 
-    VertScrollBox1 = new QScrollArea(panel);
-    VertScrollBox1->setObjectName("VertScrollBox1");
-    VertScrollBox1->setWidgetResizable(true);
-    VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FVertScrollBox1 = new QScrollArea(panel);
+    FVertScrollBox1->setObjectName("VertScrollBox1");
+    FVertScrollBox1->setWidgetResizable(true);
+    FVertScrollBox1->setFrameShape(QFrame::NoFrame);
+    FVertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName("lytModemsBody");
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
-    GridLayout1 = new QWidget(content);
-    GridLayout1->setObjectName("GridLayout1");
-    GridLayout1->setFixedHeight(0);
-    auto *grid = new QVBoxLayout(GridLayout1);
+    FGridLayout1 = new QWidget(content);
+    FGridLayout1->setObjectName("GridLayout1");
+    FGridLayout1->setFixedHeight(0);
+    auto *grid = new QVBoxLayout(FGridLayout1);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    contentColumn->addWidget(GridLayout1);
+    contentColumn->addWidget(FGridLayout1);
     contentColumn->addStretch(1);
-    VertScrollBox1->setWidget(content);
-    column->addWidget(VertScrollBox1, 1);
+    FVertScrollBox1->setWidget(content);
+    column->addWidget(FVertScrollBox1, 1);
     return panel;
 }
 
@@ -254,8 +254,8 @@ void TFrameUsersDetails::CloseRows()
             standWidget->hide();
         info->Close();
     }
-    if (GridLayout1)
-        GridLayout1->setFixedHeight(0);
+    if (FGridLayout1)
+        FGridLayout1->setFixedHeight(0);
 }
 
 void TFrameUsersDetails::Init(const QString &User_ID)
@@ -264,10 +264,10 @@ void TFrameUsersDetails::Init(const QString &User_ID)
     FWaitingRows.clear();
     CloseRows();
     const bool cloud = UsersCloudMode();
-    lblHeader->setText(QStringLiteral("Detalhes do usuário"));
-    lblEmail->setText(cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+    lblHeader()->setText(QStringLiteral("Detalhes do usuário"));
+    FlblEmail->setText(cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
     FBaseUrl = dmRest->BaseURL();
-    lytReadOnly->setVisible(cloud);
+    FlytReadOnly->setVisible(cloud);
 
     // The screen waits for the user as it always did, input blocked, but the
     // window keeps painting; a newer Init drops this answer.
@@ -289,8 +289,8 @@ void TFrameUsersDetails::UserReceived(const QString &User_ID, const TRowTable &t
 
     const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
     const QString signedInId = session ? session->Auth0_User_ID() : QString();
-    btnDelete->setVisible(CanDeleteUser(FIs_Owner, FIs_Admin, User_ID, signedInId));
-    btnEdit->setVisible(CanEditUser(FIs_Owner, session && session->Is_Owner()));
+    FbtnDelete->setVisible(CanDeleteUser(FIs_Owner, FIs_Admin, User_ID, signedInId));
+    FbtnEdit->setVisible(CanEditUser(FIs_Owner, session && session->Is_Owner()));
 
     FUserID = table.Text(0, QStringLiteral("user_id"));
     Get_Calvors_List_User_Can_View(User_ID);
@@ -299,28 +299,28 @@ void TFrameUsersDetails::UserReceived(const QString &User_ID, const TRowTable &t
 void TFrameUsersDetails::FillUser(const TRowTable &table, bool cloud)
 {
     const QString name = table.Text(0, QStringLiteral("app_metadata.client_name"));
-    edtName->setText(name);
-    lblHeader->setText(name);
-    edtEmail->setText(table.Text(0, QStringLiteral("email")));
+    FedtName->setText(name);
+    lblHeader()->setText(name);
+    FedtEmail->setText(table.Text(0, QStringLiteral("email")));
     FIs_Admin = table.Bool(0, QStringLiteral("app_metadata.is_admin"));
     FCan_Write = table.Bool(0, QStringLiteral("app_metadata.can_write"));
     FIs_Owner = table.Bool(0, QStringLiteral("app_metadata.is_owner"));
-    edtAccessLevel->setText(AccessLevelText(FIs_Owner, FIs_Admin, FCan_Write));
+    FedtAccessLevel->setText(AccessLevelText(FIs_Owner, FIs_Admin, FCan_Write));
 
     if (cloud) {
-        edtCreateDate->setText(DateText(table.Text(0, QStringLiteral("created_at"))));
-        edtUpdateDate->setText(DateText(table.Text(0, QStringLiteral("updated_at"))));
+        FedtCreateDate->setText(DateText(table.Text(0, QStringLiteral("created_at"))));
+        FedtUpdateDate->setText(DateText(table.Text(0, QStringLiteral("updated_at"))));
     }
     const QString never = QStringLiteral("Nunca");
-    edtLastLogin->setText(never);
-    edtNumberOfLogins->setText(never);
-    edtLastIP->setText(never);
+    FedtLastLogin->setText(never);
+    FedtNumberOfLogins->setText(never);
+    FedtLastIP->setText(never);
     if (table.HasField(QStringLiteral("last_login")))
-        edtLastLogin->setText(DateText(table.Text(0, QStringLiteral("last_login"))));
+        FedtLastLogin->setText(DateText(table.Text(0, QStringLiteral("last_login"))));
     if (table.HasField(QStringLiteral("logins_count")))
-        edtNumberOfLogins->setText(table.Text(0, QStringLiteral("logins_count")));
+        FedtNumberOfLogins->setText(table.Text(0, QStringLiteral("logins_count")));
     if (table.HasField(QStringLiteral("last_ip")))
-        edtLastIP->setText(table.Text(0, QStringLiteral("last_ip")));
+        FedtLastIP->setText(table.Text(0, QStringLiteral("last_ip")));
 }
 
 void TFrameUsersDetails::Get_Calvors_List_User_Can_View(const QString &User_ID)
@@ -386,7 +386,7 @@ void TFrameUsersDetails::DevicesReceived(int status, const QByteArray &body)
         } catch (const EConvertError &) {
             continue; // an entry without a readable identifier cannot be saved
         }
-        TFrameInfo *info = stand->NewFrame<TfraModemDetail>(GridLayout1, QStringLiteral("Calvor"));
+        TFrameInfo *info = stand->NewFrame<TfraModemDetail>(FGridLayout1, QStringLiteral("Calvor"));
         if (QWidget *standWidget = info->Stand())
             standWidget->setFixedHeight(TfraModemDetail::ItemHeight);
         auto *row = info->FrameAs<TfraModemDetail>();
@@ -398,7 +398,7 @@ void TFrameUsersDetails::DevicesReceived(int status, const QByteArray &body)
         info->Show();
         ++n;
     }
-    GridLayout1->setFixedHeight(n * TfraModemDetail::ItemHeight);
+    FGridLayout1->setFixedHeight(n * TfraModemDetail::ItemHeight);
 }
 
 void TFrameUsersDetails::VisibilitySaver(TfraModemDetail *row)
@@ -485,8 +485,8 @@ void TFrameUsersDetails::EditClick()
         });
     });
     TFrameInfo *info = dialogs->NewFrame<TframeUsersEdit>(window(), QStringLiteral("lightBoxEditUser"));
-    info->FrameAs<TframeUsersEdit>()->Init(FUserID, edtName->text(), FIs_Owner, FCan_Write, FIs_Admin,
-                                           edtEmail->text());
+    info->FrameAs<TframeUsersEdit>()->Init(FUserID, FedtName->text(), FIs_Owner, FCan_Write, FIs_Admin,
+                                           FedtEmail->text());
     info->Show();
 }
 

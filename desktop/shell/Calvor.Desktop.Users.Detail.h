@@ -74,21 +74,6 @@ public:
     TVeskksLoadingIndicator *BusyOverlay() const;
     bool IsSaving() const { return FSaveInFlight; }
 
-    QLabel *lblEmail;
-    QLineEdit *edtName;
-    QLineEdit *edtEmail;
-    QLineEdit *edtAccessLevel;
-    QPushButton *btnEdit;
-    QPushButton *btnDelete;
-    QWidget *lytReadOnly;
-    QLineEdit *edtCreateDate;
-    QLineEdit *edtUpdateDate;
-    QLineEdit *edtLastLogin;
-    QLineEdit *edtNumberOfLogins;
-    QLineEdit *edtLastIP;
-    QScrollArea *VertScrollBox1;
-    QWidget *GridLayout1;
-
 private:
     QWidget *BuildLeftBlock();
     QWidget *BuildRightPanel();
@@ -126,4 +111,18 @@ private:
     QTimer *FSaveWait;
 
     TBusyRequest *FUserRead = nullptr;
+    QLabel *FlblEmail = nullptr;
+    QLineEdit *FedtName = nullptr;
+    QLineEdit *FedtEmail = nullptr;
+    QLineEdit *FedtAccessLevel = nullptr;
+    QPushButton *FbtnEdit = nullptr;
+    QPushButton *FbtnDelete = nullptr;
+    QWidget *FlytReadOnly = nullptr;
+    QLineEdit *FedtCreateDate = nullptr;
+    QLineEdit *FedtUpdateDate = nullptr;
+    QLineEdit *FedtLastLogin = nullptr;
+    QLineEdit *FedtNumberOfLogins = nullptr;
+    QLineEdit *FedtLastIP = nullptr;
+    QScrollArea *FVertScrollBox1 = nullptr;
+    QWidget *FGridLayout1 = nullptr;
 };

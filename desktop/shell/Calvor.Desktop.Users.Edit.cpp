@@ -35,73 +35,73 @@ TframeUsersEdit::TframeUsersEdit(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 4, 14, 4);
     column->setSpacing(10);
-    lytErrorMessage = new TErrorStrip(this);
-    column->addWidget(lytErrorMessage);
+    FlytErrorMessage = new TErrorStrip(this);
+    column->addWidget(FlytErrorMessage);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     grid->setColumnMinimumWidth(0, 80);
-    lblName = new QLabel(QStringLiteral("Nome"), this);
-    lblName->setObjectName("lblName");
-    lblEmail = new QLabel(QStringLiteral("E-mail"), this);
-    lblEmail->setObjectName("lblEmail");
-    rctnglName = new TFramedEdit("Name", this);
-    rctnglEmail = new TFramedEdit("Email", this);
-    edtName = rctnglName->Edit();
-    edtEmail = rctnglEmail->Edit();
-    edtName->installEventFilter(this);
-    edtEmail->installEventFilter(this);
-    grid->addWidget(lblName, 0, 0);
-    grid->addWidget(rctnglName, 0, 1);
-    grid->addWidget(lblEmail, 1, 0);
-    grid->addWidget(rctnglEmail, 1, 1);
+    FlblName = new QLabel(QStringLiteral("Nome"), this);
+    FlblName->setObjectName("lblName");
+    FlblEmail = new QLabel(QStringLiteral("E-mail"), this);
+    FlblEmail->setObjectName("lblEmail");
+    FrctnglName = new TFramedEdit("Name", this);
+    FrctnglEmail = new TFramedEdit("Email", this);
+    FedtName = FrctnglName->Edit();
+    FedtEmail = FrctnglEmail->Edit();
+    FedtName->installEventFilter(this);
+    FedtEmail->installEventFilter(this);
+    grid->addWidget(FlblName, 0, 0);
+    grid->addWidget(FrctnglName, 0, 1);
+    grid->addWidget(FlblEmail, 1, 0);
+    grid->addWidget(FrctnglEmail, 1, 1);
     column->addLayout(grid);
 
-    lytPermission = new QWidget(this);
-    lytPermission->setObjectName("lytPermission");
-    auto *permissions = new QHBoxLayout(lytPermission);
+    FlytPermission = new QWidget(this);
+    FlytPermission->setObjectName("lytPermission");
+    auto *permissions = new QHBoxLayout(FlytPermission);
     permissions->setContentsMargins(0, 4, 0, 0);
     permissions->addStretch(1);
     permissions->setSpacing(22);
-    rbAdmin = new QRadioButton(QStringLiteral("Administrador"), lytPermission);
-    rbAdmin->setObjectName("rbAdmin");
-    rbTechnician = new QRadioButton(QStringLiteral("Técnico"), lytPermission);
-    rbTechnician->setObjectName("rbTechnician");
-    rbBasicClient = new QRadioButton(QStringLiteral("Básico"), lytPermission);
-    rbBasicClient->setObjectName("rbBasicClient");
-    for (QRadioButton *button : {rbAdmin, rbTechnician, rbBasicClient}) {
+    FrbAdmin = new QRadioButton(QStringLiteral("Administrador"), FlytPermission);
+    FrbAdmin->setObjectName("rbAdmin");
+    FrbTechnician = new QRadioButton(QStringLiteral("Técnico"), FlytPermission);
+    FrbTechnician->setObjectName("rbTechnician");
+    FrbBasicClient = new QRadioButton(QStringLiteral("Básico"), FlytPermission);
+    FrbBasicClient->setObjectName("rbBasicClient");
+    for (QRadioButton *button : {FrbAdmin, FrbTechnician, FrbBasicClient}) {
         button->setCursor(Qt::PointingHandCursor);
         permissions->addWidget(button);
     }
     permissions->addStretch(1);
-    column->addWidget(lytPermission);
+    column->addWidget(FlytPermission);
     column->addStretch(1);
 
-    CalloutPanel1 = new TCalloutPanel(this);
+    FCalloutPanel1 = new TCalloutPanel(this);
 }
 
 void TframeUsersEdit::Init(const QString &Auth0_User_ID, const QString &User_Name, bool Is_Owner, bool Can_Write,
                            bool Is_Admin, const QString &Email)
 {
     FAuth0_User_ID = Auth0_User_ID;
-    edtName->setText(User_Name);
-    edtEmail->setText(Email);
-    lblEmail->setText(UsersCloudMode() ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+    FedtName->setText(User_Name);
+    FedtEmail->setText(Email);
+    FlblEmail->setText(UsersCloudMode() ? QStringLiteral("E-mail") : QStringLiteral("Login"));
     // Checking a radio button unchecks the others; unchecking the checked
     // one does nothing. So the last true choice wins.
-    rbBasicClient->setChecked(true);
+    FrbBasicClient->setChecked(true);
     if (Can_Write)
-        rbTechnician->setChecked(true);
+        FrbTechnician->setChecked(true);
     if (Is_Admin)
-        rbAdmin->setChecked(true);
-    lytPermission->setVisible(!Is_Owner);
+        FrbAdmin->setChecked(true);
+    FlytPermission->setVisible(!Is_Owner);
 }
 
 bool TframeUsersEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == edtName || watched == edtEmail))
-        CalloutPanel1->hide();
+    if (event->type() == QEvent::FocusIn && (watched == FedtName || watched == FedtEmail))
+        FCalloutPanel1->hide();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -110,18 +110,18 @@ void TframeUsersEdit::TryCheck(TCheckDone Done)
     if (IsSaving())
         return;
     const bool cloud = UsersCloudMode();
-    const QString name = edtName->text();
-    const QString email = edtEmail->text();
+    const QString name = FedtName->text();
+    const QString email = FedtEmail->text();
     if (const auto failure = CheckEditUser(name, email, cloud)) {
-        CalloutPanel1->ShowUnder(failure->Field == TUserField::Name ? rctnglName : rctnglEmail, failure->Message);
+        FCalloutPanel1->ShowUnder(failure->Field == TUserField::Name ? FrctnglName : FrctnglEmail, failure->Message);
         if (Done)
             Done(false);
         return;
     }
 
-    lytErrorMessage->lblErrorMessage->clear();
-    lytErrorMessage->show();
-    const QString body = QString::fromUtf8(EditUserBody(email, name, rbAdmin->isChecked(), rbTechnician->isChecked()));
+    FlytErrorMessage->lblErrorMessage()->clear();
+    FlytErrorMessage->show();
+    const QString body = QString::fromUtf8(EditUserBody(email, name, FrbAdmin->isChecked(), FrbTechnician->isChecked()));
     const HttpRequest request = cloud ? dmRest->UpdateAuth0UserRequest(FAuth0_User_ID, body)
                                       : dmRest->UpdateLocalUserRequest(FAuth0_User_ID, body);
     FSave->Run(request, [this, cloud, email, Done](const HttpReply &reply) {
@@ -136,11 +136,11 @@ void TframeUsersEdit::TryCheck(TCheckDone Done)
             return;
         }
         const TEditUserOutcome outcome = EditUserOutcome(text, email);
-        CalloutPanel1->hide();
+        FCalloutPanel1->hide();
         if (outcome.Saved)
-            lytErrorMessage->hide();
+            FlytErrorMessage->hide();
         else
-            lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
+            FlytErrorMessage->lblErrorMessage()->setText(outcome.ErrorText);
         if (Done)
             Done(outcome.Saved);
     });

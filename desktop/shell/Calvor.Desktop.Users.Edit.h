@@ -41,23 +41,23 @@ public:
 
     QString Auth0_User_ID() const { return FAuth0_User_ID; }
 
-    QLabel *lblName;
-    QLabel *lblEmail;
-    TFramedEdit *rctnglName;
-    TFramedEdit *rctnglEmail;
-    QLineEdit *edtName;
-    QLineEdit *edtEmail;
-    QWidget *lytPermission;
-    QRadioButton *rbAdmin;
-    QRadioButton *rbTechnician;
-    QRadioButton *rbBasicClient;
-    TCalloutPanel *CalloutPanel1;
-    TErrorStrip *lytErrorMessage;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString FAuth0_User_ID;
     TBusyRequest *FSave = nullptr;
+
+    QLabel *FlblName = nullptr;
+    QLabel *FlblEmail = nullptr;
+    TFramedEdit *FrctnglName = nullptr;
+    TFramedEdit *FrctnglEmail = nullptr;
+    QLineEdit *FedtName = nullptr;
+    QLineEdit *FedtEmail = nullptr;
+    QWidget *FlytPermission = nullptr;
+    QRadioButton *FrbAdmin = nullptr;
+    QRadioButton *FrbTechnician = nullptr;
+    QRadioButton *FrbBasicClient = nullptr;
+    TCalloutPanel *FCalloutPanel1 = nullptr;
+    TErrorStrip *FlytErrorMessage = nullptr;
 };

@@ -83,39 +83,39 @@ TfraUserInfo::TfraUserInfo(QWidget *parent)
     setMinimumWidth(885);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    Rectangle1 = new QWidget(this);
-    Rectangle1->setObjectName("Rectangle1");
-    Rectangle1->setAttribute(Qt::WA_StyledBackground);
-    Rectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background-color: rgba(255, 255, 255, 51); "
+    FRectangle1 = new QWidget(this);
+    FRectangle1->setObjectName("Rectangle1");
+    FRectangle1->setAttribute(Qt::WA_StyledBackground);
+    FRectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FRectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background-color: rgba(255, 255, 255, 51); "
                                              "border-radius: 6px; }"));
-    Rectangle1->hide();
+    FRectangle1->hide();
 
-    lytMain = new QWidget(this);
-    lytMain->setObjectName("lytMain");
-    lytMain->setCursor(Qt::PointingHandCursor);
-    lytMain->setAttribute(Qt::WA_Hover);
-    lytMain->installEventFilter(this);
+    FlytMain = new QWidget(this);
+    FlytMain->setObjectName("lytMain");
+    FlytMain->setCursor(Qt::PointingHandCursor);
+    FlytMain->setAttribute(Qt::WA_Hover);
+    FlytMain->installEventFilter(this);
 
-    auto *row = new QHBoxLayout(lytMain);
+    auto *row = new QHBoxLayout(FlytMain);
     row->setContentsMargins(UserColumns::LeftMargin, 0, 8, 0);
     row->setSpacing(UserColumns::Spacing);
-    Circle1 = new TUserAvatar(lytMain);
-    lblName = CardLabel("lblName", UserColumns::Name, lytMain);
-    lblName->setStyleSheet(QStringLiteral("QLabel { color: #0A86B1; font-size: 14px; font-weight: bold; "
+    FCircle1 = new TUserAvatar(FlytMain);
+    FlblName = CardLabel("lblName", UserColumns::Name, FlytMain);
+    FlblName->setStyleSheet(QStringLiteral("QLabel { color: #0A86B1; font-size: 14px; font-weight: bold; "
                                           "background: transparent; }"));
-    lblName->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    lblName->installEventFilter(this);
-    lblEmail = CardLabel("lblEmail", UserColumns::Email, lytMain);
-    lblLatestLogin = CardLabel("lblLatestLogin", UserColumns::LatestLogin, lytMain);
-    lblNumberOfLogins = CardLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, lytMain);
-    lblPermission = CardLabel("lblPermission", UserColumns::Permission, lytMain);
-    row->addWidget(Circle1);
-    row->addWidget(lblName);
-    row->addWidget(lblEmail);
-    row->addWidget(lblLatestLogin);
-    row->addWidget(lblNumberOfLogins);
-    row->addWidget(lblPermission);
+    FlblName->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    FlblName->installEventFilter(this);
+    FlblEmail = CardLabel("lblEmail", UserColumns::Email, FlytMain);
+    FlblLatestLogin = CardLabel("lblLatestLogin", UserColumns::LatestLogin, FlytMain);
+    FlblNumberOfLogins = CardLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, FlytMain);
+    FlblPermission = CardLabel("lblPermission", UserColumns::Permission, FlytMain);
+    row->addWidget(FCircle1);
+    row->addWidget(FlblName);
+    row->addWidget(FlblEmail);
+    row->addWidget(FlblLatestLogin);
+    row->addWidget(FlblNumberOfLogins);
+    row->addWidget(FlblPermission);
     row->addStretch(1);
 }
 
@@ -123,54 +123,54 @@ void TfraUserInfo::Init()
 {
     SetHover(false);
     const bool cloud = UsersCloudMode();
-    lblLatestLogin->setVisible(cloud);
-    lblNumberOfLogins->setVisible(cloud);
+    FlblLatestLogin->setVisible(cloud);
+    FlblNumberOfLogins->setVisible(cloud);
 }
 
 void TfraUserInfo::Permission(bool Is_Admin, bool Can_Write)
 {
-    lblPermission->setText(PermissionText(Is_Admin, Can_Write));
+    FlblPermission->setText(PermissionText(Is_Admin, Can_Write));
 }
 
 QString TfraUserInfo::UserName() const
 {
-    return lblName->text();
+    return FlblName->text();
 }
 
 void TfraUserInfo::setUserName(const QString &value)
 {
-    lblName->setText(value);
-    Circle1->SetInitial(value);
+    FlblName->setText(value);
+    FCircle1->SetInitial(value);
 }
 
 QString TfraUserInfo::Email() const
 {
-    return lblEmail->text();
+    return FlblEmail->text();
 }
 
 void TfraUserInfo::setEmail(const QString &value)
 {
-    lblEmail->setText(value);
+    FlblEmail->setText(value);
 }
 
 QString TfraUserInfo::LatestLogin() const
 {
-    return lblLatestLogin->text();
+    return FlblLatestLogin->text();
 }
 
 void TfraUserInfo::setLatestLogin(const QString &value)
 {
-    lblLatestLogin->setText(value);
+    FlblLatestLogin->setText(value);
 }
 
 QString TfraUserInfo::NumberOfLogins() const
 {
-    return lblNumberOfLogins->text();
+    return FlblNumberOfLogins->text();
 }
 
 void TfraUserInfo::setNumberOfLogins(const QString &value)
 {
-    lblNumberOfLogins->setText(NumberOfLoginsText(value));
+    FlblNumberOfLogins->setText(NumberOfLoginsText(value));
 }
 
 void TfraUserInfo::setPicture(const QString &url)
@@ -197,14 +197,14 @@ bool TfraUserInfo::LoadAvatar(const QByteArray &data)
     QPixmap picture;
     if (!picture.loadFromData(data))
         return false;
-    Circle1->SetPicture(picture);
+    FCircle1->SetPicture(picture);
     return true;
 }
 
 void TfraUserInfo::SetHover(bool on)
 {
-    Rectangle1->setVisible(on);
-    for (QLabel *label : {lblEmail, lblLatestLogin, lblNumberOfLogins})
+    FRectangle1->setVisible(on);
+    for (QLabel *label : {FlblEmail, FlblLatestLogin, FlblNumberOfLogins})
         label->setStyleSheet(on ? kWhite : kGrey);
 }
 
@@ -212,19 +212,19 @@ void TfraUserInfo::Clicked()
 {
     if (!FOnUpdateUserEvent)
         return;
-    const QString value = UsersCloudMode() ? lblEmail->text() : FUser_ID;
+    const QString value = UsersCloudMode() ? FlblEmail->text() : FUser_ID;
     Guarded::Show([&] { FOnUpdateUserEvent(value); });
 }
 
 bool TfraUserInfo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lytMain || watched == lblName) {
+    if (watched == FlytMain || watched == FlblName) {
         switch (event->type()) {
         case QEvent::Enter:
             SetHover(true);
             break;
         case QEvent::Leave:
-            if (!lytMain->underMouse())
+            if (!FlytMain->underMouse())
                 SetHover(false);
             break;
         case QEvent::MouseButtonRelease:
@@ -243,6 +243,6 @@ bool TfraUserInfo::eventFilter(QObject *watched, QEvent *event)
 void TfraUserInfo::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Rectangle1->setGeometry(rect());
-    lytMain->setGeometry(rect());
+    FRectangle1->setGeometry(rect());
+    FlytMain->setGeometry(rect());
 }

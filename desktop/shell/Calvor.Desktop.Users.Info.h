@@ -80,15 +80,6 @@ public:
     void setOnUpdateUserEvent(TUpdateUserEvent handler) { FOnUpdateUserEvent = std::move(handler); }
     void setOnLoadImage(TLoadImageEvent handler) { FOnLoadImage = std::move(handler); }
 
-    QWidget *lytMain;
-    TUserAvatar *Circle1;
-    QLabel *lblName;
-    QLabel *lblEmail;
-    QLabel *lblNumberOfLogins;
-    QLabel *lblLatestLogin;
-    QLabel *lblPermission;
-    QWidget *Rectangle1;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -101,4 +92,13 @@ private:
     TUpdateUserEvent FOnUpdateUserEvent;
     TLoadImageEvent FOnLoadImage;
     QString FUser_ID;
+
+    QWidget *FlytMain = nullptr;
+    TUserAvatar *FCircle1 = nullptr;
+    QLabel *FlblName = nullptr;
+    QLabel *FlblEmail = nullptr;
+    QLabel *FlblNumberOfLogins = nullptr;
+    QLabel *FlblLatestLogin = nullptr;
+    QLabel *FlblPermission = nullptr;
+    QWidget *FRectangle1 = nullptr;
 };

@@ -67,33 +67,33 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     : TfraHeader(parent)
 {
     setObjectName("FrameUsersList1");
-    lblHeader->setText(QStringLiteral("Usuários"));
+    lblHeader()->setText(QStringLiteral("Usuários"));
 
-    Button1 = new QPushButton(QStringLiteral("Adicionar usuário"), lytHeaderRight);
-    Button1->setObjectName("Button1");
-    Button1->setProperty("primary", true);
-    Button1->setCursor(Qt::PointingHandCursor);
-    HeaderRightLayout()->addWidget(Button1);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded::Show([this] { AddUserClick(); }); });
+    FButton1 = new QPushButton(QStringLiteral("Adicionar usuário"), lytHeaderRight());
+    FButton1->setObjectName("Button1");
+    FButton1->setProperty("primary", true);
+    FButton1->setCursor(Qt::PointingHandCursor);
+    HeaderRightLayout()->addWidget(FButton1);
+    connect(FButton1, &QPushButton::clicked, this, [this] { Guarded::Show([this] { AddUserClick(); }); });
 
-    actSortByName = NewSortAction("actSortByName", SF_NAME);
-    actSortByEmail = NewSortAction("actSortByEmail", SF_EMAIL);
-    actSortByLastLogin = NewSortAction("actSortByLastLogin", SF_LATEST_LOGIN);
-    actSortByNumberOfLogins = NewSortAction("actSortByNumberOfLogins", SF_NUMBER_OF_LOGINS);
+    FactSortByName = NewSortAction("actSortByName", SF_NAME);
+    FactSortByEmail = NewSortAction("actSortByEmail", SF_EMAIL);
+    FactSortByLastLogin = NewSortAction("actSortByLastLogin", SF_LATEST_LOGIN);
+    FactSortByNumberOfLogins = NewSortAction("actSortByNumberOfLogins", SF_NUMBER_OF_LOGINS);
 
-    lytColumns = new QWidget(this);
-    lytColumns->setObjectName("lytColumns");
-    lytColumns->setFixedHeight(36);
-    auto *columns = new QHBoxLayout(lytColumns);
+    FlytColumns = new QWidget(this);
+    FlytColumns->setObjectName("lytColumns");
+    FlytColumns->setFixedHeight(36);
+    auto *columns = new QHBoxLayout(FlytColumns);
     columns->setContentsMargins(20 + UserColumns::LeftMargin + UserColumns::Avatar + UserColumns::Spacing, 0, 20, 0);
     columns->setSpacing(UserColumns::Spacing);
-    lblName = ColumnLabel("lblName", UserColumns::Name, lytColumns);
-    lblEmail = ColumnLabel("lblEmail", UserColumns::Email, lytColumns);
-    lblLatestLogin = ColumnLabel("lblLatestLogin", UserColumns::LatestLogin, lytColumns);
-    lblNumberOfLogins = ColumnLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, lytColumns);
-    lblPermission = ColumnLabel("lblPermission", UserColumns::Permission, lytColumns);
-    lblPermission->setText(QStringLiteral("Nível de acesso"));
-    for (QLabel *label : {lblName, lblEmail, lblLatestLogin, lblNumberOfLogins, lblPermission}) {
+    FlblName = ColumnLabel("lblName", UserColumns::Name, FlytColumns);
+    FlblEmail = ColumnLabel("lblEmail", UserColumns::Email, FlytColumns);
+    FlblLatestLogin = ColumnLabel("lblLatestLogin", UserColumns::LatestLogin, FlytColumns);
+    FlblNumberOfLogins = ColumnLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, FlytColumns);
+    FlblPermission = ColumnLabel("lblPermission", UserColumns::Permission, FlytColumns);
+    FlblPermission->setText(QStringLiteral("Nível de acesso"));
+    for (QLabel *label : {FlblName, FlblEmail, FlblLatestLogin, FlblNumberOfLogins, FlblPermission}) {
         // The login columns are hidden on a local server; the access level
         // keeps its place above the cards' column.
         QSizePolicy policy = label->sizePolicy();
@@ -103,7 +103,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
         label->installEventFilter(this);
     }
     columns->addStretch(1);
-    ContentLayout()->addWidget(lytColumns);
+    ContentLayout()->addWidget(FlytColumns);
 
     auto *line = new QWidget(this);
     line->setObjectName("lnColumns");
@@ -112,25 +112,25 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     line->setStyleSheet(QStringLiteral("#lnColumns { background-color: #3A404C; margin: 0 20px; }"));
     ContentLayout()->addWidget(line);
 
-    VertScrollBox1 = new QScrollArea(this);
-    VertScrollBox1->setObjectName("VertScrollBox1");
-    VertScrollBox1->setWidgetResizable(true);
-    VertScrollBox1->setFrameShape(QFrame::NoFrame);
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FVertScrollBox1 = new QScrollArea(this);
+    FVertScrollBox1->setObjectName("VertScrollBox1");
+    FVertScrollBox1->setWidgetResizable(true);
+    FVertScrollBox1->setFrameShape(QFrame::NoFrame);
+    FVertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     body->setObjectName("lytUsersBody");
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 10, 20, 0);
-    GridLayout1 = new QWidget(body);
-    GridLayout1->setObjectName("GridLayout1");
-    GridLayout1->setFixedHeight(0);
-    auto *grid = new QVBoxLayout(GridLayout1);
+    FGridLayout1 = new QWidget(body);
+    FGridLayout1->setObjectName("GridLayout1");
+    FGridLayout1->setFixedHeight(0);
+    auto *grid = new QVBoxLayout(FGridLayout1);
     grid->setContentsMargins(0, 0, 0, kCardGap);
     grid->setSpacing(kCardGap);
-    bodyColumn->addWidget(GridLayout1);
+    bodyColumn->addWidget(FGridLayout1);
     bodyColumn->addStretch(1);
-    VertScrollBox1->setWidget(body);
-    ContentLayout()->addWidget(VertScrollBox1, 1);
+    FVertScrollBox1->setWidget(body);
+    ContentLayout()->addWidget(FVertScrollBox1, 1);
 
     FLoad = new TBusyRequest(this);
     RefreshCaptions();
@@ -158,14 +158,14 @@ bool TFrameUsersList::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         QAction *action = nullptr;
-        if (watched == lblName)
-            action = actSortByName;
-        else if (watched == lblEmail)
-            action = actSortByEmail;
-        else if (watched == lblLatestLogin)
-            action = actSortByLastLogin;
-        else if (watched == lblNumberOfLogins || watched == lblPermission)
-            action = actSortByNumberOfLogins;
+        if (watched == FlblName)
+            action = FactSortByName;
+        else if (watched == FlblEmail)
+            action = FactSortByEmail;
+        else if (watched == FlblLatestLogin)
+            action = FactSortByLastLogin;
+        else if (watched == FlblNumberOfLogins || watched == FlblPermission)
+            action = FactSortByNumberOfLogins;
         if (action) {
             action->trigger();
             return true;
@@ -179,10 +179,10 @@ void TFrameUsersList::Init()
     const bool cloud = UsersCloudMode();
     if (cloud && !FPicturesDict)
         FPicturesDict.emplace();
-    lblLatestLogin->setVisible(cloud);
-    lblNumberOfLogins->setVisible(cloud);
+    FlblLatestLogin->setVisible(cloud);
+    FlblNumberOfLogins->setVisible(cloud);
     if (!FLastAction) {
-        actSortByName->trigger();
+        FactSortByName->trigger();
         return;
     }
     // The action flips the direction again, so the list comes back as it was.
@@ -201,10 +201,10 @@ void TFrameUsersList::RefreshCaptions()
 {
     const TSortField sortedBy = dmRest ? dmRest->UsersSortedAs() : SF_NAME;
     const TSortDirection direction = dmRest ? dmRest->UsersSortedDirectionAs() : SD_DESCENDING;
-    const QList<QPair<QAction *, QLabel *>> pairs {{actSortByName, lblName},
-                                                    {actSortByEmail, lblEmail},
-                                                    {actSortByLastLogin, lblLatestLogin},
-                                                    {actSortByNumberOfLogins, lblNumberOfLogins}};
+    const QList<QPair<QAction *, QLabel *>> pairs {{FactSortByName, FlblName},
+                                                    {FactSortByEmail, FlblEmail},
+                                                    {FactSortByLastLogin, FlblLatestLogin},
+                                                    {FactSortByNumberOfLogins, FlblNumberOfLogins}};
     for (const auto &[action, label] : pairs) {
         const QString caption = dmRest ? SortCaption(TSortField(action->data().toInt()), sortedBy, direction)
                                        : SortBaseCaption(TSortField(action->data().toInt()));
@@ -277,11 +277,11 @@ void TFrameUsersList::ShowUsers(TRowTable table, TSortField SortField, TSortDire
 
     const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
     const quint32 company = session ? session->Company_Id() : 0;
-    TUpdatesSuspended suspended(VertScrollBox1);
+    TUpdatesSuspended suspended(FVertScrollBox1);
     int n = 0;
     for (int row : RowsOfCompany(table, company))
         AddCard(table, row, n++, cloud);
-    GridLayout1->setFixedHeight(n == 0 ? 0 : (TfraUserInfo::DesignHeight + kCardGap) * n);
+    FGridLayout1->setFixedHeight(n == 0 ? 0 : (TfraUserInfo::DesignHeight + kCardGap) * n);
 }
 
 bool TFrameUsersList::IsLoading() const
@@ -296,7 +296,7 @@ TVeskksLoadingIndicator *TFrameUsersList::BusyOverlay() const
 
 void TFrameUsersList::AddCard(const TRowTable &table, int row, int n, bool cloud)
 {
-    TFrameInfo *info = UsersStand()->NewFrame<TfraUserInfo>(GridLayout1, QStringLiteral("stand1"));
+    TFrameInfo *info = UsersStand()->NewFrame<TfraUserInfo>(FGridLayout1, QStringLiteral("stand1"));
     auto *card = info->FrameAs<TfraUserInfo>();
     card->setObjectName(QStringLiteral("fraUserInfo%1").arg(n));
     card->setUserName(table.Text(row, QStringLiteral("app_metadata.client_name")));

@@ -67,20 +67,6 @@ public:
     int CachedPictureCount() const { return FPicturesDict ? int(FPicturesDict->size()) : 0; }
     bool HasCachedPicture(const QString &url) const { return FPicturesDict && FPicturesDict->contains(url); }
 
-    QPushButton *Button1;
-    QWidget *lytColumns;
-    QLabel *lblName;
-    QLabel *lblEmail;
-    QLabel *lblLatestLogin;
-    QLabel *lblNumberOfLogins;
-    QLabel *lblPermission;
-    QScrollArea *VertScrollBox1;
-    QWidget *GridLayout1;
-    QAction *actSortByName;
-    QAction *actSortByEmail;
-    QAction *actSortByLastLogin;
-    QAction *actSortByNumberOfLogins;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -99,4 +85,18 @@ private:
     std::optional<QHash<QString, QByteArray>> FPicturesDict;
     QAction *FLastAction = nullptr;
     TBusyRequest *FLoad = nullptr;
+
+    QPushButton *FButton1 = nullptr;
+    QWidget *FlytColumns = nullptr;
+    QLabel *FlblName = nullptr;
+    QLabel *FlblEmail = nullptr;
+    QLabel *FlblLatestLogin = nullptr;
+    QLabel *FlblNumberOfLogins = nullptr;
+    QLabel *FlblPermission = nullptr;
+    QScrollArea *FVertScrollBox1 = nullptr;
+    QWidget *FGridLayout1 = nullptr;
+    QAction *FactSortByName = nullptr;
+    QAction *FactSortByEmail = nullptr;
+    QAction *FactSortByLastLogin = nullptr;
+    QAction *FactSortByNumberOfLogins = nullptr;
 };

@@ -15,41 +15,41 @@ TfraHeader::TfraHeader(QWidget *parent)
     FContentLayout->setSpacing(0);
 
     // No fill, no stroke: the screen's background shows through.
-    rctnglHeader = new QWidget(this);
-    rctnglHeader->setObjectName("rctnglHeader");
-    rctnglHeader->setFixedHeight(58);
-    auto *headerRow = new QHBoxLayout(rctnglHeader);
+    FrctnglHeader = new QWidget(this);
+    FrctnglHeader->setObjectName("rctnglHeader");
+    FrctnglHeader->setFixedHeight(58);
+    auto *headerRow = new QHBoxLayout(FrctnglHeader);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(0);
 
-    lytHeaderLeft = new QWidget(rctnglHeader);
-    lytHeaderLeft->setObjectName("lytHeaderLeft");
-    lytHeaderLeft->setMinimumWidth(0);
-    auto *leftColumn = new QHBoxLayout(lytHeaderLeft);
+    FlytHeaderLeft = new QWidget(FrctnglHeader);
+    FlytHeaderLeft->setObjectName("lytHeaderLeft");
+    FlytHeaderLeft->setMinimumWidth(0);
+    auto *leftColumn = new QHBoxLayout(FlytHeaderLeft);
     leftColumn->setContentsMargins(20, 0, 0, 0);
-    lblHeader = new QLabel(QStringLiteral("Usuários"), lytHeaderLeft);
-    lblHeader->setObjectName("lblHeader");
-    lblHeader->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font = lblHeader->font();
+    FlblHeader = new QLabel(QStringLiteral("Usuários"), FlytHeaderLeft);
+    FlblHeader->setObjectName("lblHeader");
+    FlblHeader->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = FlblHeader->font();
     font.setPixelSize(36);
-    lblHeader->setFont(font);
-    QPalette palette = lblHeader->palette();
+    FlblHeader->setFont(font);
+    QPalette palette = FlblHeader->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
-    lblHeader->setPalette(palette);
-    leftColumn->addWidget(lblHeader);
+    FlblHeader->setPalette(palette);
+    leftColumn->addWidget(FlblHeader);
 
-    lytHeaderRight = new QWidget(rctnglHeader);
-    lytHeaderRight->setObjectName("lytHeaderRight");
-    lytHeaderRight->setFixedWidth(255);
-    FHeaderRightLayout = new QHBoxLayout(lytHeaderRight);
+    FlytHeaderRight = new QWidget(FrctnglHeader);
+    FlytHeaderRight->setObjectName("lytHeaderRight");
+    FlytHeaderRight->setFixedWidth(255);
+    FHeaderRightLayout = new QHBoxLayout(FlytHeaderRight);
     FHeaderRightLayout->setContentsMargins(0, 0, 12, 0);
     FHeaderRightLayout->setSpacing(8);
     FHeaderRightLayout->addStretch(1);
 
     // 569 of 824 at design size; the left part takes what the right leaves.
-    lytHeaderLeft->resize(569, 58);
-    headerRow->addWidget(lytHeaderLeft, 1);
-    headerRow->addWidget(lytHeaderRight);
+    FlytHeaderLeft->resize(569, 58);
+    headerRow->addWidget(FlytHeaderLeft, 1);
+    headerRow->addWidget(FlytHeaderRight);
 
-    FContentLayout->addWidget(rctnglHeader, 0, Qt::AlignTop);
+    FContentLayout->addWidget(FrctnglHeader, 0, Qt::AlignTop);
 }

@@ -15,11 +15,11 @@ class TfraHeader : public QWidget
 public:
     explicit TfraHeader(QWidget *parent = nullptr);
 
-    QWidget *rctnglHeader;
-    QWidget *lytHeaderLeft;
-    QLabel *lblHeader;
-    QWidget *lytHeaderRight;
-
+    // The bar itself (screens style it with their own rules), the title on
+    // the left, and the right part that holds the buttons.
+    QWidget *rctnglHeader() const { return FrctnglHeader; }
+    QLabel *lblHeader() const { return FlblHeader; }
+    QWidget *lytHeaderRight() const { return FlytHeaderRight; }
     // The right part's layout (right-aligned buttons) and the frame's own
     // column, whose first item is the header.
     QHBoxLayout *HeaderRightLayout() const { return FHeaderRightLayout; }
@@ -28,4 +28,9 @@ public:
 private:
     QHBoxLayout *FHeaderRightLayout;
     QVBoxLayout *FContentLayout;
+
+    QWidget *FrctnglHeader = nullptr;
+    QWidget *FlytHeaderLeft = nullptr;
+    QLabel *FlblHeader = nullptr;
+    QWidget *FlytHeaderRight = nullptr;
 };

@@ -71,8 +71,8 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     column->setContentsMargins(14, 4, 14, 4);
     column->setSpacing(8);
 
-    lytErrorMessage = new TErrorStrip(this);
-    column->addWidget(lytErrorMessage);
+    FlytErrorMessage = new TErrorStrip(this);
+    column->addWidget(FlytErrorMessage);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -80,25 +80,25 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     grid->setColumnMinimumWidth(0, 130);
     column->addLayout(grid);
 
-    lblName = FieldLabel("lblName", QStringLiteral("Nome"), this);
-    lblEmail = FieldLabel("lblEmail", QStringLiteral("E-mail"), this);
-    lblPassword = FieldLabel("lblPassword", QStringLiteral("Senha"), this);
-    lblPasswordRepeat = FieldLabel("lblPasswordRepeat", QStringLiteral("Confirme a Senha"), this);
-    rctnglName = new TFramedEdit("Name", this);
-    rctnglEmail = new TFramedEdit("Email", this);
-    rctnglPassword = new TFramedEdit("Password", this);
-    rctnglPasswordRepeat = new TFramedEdit("PasswordRepeat", this);
-    edtName = rctnglName->Edit();
-    edtEmail = rctnglEmail->Edit();
-    edtPassword = rctnglPassword->Edit();
-    edtPasswordRepeat = rctnglPasswordRepeat->Edit();
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setToolTip(QStringLiteral("Uma senha deve ser definida"));
-    edtPasswordRepeat->setEchoMode(QLineEdit::Password);
+    FlblName = FieldLabel("lblName", QStringLiteral("Nome"), this);
+    FlblEmail = FieldLabel("lblEmail", QStringLiteral("E-mail"), this);
+    FlblPassword = FieldLabel("lblPassword", QStringLiteral("Senha"), this);
+    FlblPasswordRepeat = FieldLabel("lblPasswordRepeat", QStringLiteral("Confirme a Senha"), this);
+    FrctnglName = new TFramedEdit("Name", this);
+    FrctnglEmail = new TFramedEdit("Email", this);
+    FrctnglPassword = new TFramedEdit("Password", this);
+    FrctnglPasswordRepeat = new TFramedEdit("PasswordRepeat", this);
+    FedtName = FrctnglName->Edit();
+    FedtEmail = FrctnglEmail->Edit();
+    FedtPassword = FrctnglPassword->Edit();
+    FedtPasswordRepeat = FrctnglPasswordRepeat->Edit();
+    FedtPassword->setEchoMode(QLineEdit::Password);
+    FedtPassword->setToolTip(QStringLiteral("Uma senha deve ser definida"));
+    FedtPasswordRepeat->setEchoMode(QLineEdit::Password);
 
     const QList<QPair<QLabel *, TFramedEdit *>> rows {
-        {lblName, rctnglName}, {lblEmail, rctnglEmail}, {lblPassword, rctnglPassword},
-        {lblPasswordRepeat, rctnglPasswordRepeat}};
+        {FlblName, FrctnglName}, {FlblEmail, FrctnglEmail}, {FlblPassword, FrctnglPassword},
+        {FlblPasswordRepeat, FrctnglPasswordRepeat}};
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(rows[i].first, i, 0);
         grid->addWidget(rows[i].second, i, 1);
@@ -109,14 +109,14 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     permissions->setContentsMargins(0, 4, 0, 0);
     permissions->addStretch(1);
     permissions->setSpacing(22);
-    rbAdmin = new QRadioButton(QStringLiteral("Administrador"), this);
-    rbAdmin->setObjectName("rbAdmin");
-    rbTechnician = new QRadioButton(QStringLiteral("Técnico"), this);
-    rbTechnician->setObjectName("rbTechnician");
-    rbTechnician->setChecked(true);
-    rbBasicClient = new QRadioButton(QStringLiteral("Básico"), this);
-    rbBasicClient->setObjectName("rbBasicClient");
-    for (QRadioButton *button : {rbAdmin, rbTechnician, rbBasicClient}) {
+    FrbAdmin = new QRadioButton(QStringLiteral("Administrador"), this);
+    FrbAdmin->setObjectName("rbAdmin");
+    FrbTechnician = new QRadioButton(QStringLiteral("Técnico"), this);
+    FrbTechnician->setObjectName("rbTechnician");
+    FrbTechnician->setChecked(true);
+    FrbBasicClient = new QRadioButton(QStringLiteral("Básico"), this);
+    FrbBasicClient->setObjectName("rbBasicClient");
+    for (QRadioButton *button : {FrbAdmin, FrbTechnician, FrbBasicClient}) {
         button->setCursor(Qt::PointingHandCursor);
         permissions->addWidget(button);
     }
@@ -124,12 +124,12 @@ TfraUserNew::TfraUserNew(QWidget *parent)
     column->addLayout(permissions);
     column->addStretch(1);
 
-    CalloutPanel1 = new TCalloutPanel(this);
+    FCalloutPanel1 = new TCalloutPanel(this);
 
-    connect(edtName, &QLineEdit::textChanged, this, &TfraUserNew::NameChanged);
-    connect(edtEmail, &QLineEdit::textChanged, this, &TfraUserNew::EmailChanged);
-    connect(edtPassword, &QLineEdit::textChanged, this, &TfraUserNew::PasswordChanged);
-    connect(edtPasswordRepeat, &QLineEdit::textChanged, this, &TfraUserNew::PasswordRepeatChanged);
+    connect(FedtName, &QLineEdit::textChanged, this, &TfraUserNew::NameChanged);
+    connect(FedtEmail, &QLineEdit::textChanged, this, &TfraUserNew::EmailChanged);
+    connect(FedtPassword, &QLineEdit::textChanged, this, &TfraUserNew::PasswordChanged);
+    connect(FedtPasswordRepeat, &QLineEdit::textChanged, this, &TfraUserNew::PasswordRepeatChanged);
 }
 
 void TfraUserNew::BeforeShow()
@@ -138,13 +138,13 @@ void TfraUserNew::BeforeShow()
     FHas_Started_Email_Verification = false;
     FWas_Password_Edited = false;
     FWas_Password_Repeat_Edited = false;
-    lblEmail->setText(UsersCloudMode() ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-    edtName->setFocus();
+    FlblEmail->setText(UsersCloudMode() ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+    FedtName->setFocus();
 }
 
 QString TfraUserNew::Email() const
 {
-    return edtEmail->text();
+    return FedtEmail->text();
 }
 
 // The first change after the box opened only arms the colouring, so a box
@@ -155,14 +155,14 @@ void TfraUserNew::NameChanged()
         FWas_Name_Edited = true;
         return;
     }
-    ColourRequired(rctnglName, !edtName->text().isEmpty());
+    ColourRequired(FrctnglName, !FedtName->text().isEmpty());
 }
 
 void TfraUserNew::EmailChanged()
 {
-    FHas_Started_Email_Verification = FHas_Started_Email_Verification || edtEmail->text().size() > 2;
+    FHas_Started_Email_Verification = FHas_Started_Email_Verification || FedtEmail->text().size() > 2;
     if (FHas_Started_Email_Verification)
-        ColourEmail(rctnglEmail, edtEmail->text());
+        ColourEmail(FrctnglEmail, FedtEmail->text());
 }
 
 void TfraUserNew::PasswordChanged()
@@ -171,7 +171,7 @@ void TfraUserNew::PasswordChanged()
         FWas_Password_Edited = true;
         return;
     }
-    ColourRequired(rctnglPassword, !edtPassword->text().isEmpty());
+    ColourRequired(FrctnglPassword, !FedtPassword->text().isEmpty());
 }
 
 void TfraUserNew::PasswordRepeatChanged()
@@ -180,15 +180,15 @@ void TfraUserNew::PasswordRepeatChanged()
         FWas_Password_Repeat_Edited = true;
         return;
     }
-    const QString repeat = edtPasswordRepeat->text();
-    ColourRequired(rctnglPasswordRepeat, !repeat.isEmpty() && repeat == edtPassword->text());
+    const QString repeat = FedtPasswordRepeat->text();
+    ColourRequired(FrctnglPasswordRepeat, !repeat.isEmpty() && repeat == FedtPassword->text());
 }
 
 bool TfraUserNew::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn
-        && (watched == edtName || watched == edtEmail || watched == edtPassword || watched == edtPasswordRepeat))
-        CalloutPanel1->hide();
+        && (watched == FedtName || watched == FedtEmail || watched == FedtPassword || watched == FedtPasswordRepeat))
+        FCalloutPanel1->hide();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -196,15 +196,15 @@ QLineEdit *TfraUserNew::EditOf(TUserField field) const
 {
     switch (field) {
     case TUserField::Name:
-        return edtName;
+        return FedtName;
     case TUserField::Email:
-        return edtEmail;
+        return FedtEmail;
     case TUserField::Password:
-        return edtPassword;
+        return FedtPassword;
     case TUserField::PasswordRepeat:
-        return edtPasswordRepeat;
+        return FedtPasswordRepeat;
     }
-    return edtName;
+    return FedtName;
 }
 
 void TfraUserNew::TryCheck(TCheckDone Done)
@@ -212,19 +212,19 @@ void TfraUserNew::TryCheck(TCheckDone Done)
     if (IsSaving())
         return;
     const bool cloud = UsersCloudMode();
-    const TNewUserInput input {edtName->text(), edtEmail->text(), edtPassword->text(), edtPasswordRepeat->text()};
+    const TNewUserInput input {FedtName->text(), FedtEmail->text(), FedtPassword->text(), FedtPasswordRepeat->text()};
     if (const auto failure = CheckNewUser(input, cloud)) {
         QLineEdit *edit = EditOf(failure->Field);
-        CalloutPanel1->ShowUnder(edit->parentWidget(), failure->Message);
+        FCalloutPanel1->ShowUnder(edit->parentWidget(), failure->Message);
         if (Done)
             Done(false);
         return;
     }
 
-    lytErrorMessage->lblErrorMessage->clear();
-    lytErrorMessage->show();
-    const bool isAdmin = rbAdmin->isChecked();
-    const bool canWrite = rbTechnician->isChecked();
+    FlytErrorMessage->lblErrorMessage()->clear();
+    FlytErrorMessage->show();
+    const bool isAdmin = FrbAdmin->isChecked();
+    const bool canWrite = FrbTechnician->isChecked();
     const HttpRequest request = cloud
         ? dmRest->AddUserRequest(input.Email, input.Name, input.Password, isAdmin, canWrite)
         : dmRest->TryAddLocalUserRequest(input.Name, input.Email, input.Password, isAdmin, canWrite);
@@ -246,16 +246,16 @@ void TfraUserNew::TryCheck(TCheckDone Done)
 void TfraUserNew::CreationAnswered(const TRowTable &table, bool cloud, const TCheckDone &Done)
 {
     const TNewUserOutcome outcome = NewUserOutcome(table, cloud);
-    CalloutPanel1->hide();
+    FCalloutPanel1->hide();
     if (!outcome.Created) {
-        lytErrorMessage->lblErrorMessage->setText(outcome.ErrorText);
+        FlytErrorMessage->lblErrorMessage()->setText(outcome.ErrorText);
         if (Done)
             Done(false);
         return;
     }
     // The overlay stays up through the pause, as the wait it stands for.
     FSave->Pause(GCreatedPauseMs, [this, Done] {
-        lytErrorMessage->hide();
+        FlytErrorMessage->hide();
         if (Done)
             Done(true);
     });

@@ -53,24 +53,6 @@ public:
     // The e-mail (login) typed, as created.
     QString Email() const;
 
-    QLabel *lblName;
-    QLabel *lblEmail;
-    QLabel *lblPassword;
-    QLabel *lblPasswordRepeat;
-    TFramedEdit *rctnglName;
-    TFramedEdit *rctnglEmail;
-    TFramedEdit *rctnglPassword;
-    TFramedEdit *rctnglPasswordRepeat;
-    QLineEdit *edtName;
-    QLineEdit *edtEmail;
-    QLineEdit *edtPassword;
-    QLineEdit *edtPasswordRepeat;
-    QRadioButton *rbAdmin;
-    QRadioButton *rbTechnician;
-    QRadioButton *rbBasicClient;
-    TCalloutPanel *CalloutPanel1;
-    TErrorStrip *lytErrorMessage;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -87,6 +69,24 @@ private:
     bool FWas_Password_Edited = false;
     bool FWas_Password_Repeat_Edited = false;
     TBusyRequest *FSave = nullptr; // the creation and its pause
+
+    QLabel *FlblName = nullptr;
+    QLabel *FlblEmail = nullptr;
+    QLabel *FlblPassword = nullptr;
+    QLabel *FlblPasswordRepeat = nullptr;
+    TFramedEdit *FrctnglName = nullptr;
+    TFramedEdit *FrctnglEmail = nullptr;
+    TFramedEdit *FrctnglPassword = nullptr;
+    TFramedEdit *FrctnglPasswordRepeat = nullptr;
+    QLineEdit *FedtName = nullptr;
+    QLineEdit *FedtEmail = nullptr;
+    QLineEdit *FedtPassword = nullptr;
+    QLineEdit *FedtPasswordRepeat = nullptr;
+    QRadioButton *FrbAdmin = nullptr;
+    QRadioButton *FrbTechnician = nullptr;
+    QRadioButton *FrbBasicClient = nullptr;
+    TCalloutPanel *FCalloutPanel1 = nullptr;
+    TErrorStrip *FlytErrorMessage = nullptr;
 };
 
 // The look of an edit whose text is required (red when empty, green else)

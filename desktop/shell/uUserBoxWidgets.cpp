@@ -89,18 +89,18 @@ TCalloutPanel::TCalloutPanel(QWidget *parent)
     // The bubble lies over the fields below the one it points at: clicks go
     // through to them (entering one hides the bubble).
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; font-size: 13px; background: transparent; }"));
-    Label1->setGeometry(8, 14, Width - 16, Height - 20);
+    FLabel1 = new QLabel(this);
+    FLabel1->setObjectName("Label1");
+    FLabel1->setWordWrap(true);
+    FLabel1->setAlignment(Qt::AlignCenter);
+    FLabel1->setStyleSheet(QStringLiteral("QLabel { color: #FFFFFF; font-size: 13px; background: transparent; }"));
+    FLabel1->setGeometry(8, 14, Width - 16, Height - 20);
     hide();
 }
 
 void TCalloutPanel::ShowUnder(QWidget *edit, const QString &message)
 {
-    Label1->setText(message);
+    FLabel1->setText(message);
     if (edit && parentWidget()) {
         const QPoint bottomLeft = edit->mapTo(parentWidget(), QPoint(0, edit->height()));
         move(bottomLeft.x() + 8, bottomLeft.y());
@@ -133,23 +133,23 @@ TErrorStrip::TErrorStrip(QWidget *parent)
     setFixedHeight(Height);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 6, 0);
-    lblErrorMessage = new QLabel(this);
-    lblErrorMessage->setObjectName("lblErrorMessage");
-    lblErrorMessage->setAlignment(Qt::AlignCenter);
-    lblErrorMessage->setWordWrap(true);
-    lblErrorMessage->setStyleSheet(
+    FlblErrorMessage = new QLabel(this);
+    FlblErrorMessage->setObjectName("lblErrorMessage");
+    FlblErrorMessage->setAlignment(Qt::AlignCenter);
+    FlblErrorMessage->setWordWrap(true);
+    FlblErrorMessage->setStyleSheet(
         QStringLiteral("QLabel { color: #9B472C; font-weight: bold; font-size: 13px; background: transparent; }"));
-    row->addWidget(lblErrorMessage, 1);
-    Button1 = new QToolButton(this);
-    Button1->setObjectName("Button1");
-    Button1->setText(QStringLiteral("✕"));
-    Button1->setCursor(Qt::PointingHandCursor);
-    Button1->setFixedSize(22, 22);
-    Button1->setStyleSheet(QStringLiteral("QToolButton { color: #9B472C; background: transparent; border: none; "
+    row->addWidget(FlblErrorMessage, 1);
+    FButton1 = new QToolButton(this);
+    FButton1->setObjectName("Button1");
+    FButton1->setText(QStringLiteral("✕"));
+    FButton1->setCursor(Qt::PointingHandCursor);
+    FButton1->setFixedSize(22, 22);
+    FButton1->setStyleSheet(QStringLiteral("QToolButton { color: #9B472C; background: transparent; border: none; "
                                           "font-size: 13px; } QToolButton:hover { background: #F5C4B4; "
                                           "border-radius: 11px; }"));
-    row->addWidget(Button1);
-    connect(Button1, &QToolButton::clicked, this, &QWidget::hide);
+    row->addWidget(FButton1);
+    connect(FButton1, &QToolButton::clicked, this, &QWidget::hide);
     hide();
 }
 

@@ -56,13 +56,15 @@ public:
     static constexpr int Height = 65;
     explicit TCalloutPanel(QWidget *parent = nullptr);
 
-    QLabel *Label1;
     // Shows message with the tip at the bottom edge of edit (a widget inside
     // this panel's parent), in front of everything else.
     void ShowUnder(QWidget *edit, const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *FLabel1 = nullptr;
 };
 
 // "lytErrorMessage": a rounded #FFD8CC strip with "lblErrorMessage" and the
@@ -74,9 +76,12 @@ public:
     static constexpr int Height = 40;
     explicit TErrorStrip(QWidget *parent = nullptr);
 
-    QLabel *lblErrorMessage;
-    QToolButton *Button1;
+    QLabel *lblErrorMessage() const { return FlblErrorMessage; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *FlblErrorMessage = nullptr;
+    QToolButton *FButton1 = nullptr;
 };

@@ -103,52 +103,52 @@ TfrmLogin::TfrmLogin(QWidget *parent, const TLoginFormOptions &options)
     BuildHeader(header);
     column->addWidget(header);
 
-    TabControl_Login = new QStackedWidget(this);
-    TabControl_Login->setObjectName("TabControl_Login");
+    FTabControl_Login = new QStackedWidget(this);
+    FTabControl_Login->setObjectName("TabControl_Login");
     BuildLoginTab();
     BuildResetTab();
-    column->addWidget(TabControl_Login, 1);
+    column->addWidget(FTabControl_Login, 1);
 
-    rctFooter = new QWidget(this);
-    rctFooter->setObjectName("rctFooter");
-    rctFooter->setAttribute(Qt::WA_StyledBackground);
-    rctFooter->setFixedHeight(52);
-    auto *footerLayout = new QHBoxLayout(rctFooter);
+    FrctFooter = new QWidget(this);
+    FrctFooter->setObjectName("rctFooter");
+    FrctFooter->setAttribute(Qt::WA_StyledBackground);
+    FrctFooter->setFixedHeight(52);
+    auto *footerLayout = new QHBoxLayout(FrctFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    lblEnter = new TClickLabel(LoginMainButtonText(TLoginTab::Login), rctFooter);
-    lblEnter->setObjectName("lblEnter");
-    lblEnter->setAlignment(Qt::AlignCenter);
-    footerLayout->addWidget(lblEnter);
-    column->addWidget(rctFooter);
+    FlblEnter = new TClickLabel(LoginMainButtonText(TLoginTab::Login), FrctFooter);
+    FlblEnter->setObjectName("lblEnter");
+    FlblEnter->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(FlblEnter);
+    column->addWidget(FrctFooter);
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
-    ksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
 
-    connect(btnBack, &QToolButton::clicked, this, [this] { SelectTab(TLoginTab::Login); });
-    connect(btnCancel, &QToolButton::clicked, this, [this] { done(mrCancelled); });
-    connect(lblEnter, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { ClickEnter(); }); });
-    connect(lblResetPassword, &TClickLabel::clicked, this, [this] { SelectTab(TLoginTab::ResetPassword); });
-    connect(lblNewAccount, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { NewAccount(); }); });
-    connect(lblSettings, &TClickLabel::clicked, this, [this] { done(mrSettings); });
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtUserName), static_cast<QLineEdit *>(edtPassword),
-                            static_cast<QLineEdit *>(Edit2)})
+    connect(FbtnBack, &QToolButton::clicked, this, [this] { SelectTab(TLoginTab::Login); });
+    connect(FbtnCancel, &QToolButton::clicked, this, [this] { done(mrCancelled); });
+    connect(FlblEnter, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { ClickEnter(); }); });
+    connect(FlblResetPassword, &TClickLabel::clicked, this, [this] { SelectTab(TLoginTab::ResetPassword); });
+    connect(FlblNewAccount, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { NewAccount(); }); });
+    connect(FlblSettings, &TClickLabel::clicked, this, [this] { done(mrSettings); });
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(FedtUserName), static_cast<QLineEdit *>(FedtPassword),
+                            static_cast<QLineEdit *>(FEdit2)})
         connect(edit, &QLineEdit::textChanged, this, &TfrmLogin::UpdateEnterButton);
-    connect(TabControl_Login, &QStackedWidget::currentChanged, this, [this] {
+    connect(FTabControl_Login, &QStackedWidget::currentChanged, this, [this] {
         const TLoginTab tab = CurrentTab();
-        btnBack->setVisible(tab == TLoginTab::ResetPassword);
-        lblEnter->setText(LoginMainButtonText(tab));
+        FbtnBack->setVisible(tab == TLoginTab::ResetPassword);
+        FlblEnter->setText(LoginMainButtonText(tab));
         UpdateEnterButton();
     });
 
     ApplyMode();
     SelectTab(TLoginTab::Login);
-    btnBack->setVisible(false);
+    FbtnBack->setVisible(false);
     // The form's idle handler: the keys and activations of the whole
     // application, so that a Caps Lock press is seen wherever the focus is.
     qApp->installEventFilter(this);
     if (dmLogin && dmLogin->Has_To_Stay_Logged())
-        chkStayLogged->setChecked(true);
-    edtUserName->setFocus();
+        FchkStayLogged->setChecked(true);
+    FedtUserName->setFocus();
     UpdateEnterButton();
 }
 
@@ -162,24 +162,24 @@ void TfrmLogin::BuildHeader(QWidget *header)
     auto *grid = new QGridLayout(header);
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setSpacing(0);
-    btnBack = CircleButton("btnBack", "arrow-left", QStringLiteral("Voltar"), header);
-    btnCancel = CircleButton("btnCancel", "close", QStringLiteral("Fechar"), header);
-    grid->addWidget(btnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(btnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    FbtnBack = CircleButton("btnBack", "arrow-left", QStringLiteral("Voltar"), header);
+    FbtnCancel = CircleButton("btnCancel", "close", QStringLiteral("Fechar"), header);
+    grid->addWidget(FbtnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(FbtnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
 
     auto *brand = new QWidget(header);
     auto *brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(0, 0, 0, 0);
     brandRow->setSpacing(8);
-    imgLogo = new QLabel(brand);
-    imgLogo->setObjectName("imgLogo");
-    imgLogo->setPixmap(ShellImage("logo-calvor", 46));
-    lblCalvor = new QLabel(QStringLiteral("calvor"), brand);
-    lblCalvor->setObjectName("lblCalvor");
-    lblCalvor->setAlignment(Qt::AlignCenter);
+    FimgLogo = new QLabel(brand);
+    FimgLogo->setObjectName("imgLogo");
+    FimgLogo->setPixmap(ShellImage("logo-calvor", 46));
+    FlblCalvor = new QLabel(QStringLiteral("calvor"), brand);
+    FlblCalvor->setObjectName("lblCalvor");
+    FlblCalvor->setAlignment(Qt::AlignCenter);
     brandRow->addStretch(1);
-    brandRow->addWidget(imgLogo);
-    brandRow->addWidget(lblCalvor);
+    brandRow->addWidget(FimgLogo);
+    brandRow->addWidget(FlblCalvor);
     brandRow->addStretch(1);
     grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
     // Both corners keep their room, so the brand stays in the middle
@@ -192,103 +192,103 @@ void TfrmLogin::BuildHeader(QWidget *header)
 
 void TfrmLogin::BuildLoginTab()
 {
-    tab_login = new QWidget(TabControl_Login);
-    tab_login->setObjectName("tab_login");
-    auto *column = new QVBoxLayout(tab_login);
+    Ftab_login = new QWidget(FTabControl_Login);
+    Ftab_login->setObjectName("tab_login");
+    auto *column = new QVBoxLayout(Ftab_login);
     column->setContentsMargins(20, 0, 20, 10);
     column->setSpacing(8);
 
-    lblLoginTitle = new QLabel(QStringLiteral("Login"), tab_login);
-    lblLoginTitle->setObjectName("lblLoginTitle");
-    column->addWidget(lblLoginTitle);
+    FlblLoginTitle = new QLabel(QStringLiteral("Login"), Ftab_login);
+    FlblLoginTitle->setObjectName("lblLoginTitle");
+    column->addWidget(FlblLoginTitle);
 
-    imgEmail = Icon("imgEmail", "email", kRowIcon, 20);
-    imgUser = Icon("imgUser", "account", kRowIcon, 20);
-    edtUserName = new uFMXTEditAdjustHeight::TEdit;
-    edtUserName->setObjectName("edtUserName");
-    column->addWidget(FieldRow(tab_login, {imgEmail, imgUser}, edtUserName));
+    FimgEmail = Icon("imgEmail", "email", kRowIcon, 20);
+    FimgUser = Icon("imgUser", "account", kRowIcon, 20);
+    FedtUserName = new uFMXTEditAdjustHeight::TEdit;
+    FedtUserName->setObjectName("edtUserName");
+    column->addWidget(FieldRow(Ftab_login, {FimgEmail, FimgUser}, FedtUserName));
 
-    edtPassword = new uFMXTEditAdjustHeight::TEdit;
-    edtPassword->setObjectName("edtPassword");
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setPlaceholderText(QStringLiteral("Senha"));
-    column->addWidget(FieldRow(tab_login, {Icon("imgKey", "key", kRowIcon, 20)}, edtPassword));
+    FedtPassword = new uFMXTEditAdjustHeight::TEdit;
+    FedtPassword->setObjectName("edtPassword");
+    FedtPassword->setEchoMode(QLineEdit::Password);
+    FedtPassword->setPlaceholderText(QStringLiteral("Senha"));
+    column->addWidget(FieldRow(Ftab_login, {Icon("imgKey", "key", kRowIcon, 20)}, FedtPassword));
 
-    lytCapsLockMessage = new QWidget(tab_login);
-    lytCapsLockMessage->setObjectName("lytCapsLockMessage");
-    auto *capsRow = new QHBoxLayout(lytCapsLockMessage);
+    FlytCapsLockMessage = new QWidget(Ftab_login);
+    FlytCapsLockMessage->setObjectName("lytCapsLockMessage");
+    auto *capsRow = new QHBoxLayout(FlytCapsLockMessage);
     capsRow->setContentsMargins(0, 0, 0, 0);
     capsRow->setSpacing(6);
     auto *capsIcon = Icon("imgCapsLock", "caps-lock", QColor(0xFF, 0xC1, 0x07), 14);
-    capsIcon->setParent(lytCapsLockMessage);
-    auto *capsText = new QLabel(QStringLiteral("Caps Lock ativado"), lytCapsLockMessage);
+    capsIcon->setParent(FlytCapsLockMessage);
+    auto *capsText = new QLabel(QStringLiteral("Caps Lock ativado"), FlytCapsLockMessage);
     capsText->setObjectName("lblCapsLock");
     capsRow->addWidget(capsIcon);
     capsRow->addWidget(capsText);
     capsRow->addStretch(1);
     // Hidden, it keeps its room so that nothing below jumps.
-    QSizePolicy keep = lytCapsLockMessage->sizePolicy();
+    QSizePolicy keep = FlytCapsLockMessage->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
-    lytCapsLockMessage->setSizePolicy(keep);
-    lytCapsLockMessage->setVisible(false);
-    column->addWidget(lytCapsLockMessage);
+    FlytCapsLockMessage->setSizePolicy(keep);
+    FlytCapsLockMessage->setVisible(false);
+    column->addWidget(FlytCapsLockMessage);
 
-    chkStayLogged = new QCheckBox(QStringLiteral("Permanecer conectado?"), tab_login);
-    chkStayLogged->setObjectName("chkStayLogged");
-    column->addWidget(chkStayLogged);
+    FchkStayLogged = new QCheckBox(QStringLiteral("Permanecer conectado?"), Ftab_login);
+    FchkStayLogged->setObjectName("chkStayLogged");
+    column->addWidget(FchkStayLogged);
 
-    lblResetPassword = Link("lblResetPassword", QStringLiteral("Esqueceu sua senha?"), tab_login);
-    lblNewAccount = Link("lblNewAccount", QStringLiteral("Criar nova conta"), tab_login);
-    lblSettings = Link("lblSettings", QStringLiteral("Configurações..."), tab_login);
-    column->addWidget(lblResetPassword);
+    FlblResetPassword = Link("lblResetPassword", QStringLiteral("Esqueceu sua senha?"), Ftab_login);
+    FlblNewAccount = Link("lblNewAccount", QStringLiteral("Criar nova conta"), Ftab_login);
+    FlblSettings = Link("lblSettings", QStringLiteral("Configurações..."), Ftab_login);
+    column->addWidget(FlblResetPassword);
     auto *links = new QHBoxLayout;
     links->setContentsMargins(0, 0, 0, 0);
-    links->addWidget(lblNewAccount);
+    links->addWidget(FlblNewAccount);
     links->addStretch(1);
-    links->addWidget(lblSettings);
+    links->addWidget(FlblSettings);
     column->addLayout(links);
     column->addStretch(1);
-    TabControl_Login->addWidget(tab_login);
+    FTabControl_Login->addWidget(Ftab_login);
 }
 
 void TfrmLogin::BuildResetTab()
 {
-    tab_reset_password = new QWidget(TabControl_Login);
-    tab_reset_password->setObjectName("tab_reset_password");
-    auto *column = new QVBoxLayout(tab_reset_password);
+    Ftab_reset_password = new QWidget(FTabControl_Login);
+    Ftab_reset_password->setObjectName("tab_reset_password");
+    auto *column = new QVBoxLayout(Ftab_reset_password);
     column->setContentsMargins(20, 10, 20, 10);
     column->setSpacing(16);
-    lblResetText = new QLabel(QStringLiteral("Por favor forneça o seu endereço e-mail. Nós lhe enviaremos um "
+    FlblResetText = new QLabel(QStringLiteral("Por favor forneça o seu endereço e-mail. Nós lhe enviaremos um "
                                              "e-mail para resetar sua senha."),
-                              tab_reset_password);
-    lblResetText->setObjectName("lblResetText");
-    lblResetText->setAlignment(Qt::AlignCenter);
-    lblResetText->setWordWrap(true);
-    column->addWidget(lblResetText);
-    Edit2 = new uFMXTEditAdjustHeight::TEdit;
-    Edit2->setObjectName("Edit2");
-    Edit2->setPlaceholderText(QStringLiteral("E-mail"));
-    Edit2->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(FieldRow(tab_reset_password, {Icon("imgResetEmail", "email", kRowIcon, 20)}, Edit2));
+                              Ftab_reset_password);
+    FlblResetText->setObjectName("lblResetText");
+    FlblResetText->setAlignment(Qt::AlignCenter);
+    FlblResetText->setWordWrap(true);
+    column->addWidget(FlblResetText);
+    FEdit2 = new uFMXTEditAdjustHeight::TEdit;
+    FEdit2->setObjectName("Edit2");
+    FEdit2->setPlaceholderText(QStringLiteral("E-mail"));
+    FEdit2->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    column->addWidget(FieldRow(Ftab_reset_password, {Icon("imgResetEmail", "email", kRowIcon, 20)}, FEdit2));
     column->addStretch(1);
-    TabControl_Login->addWidget(tab_reset_password);
+    FTabControl_Login->addWidget(Ftab_reset_password);
 }
 
 void TfrmLogin::ApplyMode()
 {
     FUseVeskServer = dmCheckInternet ? dmCheckInternet->Use_Vesk_Server() : true;
-    chkStayLogged->setVisible(FUseVeskServer);
-    lblResetPassword->setVisible(FUseVeskServer);
-    imgEmail->setVisible(FUseVeskServer);
-    imgUser->setVisible(!FUseVeskServer);
+    FchkStayLogged->setVisible(FUseVeskServer);
+    FlblResetPassword->setVisible(FUseVeskServer);
+    FimgEmail->setVisible(FUseVeskServer);
+    FimgUser->setVisible(!FUseVeskServer);
     if (FUseVeskServer) {
-        edtUserName->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-        edtUserName->setPlaceholderText(QStringLiteral("E-mail"));
-        edtUserName->setText(dmLogin ? dmLogin->Email_Login() : QString());
+        FedtUserName->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        FedtUserName->setPlaceholderText(QStringLiteral("E-mail"));
+        FedtUserName->setText(dmLogin ? dmLogin->Email_Login() : QString());
     } else {
-        edtUserName->setInputMethodHints(Qt::ImhNone);
-        edtUserName->setPlaceholderText(QStringLiteral("Nome do usuário"));
-        edtUserName->clear();
+        FedtUserName->setInputMethodHints(Qt::ImhNone);
+        FedtUserName->setPlaceholderText(QStringLiteral("Nome do usuário"));
+        FedtUserName->clear();
     }
 }
 
@@ -299,27 +299,27 @@ bool TfrmLogin::UseVeskServer() const
 
 TLoginTab TfrmLogin::CurrentTab() const
 {
-    return TabControl_Login->currentWidget() == tab_reset_password ? TLoginTab::ResetPassword : TLoginTab::Login;
+    return FTabControl_Login->currentWidget() == Ftab_reset_password ? TLoginTab::ResetPassword : TLoginTab::Login;
 }
 
 void TfrmLogin::SelectTab(TLoginTab tab)
 {
-    TabControl_Login->setCurrentWidget(tab == TLoginTab::ResetPassword ? tab_reset_password : tab_login);
-    (tab == TLoginTab::ResetPassword ? static_cast<QWidget *>(Edit2) : edtUserName)->setFocus();
+    FTabControl_Login->setCurrentWidget(tab == TLoginTab::ResetPassword ? Ftab_reset_password : Ftab_login);
+    (tab == TLoginTab::ResetPassword ? static_cast<QWidget *>(FEdit2) : FedtUserName)->setFocus();
 }
 
 void TfrmLogin::UpdateEnterButton()
 {
-    lytCapsLockMessage->setVisible(CapsLockProbe().IsCapsLockOn());
-    const bool enabled = !FResetting && LoginEnterEnabled(UseVeskServer(), CurrentTab(), edtUserName->text(),
-                                                          edtPassword->text(), Edit2->text());
-    lblEnter->setEnabled(enabled);
-    lblEnter->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    FlytCapsLockMessage->setVisible(CapsLockProbe().IsCapsLockOn());
+    const bool enabled = !FResetting && LoginEnterEnabled(UseVeskServer(), CurrentTab(), FedtUserName->text(),
+                                                          FedtPassword->text(), FEdit2->text());
+    FlblEnter->setEnabled(enabled);
+    FlblEnter->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
 void TfrmLogin::ClickEnter()
 {
-    if (FSigningIn || FResetting || !lblEnter->isEnabled())
+    if (FSigningIn || FResetting || !FlblEnter->isEnabled())
         return;
     if (CurrentTab() == TLoginTab::ResetPassword)
         ResetPassword();
@@ -339,9 +339,9 @@ void TfrmLogin::LoginAtVeskServer()
 {
     // The task gets copies: it touches nothing of the form.
     TdmLogin *login = dmLogin;
-    const QString email = edtUserName->text();
-    const QString password = edtPassword->text();
-    const bool stay = chkStayLogged->isChecked();
+    const QString email = FedtUserName->text();
+    const QString password = FedtPassword->text();
+    const bool stay = FchkStayLogged->isChecked();
     RunLoginTask([login, email, password, stay] {
         if (!login)
             return TLoginOutcome{false, CloudLoginConnectionErrorText()};
@@ -352,8 +352,8 @@ void TfrmLogin::LoginAtVeskServer()
 void TfrmLogin::LoginLocal()
 {
     TdmLogin *login = dmLogin;
-    const QString user = edtUserName->text();
-    const QString password = edtPassword->text();
+    const QString user = FedtUserName->text();
+    const QString password = FedtPassword->text();
     RunLoginTask([login, user, password] {
         if (!login)
             return TLoginOutcome{false, LocalLoginConnectionErrorText()};
@@ -366,9 +366,9 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
     if (FSigningIn)
         return;
     FSigningIn = true;
-    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Carregando..."));
-    ksLoadingIndicator1->setIsModal(true);
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Carregando..."));
+    FksLoadingIndicator1->setIsModal(true);
+    FksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // The result is applied when it comes, with the overlay up until then.
@@ -386,7 +386,7 @@ void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
 {
     Guarded::Show([&] {
         if (outcome.SignedIn) {
-            ksLoadingIndicator1->HideLoading();
+            FksLoadingIndicator1->HideLoading();
             FSigningIn = false;
             done(mrSignedIn);
             return;
@@ -396,7 +396,7 @@ void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
         FError_Message_Was_Showed = false;
         ShowErrorToast(outcome.Error);
     });
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     FSigningIn = false;
 }
 
@@ -424,7 +424,7 @@ void TfrmLogin::ResetPassword()
     FResetting = true;
     UpdateEnterButton();
     TdmLogin *login = dmLogin;
-    const QString email = Edit2->text();
+    const QString email = FEdit2->text();
     RunWithBoundedWait<TResetOutcome>(
         this,
         [login, email] {
@@ -524,10 +524,10 @@ bool TfrmLogin::HandleKey(QObject *watched, QKeyEvent *event)
 {
     const bool release = event->type() == QEvent::KeyRelease;
     const int key = event->key();
-    if (key == Qt::Key_Tab && (watched == edtUserName || watched == edtPassword)) {
+    if (key == Qt::Key_Tab && (watched == FedtUserName || watched == FedtPassword)) {
         // Taken on release; the press must not move the focus along the chain.
         if (release && !event->isAutoRepeat())
-            (watched == edtUserName ? edtPassword : edtUserName)->setFocus(Qt::TabFocusReason);
+            (watched == FedtUserName ? FedtPassword : FedtUserName)->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -71,30 +71,7 @@ public:
     // A password-reset request is waiting for its answer.
     bool IsResetting() const { return FResetting; }
     bool ErrorMessageWasShowed() const { return FError_Message_Was_Showed; }
-    TVeskksLoadingIndicator *LoadingIndicator() const { return ksLoadingIndicator1; }
-
-    QToolButton *btnBack;
-    QToolButton *btnCancel;
-    QLabel *imgLogo;
-    QLabel *lblCalvor;
-    QStackedWidget *TabControl_Login;
-    QWidget *tab_login;
-    QWidget *tab_reset_password;
-    QLabel *lblLoginTitle;
-    QLabel *imgEmail;
-    QLabel *imgUser;
-    uFMXTEditAdjustHeight::TEdit *edtUserName;
-    uFMXTEditAdjustHeight::TEdit *edtPassword;
-    QWidget *lytCapsLockMessage;
-    QCheckBox *chkStayLogged;
-    TClickLabel *lblResetPassword;
-    TClickLabel *lblNewAccount;
-    TClickLabel *lblSettings;
-    QLabel *lblResetText;
-    uFMXTEditAdjustHeight::TEdit *Edit2;
-    QWidget *rctFooter;
-    TClickLabel *lblEnter;
-    TVeskksLoadingIndicator *ksLoadingIndicator1;
+    TVeskksLoadingIndicator *LoadingIndicator() const { return FksLoadingIndicator1; }
 
 public slots:
     void reject() override;
@@ -126,4 +103,27 @@ private:
     bool FSigningIn = false;
     bool FResetting = false;
     bool FInNewAccount = false;
+
+    QToolButton *FbtnBack = nullptr;
+    QToolButton *FbtnCancel = nullptr;
+    QLabel *FimgLogo = nullptr;
+    QLabel *FlblCalvor = nullptr;
+    QStackedWidget *FTabControl_Login = nullptr;
+    QWidget *Ftab_login = nullptr;
+    QWidget *Ftab_reset_password = nullptr;
+    QLabel *FlblLoginTitle = nullptr;
+    QLabel *FimgEmail = nullptr;
+    QLabel *FimgUser = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtUserName = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtPassword = nullptr;
+    QWidget *FlytCapsLockMessage = nullptr;
+    QCheckBox *FchkStayLogged = nullptr;
+    TClickLabel *FlblResetPassword = nullptr;
+    TClickLabel *FlblNewAccount = nullptr;
+    TClickLabel *FlblSettings = nullptr;
+    QLabel *FlblResetText = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FEdit2 = nullptr;
+    QWidget *FrctFooter = nullptr;
+    TClickLabel *FlblEnter = nullptr;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
 };

@@ -57,7 +57,7 @@ public:
     explicit TBlankScreen(QWidget *parent)
         : TfraHeader(parent)
     {
-        lblHeader->clear();
+        lblHeader()->clear();
         ContentLayout()->addStretch(1);
     }
     QWidget *Frame() override { return this; }

@@ -113,36 +113,36 @@ TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &op
     column->addWidget(header);
     column->addWidget(BuildBody(), 1);
 
-    rctFooter = new QWidget(this);
-    rctFooter->setObjectName(QStringLiteral("rctFooter"));
-    rctFooter->setAttribute(Qt::WA_StyledBackground);
-    rctFooter->setFixedHeight(52);
-    auto *footerLayout = new QHBoxLayout(rctFooter);
+    FrctFooter = new QWidget(this);
+    FrctFooter->setObjectName(QStringLiteral("rctFooter"));
+    FrctFooter->setAttribute(Qt::WA_StyledBackground);
+    FrctFooter->setFixedHeight(52);
+    auto *footerLayout = new QHBoxLayout(FrctFooter);
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *send = new TClickLabel(QStringLiteral("ENVIAR"), rctFooter);
+    auto *send = new TClickLabel(QStringLiteral("ENVIAR"), FrctFooter);
     connect(send, &TClickLabel::clicked, this, [this] { Guarded::Show([this] { Send(); }); });
-    lblCreateAccount = send;
-    lblCreateAccount->setObjectName(QStringLiteral("lblCreateAccount"));
-    lblCreateAccount->setAlignment(Qt::AlignCenter);
-    footerLayout->addWidget(lblCreateAccount);
-    column->addWidget(rctFooter);
+    FlblCreateAccount = send;
+    FlblCreateAccount->setObjectName(QStringLiteral("lblCreateAccount"));
+    FlblCreateAccount->setAlignment(Qt::AlignCenter);
+    footerLayout->addWidget(FlblCreateAccount);
+    column->addWidget(FrctFooter);
 
-    ksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
-    ksLoadingIndicator1->setObjectName(QStringLiteral("ksLoadingIndicator1"));
+    FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    FksLoadingIndicator1->setObjectName(QStringLiteral("ksLoadingIndicator1"));
 
-    connect(btnCancel, &QToolButton::clicked, this, [this] {
+    connect(FbtnCancel, &QToolButton::clicked, this, [this] {
         if (!FCreating)
             done(mrClosed);
     });
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtCompanyName), static_cast<QLineEdit *>(edtEmail),
-                            static_cast<QLineEdit *>(edtAdminName), static_cast<QLineEdit *>(edtPassword),
-                            static_cast<QLineEdit *>(edtPasswordConfirmation)}) {
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(FedtCompanyName), static_cast<QLineEdit *>(FedtEmail),
+                            static_cast<QLineEdit *>(FedtAdminName), static_cast<QLineEdit *>(FedtPassword),
+                            static_cast<QLineEdit *>(FedtPasswordConfirmation)}) {
         connect(edit, &QLineEdit::textChanged, this, &TfrmNewAccount::UpdateSendButton);
         edit->installEventFilter(this);
     }
 
     ApplyMode();
-    edtCompanyName->setFocus();
+    FedtCompanyName->setFocus();
     UpdateSendButton();
 }
 
@@ -154,28 +154,28 @@ void TfrmNewAccount::BuildHeader(QWidget *header)
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setSpacing(0);
     // The back circle has nothing to go back to here; it stays hidden.
-    btnBack = CircleButton(QStringLiteral("btnBack"), QStringLiteral("arrow-left"), QStringLiteral("Voltar"), header);
-    btnBack->setVisible(false);
-    QSizePolicy keep = btnBack->sizePolicy();
+    FbtnBack = CircleButton(QStringLiteral("btnBack"), QStringLiteral("arrow-left"), QStringLiteral("Voltar"), header);
+    FbtnBack->setVisible(false);
+    QSizePolicy keep = FbtnBack->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
-    btnBack->setSizePolicy(keep);
-    btnCancel = CircleButton(QStringLiteral("btnCancel"), QStringLiteral("close"), QStringLiteral("Fechar"), header);
-    grid->addWidget(btnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(btnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    FbtnBack->setSizePolicy(keep);
+    FbtnCancel = CircleButton(QStringLiteral("btnCancel"), QStringLiteral("close"), QStringLiteral("Fechar"), header);
+    grid->addWidget(FbtnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(FbtnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
 
     auto *brand = new QWidget(header);
     auto *brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(0, 0, 0, 0);
     brandRow->setSpacing(8);
-    imgLogo = new QLabel(brand);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(ShellImage(QStringLiteral("logo-calvor"), 46));
-    lblCalvor = new QLabel(QStringLiteral("calvor"), brand);
-    lblCalvor->setObjectName(QStringLiteral("lblCalvor"));
-    lblCalvor->setAlignment(Qt::AlignCenter);
+    FimgLogo = new QLabel(brand);
+    FimgLogo->setObjectName(QStringLiteral("imgLogo"));
+    FimgLogo->setPixmap(ShellImage(QStringLiteral("logo-calvor"), 46));
+    FlblCalvor = new QLabel(QStringLiteral("calvor"), brand);
+    FlblCalvor->setObjectName(QStringLiteral("lblCalvor"));
+    FlblCalvor->setAlignment(Qt::AlignCenter);
     brandRow->addStretch(1);
-    brandRow->addWidget(imgLogo);
-    brandRow->addWidget(lblCalvor);
+    brandRow->addWidget(FimgLogo);
+    brandRow->addWidget(FlblCalvor);
     brandRow->addStretch(1);
     grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
     grid->setColumnStretch(1, 1);
@@ -190,28 +190,28 @@ QWidget *TfrmNewAccount::BuildBody()
     column->setContentsMargins(20, 4, 20, 12);
     column->setSpacing(10);
 
-    imgCompany = RowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
-    edtCompanyName = NewEdit(QStringLiteral("edtCompanyName"), QStringLiteral("Nome da empresa"));
-    column->addWidget(FieldRow(body, {imgCompany}, edtCompanyName));
+    FimgCompany = RowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
+    FedtCompanyName = NewEdit(QStringLiteral("edtCompanyName"), QStringLiteral("Nome da empresa"));
+    column->addWidget(FieldRow(body, {FimgCompany}, FedtCompanyName));
 
-    imgEmail = RowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
-    imgUser = RowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
-    edtEmail = NewEdit(QStringLiteral("edtEmail"), NewAccountLoginPrompt(true));
-    column->addWidget(FieldRow(body, {imgEmail, imgUser}, edtEmail));
+    FimgEmail = RowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
+    FimgUser = RowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
+    FedtEmail = NewEdit(QStringLiteral("edtEmail"), NewAccountLoginPrompt(true));
+    column->addWidget(FieldRow(body, {FimgEmail, FimgUser}, FedtEmail));
 
-    imgAdmin = RowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
-    edtAdminName = NewEdit(QStringLiteral("edtAdminName"), QStringLiteral("Nome do administrador"));
-    column->addWidget(FieldRow(body, {imgAdmin}, edtAdminName));
+    FimgAdmin = RowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
+    FedtAdminName = NewEdit(QStringLiteral("edtAdminName"), QStringLiteral("Nome do administrador"));
+    column->addWidget(FieldRow(body, {FimgAdmin}, FedtAdminName));
 
-    edtPassword = NewEdit(QStringLiteral("edtPassword"), QStringLiteral("Senha"));
-    edtPasswordConfirmation = NewEdit(QStringLiteral("edtPasswordConfirmation"), QStringLiteral("Senha (Confirmação)"));
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(edtPassword), static_cast<QLineEdit *>(edtPasswordConfirmation)}) {
+    FedtPassword = NewEdit(QStringLiteral("edtPassword"), QStringLiteral("Senha"));
+    FedtPasswordConfirmation = NewEdit(QStringLiteral("edtPasswordConfirmation"), QStringLiteral("Senha (Confirmação)"));
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(FedtPassword), static_cast<QLineEdit *>(FedtPasswordConfirmation)}) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
-    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, edtPassword));
+    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, FedtPassword));
     column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
-                               edtPasswordConfirmation));
+                               FedtPasswordConfirmation));
     column->addStretch(1);
     return body;
 }
@@ -219,33 +219,33 @@ QWidget *TfrmNewAccount::BuildBody()
 void TfrmNewAccount::ApplyMode()
 {
     FUseVeskServer = dmCheckInternet ? dmCheckInternet->Use_Vesk_Server() : true;
-    imgEmail->setVisible(FUseVeskServer);
-    imgUser->setVisible(!FUseVeskServer);
-    edtEmail->setPlaceholderText(NewAccountLoginPrompt(FUseVeskServer));
-    edtEmail->setInputMethodHints(FUseVeskServer ? Qt::ImhEmailCharactersOnly : Qt::ImhNone);
+    FimgEmail->setVisible(FUseVeskServer);
+    FimgUser->setVisible(!FUseVeskServer);
+    FedtEmail->setPlaceholderText(NewAccountLoginPrompt(FUseVeskServer));
+    FedtEmail->setInputMethodHints(FUseVeskServer ? Qt::ImhEmailCharactersOnly : Qt::ImhNone);
 }
 
 TNewAccountFields TfrmNewAccount::Fields() const
 {
     TNewAccountFields fields;
-    fields.CompanyName = edtCompanyName->text();
-    fields.Email = edtEmail->text();
-    fields.AdminName = edtAdminName->text();
-    fields.Password = edtPassword->text();
-    fields.PasswordConfirmation = edtPasswordConfirmation->text();
+    fields.CompanyName = FedtCompanyName->text();
+    fields.Email = FedtEmail->text();
+    fields.AdminName = FedtAdminName->text();
+    fields.Password = FedtPassword->text();
+    fields.PasswordConfirmation = FedtPasswordConfirmation->text();
     return fields;
 }
 
 void TfrmNewAccount::UpdateSendButton()
 {
     const bool enabled = NewAccountSendEnabled(FUseVeskServer, Fields());
-    lblCreateAccount->setEnabled(enabled);
-    lblCreateAccount->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+    FlblCreateAccount->setEnabled(enabled);
+    FlblCreateAccount->setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
 }
 
 void TfrmNewAccount::Send()
 {
-    if (FCreating || !lblCreateAccount->isEnabled())
+    if (FCreating || !FlblCreateAccount->isEnabled())
         return;
     if (FUseVeskServer)
         CreateNewAccountRemote();
@@ -268,9 +268,9 @@ void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const
     if (FCreating)
         return;
     FCreating = true;
-    ksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
-    ksLoadingIndicator1->setIsModal(true);
-    ksLoadingIndicator1->ShowLoading();
+    FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
+    FksLoadingIndicator1->setIsModal(true);
+    FksLoadingIndicator1->ShowLoading();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // The task gets copies: it touches nothing of the form.
@@ -296,7 +296,7 @@ void TfrmNewAccount::FinishCreation(const TNewAccountOutcome &outcome)
         else
             ShowErrorToast(outcome.LoginError);
     });
-    ksLoadingIndicator1->HideLoading();
+    FksLoadingIndicator1->HideLoading();
     FCreating = false;
 }
 
@@ -363,15 +363,15 @@ bool TfrmNewAccount::HandleKey(QObject *watched, QKeyEvent *event)
 
 QWidget *TfrmNewAccount::NextEdit(QObject *from) const
 {
-    if (from == edtCompanyName)
-        return edtAdminName;
-    if (from == edtAdminName)
-        return edtEmail;
-    if (from == edtEmail)
-        return edtPassword;
-    if (from == edtPassword)
-        return edtPasswordConfirmation;
-    return edtCompanyName;
+    if (from == FedtCompanyName)
+        return FedtAdminName;
+    if (from == FedtAdminName)
+        return FedtEmail;
+    if (from == FedtEmail)
+        return FedtPassword;
+    if (from == FedtPassword)
+        return FedtPasswordConfirmation;
+    return FedtCompanyName;
 }
 
 void TfrmNewAccount::showEvent(QShowEvent *event)

@@ -58,26 +58,7 @@ public:
 
     // A creation task is running (the overlay is up).
     bool IsCreating() const { return FCreating; }
-    TVeskksLoadingIndicator *LoadingIndicator() const { return ksLoadingIndicator1; }
-
-    QToolButton *btnBack;
-    QToolButton *btnCancel;
-    QLabel *imgLogo;
-    QLabel *lblCalvor;
-    QLabel *imgCompany;
-    uFMXTEditAdjustHeight::TEdit *edtCompanyName;
-    QLabel *imgEmail;
-    QLabel *imgUser;
-    uFMXTEditAdjustHeight::TEdit *edtEmail;
-    QLabel *imgAdmin;
-    uFMXTEditAdjustHeight::TEdit *edtAdminName;
-    uFMXTEditAdjustHeight::TEdit *edtPassword;
-    uFMXTEditAdjustHeight::TEdit *edtPasswordConfirmation;
-    QWidget *rctFooter;
-    // The form's main button: a left click released over it while it is
-    // enabled sends.
-    QLabel *lblCreateAccount;
-    TVeskksLoadingIndicator *ksLoadingIndicator1;
+    TVeskksLoadingIndicator *LoadingIndicator() const { return FksLoadingIndicator1; }
 
 public slots:
     void reject() override;
@@ -103,6 +84,25 @@ private:
     const TNewAccountFormOptions FOptions;
     bool FUseVeskServer = true;
     bool FCreating = false;
+
+    QToolButton *FbtnBack = nullptr;
+    QToolButton *FbtnCancel = nullptr;
+    QLabel *FimgLogo = nullptr;
+    QLabel *FlblCalvor = nullptr;
+    QLabel *FimgCompany = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtCompanyName = nullptr;
+    QLabel *FimgEmail = nullptr;
+    QLabel *FimgUser = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtEmail = nullptr;
+    QLabel *FimgAdmin = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtAdminName = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtPassword = nullptr;
+    uFMXTEditAdjustHeight::TEdit *FedtPasswordConfirmation = nullptr;
+    QWidget *FrctFooter = nullptr;
+    // The form's main button: a left click released over it while it is
+    // enabled sends.
+    QLabel *FlblCreateAccount = nullptr;
+    TVeskksLoadingIndicator *FksLoadingIndicator1 = nullptr;
 };
 
 // Shows a new-account form modally (over loginForm, which the caller hides

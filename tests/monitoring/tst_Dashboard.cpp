@@ -91,11 +91,11 @@ class tst_Dashboard : public QObject
 
     QStringList Values() const
     {
-        return {dashboard->fraDashBoardInfoDevices->ValueAsString(), dashboard->fraDashBoardInfoEthernet->ValueAsString(),
-                dashboard->fraDashBoardInfoGPRS->ValueAsString(), dashboard->fraDashBoardInfoOnline->ValueAsString()};
+        return {dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->ValueAsString(), dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->ValueAsString(),
+                dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->ValueAsString(), dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->ValueAsString()};
     }
 
-    bool OverlayShown() const { return dashboard->ksLoadingIndicator1->IsVisible(); }
+    bool OverlayShown() const { return dashboard->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible(); }
 
     void RouteScript(QList<FakeResponse> answers)
     {
@@ -165,17 +165,17 @@ private slots:
     {
         RouteScript({FakeResponse::json(401, "{}")});
         NewDashboard()->Init();
-        QCOMPARE(dashboard->lblHeader->text(), QStringLiteral("Painel de controle"));
-        QCOMPARE(dashboard->fraDashBoardInfoDevices->lblSubTitle->text(), QStringLiteral("DISPOSITIVOS"));
-        QCOMPARE(dashboard->fraDashBoardInfoEthernet->lblSubTitle->text(), QStringLiteral("CALVOR ETHERNET"));
-        QCOMPARE(dashboard->fraDashBoardInfoGPRS->lblSubTitle->text(), QStringLiteral("CALVOR GPRS"));
-        QCOMPARE(dashboard->fraDashBoardInfoOnline->lblSubTitle->text(), QStringLiteral("ONLINE"));
-        QCOMPARE(dashboard->fraDashBoardInfoDevices->lblTitle->text(), QString());
+        QCOMPARE(dashboard->lblHeader()->text(), QStringLiteral("Painel de controle"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblSubTitle")->text(), QStringLiteral("DISPOSITIVOS"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblSubTitle")->text(), QStringLiteral("CALVOR ETHERNET"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblSubTitle")->text(), QStringLiteral("CALVOR GPRS"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblSubTitle")->text(), QStringLiteral("ONLINE"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblTitle")->text(), QString());
         QCOMPARE(Values(), QStringList({"0", "0", "0", "0"}));
         QVERIFY(OverlayShown());
-        QVERIFY(dashboard->ksLoadingIndicator1->IsModal());
-        QVERIFY(dashboard->ksLoadingIndicator1->FadeBackground());
-        QCOMPARE(dashboard->ksLoadingIndicator1->LoadingText()->Text(), QStringLiteral("Aguarde..."));
+        QVERIFY(dashboard->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsModal());
+        QVERIFY(dashboard->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->FadeBackground());
+        QCOMPARE(dashboard->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->LoadingText()->Text(), QStringLiteral("Aguarde..."));
         QVERIFY(WaitForListRequests(2));
         SaveScreenshot(form.get(), "dashboard-waiting");
     }
@@ -405,11 +405,11 @@ private slots:
         QTRY_COMPARE(Values(), QStringList({"3", "1", "2", "2"}));
         form->resize(791, 560); // the main window's page at 944 wide
         QTest::qWait(50);
-        const QPoint devices = dashboard->fraDashBoardInfoDevices->geometry().topLeft();
-        const QPoint gprs = dashboard->fraDashBoardInfoGPRS->geometry().topLeft();
+        const QPoint devices = dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->geometry().topLeft();
+        const QPoint gprs = dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->geometry().topLeft();
         QCOMPARE(gprs.x(), devices.x());
         QCOMPARE(gprs.y(), devices.y() + 231);
-        QCOMPARE(dashboard->fraDashBoardInfoDevices->size(), QSize(270, 231));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->size(), QSize(270, 231));
         SaveScreenshot(form.get(), "dashboard-narrow");
     }
 };

@@ -274,13 +274,13 @@ private slots:
     void startsWithTheOverlayAndPollsAfterTheInterval()
     {
         OpenList(300);
-        QVERIFY(list->ksLoadingIndicator1->IsVisible());
-        QCOMPARE(list->lblHeader->text(), QStringLiteral("Geradores"));
-        QVERIFY(list->rbtOnline->isChecked());
+        QVERIFY(list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
+        QCOMPARE(list->lblHeader()->text(), QStringLiteral("Geradores"));
+        QVERIFY(list->findChild<QRadioButton *>("rbtOnline")->isChecked());
         QCOMPARE(list->Timer_Refresh_List()->interval(), 300);
         QVERIFY(ListRequests().isEmpty());
         QTRY_COMPARE(list->Cards().size(), 2);
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
         QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
         QCOMPARE(list->Calvor_Info_Set(), QSet<QString>({"11:True", "13:True"}));
     }
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(last->HasHeldReadouts());
         QCOMPARE(clock(last), lastBefore);
 
-        list->VertScrollBox1->ensureWidgetVisible(last);
+        list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(last);
         QVERIFY(!last->HasHeldReadouts());
         QVERIFY(clock(last) != lastBefore);
         SaveScreenshot(window.get(), "genset-list-scrolled");
@@ -346,7 +346,7 @@ private slots:
         OpenList();
         Poll();
         QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
-        list->rbtAll->setChecked(true);
+        list->findChild<QRadioButton *>("rbtAll")->setChecked(true);
         QCOMPARE(list->Cards().size(), 2);
         Poll();
         QCOMPARE(CardNames(), QStringList({"Alfa", "Bravo", "Charlie"}));
@@ -357,17 +357,17 @@ private slots:
     {
         OpenList();
         Poll();
-        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
-        QVERIFY(list->btnRemoveGenset->isVisible());
+        QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemShowGensets"));
+        QVERIFY(list->findChild<QToolButton *>("btnRemoveGenset")->isVisible());
         for (qint32 id : {11, 12, 13})
             fleet->removeGenset(id);
         Poll();
-        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemNoGenset);
+        QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemNoGenset"));
         QVERIFY(list->Cards().isEmpty());
         QVERIFY(list->Calvor_Info_Set().isEmpty());
         QVERIFY(list->Calvor_Info_Obj_List().isEmpty());
-        QVERIFY(!list->btnRemoveGenset->isVisible());
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<QToolButton *>("btnRemoveGenset")->isVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
         QTRY_COMPARE(client.container->frmstndGensetsList()->Count(), 0);
     }
 
@@ -377,10 +377,10 @@ private slots:
         fleet->changeGenset(13, [](FakeGenset &g) { g.OnLine = false; });
         OpenList();
         Poll();
-        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemShowGensets"));
         QVERIFY(list->Cards().isEmpty());
-        QVERIFY(!list->btnRemoveGenset->isVisible());
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<QToolButton *>("btnRemoveGenset")->isVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
     }
 
     // ---- rebuild or update in place ----
@@ -404,7 +404,7 @@ private slots:
         QFETCH(bool, rebuilt);
         QFETCH(QStringList, names);
         OpenList();
-        list->rbtAll->setChecked(true);
+        list->findChild<QRadioButton *>("rbtAll")->setChecked(true);
         Poll();
         const QList<QPointer<TfraGensetInfo>> before = CardPointers();
         QCOMPARE(before.size(), 3);
@@ -440,11 +440,11 @@ private slots:
         Poll();
         const QList<QPointer<TfraGensetInfo>> before = CardPointers();
         QCOMPARE(before.size(), 3);
-        list->rbtAll->setChecked(true); // every genset is on line: the same entries
+        list->findChild<QRadioButton *>("rbtAll")->setChecked(true); // every genset is on line: the same entries
         Poll();
         QCOMPARE(CardPointers(), before);
         fleet->changeGenset(12, [](FakeGenset &g) { g.OnLine = false; });
-        list->rbtOnline->setChecked(true);
+        list->findChild<QRadioButton *>("rbtOnline")->setChecked(true);
         Poll();
         QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
         QTRY_VERIFY(before.first().isNull());
@@ -486,12 +486,12 @@ private slots:
                 SignIn(account);
         SetCloudMode(cloud);
         OpenList();
-        QCOMPARE(list->btnAddGenset->isVisible(), addVisible);
-        QCOMPARE(list->Rectangle4->isVisibleTo(list->tabitemNoGenset), cloud);
+        QCOMPARE(list->findChild<QToolButton *>("btnAddGenset")->isVisible(), addVisible);
+        QCOMPARE(list->findChild<QWidget *>("Rectangle4")->isVisibleTo(list->findChild<QWidget *>("tabitemNoGenset")), cloud);
         Poll();
         QCOMPARE(CardNames(), names);
-        QCOMPARE(list->btnAddGenset->isVisible(), addVisible);
-        QCOMPARE(list->btnRemoveGenset->isVisible(), removeVisible);
+        QCOMPARE(list->findChild<QToolButton *>("btnAddGenset")->isVisible(), addVisible);
+        QCOMPARE(list->findChild<QToolButton *>("btnRemoveGenset")->isVisible(), removeVisible);
         QCOMPARE(list->Calvor_Info_Obj_List().size(), 3); // the removal list's entries
     }
 
@@ -502,7 +502,7 @@ private slots:
         SignIn(kTechnician);
         OpenList();
         Poll();
-        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemShowGensets"));
         QVERIFY(list->Cards().isEmpty());
     }
 
@@ -547,7 +547,7 @@ private slots:
         QCOMPARE(CardPointers(), before);
         QCOMPARE(CardNames(), QStringList({"Alfa", "Charlie"}));
         QCOMPARE(list->Calvor_Info_Obj_List().size(), entries.size());
-        QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemShowGensets);
+        QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemShowGensets"));
 
         // The poll goes on and the next good reply is shown.
         fleet->changeGenset(11, [](FakeGenset &g) { g.Name = QStringLiteral("Alfa 2"); });
@@ -621,7 +621,7 @@ private slots:
         QTRY_COMPARE(ListRequests().size(), 1);
         list->CloseAll();
         QVERIFY(list->IsClosingApp());
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
         QTest::qWait(400);
         QVERIFY(list->Cards().isEmpty());
         QCOMPARE(ListRequests().size(), 1);
@@ -666,10 +666,10 @@ private slots:
             fleet->removeGenset(12);
             fleet->removeGenset(13);
             Poll();
-            QCOMPARE(list->tabctrlGensetList->currentWidget(), list->tabitemNoGenset);
-            Click(list->Label3);
+            QCOMPARE(list->findChild<QStackedWidget *>("tabctrlGensetList")->currentWidget(), list->findChild<QWidget *>("tabitemNoGenset"));
+            Click(list->findChild<QLabel *>("Label3"));
         } else {
-            Click(list->btnAddGenset);
+            Click(list->findChild<QToolButton *>("btnAddGenset"));
         }
         TFrameStand *dialogs = client.container->FrameStandDialogs();
         QCOMPARE(dialogs->Count(), 1);
@@ -700,7 +700,7 @@ private slots:
     {
         SetCloudMode(true);
         OpenList();
-        Click(list->btnAddGenset);
+        Click(list->findChild<QToolButton *>("btnAddGenset"));
         QPointer<TFrameInfo> info = client.container->FrameStandDialogs()->FrameInfos().first();
         Click(info->Stand()->findChild<QWidget *>(QStringLiteral("CloseButton")));
         QTRY_VERIFY(!info || !info->IsVisible());
@@ -718,7 +718,7 @@ private slots:
         QFETCH(bool, fails);
         OpenList();
         Poll();
-        Click(list->btnRemoveGenset);
+        Click(list->findChild<QToolButton *>("btnRemoveGenset"));
         TFrameStand *listStand = client.container->frameStandLightBoxDeleteList();
         QCOMPARE(listStand->Count(), 1);
         QPointer<TFrameInfo> listInfo = list->FrameInfoGensetList();
@@ -847,14 +847,14 @@ private slots:
         OpenList(60 * 60 * 1000, 0); // one card a slice
         bool clickedWhileBuilding = false;
         int cardsWhenClicked = -1;
-        connect(list->rbtAll, &QRadioButton::toggled, this, [&](bool on) {
+        connect(list->rbtAll(), &QRadioButton::toggled, this, [&](bool on) {
             if (!on)
                 return;
             clickedWhileBuilding = list->IsBuilding();
             cardsWhenClicked = int(list->Cards().size());
         });
         int paintsWhileBuilding = 0;
-        TEventCounter paints(list->VertScrollBox1->viewport(), QEvent::Paint, [&] {
+        TEventCounter paints(list->VertScrollBox1()->viewport(), QEvent::Paint, [&] {
             if (list->IsBuilding())
                 ++paintsWhileBuilding;
         });
@@ -862,15 +862,15 @@ private slots:
         QVERIFY(list->IsBuilding());
         QVERIFY(list->Cards().size() < 30);
         // A real click, through the event queue, as the window system hands it over.
-        const QPoint centre = list->rbtAll->rect().center();
-        QCoreApplication::postEvent(list->rbtAll, new QMouseEvent(QEvent::MouseButtonPress, centre,
-                                                                  list->rbtAll->mapToGlobal(centre), Qt::LeftButton,
+        const QPoint centre = list->rbtAll()->rect().center();
+        QCoreApplication::postEvent(list->rbtAll(), new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                                  list->rbtAll()->mapToGlobal(centre), Qt::LeftButton,
                                                                   Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(list->rbtAll, new QMouseEvent(QEvent::MouseButtonRelease, centre,
-                                                                  list->rbtAll->mapToGlobal(centre), Qt::LeftButton,
+        QCoreApplication::postEvent(list->rbtAll(), new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                                  list->rbtAll()->mapToGlobal(centre), Qt::LeftButton,
                                                                   Qt::NoButton, Qt::NoModifier));
         QTRY_VERIFY(!list->IsBuilding());
-        QVERIFY(list->rbtAll->isChecked());
+        QVERIFY(list->rbtAll()->isChecked());
         QVERIFY(clickedWhileBuilding);
         QVERIFY2(cardsWhenClicked < 30, qPrintable(QString::number(cardsWhenClicked)));
         QVERIFY(paintsWhileBuilding > 0);
@@ -878,7 +878,7 @@ private slots:
         for (qint32 id = 14; id <= 40; ++id)
             ids << id;
         QCOMPARE(CardSerials(), SerialsOf(ids));
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
         // Every card asked for its genset's data once.
         const auto asked = [this] {
             QStringList found;
@@ -953,7 +953,7 @@ private slots:
             for (const QPointer<TfraGensetInfo> &card : firstCards)
                 QVERIFY(!card);
         }
-        QVERIFY(!list->ksLoadingIndicator1->IsVisible());
+        QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
     }
 
     void stopAndRestartReachTheCards()

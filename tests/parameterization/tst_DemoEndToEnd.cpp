@@ -137,10 +137,10 @@ class tst_DemoEndToEnd : public QObject
         QVERIFY(dashboard);
         // The demo fleet: 101, 102, 105 and 107 by Ethernet, 103, 104 and 106
         // by GPRS; 105 is off line.
-        QTRY_COMPARE_WITH_TIMEOUT(dashboard->fraDashBoardInfoDevices->lblValue->text(), QStringLiteral("7"), 5000);
-        QCOMPARE(dashboard->fraDashBoardInfoEthernet->lblValue->text(), QStringLiteral("4"));
-        QCOMPARE(dashboard->fraDashBoardInfoGPRS->lblValue->text(), QStringLiteral("3"));
-        QCOMPARE(dashboard->fraDashBoardInfoOnline->lblValue->text(), QStringLiteral("6"));
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("7"), 5000);
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("4"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("3"));
+        QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
     }
 
     void CheckUsers(TfrmMain *window)
@@ -152,7 +152,7 @@ class tst_DemoEndToEnd : public QObject
         const auto names = [list] {
             QStringList found;
             for (TfraUserInfo *card : list->Cards())
-                found << card->lblName->text();
+                found << card->findChild<QLabel *>("lblName")->text();
             found.sort();
             return found;
         };
@@ -165,10 +165,10 @@ class tst_DemoEndToEnd : public QObject
         // first three switched on.
         TfraUserInfo *basic = nullptr;
         for (TfraUserInfo *card : list->Cards())
-            if (card->lblName->text() == QStringLiteral("Ulisses Usuário"))
+            if (card->findChild<QLabel *>("lblName")->text() == QStringLiteral("Ulisses Usuário"))
                 basic = card;
         QVERIFY(basic);
-        Click(basic->lytMain);
+        Click(basic->findChild<QWidget *>("lytMain"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         auto *details = window->findChild<TFrameUsersDetails *>("FrameUsersDetails1");
         QVERIFY(details);
@@ -209,14 +209,14 @@ class tst_DemoEndToEnd : public QObject
         Click(window->findChild<QToolButton *>("btn02Users"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
         QTRY_COMPARE_WITH_TIMEOUT(list->Cards().size(), 3, 5000);
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         auto *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
-        Type(box->edtName, QStringLiteral("Nina Nova"));
-        Type(box->edtEmail, QStringLiteral("nina"));
-        Type(box->edtPassword, QStringLiteral("s3nha-nova"));
-        Type(box->edtPasswordRepeat, QStringLiteral("s3nha-nova"));
-        Click(box->rbBasicClient);
+        Type(box->findChild<QLineEdit *>("edtName"), QStringLiteral("Nina Nova"));
+        Type(box->findChild<QLineEdit *>("edtEmail"), QStringLiteral("nina"));
+        Type(box->findChild<QLineEdit *>("edtPassword"), QStringLiteral("s3nha-nova"));
+        Type(box->findChild<QLineEdit *>("edtPasswordRepeat"), QStringLiteral("s3nha-nova"));
+        Click(box->findChild<QRadioButton *>("rbBasicClient"));
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QTRY_VERIFY(!ShownBox<TfraUserNew>());
         // At a local server the list is not read again after a creation: the
@@ -227,14 +227,14 @@ class tst_DemoEndToEnd : public QObject
 
         TfraUserInfo *created = nullptr;
         for (TfraUserInfo *card : list->Cards())
-            if (card->lblName->text() == QStringLiteral("Nina Nova"))
+            if (card->findChild<QLabel *>("lblName")->text() == QStringLiteral("Nina Nova"))
                 created = card;
         QVERIFY(created);
-        Click(created->lytMain);
+        Click(created->findChild<QWidget *>("lytMain"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading() && details->Rows().size() == 7, 5000);
-        QVERIFY(details->btnDelete->isVisibleTo(details));
-        Click(details->btnDelete);
+        QVERIFY(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details));
+        Click(details->findChild<QPushButton *>("btnDelete"));
         QVERIFY(ShownBox<TframeUsersDelete>());
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
         QTRY_VERIFY(!ShownBox<TframeUsersDelete>());
@@ -272,7 +272,7 @@ class tst_DemoEndToEnd : public QObject
         QVERIFY(factory);
         QTRY_VERIFY_WITH_TIMEOUT(factory->HasAnswered(), 5000);
         // A card out of sight keeps its readouts until it is scrolled into view.
-        list->VertScrollBox1->ensureWidgetVisible(factory);
+        list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(factory);
         QTRY_VERIFY(!factory->HasHeldReadouts());
         // The factory's engine runs: two hours later its hour meter has moved on.
         const QStringList before = CardTexts(factory);
@@ -286,7 +286,7 @@ class tst_DemoEndToEnd : public QObject
         auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
         QVERIFY(screen);
         QTRY_COMPARE_WITH_TIMEOUT(screen->edtSerialNumber()->text(), QStringLiteral("E200000102B"), 5000);
-        QCOMPARE(screen->lblHeader->text(), QStringLiteral("Fábrica Norte"));
+        QCOMPARE(screen->lblHeader()->text(), QStringLiteral("Fábrica Norte"));
         QCOMPARE(screen->edtIsConnected()->text(), QStringLiteral("Sim"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 10000);
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());

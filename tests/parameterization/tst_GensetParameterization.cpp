@@ -227,7 +227,7 @@ private slots:
         // The frame was given this genset's own version block.
         QVERIFY(Frame()->Version().Is_Valid());
         QCOMPARE(Frame()->Version().GetRegister(2), fleet->versionBlock(kHospital).value(2));
-        QCOMPARE(screen->lblHeader->text(), QStringLiteral("Hospital Central"));
+        QCOMPARE(screen->lblHeader()->text(), QStringLiteral("Hospital Central"));
         QVERIFY(shown.isEmpty());
         screen->TabControl1()->setCurrentWidget(screen->tabitemStatus());
         SaveScreenshot(window.get(), "parameterization-information");
@@ -692,7 +692,7 @@ private slots:
         edit->findChild<QLineEdit *>("edtName")->setText(QStringLiteral("Hospital Novo"));
         Click(box->Stand()->findChild<QPushButton *>("SaveButton"));
         QTRY_COMPARE(screen->edtName()->text(), QStringLiteral("Hospital Novo"));
-        QCOMPARE(screen->lblHeader->text(), QStringLiteral("Hospital Novo"));
+        QCOMPARE(screen->lblHeader()->text(), QStringLiteral("Hospital Novo"));
     }
 
     // ---- program files ----

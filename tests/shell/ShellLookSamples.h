@@ -102,8 +102,8 @@ inline std::unique_ptr<QWidget> DarkThemeSample()
     bodyRow->addWidget(menu);
 
     auto *screen = new TfraHeader(form.get());
-    screen->lblHeader->setText(QStringLiteral("Geradores"));
-    auto *add = new QPushButton(QStringLiteral("Adicionar"), screen->lytHeaderRight);
+    screen->lblHeader()->setText(QStringLiteral("Geradores"));
+    auto *add = new QPushButton(QStringLiteral("Adicionar"), screen->lytHeaderRight());
     add->setDefault(true);
     screen->HeaderRightLayout()->addWidget(add);
     auto *content = new QWidget(screen);

@@ -111,14 +111,14 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         QCOMPARE(form->size(), QSize(300, 480));
-        QCOMPARE(form->edtUserName->text(), kCloudAdmin.Login);
-        QCOMPARE(form->edtUserName->placeholderText(), QStringLiteral("E-mail"));
-        QVERIFY(form->chkStayLogged->isChecked());
-        QVERIFY(form->chkStayLogged->isVisible() && form->lblResetPassword->isVisible());
-        QVERIFY(form->imgEmail->isVisible() && !form->imgUser->isVisible());
-        QVERIFY(!form->btnBack->isVisible());
-        QCOMPARE(form->edtUserName->height(), 42);
-        QCOMPARE(form->lblEnter->text(), QStringLiteral("ENTRAR >"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->text(), kCloudAdmin.Login);
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->placeholderText(), QStringLiteral("E-mail"));
+        QVERIFY(form->findChild<QCheckBox *>("chkStayLogged")->isChecked());
+        QVERIFY(form->findChild<QCheckBox *>("chkStayLogged")->isVisible() && form->findChild<TClickLabel *>("lblResetPassword")->isVisible());
+        QVERIFY(form->findChild<QLabel *>("imgEmail")->isVisible() && !form->findChild<QLabel *>("imgUser")->isVisible());
+        QVERIFY(!form->findChild<QToolButton *>("btnBack")->isVisible());
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->height(), 42);
+        QCOMPARE(form->findChild<TClickLabel *>("lblEnter")->text(), QStringLiteral("ENTRAR >"));
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Calvor Desktop"));
         SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-host-cloud");
     }
@@ -128,10 +128,10 @@ private slots:
         fx.UseLocalServer();
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QCOMPARE(form->edtUserName->text(), QString());
-        QCOMPARE(form->edtUserName->placeholderText(), QStringLiteral("Nome do usuário"));
-        QVERIFY(!form->chkStayLogged->isVisible() && !form->lblResetPassword->isVisible());
-        QVERIFY(!form->imgEmail->isVisible() && form->imgUser->isVisible());
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->text(), QString());
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->placeholderText(), QStringLiteral("Nome do usuário"));
+        QVERIFY(!form->findChild<QCheckBox *>("chkStayLogged")->isVisible() && !form->findChild<TClickLabel *>("lblResetPassword")->isVisible());
+        QVERIFY(!form->findChild<QLabel *>("imgEmail")->isVisible() && form->findChild<QLabel *>("imgUser")->isVisible());
         SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-host-local");
     }
 
@@ -170,17 +170,17 @@ private slots:
             fx.UseLocalServer();
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        Type(form->edtUserName, user);
-        Type(form->edtPassword, password);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), user);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), password);
         if (resetTab) {
-            QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
+            QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
             QCOMPARE(form->CurrentTab(), TLoginTab::ResetPassword);
-            QVERIFY(form->btnBack->isVisible());
-            QCOMPARE(form->lblEnter->text(), QStringLiteral("ENVIAR E-MAIL >"));
-            Type(form->Edit2, resetEmail);
+            QVERIFY(form->findChild<QToolButton *>("btnBack")->isVisible());
+            QCOMPARE(form->findChild<TClickLabel *>("lblEnter")->text(), QStringLiteral("ENVIAR E-MAIL >"));
+            Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), resetEmail);
         }
-        QCOMPARE(form->lblEnter->isEnabled(), enabled);
-        QCOMPARE(form->lblEnter->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+        QCOMPARE(form->findChild<TClickLabel *>("lblEnter")->isEnabled(), enabled);
+        QCOMPARE(form->findChild<TClickLabel *>("lblEnter")->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
         QCOMPARE(LoginEnterEnabled(cloud, resetTab ? TLoginTab::ResetPassword : TLoginTab::Login, user, password,
                                    resetEmail),
                  enabled);
@@ -199,38 +199,38 @@ private slots:
     {
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QVERIFY(!form->lytCapsLockMessage->isVisible());
+        QVERIFY(!form->findChild<QWidget *>("lytCapsLockMessage")->isVisible());
         fx.capsLock->On = true;
-        QTest::keyClick(form->edtPassword, Qt::Key_CapsLock);
-        QVERIFY(form->lytCapsLockMessage->isVisible());
+        QTest::keyClick(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), Qt::Key_CapsLock);
+        QVERIFY(form->findChild<QWidget *>("lytCapsLockMessage")->isVisible());
         SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-caps-lock");
         fx.capsLock->On = false;
-        QTest::keyClick(form->edtPassword, Qt::Key_CapsLock);
-        QVERIFY(!form->lytCapsLockMessage->isVisible());
+        QTest::keyClick(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), Qt::Key_CapsLock);
+        QVERIFY(!form->findChild<QWidget *>("lytCapsLockMessage")->isVisible());
     }
 
     void tabMovesBetweenTheTwoEdits()
     {
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        form->edtUserName->setFocus();
-        QTest::keyClick(form->edtUserName, Qt::Key_Tab);
-        QCOMPARE(form->focusWidget(), form->edtPassword);
-        QTest::keyClick(form->edtPassword, Qt::Key_Tab);
-        QCOMPARE(form->focusWidget(), form->edtUserName);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->setFocus();
+        QTest::keyClick(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"));
+        QTest::keyClick(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"));
     }
 
     void backButtonReturnsToTheLoginTab()
     {
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
-        Type(form->Edit2, "ana@example.com");
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), "ana@example.com");
         SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-reset-tab");
-        form->btnBack->click();
+        form->findChild<QToolButton *>("btnBack")->click();
         QCOMPARE(form->CurrentTab(), TLoginTab::Login);
-        QVERIFY(!form->btnBack->isVisible());
-        QCOMPARE(form->lblEnter->text(), QStringLiteral("ENTRAR >"));
+        QVERIFY(!form->findChild<QToolButton *>("btnBack")->isVisible());
+        QCOMPARE(form->findChild<TClickLabel *>("lblEnter")->text(), QStringLiteral("ENTRAR >"));
     }
 
     // ---- sign-in ----
@@ -253,10 +253,10 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
-        Type(form->edtUserName, account.Login);
-        Type(form->edtPassword, account.Password);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), account.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), account.Password);
         if (byClick)
-            QTest::mouseClick(form->lblEnter, Qt::LeftButton);
+            QTest::mouseClick(form->findChild<TClickLabel *>("lblEnter"), Qt::LeftButton);
         else
             PressEnter(form);
         QTRY_VERIFY(!host->isVisible());
@@ -312,15 +312,15 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
-        Type(form->edtUserName, account.Login);
-        Type(form->edtPassword, status == -1 ? QStringLiteral("errada") : account.Password);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), account.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), status == -1 ? QStringLiteral("errada") : account.Password);
         PressEnter(form);
         // The toast breaks the line at the carriage return.
         QTRY_COMPARE(Toasts(form), QStringList{QString(shown).replace('\r', '\n')});
         QVERIFY(form->isVisible());
         QVERIFY(host->isVisible());
         QVERIFY(!form->LoadingIndicator()->IsVisible());
-        QCOMPARE(form->edtUserName->text(), account.Login);
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName")->text(), account.Login);
         if (QTest::currentDataTag() == QLatin1String("cloud: not verified"))
             SaveScreenshot(GrabWithChildren(host.get(), {form}), "login-error-toast");
     }
@@ -346,8 +346,8 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
-        Type(form->edtUserName, account.Login);
-        Type(form->edtPassword, account.Password);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), account.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), account.Password);
         PressEnter(form);
         QTRY_COMPARE(Toasts(form), QStringList{shown});
         QVERIFY(form->isVisible());
@@ -370,15 +370,15 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         const FakeAccount &account = cloud ? kCloudAdmin : kLocalUser;
-        Type(form->edtUserName, account.Login);
-        Type(form->edtPassword, "errada");
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), account.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), "errada");
         PressEnter(form);
         QTRY_COMPARE(Toasts(form).size(), 1);
         QVERIFY(!form->ErrorMessageWasShowed());
         QVERIFY(form->isVisible());
         const int requests = SignInRequests();
-        form->edtPassword->clear();
-        Type(form->edtPassword, account.Password);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->clear();
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), account.Password);
         PressEnter(form);
         QTRY_VERIFY(!host->isVisible());
         QCOMPARE(host->result(), 1);
@@ -406,8 +406,8 @@ private slots:
         UiStallMeter meter;
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        Type(form->edtUserName, kLocalUser.Login);
-        Type(form->edtPassword, kLocalUser.Password);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), kLocalUser.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), kLocalUser.Password);
         PressEnter(form);
         // The answer is not there yet; the form waits without holding the window.
         QVERIFY(form->IsSigningIn());
@@ -419,8 +419,8 @@ private slots:
         PressEnter(form);
         QVERIFY(!form->close());
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
-                          form->btnCancel->mapTo(form, form->btnCancel->rect().center()));
-        form->btnCancel->click();
+                          form->findChild<QToolButton *>("btnCancel")->mapTo(form, form->findChild<QToolButton *>("btnCancel")->rect().center()));
+        form->findChild<QToolButton *>("btnCancel")->click();
         QVERIFY(host->isVisible());
         if (succeeds) {
             QTRY_VERIFY(!host->isVisible());
@@ -441,8 +441,8 @@ private slots:
     {
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
-        Type(form->Edit2, kCloudAdmin.Login);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), kCloudAdmin.Login);
         PressEnter(form);
         QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(fx.provider->service().passwordResets(), QStringList{kCloudAdmin.Login});
@@ -467,18 +467,18 @@ private slots:
                            FakeResponse::json(200, "\"ok\"").withDelay(ScaledMs(800)));
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
-        Type(form->Edit2, kCloudAdmin.Login);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), kCloudAdmin.Login);
         UiStallMeter meter;
         PressEnter(form);
         QVERIFY(form->IsResetting());
-        QVERIFY(!form->lblEnter->isEnabled());
+        QVERIFY(!form->findChild<TClickLabel *>("lblEnter")->isEnabled());
         PressEnter(form);
         QTRY_VERIFY_WITH_TIMEOUT(!form->IsResetting(), ScaledMs(10000));
         QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the reset waited");
         meter.Report("login form, slow password reset");
         QVERIFY(form->findChild<TfraDialog *>());
-        QVERIFY(form->lblEnter->isEnabled());
+        QVERIFY(form->findChild<TClickLabel *>("lblEnter")->isEnabled());
         int resets = 0;
         for (const FakeRequest &request : fx.provider->requests())
             resets += request.target.startsWith("/dbconnections/change_password");
@@ -491,8 +491,8 @@ private slots:
                            FakeResponse::json(400, "{\"error\":\"bad.email\"}"));
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
-        Type(form->Edit2, kCloudAdmin.Login);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), kCloudAdmin.Login);
         PressEnter(form);
         QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(Toasts(form), QStringList{QStringLiteral("Ocorreu algum erro. Contacte a Vesk")});
@@ -505,8 +505,8 @@ private slots:
         fx.provider->route("POST", "/dbconnections/change_password", FakeResponse::drop());
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblResetPassword, Qt::LeftButton);
-        Type(form->Edit2, kCloudAdmin.Login);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblResetPassword"), Qt::LeftButton);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("Edit2"), kCloudAdmin.Login);
         PressEnter(form);
         QTRY_VERIFY(!form->IsResetting());
         QCOMPARE(fx.shown.size(), 1);
@@ -520,7 +520,7 @@ private slots:
     {
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QToolButton *>("btnCancel"), Qt::LeftButton);
         QTRY_VERIFY(!host->isVisible());
         QCOMPARE(host->result(), 2);
         QTRY_VERIFY(!host->LoginForm());
@@ -541,7 +541,7 @@ private slots:
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
         QPointer<TfrmLogin> first(form);
-        QTest::mouseClick(form->lblSettings, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblSettings"), Qt::LeftButton);
         QTRY_VERIFY(!first);
         auto *box = host->findChild<TfraConfig *>();
         QVERIFY(box);
@@ -558,7 +558,7 @@ private slots:
         // A fresh login form, in the mode now stored.
         QTRY_VERIFY(host->LoginForm() && host->LoginForm()->isVisible());
         QCOMPARE(fx.connection->Use_Vesk_Server(), !written);
-        QCOMPARE(host->LoginForm()->imgUser->isVisible(), written);
+        QCOMPARE(host->LoginForm()->findChild<QLabel *>("imgUser")->isVisible(), written);
         QSettings ini(TLoginTestFixture::IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("SERVER_CONFIG/USE_VESK_SERVER").toString(), written ? "0" : "1");
         QTRY_VERIFY(!host->findChild<TfraConfig *>());
@@ -575,15 +575,15 @@ private slots:
         });
         TfrmLogin *form = OpenHost();
         QVERIFY(form);
-        QTest::mouseClick(form->lblNewAccount, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblNewAccount"), Qt::LeftButton);
         SetNewAccountRunner({});
         QCOMPARE(runs, 1);
         QVERIFY(hiddenMeanwhile);
         QVERIFY(form->isVisible());
         // The enabling works again.
-        Type(form->edtUserName, kCloudAdmin.Login);
-        Type(form->edtPassword, "x");
-        QVERIFY(form->lblEnter->isEnabled());
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), kCloudAdmin.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), "x");
+        QVERIFY(form->findChild<TClickLabel *>("lblEnter")->isEnabled());
     }
 
     void newAccountLinkOpensTheNewAccountForm()
@@ -605,14 +605,14 @@ private slots:
             }
         });
         user.start(20);
-        QTest::mouseClick(form->lblNewAccount, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<TClickLabel *>("lblNewAccount"), Qt::LeftButton);
         user.stop();
         QVERIFY(seen);
         QVERIFY(loginHidden);
         QVERIFY(form->isVisible());
-        Type(form->edtUserName, kCloudAdmin.Login);
-        Type(form->edtPassword, "x");
-        QVERIFY(form->lblEnter->isEnabled());
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), kCloudAdmin.Login);
+        Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), "x");
+        QVERIFY(form->findChild<TClickLabel *>("lblEnter")->isEnabled());
     }
 
     // ---- the whole start-up ----
@@ -640,9 +640,9 @@ private slots:
                 if (!form || !form->isVisible() || typed)
                     continue;
                 typed = true;
-                Type(form->edtUserName, account.Login);
-                Type(form->edtPassword, account.Password);
-                QTest::mouseClick(form->lblEnter, Qt::LeftButton);
+                Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtUserName"), account.Login);
+                Type(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), account.Password);
+                QTest::mouseClick(form->findChild<TClickLabel *>("lblEnter"), Qt::LeftButton);
             }
         });
         user.start(20);
@@ -666,7 +666,7 @@ private slots:
         connect(&user, &QTimer::timeout, this, [&] {
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (auto *form = qobject_cast<TfrmLogin *>(window); form && form->isVisible())
-                    form->btnCancel->click();
+                    form->findChild<QToolButton *>("btnCancel")->click();
         });
         user.start(20);
         int terminations = 0;

@@ -36,7 +36,7 @@ public:
         , FLog(log)
     {
         setObjectName(name);
-        lblHeader->setText(name);
+        lblHeader()->setText(name);
     }
     QWidget *Frame() override { return this; }
     void CloseAll() override { Note("CloseAll"); }
@@ -644,7 +644,7 @@ private slots:
             {
                 if (event->type() == QEvent::Close)
                     Seen = W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible() &&
-                           W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator()->FLabel->text() ==
+                           W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator()->findChild<QLabel *>("FLabel")->text() ==
                                QStringLiteral("Aguarde enquanto o software é encerrado");
                 return false;
             }

@@ -110,11 +110,11 @@ class tst_NewAccount : public QObject
 
     void Fill(const TNewAccountFields &fields)
     {
-        form->edtCompanyName->setText(fields.CompanyName);
-        form->edtEmail->setText(fields.Email);
-        form->edtAdminName->setText(fields.AdminName);
-        form->edtPassword->setText(fields.Password);
-        form->edtPasswordConfirmation->setText(fields.PasswordConfirmation);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->setText(fields.CompanyName);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->setText(fields.Email);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtAdminName")->setText(fields.AdminName);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->setText(fields.Password);
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->setText(fields.PasswordConfirmation);
     }
 
     void FillValid() { Fill(FieldsOf(kCompany, kEmail, kAdmin, kPassword, kPassword)); }
@@ -123,15 +123,15 @@ class tst_NewAccount : public QObject
     // Clicks "send" and waits until the creation it started has ended.
     void ClickSend()
     {
-        QTest::mouseClick(form->lblCreateAccount, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QLabel *>("lblCreateAccount"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QTRY_VERIFY_WITH_TIMEOUT(!form->IsCreating(), ScaledMs(15000));
     }
 
     bool SendEnabled() const
     {
-        const bool enabled = form->lblCreateAccount->isEnabled();
-        const Qt::CursorShape cursor = form->lblCreateAccount->cursor().shape();
+        const bool enabled = form->findChild<QLabel *>("lblCreateAccount")->isEnabled();
+        const Qt::CursorShape cursor = form->findChild<QLabel *>("lblCreateAccount")->cursor().shape();
         if (cursor != (enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor))
             qWarning("cursor does not match the enabling");
         return enabled && cursor == Qt::PointingHandCursor;
@@ -162,9 +162,9 @@ class tst_NewAccount : public QObject
 
     bool TextsAsTyped() const
     {
-        return form->edtCompanyName->text() == kCompany && form->edtEmail->text() == kEmail
-               && form->edtAdminName->text() == kAdmin && form->edtPassword->text() == kPassword
-               && form->edtPasswordConfirmation->text() == kPassword;
+        return form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->text() == kCompany && form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->text() == kEmail
+               && form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtAdminName")->text() == kAdmin && form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->text() == kPassword
+               && form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->text() == kPassword;
     }
 
     void ReleaseKey(QWidget *widget, Qt::Key key)
@@ -282,19 +282,19 @@ private slots:
     {
         NewForm();
         QVERIFY(!SendEnabled());
-        QCOMPARE(form->lblCreateAccount->cursor().shape(), Qt::ForbiddenCursor);
-        QTest::keyClicks(form->edtCompanyName, kCompany);
-        QTest::keyClicks(form->edtEmail, kEmail);
-        QTest::keyClicks(form->edtPassword, kPassword);
+        QCOMPARE(form->findChild<QLabel *>("lblCreateAccount")->cursor().shape(), Qt::ForbiddenCursor);
+        QTest::keyClicks(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName"), kCompany);
+        QTest::keyClicks(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail"), kEmail);
+        QTest::keyClicks(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"), kPassword);
         QVERIFY(!SendEnabled());
-        QTest::keyClicks(form->edtPasswordConfirmation, kPassword);
+        QTest::keyClicks(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), kPassword);
         QVERIFY(SendEnabled());
-        QTest::keyClick(form->edtPasswordConfirmation, Qt::Key_Backspace);
+        QTest::keyClick(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), Qt::Key_Backspace);
         QVERIFY(!SendEnabled());
-        QCOMPARE(form->lblCreateAccount->cursor().shape(), Qt::ForbiddenCursor);
-        QTest::keyClicks(form->edtPasswordConfirmation, kPassword.right(1));
+        QCOMPARE(form->findChild<QLabel *>("lblCreateAccount")->cursor().shape(), Qt::ForbiddenCursor);
+        QTest::keyClicks(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), kPassword.right(1));
         QVERIFY(SendEnabled());
-        form->edtCompanyName->clear();
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->clear();
         QVERIFY(!SendEnabled());
     }
 
@@ -303,7 +303,7 @@ private slots:
         NewForm();
         Fill(FieldsOf(kCompany, kEmail, kAdmin, kPassword, "outra"));
         ClickSend();
-        ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
+        ReleaseKey(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), Qt::Key_Return);
         QCOMPARE(client.provider->requestCount(), 0);
         QCOMPARE(client.vendor->requestCount(), 0);
         QVERIFY(ToastTexts().isEmpty());
@@ -328,24 +328,24 @@ private slots:
         NewForm();
         QCOMPARE(form->UseVeskServer(), cloud);
         QCOMPARE(form->size(), QSize(300, 446));
-        QCOMPARE(form->edtCompanyName->placeholderText(), QStringLiteral("Nome da empresa"));
-        QCOMPARE(form->edtEmail->placeholderText(), prompt);
-        QCOMPARE(form->edtAdminName->placeholderText(), QStringLiteral("Nome do administrador"));
-        QCOMPARE(form->edtPassword->placeholderText(), QStringLiteral("Senha"));
-        QCOMPARE(form->edtPasswordConfirmation->placeholderText(), QStringLiteral("Senha (Confirmação)"));
-        QCOMPARE(form->edtPassword->echoMode(), QLineEdit::Password);
-        QCOMPARE(form->edtPasswordConfirmation->echoMode(), QLineEdit::Password);
-        QCOMPARE(form->edtEmail->echoMode(), QLineEdit::Normal);
-        QCOMPARE(form->imgEmail->isVisible(), cloud);
-        QCOMPARE(form->imgUser->isVisible(), !cloud);
-        QCOMPARE(bool(form->edtEmail->inputMethodHints() & Qt::ImhEmailCharactersOnly), cloud);
-        QCOMPARE(form->lblCreateAccount->text(), QStringLiteral("ENVIAR"));
-        QCOMPARE(form->lblCalvor->text(), QStringLiteral("calvor"));
-        QVERIFY(!form->btnBack->isVisible());
-        QVERIFY(form->btnCancel->isVisible());
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->placeholderText(), QStringLiteral("Nome da empresa"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->placeholderText(), prompt);
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtAdminName")->placeholderText(), QStringLiteral("Nome do administrador"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->placeholderText(), QStringLiteral("Senha"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->placeholderText(), QStringLiteral("Senha (Confirmação)"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->echoMode(), QLineEdit::Password);
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->echoMode(), QLineEdit::Normal);
+        QCOMPARE(form->findChild<QLabel *>("imgEmail")->isVisible(), cloud);
+        QCOMPARE(form->findChild<QLabel *>("imgUser")->isVisible(), !cloud);
+        QCOMPARE(bool(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->inputMethodHints() & Qt::ImhEmailCharactersOnly), cloud);
+        QCOMPARE(form->findChild<QLabel *>("lblCreateAccount")->text(), QStringLiteral("ENVIAR"));
+        QCOMPARE(form->findChild<QLabel *>("lblCalvor")->text(), QStringLiteral("calvor"));
+        QVERIFY(!form->findChild<QToolButton *>("btnBack")->isVisible());
+        QVERIFY(form->findChild<QToolButton *>("btnCancel")->isVisible());
         // Rows top to bottom as on screen.
-        const QList<QWidget *> rows {form->edtCompanyName, form->edtEmail, form->edtAdminName, form->edtPassword,
-                                     form->edtPasswordConfirmation};
+        const QList<QWidget *> rows {form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtAdminName"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"),
+                                     form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")};
         for (int i = 1; i < rows.size(); ++i)
             QVERIFY(rows.at(i)->mapTo(form.get(), QPoint()).y() > rows.at(i - 1)->mapTo(form.get(), QPoint()).y());
         SaveScreenshot(form.get(), cloud ? "newaccount-cloud-empty" : "newaccount-local-empty");
@@ -359,10 +359,10 @@ private slots:
     {
         NewForm();
         form->activateWindow();
-        form->edtCompanyName->setFocus();
-        const QList<QWidget *> order {form->edtAdminName, form->edtEmail, form->edtPassword,
-                                      form->edtPasswordConfirmation, form->edtCompanyName};
-        QWidget *from = form->edtCompanyName;
+        form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->setFocus();
+        const QList<QWidget *> order {form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtAdminName"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword"),
+                                      form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")};
+        QWidget *from = form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName");
         for (QWidget *to : order) {
             QTest::keyPress(from, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), from); // moved on release only
@@ -376,7 +376,7 @@ private slots:
     {
         NewForm();
         FillValid();
-        ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
+        ReleaseKey(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), Qt::Key_Return);
         QTRY_VERIFY(ShownDialog());
         QCOMPARE(ProviderUserPosts().size(), 1);
     }
@@ -607,7 +607,7 @@ private slots:
         QVERIFY(!ShownDialog());
         QCOMPARE(int(company->localUsers().size()), usersBefore);
         QVERIFY(form->isVisible());
-        QCOMPARE(form->edtEmail->text(), QStringLiteral("ana"));
+        QCOMPARE(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->text(), QStringLiteral("ana"));
         QVERIFY(!form->LoadingIndicator()->IsVisible());
         if (scenario == "owner")
             SaveScreenshot(form.get(), "newaccount-local-owner-exists");
@@ -624,19 +624,19 @@ private slots:
         UiStallMeter meter;
         NewForm();
         FillValid();
-        QTest::mouseClick(form->lblCreateAccount, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QLabel *>("lblCreateAccount"), Qt::LeftButton);
         QCoreApplication::processEvents();
 
         // Nothing shown yet; the overlay stays up and keeps the form.
         QVERIFY(form->IsCreating());
         QVERIFY(form->LoadingIndicator()->IsVisible());
-        QCOMPARE(form->LoadingIndicator()->Indicator()->FLabel->text(), QStringLiteral("Aguarde..."));
+        QCOMPARE(form->LoadingIndicator()->Indicator()->findChild<QLabel *>("FLabel")->text(), QStringLiteral("Aguarde..."));
         QVERIFY(form->LoadingIndicator()->IsModal());
         QVERIFY(ToastTexts().isEmpty());
         SaveScreenshot(form.get(), "newaccount-busy");
-        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QToolButton *>("btnCancel"), Qt::LeftButton);
         form->close();
-        ReleaseKey(form->edtPasswordConfirmation, Qt::Key_Return);
+        ReleaseKey(form->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation"), Qt::Key_Return);
         QCoreApplication::processEvents();
         QVERIFY(form->isVisible());
         QVERIFY(form->IsCreating());
@@ -666,7 +666,7 @@ private slots:
     {
         NewForm();
         FillValid();
-        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QToolButton *>("btnCancel"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(form->result(), int(TfrmNewAccount::mrClosed));
         QVERIFY(!form->isVisible());
@@ -697,14 +697,14 @@ private slots:
             seen = true;
             loginHidden = !loginForm.isVisible();
             if (!create) {
-                QTest::mouseClick(shown->btnCancel, Qt::LeftButton);
+                QTest::mouseClick(shown->findChild<QToolButton *>("btnCancel"), Qt::LeftButton);
                 return;
             }
-            shown->edtCompanyName->setText(kCompany);
-            shown->edtEmail->setText(kEmail);
-            shown->edtPassword->setText(kPassword);
-            shown->edtPasswordConfirmation->setText(kPassword);
-            QTest::mouseClick(shown->lblCreateAccount, Qt::LeftButton);
+            shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtCompanyName")->setText(kCompany);
+            shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtEmail")->setText(kEmail);
+            shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->setText(kPassword);
+            shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->setText(kPassword);
+            QTest::mouseClick(shown->findChild<QLabel *>("lblCreateAccount"), Qt::LeftButton);
             QTest::qWaitFor([shown] { return !shown->IsCreating(); }, ScaledMs(15000));
             const QList<TfraDialog *> dialogs = shown->findChildren<TfraDialog *>();
             QCOMPARE(dialogs.size(), 1);

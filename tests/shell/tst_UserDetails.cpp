@@ -159,27 +159,27 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(details->edtEmail->text(), cloud ? QStringLiteral("bruno@empresa.com") : QStringLiteral("bruno"));
-        QCOMPARE(details->lblEmail->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Técnico"));
-        QCOMPARE(details->lytReadOnly->isVisibleTo(details), cloud);
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtEmail")->text(), cloud ? QStringLiteral("bruno@empresa.com") : QStringLiteral("bruno"));
+        QCOMPARE(details->findChild<QLabel *>("lblEmail")->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Técnico"));
+        QCOMPARE(details->findChild<QWidget *>("lytReadOnly")->isVisibleTo(details), cloud);
         if (cloud) {
-            QCOMPARE(details->edtNumberOfLogins->text(), QStringLiteral("4"));
-            QCOMPARE(details->edtLastIP->text(), QStringLiteral("127.0.3.4"));
-            QCOMPARE(details->edtLastLogin->text(), IsoToLocalDateTimeText("2026-12-10T10:00:00.000Z"));
-            QVERIFY(!details->edtCreateDate->text().isEmpty());
+            QCOMPARE(details->findChild<QLineEdit *>("edtNumberOfLogins")->text(), QStringLiteral("4"));
+            QCOMPARE(details->findChild<QLineEdit *>("edtLastIP")->text(), QStringLiteral("127.0.3.4"));
+            QCOMPARE(details->findChild<QLineEdit *>("edtLastLogin")->text(), IsoToLocalDateTimeText("2026-12-10T10:00:00.000Z"));
+            QVERIFY(!details->findChild<QLineEdit *>("edtCreateDate")->text().isEmpty());
         }
-        QVERIFY(details->btnEdit->isVisibleTo(details));
-        QVERIFY(details->btnDelete->isVisibleTo(details));
+        QVERIFY(details->findChild<QPushButton *>("btnEdit")->isVisibleTo(details));
+        QVERIFY(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details));
 
         QStringList names;
         for (TfraModemDetail *row : details->Rows())
             names << row->findChild<QLabel *>("lblName")->text();
         QCOMPARE(names, QStringList({"Gerador Norte", "Gerador Sul", "Hospital Área 3"}));
         QCOMPARE(Switches(details), QList<bool>({true, false, true}));
-        QCOMPARE(details->GridLayout1->height(), 3 * TfraModemDetail::ItemHeight);
+        QCOMPARE(details->findChild<QWidget *>("GridLayout1")->height(), 3 * TfraModemDetail::ItemHeight);
         // The reads in their order, with the session's bearer value.
         const QList<FakeRequest> reads = f.VendorRequests("GET", "/api/v1/TServerMethods1/");
         QStringList targets;
@@ -199,10 +199,10 @@ private slots:
         Open(true);
         const QString id = f.directory->addUser("novo@empresa.com", {{"app_metadata", Metadata("Novo", 7, false, false)}});
         ShowAndWaitForRows(id);
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Básico"));
-        QCOMPARE(details->edtLastLogin->text(), QStringLiteral("Nunca"));
-        QCOMPARE(details->edtNumberOfLogins->text(), QStringLiteral("Nunca"));
-        QCOMPARE(details->edtLastIP->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Básico"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtLastLogin")->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtNumberOfLogins")->text(), QStringLiteral("Nunca"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtLastIP")->text(), QStringLiteral("Nunca"));
         QCOMPARE(Switches(details), QList<bool>({false, false, false}));
     }
 
@@ -211,7 +211,7 @@ private slots:
         Open(true);
         details->Init("auth0|nobody");
         QTRY_VERIFY(!details->IsReading());
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Detalhes do usuário"));
         QCOMPARE(details->Rows().size(), 0);
     }
 
@@ -335,12 +335,12 @@ private slots:
         QVERIFY(details->IsReadingUser());
         QVERIFY(details->BusyOverlay()->IsVisible());
         QVERIFY(details->BusyOverlay()->IsModal());
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Detalhes do usuário"));
         QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading(), ScaledMs(10000));
         QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the server was silent");
         meter.Report(cloud ? "user details, silent provider" : "user details, silent local server");
         QVERIFY(!details->BusyOverlay()->IsVisible());
-        QCOMPARE(details->lblHeader->text(), QStringLiteral("Detalhes do usuário"));
+        QCOMPARE(details->lblHeader()->text(), QStringLiteral("Detalhes do usuário"));
         QCOMPARE(details->Rows().size(), 0);
         QVERIFY(f.VendorRequests("GET", "/api/v1/TServerMethods1/UserCalvors").isEmpty());
         QCOMPARE(f.messages.size(), cloud ? 1 : 0);
@@ -372,10 +372,10 @@ private slots:
             f.vendor->routeApi(method, {"LocalUsers", "*"}, never);
         QWidget *box = nullptr;
         if (remove) {
-            Click(details->btnDelete);
+            Click(details->findChild<QPushButton *>("btnDelete"));
             box = ShownBox<TframeUsersDelete>();
         } else {
-            Click(details->btnEdit);
+            Click(details->findChild<QPushButton *>("btnEdit"));
             box = ShownBox<TframeUsersEdit>();
         }
         QVERIFY(box);
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(remove ? ShownBox<TframeUsersDelete>() == box : ShownBox<TframeUsersEdit>() == box);
         QCOMPARE(afterDelete, 0);
         QCOMPARE(f.messages.size(), cloud ? 1 : 0);
-        QCOMPARE(details->edtName->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Souza"));
     }
 
     void deleteAndEditRules_data()
@@ -448,9 +448,9 @@ private slots:
         QFETCH(QString, level);
         Open(true);
         ShowAndWaitForRows(user);
-        QCOMPARE(details->btnEdit->isVisibleTo(details), edit);
-        QCOMPARE(details->btnDelete->isVisibleTo(details), remove);
-        QCOMPARE(details->edtAccessLevel->text(), level);
+        QCOMPARE(details->findChild<QPushButton *>("btnEdit")->isVisibleTo(details), edit);
+        QCOMPARE(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details), remove);
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), level);
     }
 
     // ---- edit box ----
@@ -477,16 +477,16 @@ private slots:
         QFETCH(QString, message);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
         QVERIFY(box);
-        Retype(box->edtName, name);
-        Retype(box->edtEmail, email);
+        Retype(box->findChild<QLineEdit *>("edtName"), name);
+        Retype(box->findChild<QLineEdit *>("edtEmail"), email);
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        QCOMPARE(box->CalloutPanel1->Label1->text(), message);
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->findChild<QLabel *>("Label1")->text(), message);
         auto *target = box->findChild<QWidget *>(under);
-        QCOMPARE(box->CalloutPanel1->y(), target->mapTo(box, QPoint(0, target->height())).y());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->y(), target->mapTo(box, QPoint(0, target->height())).y());
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
     }
 
@@ -496,19 +496,19 @@ private slots:
     {
         Open(true);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
         QVERIFY(box);
-        Retype(box->edtName, "");
+        Retype(box->findChild<QLineEdit *>("edtName"), "");
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        box->edtEmail->setCursorPosition(0);
-        ClickWhereCalloutCovers(box->CalloutPanel1, box->edtEmail);
-        QVERIFY(box->edtEmail->hasFocus());
-        QVERIFY(!box->CalloutPanel1->isVisible());
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        box->findChild<QLineEdit *>("edtEmail")->setCursorPosition(0);
+        ClickWhereCalloutCovers(box->findChild<TCalloutPanel *>("CalloutPanel1"), box->findChild<QLineEdit *>("edtEmail"));
+        QVERIFY(box->findChild<QLineEdit *>("edtEmail")->hasFocus());
+        QVERIFY(!box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
         QTest::keyClicks(QApplication::focusWidget(), "x");
-        QVERIFY(box->edtEmail->text().contains('x'));
-        QCOMPARE(box->edtName->text(), QString());
+        QVERIFY(box->findChild<QLineEdit *>("edtEmail")->text().contains('x'));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QString());
     }
 
     void editSavesAndReloads_data()
@@ -522,19 +522,19 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
-        QCOMPARE(box->edtName->text(), QStringLiteral("Bruno Souza"));
-        QCOMPARE(box->lblEmail->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-        QVERIFY(box->rbTechnician->isChecked());
-        QVERIFY(box->lytPermission->isVisibleTo(box));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Souza"));
+        QCOMPARE(box->findChild<QLabel *>("lblEmail")->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+        QVERIFY(box->findChild<QRadioButton *>("rbTechnician")->isChecked());
+        QVERIFY(box->findChild<QWidget *>("lytPermission")->isVisibleTo(box));
         SaveScreenshot(f.window.get(), cloud ? "user-edit-cloud" : "user-edit-local");
-        Retype(box->edtName, "Bruno Lima");
-        Click(box->rbAdmin);
+        Retype(box->findChild<QLineEdit *>("edtName"), "Bruno Lima");
+        Click(box->findChild<QRadioButton *>("rbAdmin"));
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
         QTRY_VERIFY(!ShownBox<TframeUsersEdit>());
-        QTRY_COMPARE(details->edtName->text(), QStringLiteral("Bruno Lima"));
-        QCOMPARE(details->edtAccessLevel->text(), QStringLiteral("Administrador"));
+        QTRY_COMPARE(details->findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Bruno Lima"));
+        QCOMPARE(details->findChild<QLineEdit *>("edtAccessLevel")->text(), QStringLiteral("Administrador"));
         QTRY_COMPARE(details->Rows().size(), 3);
         const QJsonObject user = cloud ? *f.directory->user(bruno) : *f.localUsers->localUser(bruno);
         const QJsonObject metadata = user.value("app_metadata").toObject();
@@ -554,14 +554,14 @@ private slots:
     {
         Open(true);
         ShowAndWaitForRows(bruno);
-        Click(details->btnEdit);
+        Click(details->findChild<QPushButton *>("btnEdit"));
         TframeUsersEdit *box = ShownBox<TframeUsersEdit>();
-        Retype(box->edtEmail, "chefe@empresa.com");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), "chefe@empresa.com");
         Click(BoxButton<TframeUsersEdit>("SaveButton"));
         QTRY_VERIFY(!box->IsSaving());
         QVERIFY(ShownBox<TframeUsersEdit>() == box);
-        QVERIFY(box->lytErrorMessage->isVisible());
-        QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), QStringLiteral("Este e-mail já foi utilizado"));
+        QVERIFY(box->findChild<TErrorStrip *>("lytErrorMessage")->isVisible());
+        QCOMPARE(box->findChild<TErrorStrip *>("lytErrorMessage")->lblErrorMessage()->text(), QStringLiteral("Este e-mail já foi utilizado"));
         QCOMPARE(f.directory->user(bruno)->value("email").toString(), QStringLiteral("bruno@empresa.com"));
         SaveScreenshot(f.window.get(), "user-edit-refused");
     }
@@ -571,11 +571,11 @@ private slots:
         Open(true);
         TframeUsersEdit box;
         box.Init("auth0|owner", "Dono", true, true, true, "dono@empresa.com");
-        QVERIFY(!box.lytPermission->isVisibleTo(&box));
-        QVERIFY(box.rbAdmin->isChecked());
+        QVERIFY(!box.findChild<QWidget *>("lytPermission")->isVisibleTo(&box));
+        QVERIFY(box.findChild<QRadioButton *>("rbAdmin")->isChecked());
         box.Init("auth0|x", "Básico", false, false, false, "x@empresa.com");
-        QVERIFY(box.rbBasicClient->isChecked());
-        QVERIFY(box.lytPermission->isVisibleTo(&box));
+        QVERIFY(box.findChild<QRadioButton *>("rbBasicClient")->isChecked());
+        QVERIFY(box.findChild<QWidget *>("lytPermission")->isVisibleTo(&box));
     }
 
     void editOutcomes_data()
@@ -611,7 +611,7 @@ private slots:
         QFETCH(bool, cloud);
         Open(cloud);
         ShowAndWaitForRows(bruno);
-        Click(details->btnDelete);
+        Click(details->findChild<QPushButton *>("btnDelete"));
         QVERIFY(ShownBox<TframeUsersDelete>());
         SaveScreenshot(f.window.get(), "user-delete");
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));
@@ -626,7 +626,7 @@ private slots:
         ShowAndWaitForRows(bruno);
         f.provider->route("DELETE", "/api/v2/users/*",
                           FakeResponse::json(403, R"({"statusCode":403,"error":"Forbidden","message":"no"})"));
-        Click(details->btnDelete);
+        Click(details->findChild<QPushButton *>("btnDelete"));
         TframeUsersDelete *box = ShownBox<TframeUsersDelete>();
         QVERIFY(box);
         Click(BoxButton<TframeUsersDelete>("DeleteButton"));

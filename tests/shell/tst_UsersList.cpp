@@ -136,78 +136,78 @@ private slots:
         list->Init();
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
-        QCOMPARE(list->lblName->text(), QStringLiteral("Nome ^"));
-        QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail"));
-        QCOMPARE(list->lblPermission->text(), QStringLiteral("Nível de acesso"));
-        QCOMPARE(list->GridLayout1->height(), (TfraUserInfo::DesignHeight + 12) * 3);
+        QCOMPARE(list->findChild<QLabel *>("lblName")->text(), QStringLiteral("Nome ^"));
+        QCOMPARE(list->findChild<QLabel *>("lblEmail")->text(), QStringLiteral("E-mail"));
+        QCOMPARE(list->findChild<QLabel *>("lblPermission")->text(), QStringLiteral("Nível de acesso"));
+        QCOMPARE(list->findChild<QWidget *>("GridLayout1")->height(), (TfraUserInfo::DesignHeight + 12) * 3);
         // The provider was asked for the company only, in that order.
         const FakeRequest query = f.provider->requests().last();
         QCOMPARE(query.queryValue("sort"), QStringLiteral("app_metadata.client_name:1"));
         QCOMPARE(query.queryValue("q"), QStringLiteral("app_metadata.company_id:7"));
 
-        Click(list->lblName);
+        Click(list->findChild<QLabel *>("lblName"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
-        QCOMPARE(list->lblName->text(), QStringLiteral("Nome v"));
+        QCOMPARE(list->findChild<QLabel *>("lblName")->text(), QStringLiteral("Nome v"));
 
         // Logins as numbers: 1, 2, 10 (not 1, 10, 2).
-        Click(list->lblNumberOfLogins);
+        Click(list->findChild<QLabel *>("lblNumberOfLogins"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
-        QCOMPARE(list->lblNumberOfLogins->text(), QStringLiteral("Nº de logins ^"));
-        QCOMPARE(list->lblName->text(), QStringLiteral("Nome"));
+        QCOMPARE(list->findChild<QLabel *>("lblNumberOfLogins")->text(), QStringLiteral("Nº de logins ^"));
+        QCOMPARE(list->findChild<QLabel *>("lblName")->text(), QStringLiteral("Nome"));
 
         // The access-level header sorts by the number of logins.
-        Click(list->lblPermission);
+        Click(list->findChild<QLabel *>("lblPermission"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
-        QCOMPARE(list->lblNumberOfLogins->text(), QStringLiteral("Nº de logins v"));
-        QCOMPARE(list->lblPermission->text(), QStringLiteral("Nível de acesso"));
+        QCOMPARE(list->findChild<QLabel *>("lblNumberOfLogins")->text(), QStringLiteral("Nº de logins v"));
+        QCOMPARE(list->findChild<QLabel *>("lblPermission")->text(), QStringLiteral("Nível de acesso"));
 
-        Click(list->lblLatestLogin);
+        Click(list->findChild<QLabel *>("lblLatestLogin"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
-        QCOMPARE(list->lblLatestLogin->text(), QStringLiteral("Último login ^"));
+        QCOMPARE(list->findChild<QLabel *>("lblLatestLogin")->text(), QStringLiteral("Último login ^"));
         // Every click flips the direction, whichever column it sorts.
-        Click(list->lblEmail);
+        Click(list->findChild<QLabel *>("lblEmail"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
-        QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail v"));
+        QCOMPARE(list->findChild<QLabel *>("lblEmail")->text(), QStringLiteral("E-mail v"));
 
         // Away and back: the same column, the same direction.
         list->Init();
         WaitForList();
-        QCOMPARE(list->lblEmail->text(), QStringLiteral("E-mail v"));
+        QCOMPARE(list->findChild<QLabel *>("lblEmail")->text(), QStringLiteral("E-mail v"));
         QCOMPARE(Names(*list), QStringList({"carla Lima", "Bruno Souza", "Ana Admin"}));
-        Click(list->lblName);
+        Click(list->findChild<QLabel *>("lblName"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Ana Admin", "Bruno Souza", "carla Lima"}));
 
         const TfraUserInfo *bruno = list->Cards().at(1);
         QCOMPARE(bruno->Email(), QStringLiteral("bruno@empresa.com"));
-        QCOMPARE(bruno->lblPermission->text(), QStringLiteral("Técnico"));
+        QCOMPARE(bruno->findChild<QLabel *>("lblPermission")->text(), QStringLiteral("Técnico"));
         QCOMPARE(bruno->NumberOfLogins(), QStringLiteral("2"));
-        QVERIFY(bruno->lblLatestLogin->isVisibleTo(list));
-        QCOMPARE(list->Cards().at(0)->lblPermission->text(), QStringLiteral("Administrador"));
-        QCOMPARE(list->Cards().at(2)->lblPermission->text(), QStringLiteral("Básico"));
+        QVERIFY(bruno->findChild<QLabel *>("lblLatestLogin")->isVisibleTo(list));
+        QCOMPARE(list->Cards().at(0)->findChild<QLabel *>("lblPermission")->text(), QStringLiteral("Administrador"));
+        QCOMPARE(list->Cards().at(2)->findChild<QLabel *>("lblPermission")->text(), QStringLiteral("Básico"));
 
         // A click on a card hands over its e-mail.
-        Click(list->Cards().at(1)->lytMain);
+        Click(list->Cards().at(1)->findChild<QWidget *>("lytMain"));
         QCOMPARE(opened, QStringList({"bruno@empresa.com"}));
 
         // Hovering lights the card up.
         TfraUserInfo *hovered = list->Cards().at(2);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(hovered->lytMain, &enter);
-        QVERIFY(hovered->Rectangle1->isVisible());
-        QVERIFY(hovered->lblEmail->styleSheet().contains("#FFFFFF"));
+        QCoreApplication::sendEvent(hovered->findChild<QWidget *>("lytMain"), &enter);
+        QVERIFY(hovered->findChild<QWidget *>("Rectangle1")->isVisible());
+        QVERIFY(hovered->findChild<QLabel *>("lblEmail")->styleSheet().contains("#FFFFFF"));
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(hovered->lytMain, &leave);
-        QVERIFY(!hovered->Rectangle1->isVisible());
+        QCoreApplication::sendEvent(hovered->findChild<QWidget *>("lytMain"), &leave);
+        QVERIFY(!hovered->findChild<QWidget *>("Rectangle1")->isVisible());
 
         // Pictures: three cards, two addresses, two cache entries.
         QTRY_COMPARE(list->CachedPictureCount(), 2);
-        QTRY_VERIFY(list->Cards().at(0)->Circle1->HasPicture());
+        QTRY_VERIFY(list->Cards().at(0)->findChild<TUserAvatar *>("Circle1")->HasPicture());
         SaveScreenshot(f.window.get(), "users-list-cloud");
     }
 
@@ -238,7 +238,7 @@ private slots:
         list->Init();
         WaitForList();
         QCOMPARE(list->Cards().size(), 0);
-        QCOMPARE(list->GridLayout1->height(), 0);
+        QCOMPARE(list->findChild<QWidget *>("GridLayout1")->height(), 0);
     }
 
     void localServerListsItsCompanySortedHere()
@@ -252,16 +252,16 @@ private slots:
         list->Init();
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Álvaro", "maria", "Zeca"}));
-        QVERIFY(!list->lblLatestLogin->isVisibleTo(list));
-        QVERIFY(!list->lblNumberOfLogins->isVisibleTo(list));
-        QVERIFY(!list->Cards().at(0)->lblLatestLogin->isVisibleTo(list));
-        Click(list->lblName);
+        QVERIFY(!list->findChild<QLabel *>("lblLatestLogin")->isVisibleTo(list));
+        QVERIFY(!list->findChild<QLabel *>("lblNumberOfLogins")->isVisibleTo(list));
+        QVERIFY(!list->Cards().at(0)->findChild<QLabel *>("lblLatestLogin")->isVisibleTo(list));
+        Click(list->findChild<QLabel *>("lblName"));
         WaitForList();
         QCOMPARE(Names(*list), QStringList({"Zeca", "maria", "Álvaro"}));
         // Only one request per load: the local server does not sort.
         QCOMPARE(f.VendorRequests("GET", "/api/v1/TServerMethods1/LocalUsers").size(), 2);
         // A click hands over the user's id.
-        Click(list->Cards().at(1)->lytMain);
+        Click(list->Cards().at(1)->findChild<QWidget *>("lytMain"));
         QCOMPARE(opened, QStringList({f.localUsers->localUsers().at(1).value("user_id").toString()}));
         QCOMPARE(list->CachedPictureCount(), 0);
         SaveScreenshot(f.window.get(), "users-list-local");
@@ -318,8 +318,8 @@ private slots:
         meter.Report(cloud ? "users list, silent provider" : "users list, silent local server");
         QVERIFY(!list->BusyOverlay()->IsVisible());
         QCOMPARE(list->Cards().size(), 0);
-        QCOMPARE(list->GridLayout1->height(), 0);
-        QCOMPARE(list->lblName->text(), QStringLiteral("Nome ^"));
+        QCOMPARE(list->findChild<QWidget *>("GridLayout1")->height(), 0);
+        QCOMPARE(list->findChild<QLabel *>("lblName")->text(), QStringLiteral("Nome ^"));
         if (cloud) {
             QCOMPARE(f.messages.size(), 1);
             QCOMPARE(f.messages[0].first, TMessageKind::Error);
@@ -350,17 +350,17 @@ private slots:
             f.provider->route("POST", "/api/v2/users", never);
         else
             f.vendor->routeApi("PUT", {"LocalUsers"}, never);
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
-        Retype(box->edtName, "Nova Pessoa");
-        Retype(box->edtEmail, cloud ? "nova@empresa.com" : "nova");
-        Retype(box->edtPassword, "s3nha");
-        Retype(box->edtPasswordRepeat, "s3nha");
+        Retype(box->findChild<QLineEdit *>("edtName"), "Nova Pessoa");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), cloud ? "nova@empresa.com" : "nova");
+        Retype(box->findChild<QLineEdit *>("edtPassword"), "s3nha");
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), "s3nha");
         UiStallMeter meter;
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QVERIFY(box->IsSaving());
-        QVERIFY(box->lytErrorMessage->isVisible());
+        QVERIFY(box->findChild<TErrorStrip *>("lytErrorMessage")->isVisible());
         auto *overlay = box->window()->findChild<TVeskksLoadingIndicatorVeil *>();
         QVERIFY(overlay && overlay->isVisible() && overlay->IsModal());
         // A second try meanwhile starts nothing.
@@ -375,7 +375,7 @@ private slots:
             QCOMPARE(f.messages.size(), 1);
             QCOMPARE(f.messages[0].first, TMessageKind::Error);
         } else {
-            QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), NewUserOutcome(TRowTable(), false).ErrorText);
+            QCOMPARE(box->findChild<TErrorStrip *>("lytErrorMessage")->lblErrorMessage()->text(), NewUserOutcome(TRowTable(), false).ErrorText);
         }
         int creations = 0;
         if (cloud) {
@@ -395,12 +395,12 @@ private slots:
         list->Init();
         WaitForList();
         TfraUserNew::SetCreatedPauseMs(ScaledMs(1500));
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
-        Retype(box->edtName, "Nova Pessoa");
-        Retype(box->edtEmail, "nova@empresa.com");
-        Retype(box->edtPassword, "s3nha");
-        Retype(box->edtPasswordRepeat, "s3nha");
+        Retype(box->findChild<QLineEdit *>("edtName"), "Nova Pessoa");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), "nova@empresa.com");
+        Retype(box->findChild<QLineEdit *>("edtPassword"), "s3nha");
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), "s3nha");
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QTRY_COMPARE(f.directory->users().size(), 1);
         UiStallMeter meter;
@@ -445,31 +445,31 @@ private slots:
         Open(cloud);
         list->Init();
         WaitForList();
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
-        QCOMPARE(box->lblEmail->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
-        QVERIFY(box->edtName->hasFocus());
-        QVERIFY(box->rbTechnician->isChecked());
-        Retype(box->edtName, input[0]);
-        Retype(box->edtEmail, input[1]);
-        Retype(box->edtPassword, input[2]);
-        Retype(box->edtPasswordRepeat, input[3]);
+        QCOMPARE(box->findChild<QLabel *>("lblEmail")->text(), cloud ? QStringLiteral("E-mail") : QStringLiteral("Login"));
+        QVERIFY(box->findChild<QLineEdit *>("edtName")->hasFocus());
+        QVERIFY(box->findChild<QRadioButton *>("rbTechnician")->isChecked());
+        Retype(box->findChild<QLineEdit *>("edtName"), input[0]);
+        Retype(box->findChild<QLineEdit *>("edtEmail"), input[1]);
+        Retype(box->findChild<QLineEdit *>("edtPassword"), input[2]);
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), input[3]);
         f.provider->clearRequests();
         f.vendor->clearRequests();
         Click(BoxButton<TfraUserNew>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        QCOMPARE(box->CalloutPanel1->Label1->text(), message);
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->findChild<QLabel *>("Label1")->text(), message);
         auto *target = box->findChild<QWidget *>(under);
-        QCOMPARE(box->CalloutPanel1->y(), target->mapTo(box, QPoint(0, target->height())).y());
+        QCOMPARE(box->findChild<TCalloutPanel *>("CalloutPanel1")->y(), target->mapTo(box, QPoint(0, target->height())).y());
         QVERIFY(ShownBox<TfraUserNew>() == box); // the box stays
         QVERIFY(f.provider->requests().isEmpty());
         QVERIFY(f.VendorRequests("PUT", "/api").isEmpty());
         if (QByteArray(QTest::currentDataTag()) == "mismatch")
             SaveScreenshot(f.window.get(), "new-user-callout");
         // Entering an edit hides the callout.
-        box->edtEmail->setFocus();
-        QVERIFY(!box->CalloutPanel1->isVisible());
+        box->findChild<QLineEdit *>("edtEmail")->setFocus();
+        QVERIFY(!box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
     }
 
     // The callout lies over the fields below the one it points at; a click
@@ -479,17 +479,17 @@ private slots:
         Open(true);
         list->Init();
         WaitForList();
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
         Click(BoxButton<TfraUserNew>("SaveButton"));
-        QVERIFY(box->CalloutPanel1->isVisible());
-        ClickWhereCalloutCovers(box->CalloutPanel1, box->edtEmail);
-        QVERIFY(box->edtEmail->hasFocus());
-        QVERIFY(!box->CalloutPanel1->isVisible());
+        QVERIFY(box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
+        ClickWhereCalloutCovers(box->findChild<TCalloutPanel *>("CalloutPanel1"), box->findChild<QLineEdit *>("edtEmail"));
+        QVERIFY(box->findChild<QLineEdit *>("edtEmail")->hasFocus());
+        QVERIFY(!box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
         QTest::keyClicks(QApplication::focusWidget(), "ana@b.com");
-        QCOMPARE(box->edtEmail->text(), QStringLiteral("ana@b.com"));
-        QCOMPARE(box->edtName->text(), QString());
+        QCOMPARE(box->findChild<QLineEdit *>("edtEmail")->text(), QStringLiteral("ana@b.com"));
+        QCOMPARE(box->findChild<QLineEdit *>("edtName")->text(), QString());
     }
 
     void newUserRefusals_data()
@@ -525,23 +525,23 @@ private slots:
             f.provider->route("POST", "/api/v2/users", FakeResponse::json(201, "{}"));
         list->Init();
         WaitForList();
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
-        Retype(box->edtName, "Novo Usuário");
-        Retype(box->edtEmail, email);
-        Retype(box->edtPassword, password);
-        Retype(box->edtPasswordRepeat, password);
+        Retype(box->findChild<QLineEdit *>("edtName"), "Novo Usuário");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), email);
+        Retype(box->findChild<QLineEdit *>("edtPassword"), password);
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), password);
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QTRY_VERIFY(!box->IsSaving());
-        QVERIFY(box->lytErrorMessage->isVisible());
-        QCOMPARE(box->lytErrorMessage->lblErrorMessage->text(), shown);
-        QVERIFY(!box->CalloutPanel1->isVisible());
+        QVERIFY(box->findChild<TErrorStrip *>("lytErrorMessage")->isVisible());
+        QCOMPARE(box->findChild<TErrorStrip *>("lytErrorMessage")->lblErrorMessage()->text(), shown);
+        QVERIFY(!box->findChild<TCalloutPanel *>("CalloutPanel1")->isVisible());
         QVERIFY(ShownBox<TfraUserNew>() == box);
         QVERIFY(opened.isEmpty());
         if (QByteArray(QTest::currentDataTag()) == "cloud address in use, other case")
             SaveScreenshot(f.window.get(), "new-user-refused");
-        Click(box->lytErrorMessage->Button1);
-        QVERIFY(!box->lytErrorMessage->isVisible());
+        Click(box->findChild<TErrorStrip *>("lytErrorMessage")->findChild<QToolButton *>("Button1"));
+        QVERIFY(!box->findChild<TErrorStrip *>("lytErrorMessage")->isVisible());
     }
 
     void newUserCreated_data()
@@ -556,14 +556,14 @@ private slots:
         Open(cloud);
         list->Init();
         WaitForList();
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
         const QString login = cloud ? QStringLiteral("nova@empresa.com") : QStringLiteral("nova");
-        Retype(box->edtName, "Nova Pessoa");
-        Retype(box->edtEmail, login);
-        Retype(box->edtPassword, "s3nha");
-        Retype(box->edtPasswordRepeat, "s3nha");
-        Click(box->rbBasicClient);
+        Retype(box->findChild<QLineEdit *>("edtName"), "Nova Pessoa");
+        Retype(box->findChild<QLineEdit *>("edtEmail"), login);
+        Retype(box->findChild<QLineEdit *>("edtPassword"), "s3nha");
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), "s3nha");
+        Click(box->findChild<QRadioButton *>("rbBasicClient"));
         Click(BoxButton<TfraUserNew>("SaveButton"));
         QTRY_VERIFY(!ShownBox<TfraUserNew>());
         QJsonObject metadata;
@@ -591,35 +591,35 @@ private slots:
         Open(true);
         list->Init();
         WaitForList();
-        Click(list->Button1);
+        Click(list->findChild<QPushButton *>("Button1"));
         TfraUserNew *box = ShownBox<TfraUserNew>();
-        QTest::keyClicks(box->edtName, "A");
-        QCOMPARE(box->rctnglName->Stroke(), kStrokeAtRest); // the first change only arms it
-        QVERIFY(box->rctnglName->Glow()->isEnabled());       // focused: glowing
-        QTest::keyClicks(box->edtName, "n");
-        QCOMPARE(box->rctnglName->Stroke(), kCheckGreen);
-        QCOMPARE(box->rctnglName->GlowColor(), kCheckGreen);
-        Retype(box->edtName, "");
-        QCOMPARE(box->rctnglName->Stroke(), kCheckRed);
-        QVERIFY(!box->rctnglName->Glow()->isEnabled() || box->edtName->hasFocus());
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtName"), "A");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglName")->Stroke(), kStrokeAtRest); // the first change only arms it
+        QVERIFY(box->findChild<TFramedEdit *>("rctnglName")->Glow()->isEnabled());       // focused: glowing
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtName"), "n");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglName")->Stroke(), kCheckGreen);
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglName")->GlowColor(), kCheckGreen);
+        Retype(box->findChild<QLineEdit *>("edtName"), "");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglName")->Stroke(), kCheckRed);
+        QVERIFY(!box->findChild<TFramedEdit *>("rctnglName")->Glow()->isEnabled() || box->findChild<QLineEdit *>("edtName")->hasFocus());
 
-        box->edtEmail->setFocus();
-        QTest::keyClicks(box->edtEmail, "ab");
-        QCOMPARE(box->rctnglEmail->GlowColor(), kGlowAtStart);
-        QTest::keyClicks(box->edtEmail, "c");
-        QCOMPARE(box->rctnglEmail->GlowColor(), kCheckRed);
-        QTest::keyClicks(box->edtEmail, "@d.com");
-        QCOMPARE(box->rctnglEmail->GlowColor(), kCheckGreen);
-        QCOMPARE(box->rctnglEmail->Stroke(), kStrokeAtRest); // the e-mail's stroke stays
-        QVERIFY(!box->rctnglName->Glow()->isEnabled());
+        box->findChild<QLineEdit *>("edtEmail")->setFocus();
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtEmail"), "ab");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglEmail")->GlowColor(), kGlowAtStart);
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtEmail"), "c");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglEmail")->GlowColor(), kCheckRed);
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtEmail"), "@d.com");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglEmail")->GlowColor(), kCheckGreen);
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglEmail")->Stroke(), kStrokeAtRest); // the e-mail's stroke stays
+        QVERIFY(!box->findChild<TFramedEdit *>("rctnglName")->Glow()->isEnabled());
 
-        box->edtPassword->setFocus();
-        QTest::keyClicks(box->edtPassword, "ab");
-        QTest::keyClicks(box->edtPasswordRepeat, "a");
-        QTest::keyClicks(box->edtPasswordRepeat, "x");
-        QCOMPARE(box->rctnglPasswordRepeat->Stroke(), kCheckRed);
-        Retype(box->edtPasswordRepeat, "ab");
-        QCOMPARE(box->rctnglPasswordRepeat->Stroke(), kCheckGreen);
+        box->findChild<QLineEdit *>("edtPassword")->setFocus();
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtPassword"), "ab");
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtPasswordRepeat"), "a");
+        QTest::keyClicks(box->findChild<QLineEdit *>("edtPasswordRepeat"), "x");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglPasswordRepeat")->Stroke(), kCheckRed);
+        Retype(box->findChild<QLineEdit *>("edtPasswordRepeat"), "ab");
+        QCOMPARE(box->findChild<TFramedEdit *>("rctnglPasswordRepeat")->Stroke(), kCheckGreen);
         SaveScreenshot(f.window.get(), "new-user-colours");
     }
 };
