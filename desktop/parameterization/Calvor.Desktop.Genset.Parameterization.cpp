@@ -296,7 +296,7 @@ void TFrameGensetParameterization::StopWork()
     FLoading = false;
     FSeeding = false;
     if (FNewFrame)
-        FNewFrame->deleteLater();
+        FNewFrame->DisposeInSlices(kFrameSliceMs);
     FNewFrame = nullptr;
     FfraStatusPanelGauge->StopAutoUpdate();
     FksLoadingIndicator1->HideLoading();
@@ -440,6 +440,27 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
     if (!frame)
         return EndLoading();
     frame->hide();
+    if (frame->IsBuilt())
+        return StartControllerFrame(frame);
+    // Made in slices: the lists and the panel wait for the last one. A
+    // switch or leaving meanwhile lets the frame go (StopWork), and its
+    // build with it.
+    FNewFrame = frame;
+    connect(frame, &TfraParamsController::Built, this, [this, frame] {
+        Guarded::Log("TFrameGensetParameterization::ControllerFrameBuilt", [&] {
+            if (frame != FNewFrame || FSeeding)
+                return;
+            if (frame->IsBuilt())
+                return StartControllerFrame(frame);
+            FNewFrame = nullptr;
+            frame->DisposeInSlices(kFrameSliceMs);
+            EndLoading();
+        });
+    });
+}
+
+void TFrameGensetParameterization::StartControllerFrame(TfraParamsController *frame)
+{
     try {
         frame->setObjectName("FrameController");
         frame->OnDownloadClick = [this] { ReloadParameterValues(); };
@@ -457,7 +478,7 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
         // the next activation of the tab tries again.
         FSeeding = false;
         FNewFrame = nullptr;
-        frame->deleteLater();
+        frame->DisposeInSlices(kFrameSliceMs);
         EndLoading();
     }
 }
@@ -470,7 +491,7 @@ void TFrameGensetParameterization::SeedFinished(bool Started)
     TfraParamsController *frame = FNewFrame;
     FNewFrame = nullptr;
     if (frame && !Started) {
-        frame->deleteLater();
+        frame->DisposeInSlices(kFrameSliceMs);
         frame = nullptr;
     }
     FFrame = frame;
@@ -501,11 +522,10 @@ void TFrameGensetParameterization::FreeControllerFrame()
     TfraParamsController *frame = FFrame;
     FFrame = nullptr;
     frame->ksload()->HideLoading();
-    frame->hide();
     FParameterizationLayout->removeWidget(frame);
-    // Freed once control is back in the event loop: this may run inside one
-    // of the frame's own handlers.
-    frame->deleteLater();
+    // Hidden now, freed a slice at a time from the event loop's next pass
+    // on: this may run inside one of the frame's own handlers.
+    frame->DisposeInSlices(kFrameSliceMs);
 }
 
 // ---- reload and write -----------------------------------------------------------

@@ -44,7 +44,8 @@ class TfraStatusPanelGauge;
 struct TParameterizationLayout;
 class TVeskksLoadingIndicator;
 
-// Makes the model frame of a product (nullptr when no model shows it).
+// Makes the model frame of a product (nullptr when no model shows it),
+// built at once or still building in slices (TfraParamsController::IsBuilt).
 using TModelFrameFactory =
     std::function<TfraParamsController *(TProduct_ID Product, QWidget *Owner, const TController_Version &Version)>;
 
@@ -126,6 +127,8 @@ private:
     void LoadFinished(TParamsTransfer::TResult Result);
     void ReadVersionThenCreate();
     void CreateControllerFrame(const TController_Version &Version);
+    // Fills a built frame with the three lists and starts the panel's seed.
+    void StartControllerFrame(TfraParamsController *frame);
     void SeedFinished(bool Started);
     void PlaceControllerFrame();
     void FreeControllerFrame();

@@ -4,12 +4,15 @@
 #include "Frame.Params.KeyValue.Base.h"
 #include "Frame.Params.Reg.Factory.h"
 #include "uExceptions.h"
+#include "uGuardedCall.h"
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,8 +134,96 @@ void TfraParamsController::CreateFrame()
 {
     CreateParameterizationFields();
     PutFieldsInVertScroll();
+    FinishCreation();
+}
+
+void TfraParamsController::FinishCreation()
+{
     btnDownloadParameterizationClick();
     ResizeFrames();
+    FBuilt = true;
+}
+
+void TfraParamsController::StartBuild(int SliceMs)
+{
+    FSliceMs = SliceMs;
+    FBuildStep = 0;
+    FBuildSteps = CreationSteps();
+    FSliceTimer = new QTimer(this);
+    FSliceTimer->setSingleShot(true);
+    FSliceTimer->setInterval(0);
+    connect(FSliceTimer, &QTimer::timeout, this,
+            [this] { Guarded::Log("TfraParamsController::BuildSlice", [this] { BuildSlice(); }); });
+    FSliceTimer->start();
+}
+
+void TfraParamsController::BuildSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    // Each slice makes at least one step; a group's styling is done here
+    // too, inside the slice, not all together by the event loop later.
+    try {
+        do {
+            CreateParameterizationStep(FBuildStep++);
+            PutFieldsInVertScroll(true);
+        } while (FBuildStep < FBuildSteps && slice.elapsed() < FSliceMs);
+    } catch (...) {
+        // Built still comes, with IsBuilt false: whoever waits must not
+        // wait for ever.
+        FBuildStep = FBuildSteps;
+        emit Built();
+        throw;
+    }
+    if (FBuildStep < FBuildSteps) {
+        FSliceTimer->start();
+        return;
+    }
+    FinishCreation();
+    emit Built();
+}
+
+void TfraParamsController::DisposeInSlices(int SliceMs)
+{
+    if (FClosing)
+        return; // already on its way
+    FClosing = true;
+    hide();
+    for (TfraKeyValueBase *row : std::as_const(FRegDict))
+        row->SetOnChangeParameter({});
+    FRegDict.clear();
+    FSliceMs = SliceMs;
+    FBuildStep = FBuildSteps; // a build still running makes nothing more
+    if (!FSliceTimer) {
+        FSliceTimer = new QTimer(this);
+        FSliceTimer->setSingleShot(true);
+        FSliceTimer->setInterval(0);
+    }
+    FSliceTimer->disconnect();
+    connect(FSliceTimer, &QTimer::timeout, this,
+            [this] { Guarded::Log("TfraParamsController::DisposeSlice", [this] { DisposeSlice(); }); });
+    FSliceTimer->start();
+}
+
+void TfraParamsController::DisposeSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!FRegGroupList.isEmpty()) {
+        TfraGroupBase *group = FRegGroupList.takeLast();
+        FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
+        group->CloseAll();
+        delete group;
+        if (slice.elapsed() >= FSliceMs)
+            break;
+    }
+    if (!FRegGroupList.isEmpty()) {
+        FSliceTimer->start();
+        return;
+    }
+    // The frame itself once this slice has returned: the timer that runs
+    // it is the frame's.
+    deleteLater();
 }
 
 TfraParamsController::~TfraParamsController()
@@ -157,13 +248,17 @@ void TfraParamsController::AddGroup(TfraGroupBase *Group)
     FRegGroupList.append(Group);
 }
 
-void TfraParamsController::PutFieldsInVertScroll()
+void TfraParamsController::PutFieldsInVertScroll(bool PolishNow)
 {
     auto *groups = static_cast<QVBoxLayout *>(FlytMain->layout());
-    for (TfraGroupBase *group : std::as_const(FRegGroupList)) {
-        group->setParent(FlytMain);
+    for (; FPlacedGroups < FRegGroupList.size(); ++FPlacedGroups) {
+        TfraGroupBase *group = FRegGroupList.at(FPlacedGroups);
+        if (group->parentWidget() != FlytMain)
+            group->setParent(FlytMain);
         groups->addSpacing(TfraGroupBase::TopMargin);
         groups->addWidget(group);
+        if (PolishNow)
+            group->ensurePolished();
     }
 }
 
@@ -171,6 +266,8 @@ void TfraParamsController::RemoveGroup(TfraGroupBase *Group)
 {
     if (!Group)
         return;
+    if (const qsizetype at = FRegGroupList.indexOf(Group); at >= 0 && at < FPlacedGroups)
+        --FPlacedGroups;
     FRegGroupList.removeAll(Group);
     for (auto it = FRegDict.begin(); it != FRegDict.end();) {
         if (Group->isAncestorOf(it.value()))
@@ -382,6 +479,7 @@ void TfraParamsController::CloseAll()
     for (TfraGroupBase *group : std::as_const(FRegGroupList))
         group->CloseAll();
     FRegGroupList.clear();
+    FPlacedGroups = 0;
 }
 
 void TfraParamsController::resizeEvent(QResizeEvent *Event)

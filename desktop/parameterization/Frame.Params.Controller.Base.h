@@ -15,6 +15,17 @@
 //   frame->setRegMaxList(maxima);
 //   frame->setRegValuesList(values);       // fills the rows (may throw, see below)
 //
+// Or in slices, so the event loop runs (input, painting, the panel's and
+// the cards' polls) while a hundred rows are made: the frame comes back
+// empty and makes its groups a few milliseconds at a time; Built tells when
+// it is as CreateParamsController leaves it. Deleting the frame meanwhile
+// ends the build; nothing of it runs later.
+//
+//   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
+//   connect(frame, &TfraParamsController::Built, this, [=] { ... fill it ... });
+//
+// A frame with many rows is best let go in slices as well (DisposeInSlices).
+//
 // A model frame overrides the five operations below. Parameter I (from 1) is
 // item I-1 of every list and is edited in the row named RegRowName(I)
 // ("Reg" + (I + 300)); a parameter without a row keeps its configured value
@@ -36,10 +47,15 @@
 
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 class TfraGroupBase;
 class TfraKeyValueBase;
 class TVeskksLoadingIndicator;
+
+// How long one slice of a frame's build or disposal lasts in the program:
+// short enough that input and painting go on in between.
+inline constexpr int kFrameSliceMs = 8;
 
 // How the tool bar looks at a frame width: captions and wide buttons, or
 // icons only on a narrow frame.
@@ -66,6 +82,15 @@ public:
     ~TfraParamsController() override;
 
     TProduct_ID Product_ID() const { return FProduct_ID; }
+    // Whether every group and row is made (at once always; in slices once
+    // Built was emitted).
+    bool IsBuilt() const { return FBuilt; }
+    // Lets the frame go a few milliseconds at a time: hidden at once, its
+    // rows cut off from the model's rules, a build still running stopped,
+    // then its groups freed slice by slice and the frame last. Safe inside
+    // one of the frame's own handlers: nothing is freed before control is
+    // back in the event loop.
+    void DisposeInSlices(int SliceMs = kFrameSliceMs);
     const TController_Version &Version() const { return FVersion; }
 
     // The values list is shared with the caller; setting it refills the
@@ -143,6 +168,9 @@ public slots:
 signals:
     void SaveClicked();
     void LoadClicked();
+    // The build in slices has ended (see CreateParamsControllerInSlices);
+    // IsBuilt is false when a step failed.
+    void Built();
 
 protected:
     TfraParamsController(QWidget *AOwner, const TController_Version &Version);
@@ -160,6 +188,12 @@ protected:
     virtual void OnParameterChanged() = 0;
     virtual void AuxiliarInputsInit() = 0;
     virtual void AuxiliarInputsAlign() = 0;
+    // For a build in slices, the groups in steps: how many, then each in
+    // display order, from 0 (what CreateParameterizationFields does, cut in
+    // parts; the product is set by the first). By default one step that is
+    // CreateParameterizationFields.
+    virtual int CreationSteps() { return 1; }
+    virtual void CreateParameterizationStep(int) { CreateParameterizationFields(); }
 
     // ---- helpers for the model frames ----
     void SetProduct_ID(TProduct_ID Value);
@@ -172,6 +206,9 @@ protected:
     void RefreshRegPropertyValue(int I);
     // Appends a group to RegGroupList (display order).
     void AddGroup(TfraGroupBase *Group);
+    // Where the groups live in the page: a group made with it as its owner
+    // is styled once, not again when it is put in the page.
+    QWidget *GroupParent() const { return FlytMain; }
     // Takes a group out of the frame for good: out of RegGroupList, its rows
     // out of the row dictionary, the group hidden and freed once control
     // returns to the event loop.
@@ -189,9 +226,18 @@ protected:
 private:
     template <class TFrame>
     friend TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Version);
+    template <class TFrame>
+    friend TFrame *CreateParamsControllerInSlices(QWidget *Owner, const TController_Version &Version, int SliceMs);
     // The creation steps that call the model's operations.
     void CreateFrame();
-    void PutFieldsInVertScroll();
+    void StartBuild(int SliceMs);
+    void BuildSlice();
+    void FinishCreation();
+    void DisposeSlice();
+    // Puts the groups added since the last call in the page; PolishNow
+    // styles them at once (inside a build's slice), else the event loop
+    // does it.
+    void PutFieldsInVertScroll(bool PolishNow = false);
     void FillRegDict(QObject *Parent);
     void NotifyParameterChanged();
     void VertScrollBox1Resize();
@@ -209,6 +255,12 @@ private:
     QHash<QString, TfraKeyValueBase *> FRegDict;
     bool FIsUpdatingController = false;
     bool FClosing = false;
+    bool FBuilt = false;
+    int FPlacedGroups = 0;        // of RegGroupList, already in the page
+    int FBuildStep = 0;
+    int FBuildSteps = 0;
+    int FSliceMs = 0;
+    QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice
     quint16 FSerial_Number = 0;
     TParamsDerivedValues FDerived;
     TToolBarLayout FToolBarLayout;
@@ -228,5 +280,15 @@ TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Versio
 {
     auto *frame = new TFrame(Owner, Version);
     static_cast<TfraParamsController *>(frame)->CreateFrame();
+    return frame;
+}
+
+// The same in slices of about SliceMs, from the event loop's next pass on;
+// the frame emits Built at the end.
+template <class TFrame>
+TFrame *CreateParamsControllerInSlices(QWidget *Owner, const TController_Version &Version, int SliceMs)
+{
+    auto *frame = new TFrame(Owner, Version);
+    static_cast<TfraParamsController *>(frame)->StartBuild(SliceMs);
     return frame;
 }

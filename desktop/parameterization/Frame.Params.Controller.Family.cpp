@@ -18,13 +18,27 @@ bool TfraControllerFamily::VersionValid() const
 
 void TfraControllerFamily::CreateParameterizationFields()
 {
-    SetProduct_ID(Def().ForcedProduct);
+    for (int step = 0; step < CreationSteps(); ++step)
+        CreateParameterizationStep(step);
+}
+
+int TfraControllerFamily::CreationSteps()
+{
+    return std::max(1, int(ModelGroups(FModel, VersionValid()).size()));
+}
+
+void TfraControllerFamily::CreateParameterizationStep(int Step)
+{
+    if (Step == 0)
+        SetProduct_ID(Def().ForcedProduct);
     const bool versionValid = VersionValid();
-    for (const TRegGroupKind kind : ModelGroups(FModel, versionValid)) {
-        TfraGroupTable *group = CreateRegGroup(kind, this, Product_ID(), versionValid);
-        FGroups.insert(kind, group);
-        AddGroup(group);
-    }
+    const auto kinds = ModelGroups(FModel, versionValid);
+    if (Step < 0 || Step >= int(kinds.size()))
+        return;
+    const TRegGroupKind kind = kinds[Step];
+    TfraGroupTable *group = CreateRegGroup(kind, GroupParent(), Product_ID(), versionValid);
+    FGroups.insert(kind, group);
+    AddGroup(group);
 }
 
 void TfraControllerFamily::FillRegPropertyList(int I)

@@ -59,6 +59,8 @@ protected:
     TfraControllerFamily(QWidget *Owner, const TController_Version &Version, TModelKind Model);
 
     void CreateParameterizationFields() override;
+    int CreationSteps() override;
+    void CreateParameterizationStep(int Step) override;
     void FillRegPropertyList(int I) override;
     void OnParameterChanged() override;
     void AuxiliarInputsInit() override;

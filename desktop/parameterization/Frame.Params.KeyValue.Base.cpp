@@ -2,9 +2,11 @@
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QResizeEvent>
 
 namespace {
@@ -18,6 +20,20 @@ QWidget *Cell(QWidget *Parent, const char *Name)
     auto *cell = new QWidget(Parent);
     cell->setObjectName(QLatin1String(Name));
     return cell;
+}
+
+// The alert mark's picture, drawn from its SVG once: a model frame makes
+// a hundred rows, and each would parse and render the file again.
+QPixmap AlertPixmap()
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("calvor.rowAlert.%1").arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QIcon(QString::fromLatin1(kAlertImage)).pixmap(22, 22);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 } // namespace
@@ -73,7 +89,7 @@ TfraKeyValueBase::TfraKeyValueBase(QWidget *Parent, const QString &KeyText)
     FimgAlert->setObjectName(QStringLiteral("imgAlert"));
     FimgAlert->setFixedWidth(AlertWidth);
     FimgAlert->setAlignment(Qt::AlignCenter);
-    FimgAlert->setPixmap(QIcon(QString::fromLatin1(kAlertImage)).pixmap(22, 22));
+    FimgAlert->setPixmap(AlertPixmap());
     auto *glow = new QGraphicsDropShadowEffect(FimgAlert);
     glow->setColor(Qt::white);
     glow->setOffset(0, 0);
@@ -98,7 +114,8 @@ TfraKeyValueBase::TfraKeyValueBase(QWidget *Parent, const QString &KeyText)
 void TfraKeyValueBase::SetEditor(QWidget *Editor)
 {
     FEditor = Editor;
-    Editor->setParent(FlytValue);
+    if (Editor->parentWidget() != FlytValue)
+        Editor->setParent(FlytValue);
     static_cast<QHBoxLayout *>(FlytValue->layout())->insertWidget(0, Editor, 1);
 }
 

@@ -60,7 +60,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
-    // Places the kind's editor in the new-value cell, left of the alert mark.
+    // Places the kind's editor in the new-value cell, left of the alert
+    // mark. Made with lytValue() as its parent, the editor is styled once.
     void SetEditor(QWidget *Editor);
     void SetAlert(bool Shown);
     QWidget *lytViewOnly() const { return FlytViewOnly; }

@@ -10,7 +10,7 @@
 TfraRegCombo::TfraRegCombo(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget;
+    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
     frame->setObjectName(QStringLiteral("fraValueCombo"));
     FcmbValue = new TComboBox(frame);
     FcmbValue->setObjectName(QStringLiteral("cmbValue"));

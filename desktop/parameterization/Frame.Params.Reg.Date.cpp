@@ -76,7 +76,7 @@ void TCheckDateEdit::SetReadOnly()
 TfraRegDate::TfraRegDate(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget;
+    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
     frame->setObjectName(QStringLiteral("fraValueDate"));
     FDateEditValue = new TCheckDateEdit(frame);
     FDateEditValue->setObjectName(QStringLiteral("DateEditValue"));

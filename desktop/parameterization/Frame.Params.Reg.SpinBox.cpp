@@ -31,7 +31,7 @@ public:
 TfraRegSpinBox::TfraRegSpinBox(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget;
+    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
     frame->setObjectName(QStringLiteral("fraValueSpinBox"));
     FSpinBoxValue = new TStepSpinBox(frame);
     FSpinBoxValue->setObjectName(QStringLiteral("SpinBoxValue"));

@@ -42,7 +42,7 @@ void TSwitchButton::paintEvent(QPaintEvent *)
 TfraRegSwitch::TfraRegSwitch(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget;
+    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
     frame->setObjectName(QStringLiteral("fraValueSwitch"));
     FswitchValue = new TSwitchButton(frame);
     FswitchValue->setObjectName(QStringLiteral("switchValue"));

@@ -10,7 +10,7 @@
 TfraRegTime::TfraRegTime(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget;
+    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
     frame->setObjectName(QStringLiteral("fraValueTime"));
     FTimeEditValue = new QTimeEdit(frame);
     FTimeEditValue->setObjectName(QStringLiteral("TimeEditValue"));

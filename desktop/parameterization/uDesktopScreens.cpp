@@ -12,7 +12,9 @@ TMainScreenFactory DesktopMainScreens()
     factory.CreateGensetList = [](QWidget *page) { return new TFrameGensetList(page); };
     factory.CreateGensetParameterization = [](QWidget *page) {
         auto *screen = new TFrameGensetParameterization(page);
-        screen->setModelFrameFactory(CreateModelFrame);
+        screen->setModelFrameFactory([](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
+            return CreateModelFrameInSlices(Product, Owner, Version, kFrameSliceMs);
+        });
         return screen;
     };
     return factory;

@@ -155,6 +155,12 @@ qint64 BootProtocolSimulator::bannerWaitUs() const
     return FBannerWaitUs;
 }
 
+std::chrono::steady_clock::time_point BootProtocolSimulator::firstBannerAt() const
+{
+    std::lock_guard lock(FMutex);
+    return FFirstBannerAt;
+}
+
 bool BootProtocolSimulator::waitFinished(int timeoutMs) const
 {
     QElapsedTimer clock;
@@ -179,10 +185,12 @@ void BootProtocolSimulator::run(ModuleSimulator::Line &line)
     // command mode).
     QElapsedTimer clock;
     clock.start();
+    // Looked at often: the banner is due as soon as the speed is set, and
+    // the time the simulator takes to notice is not the program's.
     while (line.baudRate() != BOOT_BAUD_RATE) {
         if (stopRequested(line) || clock.elapsed() > 5000)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (int number = 0;; ++number) {
         const Step step = session(line, number);
@@ -214,6 +222,10 @@ BootProtocolSimulator::Step BootProtocolSimulator::session(ModuleSimulator::Line
     // Banner until the start request.
     QElapsedTimer clock;
     clock.start();
+    {
+        std::lock_guard lock(FMutex);
+        FFirstBannerAt = std::chrono::steady_clock::now();
+    }
     for (;;) {
         if (stopRequested(line))
             return Step::Stop;
@@ -221,7 +233,7 @@ BootProtocolSimulator::Step BootProtocolSimulator::session(ModuleSimulator::Line
             return Step::Stop; // the program went back to command speed
         FReplyIndex = 0;
         const qint64 bannerAtUs = clock.nsecsElapsed() / 1000;
-        send(line, Banner);
+        send(line, Banner, Sent::Unasked);
         const QByteArray start = readExactly(line, 1, bannerMs);
         if (start == "B") {
             std::lock_guard lock(FMutex);
@@ -318,7 +330,7 @@ QByteArray BootProtocolSimulator::readExactly(ModuleSimulator::Line &line, int n
     return taken;
 }
 
-bool BootProtocolSimulator::send(ModuleSimulator::Line &line, const QByteArray &reply)
+bool BootProtocolSimulator::send(ModuleSimulator::Line &line, const QByteArray &reply, Sent sent)
 {
     ReplyFilter filter;
     int chunk, gap;
@@ -337,7 +349,9 @@ bool BootProtocolSimulator::send(ModuleSimulator::Line &line, const QByteArray &
     for (qsizetype at = 0; at < bytes.size(); at += step) {
         if (at > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(gap));
-        if (!line.write(bytes.mid(at, step)))
+        const QByteArray piece = bytes.mid(at, step);
+        // Later chunks keep the gap the fault asked for.
+        if (!(sent == Sent::Answer && at == 0 ? line.answer(piece) : line.write(piece)))
             return false;
     }
     FSentAt = std::chrono::steady_clock::now();

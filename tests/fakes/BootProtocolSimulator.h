@@ -69,6 +69,8 @@ public:
     // How long the last session's banner went unanswered: from its first
     // banner to the one the program answered (0 when it took the first).
     qint64 bannerWaitUs() const;
+    // When the last session sent its first banner.
+    std::chrono::steady_clock::time_point firstBannerAt() const;
     // Waits (processing nothing) until finished or timeoutMs passed.
     bool waitFinished(int timeoutMs) const;
 
@@ -80,7 +82,9 @@ private:
     Step session(ModuleSimulator::Line &line, int sessionNumber);
     // Reads exactly n bytes at 115200 within timeoutMs; empty on time-out.
     QByteArray readExactly(ModuleSimulator::Line &line, int n, int timeoutMs);
-    bool send(ModuleSimulator::Line &line, const QByteArray &reply);
+    // The banner is sent unasked; everything else answers what came last.
+    enum class Sent { Unasked, Answer };
+    bool send(ModuleSimulator::Line &line, const QByteArray &reply, Sent sent = Sent::Answer);
     void waitForQuiet(ModuleSimulator::Line &line, int quietMs);
     bool stopRequested(const ModuleSimulator::Line &line) const { return FStop || line.stopRequested(); }
 
@@ -112,6 +116,7 @@ private:
     int FWrongSpeedBytes = 0;
     QList<qint64> FTurnaroundsUs;
     qint64 FBannerWaitUs = 0;
+    std::chrono::steady_clock::time_point FFirstBannerAt {};
 
     // Simulator thread only.
     QByteArray FRest;   // bytes read beyond what a step needed

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 
 using namespace ModuleProtocol;
@@ -11,6 +13,8 @@ using namespace ModuleProtocol;
 namespace {
 
 constexpr int INPUT_LIMIT = 4096;
+// Messages whose lateness is kept one by one (a long demo run keeps going).
+constexpr qsizetype LATENESS_LIMIT = 1 << 16;
 
 QByteArray DefaultBasicRecord()
 {
@@ -44,6 +48,11 @@ QByteArray ModuleSimulator::Line::read(int timeoutMs, int minBytes)
 bool ModuleSimulator::Line::write(const QByteArray &bytes)
 {
     return FOwner.writeRaw(bytes);
+}
+
+bool ModuleSimulator::Line::answer(const QByteArray &bytes)
+{
+    return FOwner.writeRaw(bytes, From::LastReceived);
 }
 
 int ModuleSimulator::Line::baudRate() const
@@ -140,6 +149,15 @@ void ModuleSimulator::setPacing(bool paced)
     FPaced = paced;
 }
 
+bool ModuleSimulator::setRealTime(bool realTime)
+{
+    if (!FThread.joinable())
+        return false;
+    sched_param param {};
+    param.sched_priority = realTime ? sched_get_priority_min(SCHED_FIFO) : 0;
+    return pthread_setschedparam(FThread.native_handle(), realTime ? SCHED_FIFO : SCHED_OTHER, &param) == 0;
+}
+
 void ModuleSimulator::injectDiscardedFrame()
 {
     std::lock_guard lock(FMutex);
@@ -181,6 +199,7 @@ void ModuleSimulator::clearReceived()
     std::lock_guard lock(FMutex);
     FReceived.clear();
     FWrittenRecords.clear();
+    FLatenessUs.clear();
 }
 
 void ModuleSimulator::run()
@@ -340,7 +359,9 @@ void ModuleSimulator::reply(quint8 command, const QByteArray &frame)
     for (qsizetype at = 0; at < bytes.size() && !FStop; at += step) {
         if (at > 0)
             sleepMs(gapMs);
-        writeRaw(bytes.mid(at, step));
+        // Only an answer given at once is due when the frame has ended; a
+        // delayed or split one keeps the timing the fault asked for.
+        writeRaw(bytes.mid(at, step), at == 0 && delayMs == 0 ? From::LastReceived : From::Now);
         if (at == 0)
             for (int i = 0; i < inject; ++i)
                 writeRaw(DiscardedModbusFrame());
@@ -354,7 +375,7 @@ void ModuleSimulator::noteReceived(qsizetype bytes, std::chrono::steady_clock::t
     FRxPace.schedule(bytes, FPty.slaveBaudRate(), at);
 }
 
-bool ModuleSimulator::writeRaw(const QByteArray &bytes)
+bool ModuleSimulator::writeRaw(const QByteArray &bytes, From from)
 {
     bool paced;
     {
@@ -364,19 +385,28 @@ bool ModuleSimulator::writeRaw(const QByteArray &bytes)
     if (!paced)
         return FPty.write(bytes);
     // Slices of a few bytes, each handed over once the line would have
-    // carried it, counted from when the answer could start: not before the
-    // message it answers has ended, nor before what went out before it.
+    // carried it, counted from when the bytes could start: an answer when
+    // the message it answers has ended, anything after what went out before.
     constexpr qsizetype SLICE = 16;
     const int baud = FPty.slaveBaudRate();
-    const auto start = std::max(std::chrono::steady_clock::now(), FRxPace.freeAt);
+    const auto now = std::chrono::steady_clock::now();
+    const bool answering = from == From::LastReceived && FRxPace.freeAt != std::chrono::steady_clock::time_point {};
+    const auto start = answering ? FRxPace.freeAt : now;
+    std::chrono::nanoseconds late {0};
     for (qsizetype at = 0; at < bytes.size(); at += SLICE) {
         const QByteArray slice = bytes.mid(at, SLICE);
         const auto due = FTxPace.schedule(slice.size(), baud, start);
         waitUntil(due);
-        FLateNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - due).count();
+        // What counts is when the message's last byte is out: an earlier
+        // slice that was late only matters through the ones after it.
+        late = std::max(std::chrono::steady_clock::now() - due, std::chrono::steady_clock::duration::zero());
         if (!FPty.write(slice))
             return false;
     }
+    FLateNs += late.count();
+    std::lock_guard lock(FMutex);
+    if (FLatenessUs.size() < LATENESS_LIMIT)
+        FLatenessUs.append(late.count() / 1000);
     return true;
 }
 
@@ -393,6 +423,12 @@ void ModuleSimulator::waitUntil(std::chrono::steady_clock::time_point due)
 qint64 ModuleSimulator::lateUs() const
 {
     return FLateNs / 1000;
+}
+
+QList<qint64> ModuleSimulator::latenessUs() const
+{
+    std::lock_guard lock(FMutex);
+    return FLatenessUs;
 }
 
 void ModuleSimulator::sleepMs(int ms) const

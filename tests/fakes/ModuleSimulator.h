@@ -10,11 +10,12 @@
 // discarded Modbus frame injected into a reply, and any wrong answer through
 // a reply filter. With pacing on, every byte takes its time on the line
 // (10 bits per byte at the speed the program set), both ways: an answer
-// starts once the message it answers has ended on the line, and its last
-// byte is handed over when the line would have carried it. The times are
-// a schedule of deadlines counted from each message's start, so a late
-// wake-up of the simulator's thread delays only the bytes due then and is
-// not added to every byte that follows.
+// starts once the message it answers has ended on the line (a real module
+// answers on the wire at once), and its last byte is handed over when the
+// line would have carried it. The times are a schedule of deadlines counted
+// from the end of the message answered, so the simulator's own work and a
+// late wake-up of its thread delay only the bytes due then, are not added
+// to every byte that follows, and are counted as its lateness.
 //
 // After a restart (echoed, or answered as the reply filter says), a boot
 // handler (when set) is given the line on the simulator's thread, as the
@@ -45,8 +46,11 @@ public:
     public:
         // What arrives within timeoutMs (early once minBytes have arrived).
         QByteArray read(int timeoutMs, int minBytes = 1);
-        // Writes all bytes, paced at the line rate when pacing is on.
+        // Writes all bytes, paced at the line rate when pacing is on: write()
+        // from now, as the module speaks up unasked (a banner); answer()
+        // from the end of what it received last, as an answer to it.
         bool write(const QByteArray &bytes);
+        bool answer(const QByteArray &bytes);
         // The speed the program drives the line at, 0 when unknown.
         int baudRate() const;
         // True once the simulator is being stopped: the handler should return.
@@ -89,6 +93,11 @@ public:
     void setInjectDiscardedFrames(int count);          // that many copies after the first chunk
     void setReplyFilter(ReplyFilter filter);
     void setPacing(bool paced);
+    // Runs the simulator's thread at a real-time priority, where the system
+    // allows it, so that the machine's load does not make the module late
+    // (a real module answers on the wire, whatever the PC is doing). False
+    // when refused; pacing then still works, only less punctually.
+    bool setRealTime(bool realTime);
     // Sends the discarded Modbus frame now, unasked.
     void injectDiscardedFrame();
     // The module is unplugged: the line is gone for good. For the
@@ -103,10 +112,12 @@ public:
     int restartCount() const;
     int wrongSpeedFrames() const;               // frames ignored for the line speed
     void clearReceived();
-    // How late paced bytes were handed over, in all, after the time the line
-    // would have carried them: the simulator's own share of a paced
+    // How late paced messages ended, in all, after the time the line would
+    // have carried their last byte: the simulator's own share of a paced
     // transfer's time.
     qint64 lateUs() const;
+    // The same, message by message (each one paced since the last clear).
+    QList<qint64> latenessUs() const;
 
 private:
     // One direction of the line: when it will have carried everything
@@ -129,7 +140,9 @@ private:
     void reply(quint8 command, const QByteArray &frame);
     // Bytes read from the program at that time, on the line's schedule.
     void noteReceived(qsizetype bytes, std::chrono::steady_clock::time_point at);
-    bool writeRaw(const QByteArray &bytes);
+    // Answers start at the end of what was received last, other bytes now.
+    enum class From { Now, LastReceived };
+    bool writeRaw(const QByteArray &bytes, From from = From::Now);
     void waitUntil(std::chrono::steady_clock::time_point due);
     void sleepMs(int ms) const;
 
@@ -154,6 +167,7 @@ private:
     QList<QByteArray> FWrittenRecords;
     int FRestarts = 0;
     int FWrongSpeed = 0;
+    QList<qint64> FLatenessUs;
 
     // Simulator thread only.
     QByteArray FInput;

@@ -32,9 +32,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -165,6 +167,49 @@ class tst_GensetParameterization : public QObject
         TRegWordList values = *screen->Lists().Values;
         values[0] = Value;
         Frame()->SetNewValues(values);
+    }
+
+    // The fake server answers the family's lists for the genset.
+    void AddFamilyGenset(qint32 id, quint16 product)
+    {
+        fleet->addPanelFamilies();
+        if (!fleet->genset(id)) {
+            FakeGenset genset;
+            genset.Id = id;
+            genset.Name = QStringLiteral("Gerador %1").arg(id);
+            genset.SerialNumber = QStringLiteral("E2000001%1A").arg(id);
+            genset.Product = product;
+            fleet->addGenset(genset);
+        }
+        params->setLists(id, FakeControllerParameterLists(product, TController_Version(fleet->versionBlock(id)).Is_Valid()));
+    }
+
+    // Model frames made a group a slice, as the program makes them; Made
+    // sees each frame as it is made.
+    void UseSlicedFrames(std::function<void(TfraParamsController *)> Made)
+    {
+        screen->setModelFrameFactory([Made](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
+            TfraParamsController *frame = CreateModelFrameInSlices(Product, Owner, Version, 0);
+            if (frame)
+                Made(frame);
+            return frame;
+        });
+    }
+
+    // Runs Action from the event loop once Frame has made some of its
+    // groups and not yet all.
+    void MidBuild(TfraParamsController *Frame, std::function<void()> Action)
+    {
+        auto *watch = new QTimer(Frame);
+        watch->setInterval(0);
+        connect(watch, &QTimer::timeout, this, [Frame, watch, Action] {
+            if (Frame->RegGroupList().size() < 2)
+                return;
+            watch->stop();
+            if (!Frame->IsBuilt())
+                Action();
+        });
+        watch->start();
     }
 
 private slots:
@@ -404,6 +449,69 @@ private slots:
         QVERIFY(!screen->fraStatusPanelGauge()->Is_Running());
         QVERIFY(shown.isEmpty());
         QCOMPARE(screen->tabitemParameterization()->findChildren<TfraParamsController *>().size(), 0);
+    }
+
+    // Another genset opened while the first one's frame is still being
+    // made: the screen ends with the new genset's frame alone, given to
+    // the panel, and the first frame is freed.
+    void switchMidBuildEndsWithTheNewGensetsFrame()
+    {
+        AddFamilyGenset(101, 12);
+        AddFamilyGenset(111, 15);
+        QPointer<TfraParamsController> first;
+        bool switched = false;
+        UseSlicedFrames([&](TfraParamsController *frame) {
+            if (switched || first)
+                return; // the second genset's frame is made in peace
+            first = frame;
+            MidBuild(frame, [&] {
+                switched = true;
+                screen->Init(EntryOf(111), TProduct_ID(15));
+            });
+        });
+        screen->Init(EntryOf(101), PID_12);
+        QTRY_VERIFY_WITH_TIMEOUT(switched, 20000);
+        QVERIFY(Idle());
+        QVERIFY(Frame());
+        QVERIFY(Frame()->IsBuilt());
+        QCOMPARE(int(Frame()->Product_ID()), 15);
+        QCOMPARE(screen->CalvorInfo().GetID(), 111);
+        QVERIFY(screen->fraStatusPanelGauge()->Is_Running());
+        QCOMPARE(screen->fraStatusPanelGauge()->FrameParamsController(),
+                 static_cast<const IParamsDerivedValues *>(Frame()));
+        QCOMPARE(Frame()->RegValuesList(), screen->Lists().Values);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(screen->tabitemParameterization()->findChildren<TfraParamsController *>(),
+                 QList<TfraParamsController *>({Frame()}));
+        QVERIFY(shown.isEmpty());
+    }
+
+    // Leaving while the frame is being made: nothing is left, and nothing
+    // of that build comes back later.
+    void leavingMidBuildLeavesNoFrame()
+    {
+        AddFamilyGenset(101, 12);
+        QPointer<TfraParamsController> made;
+        bool left = false;
+        UseSlicedFrames([&](TfraParamsController *frame) {
+            if (made)
+                return;
+            made = frame;
+            MidBuild(frame, [&] {
+                left = true;
+                screen->CloseAll();
+            });
+        });
+        screen->Init(EntryOf(101), PID_12);
+        QTRY_VERIFY_WITH_TIMEOUT(left, 20000);
+        QVERIFY(!screen->IsBusy());
+        QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
+        QTRY_VERIFY(made.isNull());
+        QTest::qWait(100);
+        QVERIFY(!Frame());
+        QVERIFY(!screen->fraStatusPanelGauge()->Is_Running());
+        QVERIFY(screen->tabitemParameterization()->findChildren<TfraParamsController *>().isEmpty());
+        QVERIFY(shown.isEmpty());
     }
 
     // ---- reload and write ----

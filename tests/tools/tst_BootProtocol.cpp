@@ -7,6 +7,7 @@
 #include "ModuleSimulator.h"
 #include "RecordingNotifier.h"
 #include "uBootTransfer.h"
+#include "uModulePort.h"
 #include "uModuleProtocol.h"
 #include "uModuleSettings.h"
 
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -81,6 +83,7 @@ private slots:
     void echoStartsBootAtOnce();
     void silenceInBootPhase();
     void portLostMidTransfer();
+    void droppedMidTransferReleasesThePort();
     void wrongReplySessions_data();
     void wrongReplySessions();
     void unknownFirstBlock();
@@ -284,6 +287,32 @@ void tst_BootProtocol::portLostMidTransfer()
     const double used = ProcessCpuSeconds() - before;
     QVERIFY2(used < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(used)));
     QCOMPARE(notifier->Messages.size(), 1);
+}
+
+void tst_BootProtocol::droppedMidTransferReleasesThePort()
+{
+    ScopedRecordingNotifier notifier;
+    ModuleSimulator module;
+    BootProtocolSimulator boot(module);
+    boot.setSilentAfter(4); // banner, hardware, acknowledgement, first request; then nothing
+    boot.setBannerInterval(10000);
+    auto transfer = std::make_unique<TBootTransfer>();
+    // Far beyond the test's wait: only the drop can end the session.
+    transfer->SetBootSilenceTimeoutMs(600000);
+    QVERIFY(transfer->ChoosePort(module.portName()));
+    QVERIFY(transfer->Send(WriteFile(Image(3))));
+    QTRY_COMPARE_WITH_TIMEOUT(boot.flashLoaderHead(), Image(3).left(23), 20000);
+
+    // The window closes while the boot phase waits for the silent module:
+    // the session is woken, not waited for until its silence ends, and the
+    // port is closed once the transfer is gone.
+    QElapsedTimer clock;
+    clock.start();
+    transfer.reset();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QSerialPort port;
+    QVERIFY(ModulePort::Open(port, module.portName(), TBootTransfer::BootBaudRate));
+    QVERIFY(notifier->Messages.isEmpty());
 }
 
 void tst_BootProtocol::wrongReplySessions_data()

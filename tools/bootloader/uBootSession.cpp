@@ -4,6 +4,13 @@
 #include "uModulePort.h"
 #include "uModuleSettings.h"
 
+#include <cerrno>
+#include <cstdint>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace {
 
 // The port never buffers more than this; the protocol never needs as much.
@@ -14,23 +21,13 @@ constexpr qint64 PortReadBufferSize = 4096;
 TBootSession::TBootSession(QObject *parent)
     : QObject(parent)
     , FPort(this)
-    , FSilenceTimer(this)
     , FProtocol(ModuleSettings::HardwareCompatibility(), ModuleSettings::HandshakeAnswer())
+    , FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     FPort.setReadBufferSize(PortReadBufferSize);
-    connect(&FPort, &QSerialPort::readyRead, this, &TBootSession::RxChar);
+    // Raised inside the port's own calls in Run(): only noted there, and
+    // acted on once the call has returned.
     connect(&FPort, &QSerialPort::errorOccurred, this, &TBootSession::PortError);
-    // A long block takes its time on the line: the module's silence is
-    // counted from the last byte that left, not from the write call.
-    connect(&FPort, &QSerialPort::bytesWritten, this, [this] {
-        if (FSilenceTimer.isActive())
-            FSilenceTimer.start(FSilenceTimeoutMs);
-    });
-    FSilenceTimer.setSingleShot(true);
-    connect(&FSilenceTimer, &QTimer::timeout, this, [this] {
-        if (FActive)
-            Fail(TBootTransfer::CommunicationErrorText);
-    });
 
     FProtocol.OnSend = [this](const QByteArray &bytes) { SendBootBytes(bytes); };
     FProtocol.OnReopenPort = [this] { ReopenPort(); };
@@ -39,26 +36,93 @@ TBootSession::TBootSession(QObject *parent)
     FProtocol.OnGiveUp = [this] { Fail(TBootTransfer::CommunicationErrorText); };
 }
 
+TBootSession::~TBootSession()
+{
+    if (FWakeFd >= 0)
+        ::close(FWakeFd);
+}
+
 void TBootSession::Start(int session, const QString &portName, const TFirmwareImage &image, int silenceTimeoutMs)
 {
     Stop();
     FSession = session;
+    if (Cancelled())
+        return;
     FPortName = portName;
     FSilenceTimeoutMs = silenceTimeoutMs;
     FProtocol.Start(image);
+    FLineLost = false;
     if (!ModulePort::Open(FPort, FPortName, BootBaudRate)) {
         Fail(FPort.errorString(), true);
         return;
     }
     FActive = true;
-    FSilenceTimer.start(FSilenceTimeoutMs);
+    FSilence.setRemainingTime(FSilenceTimeoutMs);
+    Run();
 }
 
 void TBootSession::Stop()
 {
     FActive = false;
-    FSilenceTimer.stop();
     FPort.close();
+}
+
+void TBootSession::Cancel(int lastCancelled)
+{
+    int was = FCancelledUpTo.load();
+    while (was < lastCancelled && !FCancelledUpTo.compare_exchange_weak(was, lastCancelled)) {
+    }
+    const std::uint64_t one = 1;
+    if (FWakeFd >= 0 && ::write(FWakeFd, &one, sizeof one) < 0) {
+        // Already woken (the counter is full): nothing to add.
+    }
+}
+
+void TBootSession::Run()
+{
+    constexpr short Broken = POLLHUP | POLLERR | POLLNVAL;
+    while (FActive) {
+        if (Cancelled()) {
+            Stop();
+            return;
+        }
+        if (FSilence.hasExpired()) {
+            Fail(TBootTransfer::CommunicationErrorText);
+            return;
+        }
+        // A long block the driver could not take at once goes on as the
+        // port can take more.
+        const short wanted = short(POLLIN | (FPort.bytesToWrite() > 0 ? POLLOUT : 0));
+        pollfd fds[2] = {{int(FPort.handle()), wanted, 0}, {FWakeFd, POLLIN, 0}};
+        const int waitMs = int(qBound(qint64(1), FSilence.remainingTime(), qint64(FSilenceTimeoutMs)));
+        const int ready = ::poll(fds, FWakeFd >= 0 ? 2 : 1, waitMs);
+        if (ready < 0 && errno != EINTR) {
+            Fail(TBootTransfer::CommunicationErrorText);
+            return;
+        }
+        if (ready <= 0)
+            continue;
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t count = 0;
+            if (::read(FWakeFd, &count, sizeof count) < 0) {
+                // Drained by an earlier turn: nothing to do.
+            }
+        }
+        if (fds[0].revents & POLLOUT) {
+            FPort.flush();
+            // The module's silence is counted from the last byte that left.
+            FSilence.setRemainingTime(FSilenceTimeoutMs);
+        }
+        if (fds[0].revents & (POLLIN | Broken)) {
+            // The port reads what came (and notes a failure) without waiting.
+            FPort.waitForReadyRead(0);
+            RxChar();
+        }
+        // A port that fails while open (the adapter pulled, the device
+        // closed) gives nothing more: the transfer ends at once.
+        if (FActive && (FLineLost || (fds[0].revents & Broken)))
+            Fail(TBootTransfer::CommunicationErrorText);
+    }
 }
 
 void TBootSession::RxChar()
@@ -66,7 +130,7 @@ void TBootSession::RxChar()
     const QByteArray bytes = FPort.readAll();
     if (bytes.isEmpty() || !FActive)
         return;
-    FSilenceTimer.start(FSilenceTimeoutMs);
+    FSilence.setRemainingTime(FSilenceTimeoutMs);
     // Replies are answered one at a time, in order, here on the port's thread.
     if (const std::optional<QByteArray> reply = FProtocol.TakeReply(bytes))
         FProtocol.ProcessBootReply(*reply);
@@ -77,7 +141,7 @@ void TBootSession::SendBootBytes(const QByteArray &bytes)
     if (!FActive)
         return;
     ModulePort::WriteFrame(FPort, bytes);
-    FSilenceTimer.start(FSilenceTimeoutMs);
+    FSilence.setRemainingTime(FSilenceTimeoutMs);
 }
 
 void TBootSession::ReopenPort()
@@ -87,6 +151,7 @@ void TBootSession::ReopenPort()
         Fail(FPort.errorString(), true);
         return;
     }
+    FLineLost = false;
     FProtocol.ClearReceiveBuffer();
 }
 
@@ -104,17 +169,6 @@ void TBootSession::Fail(const QString &message, bool asError)
 
 void TBootSession::PortError(QSerialPort::SerialPortError error)
 {
-    if (!FActive || !ModulePort::IsLineLost(error))
-        return;
-    // A port that fails while open (the adapter pulled, the device closed)
-    // gives nothing more; left open, it would wake the event loop for ever.
-    // Not from inside the port's own notification, which closing it would
-    // pull out from under it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, session = FSession] {
-            if (FActive && FSession == session)
-                Fail(TBootTransfer::CommunicationErrorText);
-        },
-        Qt::QueuedConnection);
+    if (FActive && ModulePort::IsLineLost(error))
+        FLineLost = true;
 }

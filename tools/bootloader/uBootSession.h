@@ -6,6 +6,11 @@
 // failure) goes back to it through the signals, which carry the number of
 // the session so that a late signal of an earlier one is told apart.
 //
+// While a session runs, its thread waits for the port itself (a blocking
+// wait with the silence deadline) instead of turning an event loop: a reply
+// is read and answered in one wake-up, without a notifier and a timer to
+// dispatch first. Cancel() wakes that wait from any thread.
+//
 // The boot protocol has no time-out of its own; a module that stops
 // answering for the silence time ends the session with the communication
 // message, so a transfer never hangs. A port that fails while open ends it
@@ -14,10 +19,12 @@
 #include "uBootProtocol.h"
 #include "uFirmwareImage.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QTimer>
+
+#include <atomic>
 
 class TBootSession : public QObject
 {
@@ -27,12 +34,18 @@ public:
     static constexpr qint32 BootBaudRate = 115200;
 
     explicit TBootSession(QObject *parent = nullptr);
+    ~TBootSession() override;
 
     // Both run on the session's thread (queue them from elsewhere).
-    // Opens the port and waits for the module's banner.
+    // Opens the port, waits for the module's banner and carries the session
+    // through to its end (finished, failed or cancelled) before returning.
     void Start(int session, const QString &portName, const TFirmwareImage &image, int silenceTimeoutMs);
     // Closes the port; replies that still come are not answered.
     void Stop();
+
+    // From any thread: every session numbered up to lastCancelled ends at
+    // once (or does not begin), without a signal.
+    void Cancel(int lastCancelled);
 
 signals:
     void Progress(int session, int value);
@@ -40,6 +53,9 @@ signals:
     void Failed(int session, const QString &message, bool asError);
 
 private:
+    // The session's loop: one wait on the port (and on Cancel()) per turn.
+    void Run();
+    bool Cancelled() const { return FSession <= FCancelledUpTo.load(); }
     void RxChar();
     void SendBootBytes(const QByteArray &bytes);
     void ReopenPort();
@@ -48,10 +64,13 @@ private:
     void PortError(QSerialPort::SerialPortError error);
 
     QSerialPort FPort;
-    QTimer FSilenceTimer;
     TBootProtocol FProtocol;
     QString FPortName;
     int FSession = 0;
     int FSilenceTimeoutMs = 5000;
+    QDeadlineTimer FSilence;
     bool FActive = false;
+    bool FLineLost = false;
+    std::atomic<int> FCancelledUpTo {0};
+    int FWakeFd = -1; // written by Cancel(), waited on with the port
 };

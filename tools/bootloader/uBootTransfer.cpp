@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <chrono>
+#include <limits>
+
 namespace {
 
 // Neither port buffers more than this; the protocol never needs as much.
@@ -24,16 +27,20 @@ TBootTransfer::TBootTransfer(QObject *parent)
     connect(&ComPort19200, &QSerialPort::errorOccurred, this, &TBootTransfer::PortError);
     TimerInitBoot.setSingleShot(true);
     TimerInitBoot.setInterval(InitBootDelayMs);
+    // 100 ms means 100 ms: a coarse timer may fire 5 % off either way.
+    TimerInitBoot.setTimerType(Qt::PreciseTimer);
     connect(&TimerInitBoot, &QTimer::timeout, this, &TBootTransfer::TimerInitBootTimer);
 }
 
 TBootTransfer::~TBootTransfer()
 {
     if (FRestartWait)
-        FRestartWait->Cancelled = true;
+        FRestartWait->Set(FRestartWait->Cancelled);
     if (FBootSession) {
         // The session is stopped and deleted on its own thread, where its
-        // port and timer live; the thread then ends.
+        // port lives; the thread then ends. A session still running is woken
+        // first, so that the stop does not wait for it.
+        FBootSession->Cancel(std::numeric_limits<int>::max());
         QMetaObject::invokeMethod(FBootSession, &TBootSession::Stop, Qt::BlockingQueuedConnection);
         FBootSession->deleteLater();
         FBootThread.quit();
@@ -69,6 +76,8 @@ bool TBootTransfer::Send(const QString &fileName)
     emit ProgressChanged(0);
     SetRunning(true);
     StopBootSession();
+    // Ready before the restart phase, so that the boot phase starts on time.
+    EnsureBootSession();
     try {
         SendResetCommand();
     } catch (const std::exception &) {
@@ -93,7 +102,7 @@ void TBootTransfer::Fail(const QString &message, bool asError)
     StopBootSession();
     ComPort19200.close();
     if (FRestartWait)
-        FRestartWait->Cancelled = true;
+        FRestartWait->Set(FRestartWait->Cancelled);
     SetRunning(false);
     emit ProgressChanged(0);
     if (asError)
@@ -115,8 +124,9 @@ void TBootTransfer::SendResetCommand()
 
 void TBootTransfer::StartRestartWait()
 {
-    // The wait polls on a pool thread; the echo itself is seen here, on the
-    // user-interface thread, which only sets the flag.
+    // The wait runs on a pool thread; the echo itself is seen here, on the
+    // user-interface thread, which only sets the flag (and wakes the wait,
+    // so that the boot phase follows the echo by the 100 ms, not more).
     auto wait = std::make_shared<TRestartWait>();
     FRestartWait = wait;
     const int timeoutMs = FRestartTimeoutMs;
@@ -124,8 +134,9 @@ void TBootTransfer::StartRestartWait()
         [wait, timeoutMs] {
             QElapsedTimer stopWatch;
             stopWatch.start();
+            std::unique_lock lock(wait->Mutex);
             while (!wait->ResetOk && !wait->Cancelled && stopWatch.elapsed() < timeoutMs)
-                QThread::msleep(1);
+                wait->Changed.wait_for(lock, std::chrono::milliseconds(1));
             return bool(wait->ResetOk);
         },
         [this, wait](const bool &) {
@@ -153,7 +164,7 @@ void TBootTransfer::ComPort19200RxChar()
     FReceivedChar = true;
     FReceivedMsg.Append(bytes);
     if (FReceivedMsg.TakeRestartEcho() && FRestartWait)
-        FRestartWait->ResetOk = true;
+        FRestartWait->Set(FRestartWait->ResetOk);
 }
 
 void TBootTransfer::TimerInitBootTimer()
@@ -165,7 +176,7 @@ void TBootTransfer::TimerInitBootTimer()
         Fail(CommunicationErrorText);
 }
 
-void TBootTransfer::StartBootSession()
+void TBootTransfer::EnsureBootSession()
 {
     if (!FBootSession) {
         FBootSession = new TBootSession;
@@ -179,6 +190,11 @@ void TBootTransfer::StartBootSession()
         FBootThread.setObjectName(QStringLiteral("boot port"));
         FBootThread.start();
     }
+}
+
+void TBootTransfer::StartBootSession()
+{
+    EnsureBootSession();
     QMetaObject::invokeMethod(FBootSession,
                               [session = FBootSession, number = ++FSessionNumber, portName = FPortName,
                                image = FImage, silenceMs = FBootSilenceTimeoutMs] {
@@ -191,6 +207,8 @@ void TBootTransfer::StopBootSession()
     if (!FBootSession)
         return;
     ++FSessionNumber; // whatever the session still reports is stale now
+    // A running session waits for its port on its thread: woken at once.
+    FBootSession->Cancel(FSessionNumber);
     QMetaObject::invokeMethod(FBootSession, [session = FBootSession] { session->Stop(); });
 }
 

@@ -22,7 +22,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class TBootSession;
 
@@ -71,10 +73,22 @@ signals:
     void Finished();
 
 private:
+    // The restart wait's flags, set on the user-interface thread; the wait
+    // checks them every 1 ms and is woken at once when one is set.
     struct TRestartWait
     {
         std::atomic<bool> ResetOk {false};
         std::atomic<bool> Cancelled {false};
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        void Set(std::atomic<bool> &flag)
+        {
+            {
+                std::lock_guard lock(Mutex);
+                flag = true;
+            }
+            Changed.notify_all();
+        }
     };
 
     void SetRunning(bool running);
@@ -86,6 +100,7 @@ private:
     void StartRestartWait();
     void RestartWaitEnded();
     void TimerInitBootTimer();
+    void EnsureBootSession();
     void StartBootSession();
     void StopBootSession();
     void ComPort19200RxChar();
