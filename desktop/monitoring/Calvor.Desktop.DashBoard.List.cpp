@@ -11,13 +11,14 @@
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include <exception>
 
@@ -132,32 +133,51 @@ void TFrameDashboardList::StopAll()
 
 void TFrameDashboardList::CloseAll()
 {
+    CloseAllThen({});
+}
+
+void TFrameDashboardList::CloseAllThen(std::function<void()> Closed)
+{
     FIs_Running = false;
     if (FDashBoardTimer)
         FDashBoardTimer->stop();
     FksLoadingIndicator1->HideLoading();
-    if (!FThreadRest)
+    if (Closed)
+        FClosed.append(std::move(Closed));
+    if (!FThreadRest) {
+        ClosingEnded();
         return;
-    // The exchange cannot be cut short; it ends within its time-out. Queued
-    // events run meanwhile (the answer arrives as one), user input does not.
-    QEventLoop waiting;
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    connect(&giveUp, &QTimer::timeout, &waiting, &QEventLoop::quit);
-    giveUp.start(FTimings.RequestTimeoutMs + 2000);
-    QPointer<QEventLoop> guard(&waiting);
-    const QPointer<QObject> request(FThreadRest.get());
-    auto *watcher = new QTimer(&waiting);
-    connect(watcher, &QTimer::timeout, &waiting, [guard, request] {
-        if (guard && !request)
-            guard->quit();
-    });
-    watcher->start(5);
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    // Still no end: the answer, should it come, is dropped.
-    FThreadRest.reset();
+    }
+    // The exchange cannot be cut short; it ends within its time-out, and
+    // its answer is still shown when it comes meanwhile.
+    if (!FCloseDeadline) {
+        FCloseDeadline = new QTimer(this);
+        FCloseDeadline->setObjectName("FCloseDeadline");
+        FCloseDeadline->setSingleShot(true);
+        connect(FCloseDeadline, &QTimer::timeout, this, [this] {
+            // Still no end: the answer, should it come, is dropped.
+            FThreadRest.reset();
+            ClosingEnded();
+        });
+    }
+    if (!FCloseDeadline->isActive())
+        FCloseDeadline->start(FTimings.RequestTimeoutMs + 2000);
+}
+
+bool TFrameDashboardList::IsClosing() const
+{
+    return FCloseDeadline && FCloseDeadline->isActive();
+}
+
+void TFrameDashboardList::ClosingEnded()
+{
+    if (FCloseDeadline)
+        FCloseDeadline->stop();
     // A refusal that arrived meanwhile brought the overlay back.
     FksLoadingIndicator1->HideLoading();
+    const QList<std::function<void()>> closed = std::exchange(FClosed, {});
+    for (const std::function<void()> &then : closed)
+        then();
 }
 
 void TFrameDashboardList::DoDashBoardOnTimer()
@@ -194,6 +214,8 @@ void TFrameDashboardList::RequestThreadTerminated()
         FDashBoardTimer->stop(); // the countdown starts again from now
         FDashBoardTimer->start();
     }
+    if (IsClosing())
+        ClosingEnded();
 }
 
 void TFrameDashboardList::DevicesListReceived(int StatusCode, const QByteArray &Content)

@@ -13,8 +13,10 @@
 #include "uMainScreens.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,10 +64,14 @@ public:
     // When the dashboard is left: the request in flight still completes and
     // is shown, but no further request follows (not even one already due).
     void StopAll() override;
-    // Before logout or program end: stops the poll, hides the overlay and
-    // waits (handling queued events, not user input) for the request in
-    // flight to end, at most its time-out.
+    // Before logout or program end: stops the poll and hides the overlay;
+    // the request in flight is awaited (its answer still shown) until it
+    // ends or its time-out has passed, and then Closed runs. Nothing waits
+    // on the spot: the caller goes on from Closed.
     void CloseAll() override;
+    void CloseAllThen(std::function<void()> Closed) override;
+    // A CloseAll still waits for the request in flight.
+    bool IsClosing() const;
 
     QWidget *Frame() override { return this; }
 
@@ -79,6 +85,7 @@ private:
     void RequestThreadTerminated();
     void DevicesListReceived(int StatusCode, const QByteArray &Content);
     void ShowCounts(const TDashBoardCounts &counts);
+    void ClosingEnded();
 
     const TDashBoardTimings FTimings;
     QTimer *FDashBoardTimer = nullptr;
@@ -88,6 +95,10 @@ private:
     std::unique_ptr<QObject> FThreadRest;
     bool FIs_Running = false;
     bool FInitialized = false;
+    // A CloseAll waiting for the request in flight: what runs when it ends,
+    // and when it is given up on.
+    QList<std::function<void()>> FClosed;
+    QTimer *FCloseDeadline = nullptr;
 
     QScrollArea *FScrollBox1 = nullptr;
     QWidget *FGridLayout1 = nullptr;

@@ -18,8 +18,6 @@
 #include "udmRest.h"
 #include "vesk_utils.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +26,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -337,6 +337,7 @@ void TFrameUsersDetails::Get_Calvors_List_User_Can_View(const QString &User_ID)
         --FThreadRestEnabled_Calvors;
         if (generation == FGeneration)
             UserCalvorsReceived(reply.Status, reply.Body);
+        ClosingWorkEnded();
     });
 }
 
@@ -366,6 +367,7 @@ void TFrameUsersDetails::List_All_Company_Calvors()
         --FThreadRestAll_Calvors;
         if (generation == FGeneration)
             DevicesReceived(reply.Status, reply.Body);
+        ClosingWorkEnded();
     });
 }
 
@@ -434,7 +436,10 @@ void TFrameUsersDetails::StartSave()
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     FSaveInFlight = true;
     FSaveWait->start(GSaveWaitMs);
-    RunScreenRequest(this, request, [this](const TScreenReply &reply) { SaveAnswered(reply.Status); });
+    RunScreenRequest(this, request, [this](const TScreenReply &reply) {
+        SaveAnswered(reply.Status);
+        ClosingWorkEnded();
+    });
 }
 
 void TFrameUsersDetails::SaveAnswered(int status)
@@ -528,14 +533,51 @@ TVeskksLoadingIndicator *TFrameUsersDetails::BusyOverlay() const
 
 void TFrameUsersDetails::CloseAll()
 {
+    CloseAllThen({});
+}
+
+void TFrameUsersDetails::CloseAllThen(std::function<void()> Closed)
+{
     FUserRead->Cancel();
     ++FGeneration;
     FWaitingRows.clear();
     CloseRows();
-    // The reads and a save in flight end within their own time-out.
-    const QDeadlineTimer deadline(qint64(dmRest ? dmRest->RequestTimeoutMs() : 30000) + 5000);
-    while ((IsReading() || FSaveInFlight) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (Closed)
+        FClosed.append(std::move(Closed));
+    if (!IsReading() && !FSaveInFlight) {
+        ClosingEnded();
+        return;
+    }
+    // The reads and a save in flight end within their own time-out; each
+    // end checks whether the wait is over.
+    if (!FCloseDeadline) {
+        FCloseDeadline = new QTimer(this);
+        FCloseDeadline->setObjectName("FCloseDeadline");
+        FCloseDeadline->setSingleShot(true);
+        connect(FCloseDeadline, &QTimer::timeout, this, [this] { ClosingEnded(); });
+    }
+    if (!FCloseDeadline->isActive())
+        FCloseDeadline->start((dmRest ? dmRest->RequestTimeoutMs() : 30000) + 5000);
+}
+
+bool TFrameUsersDetails::IsClosing() const
+{
+    return FCloseDeadline && FCloseDeadline->isActive();
+}
+
+void TFrameUsersDetails::ClosingWorkEnded()
+{
+    if (IsClosing() && !IsReading() && !FSaveInFlight)
+        ClosingEnded();
+}
+
+void TFrameUsersDetails::ClosingEnded()
+{
+    if (FCloseDeadline)
+        FCloseDeadline->stop();
     FSaveWait->stop();
     FSavingRows.clear();
+    const QList<std::function<void()>> closed = std::exchange(FClosed, {});
+    for (const std::function<void()> &then : closed)
+        then();
 }

@@ -7,7 +7,7 @@
 //
 //   details->setOnAfterDelete([] { ... back to the user list ... });
 //   details->Init(userId);
-//   details->CloseAll();   // on logout and close
+//   details->CloseAllThen([] { ... }); // on logout and close
 //
 // The two reads ("UserCalvors/<id>", then "Devices/DESKTOP") and every
 // visibility save run off the user-interface thread; their answers are
@@ -45,8 +45,14 @@ public:
 
     // Shows the user and starts reading the gensets the user may see.
     void Init(const QString &User_ID) override;
-    // Stops the screen for good: closes the rows and waits for the reads.
+    // Stops the screen for good: closes the rows; the reads and a save in
+    // flight are awaited until they end or their time-out has passed, and
+    // then Closed runs. Nothing waits on the spot: the caller goes on from
+    // Closed.
     void CloseAll() override;
+    void CloseAllThen(std::function<void()> Closed) override;
+    // A CloseAll still waits for the reads or a save.
+    bool IsClosing() const;
 
     void Get_Calvors_List_User_Can_View(const QString &User_ID);
     void List_All_Company_Calvors();
@@ -109,6 +115,12 @@ private:
     QList<QPointer<TfraModemDetail>> FSavingRows;
     QList<QPointer<TfraModemDetail>> FWaitingRows;
     QTimer *FSaveWait;
+    // A CloseAll waiting for the reads and the save: what runs when they
+    // have ended, and when they are given up on.
+    QList<std::function<void()>> FClosed;
+    QTimer *FCloseDeadline = nullptr;
+    void ClosingWorkEnded();
+    void ClosingEnded();
 
     TBusyRequest *FUserRead = nullptr;
     QLabel *FlblEmail = nullptr;

@@ -25,6 +25,15 @@ public:
     virtual QWidget *Frame() = 0;
     // Closes whatever the screen opened and stops its work.
     virtual void CloseAll() = 0;
+    // CloseAll, then Closed once the work the screen still has in flight has
+    // ended or its deadline passed (at once for a screen that leaves nothing
+    // running). The caller goes on from Closed instead of waiting.
+    virtual void CloseAllThen(std::function<void()> Closed)
+    {
+        CloseAll();
+        if (Closed)
+            Closed();
+    }
 };
 
 class IDashboardScreen : public IMainScreen

@@ -9,6 +9,7 @@
 #include "uClickLabel.h"
 #include "uFieldRow.h"
 #include "uFMXTEditAdjustHeight.h"
+#include "uAfterPaint.h"
 #include "uBoundedWait.h"
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
@@ -369,17 +370,17 @@ void TfrmLogin::RunLoginTask(std::function<TLoginOutcome()> task)
     FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Carregando..."));
     FksLoadingIndicator1->setIsModal(true);
     FksLoadingIndicator1->ShowLoading();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    // The result is applied when it comes, with the overlay up until then.
-    RunWithBoundedWait<TLoginOutcome>(this, std::move(task),
-                                      [this](const TLoginOutcome &outcome) {
-                                          // A task that ended without signing in leaves
-                                          // its error text waiting to be shown.
-                                          if (!outcome.SignedIn)
-                                              FError_Message_Was_Showed = true;
-                                          FinishLogin(outcome);
-                                      });
+    // The task starts once the overlay is on screen; the result is applied
+    // when it comes, with the overlay up until then.
+    RunAfterPaint(FksLoadingIndicator1->Indicator(), this, [this, task] {
+        RunWithBoundedWait<TLoginOutcome>(this, task, [this](const TLoginOutcome &outcome) {
+            // A task that ended without signing in leaves its error text
+            // waiting to be shown.
+            if (!outcome.SignedIn)
+                FError_Message_Was_Showed = true;
+            FinishLogin(outcome);
+        });
+    });
 }
 
 void TfrmLogin::FinishLogin(const TLoginOutcome &outcome)
@@ -476,8 +477,9 @@ void TfrmLogin::NewAccount()
         return;
     FInNewAccount = true;
     QPointer<TfrmLogin> self(this);
+    // Hiding takes effect at once, and the new form's own modal loop paints:
+    // nothing needs to run in between, nor after the login form is back.
     hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Guarded::Show([this] {
         if (NewAccountRunner())
             NewAccountRunner()(this);
@@ -489,7 +491,6 @@ void TfrmLogin::NewAccount()
     FInNewAccount = false;
     show();
     UpdateEnterButton();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TfrmLogin::OwnsEvent(QObject *watched) const

@@ -5,6 +5,7 @@
 #include "Calvor.Desktop.Users.Detail.h"
 #include "Calvor.Desktop.Users.List.h"
 #include "Frame.Base.Header.h"
+#include "uAfterPaint.h"
 #include "uBoundedWait.h"
 #include "uBusyRequest.h"
 #include "uElidedLabel.h"
@@ -19,6 +20,9 @@
 #include "vesk.ksLoadingIndicator.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -732,16 +736,27 @@ void TfrmMain::Logout()
 
 void TfrmMain::LogoutAnswered(bool loggedOut, const QString &error)
 {
-    FLoggingOut = false;
-    FLogoutBusy->HideLoading();
     // Errors of the call reach the default error display, as the click's own.
-    if (!error.isEmpty()) {
-        Guarded::ShowError(error);
+    if (!error.isEmpty() || !loggedOut) {
+        FLoggingOut = false;
+        FLogoutBusy->HideLoading();
+        if (!error.isEmpty())
+            Guarded::ShowError(error);
         return;
     }
-    if (!loggedOut)
-        return;
-    CloseAllFrames();
+    // The overlay stays up while the screens end what they have in flight.
+    QPointer<TfrmMain> self(this);
+    CloseAllFrames([self] {
+        if (!self)
+            return;
+        self->FLoggingOut = false;
+        self->FLogoutBusy->HideLoading();
+        self->RestartProgram();
+    });
+}
+
+void TfrmMain::RestartProgram()
+{
     if (FConfig.StartNewInstance)
         FConfig.StartNewInstance();
     else
@@ -752,16 +767,39 @@ void TfrmMain::LogoutAnswered(bool loggedOut, const QString &error)
         QCoreApplication::quit();
 }
 
-void TfrmMain::CloseAllFrames()
+void TfrmMain::CloseAllFrames(std::function<void()> Closed)
 {
+    CloseFramesFrom(0, std::make_shared<std::function<void()>>(std::move(Closed)));
+}
+
+void TfrmMain::CloseFramesFrom(size_t next, std::shared_ptr<std::function<void()>> Closed)
+{
+    const std::array<IMainScreen *, 5> screens{FFrameDashboardList, FFrameUsersList1, FFrameGensetList1,
+                                               FFrameUsersDetails1, FFrameGensetParameterization1};
+    while (next < screens.size() && !screens[next])
+        ++next;
+    // Closed runs once: after the last screen, or when one fails.
+    const auto finish = [Closed] {
+        if (*Closed)
+            std::exchange(*Closed, nullptr)();
+    };
+    if (next == screens.size()) {
+        finish();
+        return;
+    }
+    // Each screen closes after the one before it has ended its work.
+    QPointer<TfrmMain> self(this);
     try {
-        for (IMainScreen *screen : std::initializer_list<IMainScreen *>{
-                 FFrameDashboardList, FFrameUsersList1, FFrameGensetList1, FFrameUsersDetails1,
-                 FFrameGensetParameterization1})
-            if (screen)
-                screen->CloseAll();
+        screens[next]->CloseAllThen([self, next, Closed, finish] {
+            if (self)
+                self->CloseFramesFrom(next + 1, Closed);
+            else
+                finish();
+        });
     } catch (...) {
-        // Closing goes on whatever a screen does.
+        // Closing goes on whatever a screen does; the screens after it are
+        // skipped.
+        finish();
     }
 }
 
@@ -771,17 +809,35 @@ void TfrmMain::ExitProgram()
     FksLoadingIndicator1->setIsModal(true);
     FksLoadingIndicator1->setFadeBackground(true);
     FksLoadingIndicator1->ShowLoading();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    close();
+    // The window closes once the overlay is on screen.
+    RunAfterPaint(FksLoadingIndicator1->Indicator(), this, [this] { close(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (FFramesClosed) {
+        event->accept();
+        return;
+    }
     if (!FClosing) {
         FClosing = true;
         FrctnglBackGround->setEnabled(false);
         FTimer1->stop();
-        CloseAllFrames();
+        // The window stays until every screen has ended its work; then it
+        // closes (at once when none had any left).
+        FInCloseEvent = true;
+        QPointer<TfrmMain> self(this);
+        CloseAllFrames([self] {
+            if (!self)
+                return;
+            self->FFramesClosed = true;
+            if (!self->FInCloseEvent)
+                self->close();
+        });
+        FInCloseEvent = false;
     }
-    event->accept();
+    if (FFramesClosed)
+        event->accept();
+    else
+        event->ignore();
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QLabel;
@@ -94,7 +95,9 @@ public:
     TVeskksLoadingIndicator *LogoutOverlay() const { return FLogoutBusy; }
     // "Sair": the closing overlay, then the window closes.
     void ExitProgram();
-    void CloseAllFrames();
+    // Every screen's CloseAll in turn, each after the one before it ended
+    // its work; then Closed.
+    void CloseAllFrames(std::function<void()> Closed = {});
     void ShowUpgradeMessages();
 
 signals:
@@ -133,6 +136,8 @@ private:
     bool FMenuPanel = true;
     bool FThemesNewParts = false; // set once the window's own parts wear the theme
     bool FClosing = false;
+    bool FFramesClosed = false; // the screens ended their work: the window may close
+    bool FInCloseEvent = false;
     bool FLoggingOut = false;
     QButtonGroup *FPageButtons;
 
@@ -168,6 +173,8 @@ private:
     TBusyRequest *FUserLookup = nullptr;
     TVeskksLoadingIndicator *FLogoutBusy = nullptr;
     void LogoutAnswered(bool loggedOut, const QString &error);
+    void RestartProgram();
+    void CloseFramesFrom(size_t next, std::shared_ptr<std::function<void()>> Closed);
     void OpenUserDetails(const QString &User_ID);
 };
 

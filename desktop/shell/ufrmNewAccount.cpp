@@ -4,6 +4,7 @@
 #include "Calvor.FrameStand.h"
 #include "Frame.Dialog.h"
 #include "Frame.Toast.Error.h"
+#include "uAfterPaint.h"
 #include "uBoundedWait.h"
 #include "uClickLabel.h"
 #include "uFieldRow.h"
@@ -271,8 +272,12 @@ void TfrmNewAccount::RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const
     FksLoadingIndicator1->LoadingText()->setText(QStringLiteral("Aguarde..."));
     FksLoadingIndicator1->setIsModal(true);
     FksLoadingIndicator1->ShowLoading();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The creation starts once the overlay is on screen.
+    RunAfterPaint(FksLoadingIndicator1->Indicator(), this, [this, task] { StartCreationTask(task); });
+}
 
+void TfrmNewAccount::StartCreationTask(TNewAccountOutcome (*task)(TdmRest &, const TNewAccountFields &))
+{
     // The task gets copies: it touches nothing of the form.
     TdmRest *rest = dmRest;
     const TNewAccountFields fields = Fields();

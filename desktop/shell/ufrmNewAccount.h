@@ -76,6 +76,7 @@ private:
     // Tab's order: company, administrator, e-mail, password, confirmation.
     QWidget *NextEdit(QObject *from) const;
     void RunCreationTask(TNewAccountOutcome (*task)(TdmRest &, const TNewAccountFields &));
+    void StartCreationTask(TNewAccountOutcome (*task)(TdmRest &, const TNewAccountFields &));
     void FinishCreation(const TNewAccountOutcome &outcome);
     void ShowSuccessDialog();
     void ShowErrorToast(const QString &text);

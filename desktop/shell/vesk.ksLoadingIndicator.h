@@ -6,9 +6,10 @@
 //   ksLoadingIndicator1->LoadingText()->setText("Carregando...");
 //   ksLoadingIndicator1->setIsModal(true);
 //   ksLoadingIndicator1->ShowLoading();
-//   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // let it paint
-//   ... work ...
-//   ksLoadingIndicator1->HideLoading(); // also on failure
+//   RunAfterPaint(ksLoadingIndicator1->Indicator(), this, [this] { // uAfterPaint.h
+//       ... start the work; when it ends (also on failure):
+//       ksLoadingIndicator1->HideLoading();
+//   });
 //
 // The caption and the flags are read by ShowLoading; changes take effect at
 // the next ShowLoading. The spinner turns only while the event loop runs.

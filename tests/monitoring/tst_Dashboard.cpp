@@ -2,6 +2,8 @@
 #include "FakeFleet.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
+#include "TestTimeScale.h"
+#include "UiStallMeter.h"
 #include "ScriptedAnswers.h"
 #include "frame.DashBoard.Info.h"
 #include "uThemes.h"
@@ -38,7 +40,7 @@ FakeResponse ListAnswer(const QStringList &entries)
 TDashBoardTimings TestTimings(int steadyMs = 400)
 {
     TDashBoardTimings timings;
-    timings.SteadyIntervalMs = steadyMs;
+    timings.SteadyIntervalMs = ScaledMs(steadyMs); // the first interval is a quarter of it at most
     timings.RequestTimeoutMs = 3000;
     return timings;
 }
@@ -80,7 +82,7 @@ class tst_Dashboard : public QObject
 
     QList<FakeRequest> ListRequests() const { return fixture.RequestsFor({"Devices", "DESKTOP"}); }
 
-    bool WaitForListRequests(int count, int timeoutMs = 5000)
+    bool WaitForListRequests(int count, int timeoutMs = ScaledMs(5000))
     {
         QElapsedTimer clock;
         clock.start();
@@ -198,9 +200,9 @@ private slots:
         add("G200000105A", 0, false);
         add("X200000106A", 2, true);
         NewDashboard()->Init();
-        QTRY_COMPARE(Values(), QStringList({"6", "3", "2", "4"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"6", "3", "2", "4"}), ScaledMs(5000));
         QVERIFY(!OverlayShown());
-        QCOMPARE(dashboard->DashBoardTimer()->interval(), 400);
+        QCOMPARE(dashboard->DashBoardTimer()->interval(), TestTimings().SteadyIntervalMs);
 
         const FakeRequest first = ListRequests().value(0);
         QCOMPARE(first.method, QByteArray("GET"));
@@ -211,7 +213,7 @@ private slots:
         // A genset goes off line and another is removed: the next poll shows it.
         fleet->changeGenset(1, [](FakeGenset &g) { g.OnLine = false; });
         fleet->removeGenset(6);
-        QTRY_COMPARE(Values(), QStringList({"5", "3", "2", "2"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"5", "3", "2", "2"}), ScaledMs(5000));
         SaveScreenshot(form.get(), "dashboard-counters");
     }
 
@@ -247,7 +249,7 @@ private slots:
         QCOMPARE(Values(), QStringList({"2", "1", "1", "1"})); // a 401 keeps the counters
         QVERIFY(OverlayShown());                                // and brings the wait back
 
-        QTRY_COMPARE(Values(), QStringList({"1", "1", "0", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "1", "0", "1"}), ScaledMs(5000));
         QVERIFY(!OverlayShown());
 
         const QList<FakeRequest> log = ListRequests();
@@ -268,7 +270,7 @@ private slots:
     {
         RouteScript({FakeResponse::drop(), FakeResponse::drop(), ListAnswer({"1:A:ON-LINE:1"})});
         NewDashboard()->Init();
-        QTRY_COMPARE(Values(), QStringList({"1", "1", "0", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "1", "0", "1"}), ScaledMs(5000));
         QVERIFY(!OverlayShown());
         QVERIFY(ListRequests().size() >= 3);
     }
@@ -279,10 +281,10 @@ private slots:
         const TDashBoardTimings timings = TestTimings(300);
         NewDashboard(timings)->Init();
         QVERIFY(WaitForListRequests(1));
-        QTRY_VERIFY(!OverlayShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayShown(), ScaledMs(5000));
         QCOMPARE(Values(), QStringList({"0", "0", "0", "0"}));
         QCOMPARE(dashboard->DashBoardTimer()->interval(), timings.SteadyIntervalMs);
-        QTRY_COMPARE(Values(), QStringList({"1", "0", "1", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "0", "1", "1"}), ScaledMs(5000));
         const QList<FakeRequest> log = ListRequests();
         QVERIFY(AtLeast(log[1].arrivalMs - log[0].arrivalMs, timings.SteadyIntervalMs));
     }
@@ -296,7 +298,7 @@ private slots:
         QTest::qWait(50); // now the poll waits for its next turn, or soon will
         dashboard->StopAll();
         QVERIFY(!dashboard->DashBoardTimer()->isActive());
-        QTRY_VERIFY(!dashboard->IsRequestInFlight());
+        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->IsRequestInFlight(), ScaledMs(5000));
         const int sent = ListRequests().size();
         QTest::qWait(timings.SteadyIntervalMs * 2);
         QCOMPARE(ListRequests().size(), sent);
@@ -323,7 +325,7 @@ private slots:
         dashboard->StopAll();
         dashboard->Init(); // back before the answer came
         QVERIFY(dashboard->IsRequestInFlight());
-        QTRY_COMPARE(Values(), QStringList({"1", "1", "0", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "1", "0", "1"}), ScaledMs(5000));
         QTest::qWait(200);
         QCOMPARE(ListRequests().size(), 1);
         QVERIFY(dashboard->DashBoardTimer()->isActive()); // polling goes on
@@ -361,12 +363,38 @@ private slots:
         RouteScript({answer.withDelay(300)});
         NewDashboard(TestTimings(100))->Init();
         QVERIFY(WaitForListRequests(1));
-        dashboard->CloseAll();
+        // The close returns at once; the caller goes on when the request has
+        // ended, and the window handles events meanwhile.
+        UiStallMeter meter;
+        bool closed = false;
+        dashboard->CloseAllThen([&] { closed = true; });
+        QVERIFY(!closed);
+        QVERIFY(dashboard->IsClosing());
+        QVERIFY(dashboard->IsRequestInFlight());
+        QVERIFY(!OverlayShown());
+        QTRY_VERIFY_WITH_TIMEOUT(closed, ScaledMs(5000));
+        QVERIFY(meter.Ticks() >= 10);
+        meter.Report("dashboard close, slow server");
+        QVERIFY(!dashboard->IsClosing());
         QVERIFY(!dashboard->IsRequestInFlight());
         QCOMPARE(Values(), values); // its answer was handled
         QVERIFY(!OverlayShown());
         QTest::qWait(300);
         QCOMPARE(ListRequests().size(), 1);
+        QVERIFY(!dashboard->DashBoardTimer()->isActive());
+    }
+
+    // Nothing in flight: the caller goes on at once.
+    void closeAllWithoutARequestGoesOnAtOnce()
+    {
+        RouteScript({ListAnswer({"1:A:ON-LINE:1"})});
+        NewDashboard(TestTimings(5000))->Init();
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "1", "0", "1"}), ScaledMs(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->IsRequestInFlight(), ScaledMs(5000));
+        bool closed = false;
+        dashboard->CloseAllThen([&] { closed = true; });
+        QVERIFY(closed);
+        QVERIFY(!dashboard->IsClosing());
         QVERIFY(!dashboard->DashBoardTimer()->isActive());
     }
 
@@ -378,13 +406,14 @@ private slots:
         timings.RequestTimeoutMs = 200;
         NewDashboard(timings)->Init();
         QVERIFY(WaitForListRequests(1));
-        QElapsedTimer clock;
-        clock.start();
-        dashboard->CloseAll();
-        QVERIFY(clock.elapsed() < 2400);
+        bool closed = false;
+        dashboard->CloseAllThen([&] { closed = true; });
+        // The request's own time-out ends the wait, long before the answer.
+        QTRY_VERIFY_WITH_TIMEOUT(closed, ScaledMs(2000));
         QVERIFY(!dashboard->IsRequestInFlight());
+        QCOMPARE(Values(), QStringList({"0", "0", "0", "0"}));
         dashboard->Init(); // a fresh request on a client of its own
-        QTRY_COMPARE(Values(), QStringList({"2", "1", "1", "1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"2", "1", "1", "1"}), ScaledMs(5000));
     }
 
     void aFreedDashboardGetsNoAnswer()
@@ -402,7 +431,7 @@ private slots:
     {
         RouteScript({ListAnswer({"1:A:ON-LINE:1", "2:B:OFF-LINE:0", "3:C:ON-LINE:0"})});
         NewDashboard()->Init();
-        QTRY_COMPARE(Values(), QStringList({"3", "1", "2", "2"}));
+        QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"3", "1", "2", "2"}), ScaledMs(5000));
         form->resize(791, 560); // the main window's page at 944 wide
         QTest::qWait(50);
         const QPoint devices = dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->geometry().topLeft();

@@ -62,10 +62,27 @@ public:
     std::function<void(const QString &)> OnUpdateUserEvent;
     std::function<void()> OnAfterDelete;
 
-private:
+protected:
     void Note(const QString &what) { FLog << FName + "." + what; }
+
+private:
     QString FName;
     QStringList &FLog;
+};
+
+// A screen that still has work in flight when it is closed: it ends that
+// work when the test says so.
+class THoldingScreen : public TRecordingScreen
+{
+public:
+    using TRecordingScreen::TRecordingScreen;
+    void CloseAllThen(std::function<void()> closed) override
+    {
+        Note("CloseAll");
+        Held = std::move(closed);
+    }
+    void EndWork() { std::exchange(Held, nullptr)(); }
+    std::function<void()> Held;
 };
 
 const FakeAccount kOwner{QStringLiteral("dono"), QStringLiteral("s1"), QStringLiteral("local|1"),
@@ -532,6 +549,87 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // The user details still wait for a read: the screens after them close
+    // once it has ended, and only then does the window go; it handles
+    // events meanwhile, and nothing behind its background reacts.
+    void closingWaitsForAScreenStillAtWork()
+    {
+        SignInLocal(kOwner);
+        TMainWindowConfig config = RecordingConfig();
+        QPointer<THoldingScreen> holding;
+        config.Screens.CreateUsersDetails = [this, &holding](QWidget *page) {
+            holding = new THoldingScreen("details", log, page);
+            return details = holding;
+        };
+        QPointer<TfrmMain> window = Open(config);
+        log.clear();
+        UiStallMeter meter;
+        window->close();
+        QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll"}));
+        QTRY_VERIFY2(meter.Ticks() >= 10, "the window handled no events while a screen ended its work");
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!window->findChild<QWidget *>("rctnglBackGround")->isEnabled());
+        window->close(); // a second request to close starts nothing more
+        QCOMPARE(log.size(), 4);
+        holding->EndWork();
+        QCOMPARE(log.last(), QStringLiteral("parameterization.CloseAll"));
+        QTRY_VERIFY(!window);
+    }
+
+    // The same for logout: the overlay stays up and the program restarts
+    // once the screens have ended their work.
+    void logoutWaitsForAScreenStillAtWork()
+    {
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        TMainWindowConfig config = RecordingConfig();
+        QPointer<THoldingScreen> holding;
+        config.Screens.CreateDashboard = [this, &holding](QWidget *page) {
+            holding = new THoldingScreen("dashboard", log, page);
+            return dashboard = holding;
+        };
+        TfrmMain *window = Open(config);
+        log.clear();
+        window->findChild<QToolButton *>("Button1")->click();
+        QTRY_COMPARE(log, QStringList({"dashboard.CloseAll"}));
+        QTest::qWait(100);
+        QCOMPARE(restarts, 0);
+        QVERIFY(window->IsLoggingOut());
+        QVERIFY(window->LogoutOverlay()->IsVisible());
+        holding->EndWork();
+        QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
+                                   "parameterization.CloseAll"}));
+        QVERIFY(!window->IsLoggingOut());
+        QVERIFY(!window->LogoutOverlay()->IsVisible());
+        QCOMPARE(restarts, 1);
+        QCOMPARE(terminations, 1);
+    }
+
+    // A screen whose CloseAll fails skips the screens after it; the window
+    // closes all the same.
+    void aFailingCloseAllDoesNotStopTheClosing()
+    {
+        SignInLocal(kOwner);
+        TMainWindowConfig config = RecordingConfig();
+        struct TFailingList : TRecordingScreen {
+            using TRecordingScreen::TRecordingScreen;
+            void CloseAll() override
+            {
+                Note("CloseAll");
+                throw std::runtime_error("list failed");
+            }
+        };
+        config.Screens.CreateGensetList = [this](QWidget *page) {
+            return gensets = new TFailingList("gensets", log, page);
+        };
+        QPointer<TfrmMain> window = Open(config);
+        log.clear();
+        window->close();
+        QTRY_VERIFY(!window);
+        QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll"}));
+        QVERIFY(fx.shown.isEmpty());
+    }
+
     void exitShowsTheOverlayAndCloses()
     {
         SignInLocal(kOwner);
@@ -551,9 +649,25 @@ private slots:
                 return false;
             }
         } watch(window, overlayWhileClosing);
+        // The overlay paints before the window starts closing.
+        int overlayPaints = 0;
+        int paintsBeforeClose = -1;
+        struct TPaints : QObject {
+            int &Count;
+            TPaints(QWidget *w, int &count) : Count(count) { w->installEventFilter(this); }
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++Count;
+                return false;
+            }
+        } paints(window->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator(), overlayPaints);
+        connect(window, &QObject::destroyed, this, [&] { paintsBeforeClose = overlayPaints; });
         window->findChild<QToolButton *>("btn04Exit")->click();
-        QVERIFY(overlayWhileClosing);
+        QVERIFY(window);
         QTRY_VERIFY(!window);
+        QVERIFY(overlayWhileClosing);
+        QVERIFY(paintsBeforeClose > 0);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
                                    "parameterization.CloseAll"}));
     }

@@ -141,8 +141,12 @@ private slots:
 
     void cleanup()
     {
-        if (details)
-            details->CloseAll();
+        if (details) {
+            // What is still in flight ends before the servers go.
+            bool closed = false;
+            details->CloseAllThen([&] { closed = true; });
+            QVERIFY(QTest::qWaitFor([&] { return closed; }, ScaledMs(60000)));
+        }
         details = nullptr;
         saves.reset();
         f.Stop();
@@ -304,6 +308,77 @@ private slots:
         QCOMPARE(f.messages[0].first, TMessageKind::Warning);
         QTRY_VERIFY(!details->IsSaving());
         QCOMPARE(f.messages.size(), 1); // the late 201 is no error
+    }
+
+    // Closing while the gensets are read or a save runs: the close returns
+    // at once, the rows are gone, and the caller goes on once the call has
+    // ended; the window handles events meanwhile. A late answer adds no row.
+    void closingWaitsForTheCallsInFlight_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("reading the gensets") << false;
+        QTest::newRow("saving a switch") << true;
+    }
+    void closingWaitsForTheCallsInFlight()
+    {
+        QFETCH(bool, saving);
+        Open(true);
+        if (saving) {
+            ShowAndWaitForRows(bruno);
+            RecordSaves();
+            saves->delayMs = 600;
+            Click(details->Rows().at(0)->findChild<TToggleSwitch *>("swtchCanThisUserView"));
+            QTRY_COMPARE(saves->Bodies().size(), 1);
+            QVERIFY(details->IsSaving());
+        } else {
+            f.vendor->routeApi("GET", {"UserCalvors", "*"},
+                               FakeResponse::json(200, "[11,13]").withDelay(600));
+            details->Init(bruno);
+            QTRY_VERIFY(!details->IsReadingUser());
+            QVERIFY(details->IsReading());
+        }
+        UiStallMeter meter;
+        bool closed = false;
+        details->CloseAllThen([&] { closed = true; });
+        QVERIFY(!closed);
+        QVERIFY(details->IsClosing());
+        QCOMPARE(details->Rows().size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, ScaledMs(10000));
+        QVERIFY2(meter.Ticks() >= 10, "the window handled no events while the screen closed");
+        meter.Report("user details close, slow server");
+        QVERIFY(!details->IsClosing());
+        QVERIFY(!details->IsReading());
+        QVERIFY(!details->IsSaving());
+        QTest::qWait(100);
+        QCOMPARE(details->Rows().size(), 0);
+    }
+
+    // Nothing in flight: the caller goes on at once.
+    void closingWithNothingInFlightGoesOnAtOnce()
+    {
+        Open(true);
+        ShowAndWaitForRows(bruno);
+        bool closed = false;
+        details->CloseAllThen([&] { closed = true; });
+        QVERIFY(closed);
+        QCOMPARE(details->Rows().size(), 0);
+    }
+
+    // A call that never ends is given up on after its time-out.
+    void closingGivesUpOnASilentServer()
+    {
+        Open(true);
+        ShowAndWaitForRows(bruno);
+        f.rest->setRequestTimeoutMs(ScaledMs(300));
+        RecordSaves();
+        saves->delayMs = ScaledMs(60000);
+        Click(details->Rows().at(0)->findChild<TToggleSwitch *>("swtchCanThisUserView"));
+        QTRY_COMPARE(saves->Bodies().size(), 1);
+        bool closed = false;
+        details->CloseAllThen([&] { closed = true; });
+        QVERIFY(!closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, ScaledMs(20000));
+        QVERIFY(!details->IsClosing());
     }
 
     // ---- who may edit and delete whom ----
