@@ -147,11 +147,9 @@ void TfraGroupBase::FitHeight()
 {
     if (FRegList.isEmpty())
         return; // a group without rows keeps its height
-    // The rows are as wide as the group; the first one's height follows
-    // from that width even before the layout has handed it on.
-    auto *first = static_cast<TfraKeyValueBase *>(FRegList.first());
-    const TRowLayout layout = RowLayoutFor(width());
-    const int rowHeight = layout.Changes ? layout.Height : first->height();
+    // The rows are as wide as the group; their height follows from that
+    // width even before the layout has handed it on.
+    const int rowHeight = RowLayoutFor(width()).Height;
     const int height = GroupHeight(int(FRegList.size()), rowHeight, TfraKeyValueBase::TopMargin);
     if (this->height() != height || minimumHeight() != height)
         setFixedHeight(height);

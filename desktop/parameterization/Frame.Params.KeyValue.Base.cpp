@@ -45,9 +45,12 @@ TRowLayout RowLayoutFor(int Width)
         return {.Height = 2 * TfraKeyValueBase::ItemHeight, .ConfiguredVisible = false};
     if (cells == 2)
         return {.Height = TfraKeyValueBase::ItemHeight, .ConfiguredVisible = false};
-    if (cells == 3)
-        return {.Height = TfraKeyValueBase::ItemHeight, .ConfiguredVisible = true};
-    return {.Changes = false};
+    // Three cells or more: one line, the configured value shown. Keeping the
+    // last layout from four cells on would leave a row that was once laid out
+    // narrow (before its page had its width) tall, with its configured value
+    // hidden and its editor under the "Configurado" heading, on the widest
+    // screen.
+    return {.Height = TfraKeyValueBase::ItemHeight, .ConfiguredVisible = true};
 }
 
 TfraKeyValueBase::TfraKeyValueBase(QWidget *Parent, const QString &KeyText)
@@ -137,11 +140,9 @@ void TfraKeyValueBase::ResizeKeyValue()
 void TfraKeyValueBase::GridLayout1Resize()
 {
     const TRowLayout layout = RowLayoutFor(width());
-    if (layout.Changes) {
-        FConfiguredVisible = layout.ConfiguredVisible;
-        if (height() != layout.Height)
-            setFixedHeight(layout.Height);
-    }
+    FConfiguredVisible = layout.ConfiguredVisible;
+    if (height() != layout.Height)
+        setFixedHeight(layout.Height);
     PlaceCells();
 }
 

@@ -5,7 +5,7 @@
 //
 // The three cells are 250 × 33 each and flow like a grid, so the row adapts
 // to its width (see RowLayoutFor):
-//   760 wide: label | configured | editor, one line, 33 high
+//   760 wide and more: label | configured | editor, one line, 33 high
 //   520 wide: label | editor, 33 high (the configured cell is hidden)
 //   240 wide: label above editor, 66 high
 // The configured text stays in edtReadOnly while its cell is hidden.
@@ -25,7 +25,6 @@ class QLineEdit;
 // How a row of a given width arranges its cells.
 struct TRowLayout
 {
-    bool Changes = true;          // false from four cells' width on: keep the last layout
     int Height = 33;
     bool ConfiguredVisible = true;
 };

@@ -504,20 +504,30 @@ private slots:
 
     void widths_data()
     {
+        QTest::addColumn<int>("firstWidth");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("configuredShown");
         QTest::addColumn<bool>("editorBesideLabel");
-        QTest::newRow("760") << 760 << 33 << true << true;
-        QTest::newRow("520") << 520 << 33 << false << true;
-        QTest::newRow("240") << 240 << 66 << false << false;
+        QTest::newRow("760") << 760 << 760 << 33 << true << true;
+        QTest::newRow("520") << 520 << 520 << 33 << false << true;
+        QTest::newRow("240") << 240 << 240 << 66 << false << false;
+        // A row laid out narrow before its page had its width, then widened.
+        QTest::newRow("240, then 1100") << 240 << 1100 << 33 << true << true;
+        QTest::newRow("520, then 1280") << 520 << 1280 << 33 << true << true;
+        QTest::newRow("1280, then 240") << 1280 << 240 << 66 << false << false;
     }
     void widths()
     {
+        QFETCH(int, firstWidth);
         QFETCH(int, width);
         for (TRegRowKind kind : {TRegRowKind::SpinBox, TRegRowKind::Combo, TRegRowKind::Switch, TRegRowKind::Time,
                                  TRegRowKind::Date}) {
-            TRowHost host(kind, width);
+            TRowHost host(kind, firstWidth);
+            if (width != firstWidth) {
+                host.Parent.Show(host.Row, width, 120);
+                host.Row->resize(width, host.Row->height());
+            }
             TRegistersProperty p = kind == TRegRowKind::Combo ? List(1, ABC)
                                    : kind == TRegRowKind::Date ? ForProduct(0x0C19, PID_12)
                                                                : ForProduct(450, PID_12);
