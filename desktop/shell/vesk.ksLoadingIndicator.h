@@ -72,15 +72,15 @@ public:
     void StopAnimation();
     bool IsAnimating() const;
 
-    QLabel *FLabel;
-    TVeskksLoadingIndicatorArc *FArc;
-    QTimer *FTimer;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void Tick();
+
+    QLabel *FLabel = nullptr;
+    TVeskksLoadingIndicatorArc *FArc = nullptr;
+    QTimer *FTimer = nullptr;
 };
 
 // The veil over the form. Modal, it takes every mouse event meant for the

@@ -6,6 +6,7 @@
 #include "FakeLocalUsers.h"
 #include "FakeUserDirectory.h"
 #include "FakeVendorServer.h"
+#include "VendorServerProgram.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -388,17 +389,10 @@ private slots:
     void demoProgramServesUserManagement()
     {
         QTemporaryDir dir;
-        QProcess process;
-        process.start(QCoreApplication::applicationDirPath() + "/fakes/FakeVendorServer", {"--dir", dir.path()});
-        QVERIFY(process.waitForStarted());
-        const QString envFile = dir.filePath("server.env");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(envFile), 10000);
-        QFile file(envFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QMap<QByteArray, QByteArray> env;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (const qsizetype eq = line.indexOf('='); eq > 0)
-                env[line.left(eq)] = line.mid(eq + 1);
+        VendorServerProgram server;
+        QVERIFY(server.Start(dir.path()));
+        QProcess &process = server.process;
+        const QMap<QByteArray, QByteArray> &env = server.env;
         Client demo;
         demo.baseUrl = QStringLiteral("https://127.0.0.1:%1").arg(QString::fromLatin1(env.value("PORT")));
         demo.ssl = QSslConfiguration::defaultConfiguration();

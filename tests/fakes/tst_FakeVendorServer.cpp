@@ -1,5 +1,6 @@
 #include "FakeDemoPersonality.h"
 #include "FakeVendorServer.h"
+#include "VendorServerProgram.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -547,22 +548,12 @@ private slots:
 
     void serverProgram()
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/fakes/FakeVendorServer";
-        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QVERIFY2(QFile::exists(VendorServerProgram::Path()), qPrintable(VendorServerProgram::Path()));
         QTemporaryDir dir;
-        QProcess process;
-        process.start(program, {"--dir", dir.path(), "--address", "127.0.0.1"});
-        QVERIFY(process.waitForStarted());
-        const QString envFile = dir.filePath("server.env");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(envFile), 10000);
-
-        QFile file(envFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QMap<QByteArray, QByteArray> env;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (const qsizetype eq = line.indexOf('='); eq > 0)
-                env[line.left(eq)] = line.mid(eq + 1);
-        }
+        VendorServerProgram server;
+        QVERIFY(server.Start(dir.path(), {"--address", "127.0.0.1"}));
+        QProcess &process = server.process;
+        const QMap<QByteArray, QByteArray> &env = server.env;
         const quint16 port = env.value("PORT").toUShort();
         const quint16 devicePort = env.value("DEVICE_PORT").toUShort();
         QVERIFY(port != 0 && devicePort != 0);
@@ -595,7 +586,7 @@ private slots:
     void serverProgramRefusesAnOutsideAddress()
     {
         QProcess process;
-        process.start(QCoreApplication::applicationDirPath() + "/fakes/FakeVendorServer", {"--address", "0.0.0.0"});
+        process.start(VendorServerProgram::Path(), {"--address", "0.0.0.0"});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 2);
     }

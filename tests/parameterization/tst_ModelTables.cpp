@@ -1,4 +1,5 @@
 #include "Params.Model.Tables.h"
+#include "ProductModels.h"
 
 #include <QMap>
 #include <QTest>
@@ -779,23 +780,7 @@ void tst_ModelTables::groupsInScreenOrder()
 
 void tst_ModelTables::modelForProduct_data()
 {
-    QTest::addColumn<int>("product");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<int>("forced");
-    QTest::newRow("1") << 1 << "TfraControllerRa" << 1;
-    QTest::newRow("7") << 7 << "TfraControllerRa" << 1;
-    QTest::newRow("11") << 11 << "TfraControllerRa" << 1;
-    QTest::newRow("6") << 6 << "TfraControllerRaeRX" << 12;
-    QTest::newRow("12") << 12 << "TfraControllerRaeRX" << 12;
-    QTest::newRow("5") << 5 << "TfraControllerSen" << 5;
-    QTest::newRow("13") << 13 << "TfraControllerSen_300" << 13;
-    QTest::newRow("14") << 14 << "TfraControllerSen_300" << 13;
-    QTest::newRow("10") << 10 << "TfraControllerLumoPlus" << 10;
-    QTest::newRow("9") << 9 << "TfraControllerNimbra2" << 9;
-    QTest::newRow("15") << 15 << "TfraControllerNimbra200_Boia" << 15;
-    QTest::newRow("302") << 302 << "TfraControllerNimbraVo" << 302;
-    QTest::newRow("2 has no frame") << 2 << QString() << 0;
-    QTest::newRow("none") << 0 << QString() << 0;
+    AddProductModelRows();
 }
 
 void tst_ModelTables::modelForProduct()

@@ -1,7 +1,6 @@
-#include "FakeHttpsServer.h"
 #include "SilentTcpListener.h"
-#include "TestCertificates.h"
 #include "TestTimeScale.h"
+#include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
 #include "uHttpAsync.h"
 
@@ -34,8 +33,7 @@ class tst_HttpAsync : public QObject
 {
     Q_OBJECT
 
-    TestCertificates certificates;
-    std::unique_ptr<FakeHttpsServer> server;
+    TrustedHttpsServer server;
     std::unique_ptr<HttpAsync> engine;
 
     HttpRequest Request(const QString &resource) const
@@ -69,18 +67,14 @@ class tst_HttpAsync : public QObject
 private slots:
     void init()
     {
-        TAppSettings settings;
-        settings.ExtraCaFile = certificates.caFile();
-        SetAppSettings(settings);
-        server = std::make_unique<FakeHttpsServer>(certificates);
-        QVERIFY(server->listen());
+        QVERIFY(server.Start());
         engine = std::make_unique<HttpAsync>();
     }
 
     void cleanup()
     {
         engine.reset();
-        server.reset();
+        server.Stop();
     }
 
     void sameReplyAsTheSynchronousClient_data()
@@ -304,7 +298,7 @@ private slots:
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildUrl, server->baseUrl());
-        environment.insert(kChildCa, certificates.caFile());
+        environment.insert(kChildCa, server.Certificates().caFile());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());

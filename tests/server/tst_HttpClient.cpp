@@ -1,5 +1,4 @@
-#include "FakeHttpsServer.h"
-#include "TestCertificates.h"
+#include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
 #include "uHttpClient.h"
 
@@ -10,8 +9,7 @@ class tst_HttpClient : public QObject
 {
     Q_OBJECT
 
-    TestCertificates certificates;
-    std::unique_ptr<FakeHttpsServer> server;
+    TrustedHttpsServer server;
 
     HttpRequest Request(const QStringList &segments = {}) const
     {
@@ -26,14 +24,10 @@ class tst_HttpClient : public QObject
 private slots:
     void init()
     {
-        TAppSettings settings;
-        settings.ExtraCaFile = certificates.caFile();
-        SetAppSettings(settings);
-        server = std::make_unique<FakeHttpsServer>(certificates);
-        QVERIFY(server->listen());
+        QVERIFY(server.Start());
     }
 
-    void cleanup() { server.reset(); }
+    void cleanup() { server.Stop(); }
 
     void urlParts_data()
     {

@@ -1,5 +1,4 @@
-#include "FakeHttpsServer.h"
-#include "TestCertificates.h"
+#include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
 #include "uJWTSession.h"
 
@@ -156,8 +155,7 @@ class tst_JWTSession : public QObject
 {
     Q_OBJECT
 
-    TestCertificates certificates;
-    std::unique_ptr<FakeHttpsServer> server; // serves the pictures
+    TrustedHttpsServer server; // serves the pictures
 
     QJsonObject ClaimsWithPicture(const QString &path) const
     {
@@ -172,15 +170,10 @@ private slots:
 
     void init()
     {
-        TAppSettings settings;
-        settings.SessionKey = kSessionKey;
-        settings.ExtraCaFile = certificates.caFile();
-        SetAppSettings(settings);
-        server = std::make_unique<FakeHttpsServer>(certificates);
-        QVERIFY(server->listen());
+        QVERIFY(server.Start([](TAppSettings &settings) { settings.SessionKey = kSessionKey; }));
     }
 
-    void cleanup() { server.reset(); }
+    void cleanup() { server.Stop(); }
 
     void verifiedTokenGivesItsClaims_data()
     {

@@ -1,5 +1,4 @@
-#include "FakeHttpsServer.h"
-#include "TestCertificates.h"
+#include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
 #include "uEmailValidation.h"
 #include "uExceptions.h"
@@ -52,8 +51,7 @@ class tst_Utils : public QObject
 {
     Q_OBJECT
 
-    TestCertificates certificates;
-    std::unique_ptr<FakeHttpsServer> server;
+    TrustedHttpsServer server;
 
     // A buffer that already holds "ABCDEF" with its position at 2, so a test
     // sees where a download writes and whether it wrote at all.
@@ -76,14 +74,10 @@ private slots:
 
     void init()
     {
-        TAppSettings settings;
-        settings.ExtraCaFile = certificates.caFile();
-        SetAppSettings(settings);
-        server = std::make_unique<FakeHttpsServer>(certificates);
-        QVERIFY(server->listen());
+        QVERIFY(server.Start());
     }
 
-    void cleanup() { server.reset(); }
+    void cleanup() { server.Stop(); }
 
     // --- IsValidEmail -------------------------------------------------------
 

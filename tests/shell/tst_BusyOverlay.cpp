@@ -74,7 +74,7 @@ private slots:
         QVERIFY(overlay->LoadingText()->Visible());
         QVERIFY(!form->findChild<QWidget *>("FIndicator"));
         QVERIFY(!form->findChild<QWidget *>("FModalBackground"));
-        QCOMPARE(overlay->Indicator()->FTimer->interval(), 25);
+        QCOMPARE(overlay->Indicator()->findChild<QTimer *>("FTimer")->interval(), 25);
     }
 
     void hideWhileHiddenChangesNothing()
@@ -144,17 +144,19 @@ private slots:
         overlay->LoadingText()->setVisible(visible);
         overlay->ShowLoading();
         TVeskksLoadingIndicatorObject *box = overlay->Indicator();
+        auto *caption = box->findChild<QLabel *>("FLabel");
+        QVERIFY(caption);
         QCOMPARE(box->height(), 100);
         if (wide) // the caption is read on one line
-            QVERIFY(box->width() >= box->FLabel->fontMetrics().horizontalAdvance(text));
+            QVERIFY(box->width() >= caption->fontMetrics().horizontalAdvance(text));
         else
             QCOMPARE(box->width(), 100);
         QCOMPARE(box->geometry().center(), form->rect().center());
-        QCOMPARE(box->FArc->geometry(), QRect((box->width() - 40) / 2, arcTop, 40, 40));
-        QCOMPARE(box->FLabel->isVisible(), visible);
-        QCOMPARE(box->FLabel->text(), text);
-        QCOMPARE(box->FLabel->geometry(), QRect(0, 70, box->width(), 30));
-        QCOMPARE(box->FLabel->alignment(), Qt::AlignCenter);
+        QCOMPARE(box->findChild<TVeskksLoadingIndicatorArc *>("FArc")->geometry(), QRect((box->width() - 40) / 2, arcTop, 40, 40));
+        QCOMPARE(caption->isVisible(), visible);
+        QCOMPARE(caption->text(), text);
+        QCOMPARE(caption->geometry(), QRect(0, 70, box->width(), 30));
+        QCOMPARE(caption->alignment(), Qt::AlignCenter);
         overlay->HideLoading();
     }
 
@@ -164,11 +166,11 @@ private slots:
         overlay->ShowLoading();
         overlay->LoadingText()->setText("Aguarde...");
         overlay->setIsModal(true);
-        QCOMPARE(overlay->Indicator()->FLabel->text(), QString("Carregando..."));
+        QCOMPARE(overlay->Indicator()->findChild<QLabel *>("FLabel")->text(), QString("Carregando..."));
         QVERIFY(!overlay->ModalBackground()->IsModal());
         overlay->HideLoading();
         overlay->ShowLoading();
-        QCOMPARE(overlay->Indicator()->FLabel->text(), QString("Aguarde..."));
+        QCOMPARE(overlay->Indicator()->findChild<QLabel *>("FLabel")->text(), QString("Aguarde..."));
         QVERIFY(overlay->ModalBackground()->IsModal());
         overlay->HideLoading();
     }
@@ -259,7 +261,8 @@ private slots:
     void spinnerTurnsTenDegreesPerTick()
     {
         overlay->ShowLoading();
-        TVeskksLoadingIndicatorArc *arc = overlay->Indicator()->FArc;
+        TVeskksLoadingIndicatorArc *arc = overlay->Indicator()->findChild<TVeskksLoadingIndicatorArc *>("FArc");
+        QVERIFY(arc);
         QCOMPARE(arc->RotationAngle(), 0.0);
         QTRY_VERIFY_WITH_TIMEOUT(arc->RotationAngle() >= 30, 2000);
         QCOMPARE(std::fmod(arc->RotationAngle(), 10.0), 0.0);

@@ -546,7 +546,7 @@ private slots:
             {
                 if (event->type() == QEvent::Close)
                     Seen = W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible() &&
-                           W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator()->FLabel->text() ==
+                           W->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->Indicator()->findChild<QLabel *>("FLabel")->text() ==
                                QStringLiteral("Aguarde enquanto o software é encerrado");
                 return false;
             }

@@ -630,7 +630,7 @@ private slots:
         // Nothing shown yet; the overlay stays up and keeps the form.
         QVERIFY(form->IsCreating());
         QVERIFY(form->LoadingIndicator()->IsVisible());
-        QCOMPARE(form->LoadingIndicator()->Indicator()->FLabel->text(), QStringLiteral("Aguarde..."));
+        QCOMPARE(form->LoadingIndicator()->Indicator()->findChild<QLabel *>("FLabel")->text(), QStringLiteral("Aguarde..."));
         QVERIFY(form->LoadingIndicator()->IsModal());
         QVERIFY(ToastTexts().isEmpty());
         SaveScreenshot(form.get(), "newaccount-busy");

@@ -2,8 +2,7 @@
 // what its handler is given, no answer once its context is gone, and a
 // handler's error shown like a user action's.
 
-#include "FakeHttpsServer.h"
-#include "TestCertificates.h"
+#include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
 #include "uMessageNotifier.h"
 #include "uScreenRequest.h"
@@ -18,8 +17,7 @@ class tst_ScreenRequest : public QObject
 {
     Q_OBJECT
 
-    TestCertificates certificates;
-    std::unique_ptr<FakeHttpsServer> server;
+    TrustedHttpsServer server;
     QStringList shown;
 
     TScreenRequest Call(const QString &last) const
@@ -34,11 +32,7 @@ class tst_ScreenRequest : public QObject
 private slots:
     void init()
     {
-        TAppSettings settings;
-        settings.ExtraCaFile = certificates.caFile();
-        SetAppSettings(settings);
-        server = std::make_unique<FakeHttpsServer>(certificates);
-        QVERIFY(server->listen());
+        QVERIFY(server.Start());
         shown.clear();
         MessageNotifier::SetHandler([this](TMessageKind, const QString &text) {
             shown << text;
@@ -49,7 +43,7 @@ private slots:
     void cleanup()
     {
         MessageNotifier::SetHandler({});
-        server.reset();
+        server.Stop();
     }
 
     void replies_data()

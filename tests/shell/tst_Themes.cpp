@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(dialog->findChild<QToolButton *>("btnOk")->palette().color(QPalette::ButtonText), QColor("#DC143C"));
         QCOMPARE(TextColour(toast->findChild<QLabel *>("lblMessage")), QColor(Qt::white));
         QCOMPARE(toast->findChild<QLabel *>("lblMessage")->font().pixelSize(), 14);
-        QCOMPARE(TextColour(overlay.Indicator()->FLabel), QColor(Qt::white));
-        QCOMPARE(overlay.Indicator()->FLabel->font().pixelSize(), 14);
+        QCOMPARE(TextColour(overlay.Indicator()->findChild<QLabel *>("FLabel")), QColor(Qt::white));
+        QCOMPARE(overlay.Indicator()->findChild<QLabel *>("FLabel")->font().pixelSize(), 14);
         const QImage image = form.grab().toImage();
         QCOMPARE(image.pixelColor(toast->mapTo(&form, QPoint(toast->width() - 3, 3))), QColor("#E53935"));
         QCOMPARE(image.pixelColor(dialog->mapTo(&form, QPoint(20, 100))), QColor(Qt::white));
