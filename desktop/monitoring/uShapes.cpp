@@ -111,7 +111,11 @@ bool DimUnderVeil(QWidget *Widget, double Opacity)
 {
     if (!Widget->property(DimsOnBackdrop).value<QColor>().isValid())
         return false;
-    auto *veil = Widget->findChild<TDimVeil *>(QString(), Qt::FindDirectChildrenOnly);
+    // The veil has no meta-object of its own: found by name and type.
+    TDimVeil *veil = nullptr;
+    for (QObject *child : Widget->children())
+        if (child->objectName() == QLatin1String("dimVeil") && (veil = dynamic_cast<TDimVeil *>(child)))
+            break;
     if (!veil) {
         if (Opacity >= 1.0)
             return true;
