@@ -475,7 +475,9 @@ void TfraGensetInfo::Init()
     for (QWidget *frame : std::initializer_list<QWidget *> {FfraBtnAutomatic, FfraBtnManual, FfraBtnInhibited,
                                                             FfraBtnTest, FfraBtnMotor, FfraBtnGMG, FfraBtnMains}) {
         frame->setEnabled(rights.CommandsEnabled);
-        // Frames that may not be used look it.
+        // Frames that may not be used look it: dimmed under a veil of the
+        // body's colour, on which they lie.
+        frame->setProperty(DimsOnBackdrop, CardLook::Body);
         SetWidgetOpacity(frame, rights.CommandsEnabled ? 1.0 : DISABLED_COMMAND_OPACITY);
     }
     FbtnMore->setVisible(rights.MoreVisible);

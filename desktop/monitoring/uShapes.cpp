@@ -61,6 +61,71 @@ bool DimLabel(QLabel *Label, double Opacity)
     return true;
 }
 
+// The veil of a widget that dims on a plain backdrop (DimsOnBackdrop): it
+// covers the widget and its children, lets the mouse through, and is hidden
+// while the widget is opaque.
+class TDimVeil : public QWidget
+{
+public:
+    explicit TDimVeil(QWidget *Dimmed) : QWidget(Dimmed)
+    {
+        setObjectName(QStringLiteral("dimVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Dimmed->installEventFilter(this);
+        setGeometry(Dimmed->rect());
+        hide();
+    }
+
+    void SetOpacity(double Opacity)
+    {
+        FOpacity = Opacity;
+        if (Opacity >= 1.0) {
+            hide();
+            return;
+        }
+        raise();
+        show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor sheet = parentWidget()->property(DimsOnBackdrop).value<QColor>();
+        sheet.setAlphaF(float(1.0 - FOpacity));
+        QPainter(this).fillRect(rect(), sheet);
+    }
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == parentWidget() && Event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(Watched, Event);
+    }
+
+private:
+    double FOpacity = 1.0;
+};
+
+bool DimUnderVeil(QWidget *Widget, double Opacity)
+{
+    if (!Widget->property(DimsOnBackdrop).value<QColor>().isValid())
+        return false;
+    // The veil has no meta-object of its own: found by name and type.
+    TDimVeil *veil = nullptr;
+    for (QObject *child : Widget->children())
+        if (child->objectName() == QLatin1String("dimVeil") && (veil = dynamic_cast<TDimVeil *>(child)))
+            break;
+    if (!veil) {
+        if (Opacity >= 1.0)
+            return true;
+        veil = new TDimVeil(Widget);
+    }
+    Widget->setProperty(kOwnOpacity, Opacity);
+    veil->SetOpacity(Opacity);
+    return true;
+}
+
 } // namespace
 
 bool IsUnderStyleSheet(const QWidget *Widget)
@@ -96,6 +161,8 @@ void SetWidgetOpacity(QWidget *Widget, double Opacity)
     // dimmed (PaintsOwnOpacity) take it without one.
     if (!Widget->graphicsEffect()) {
         if (auto *label = qobject_cast<QLabel *>(Widget); label && DimLabel(label, Opacity))
+            return;
+        if (DimUnderVeil(Widget, Opacity))
             return;
         if (Widget->property(PaintsOwnOpacity).toBool()) {
             Widget->setProperty(kOwnOpacity, Opacity);

@@ -21,6 +21,11 @@ void SetWidgetOpacity(QWidget *Widget, double Opacity);
 // The property (true) of a widget that paints itself at WidgetOpacity(this)
 // and so needs no opacity effect.
 inline constexpr char PaintsOwnOpacity[] = "paintsOwnOpacity";
+// The property (a colour) of a widget that lies on a plain backdrop of that
+// colour: it dims under a veil of it, as opaque as the widget is to be
+// transparent, which looks the same as an opacity effect without the
+// effect's off-screen pass on every paint.
+inline constexpr char DimsOnBackdrop[] = "dimsOnBackdrop";
 // Whether a style sheet applies above the widget (its own, a parent's or the
 // application's).
 bool IsUnderStyleSheet(const QWidget *Widget);

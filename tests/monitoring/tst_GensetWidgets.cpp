@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(TButtonType)
@@ -109,6 +110,7 @@ private slots:
     void doubleButtonLedBlinks();
     void blinkingPausesOutOfSight();
     void doubleButtonVariantsImages();
+    void framesOnABackdropDimAsThroughAnEffect();
 
     void hourMeter_data();
     void hourMeter();
@@ -786,6 +788,58 @@ void tst_GensetWidgets::doubleButtonVariantsImages()
     // Until the first update both halves are offered, as drawn.
     QVERIFY(motor.IsActivateEnabled() && motor.IsDeactivateEnabled());
     QVERIFY(!motor.imgActivate()->HitTest());
+}
+
+void tst_GensetWidgets::framesOnABackdropDimAsThroughAnEffect()
+{
+    // A command frame on the card's body, dimmed under a veil of the body's
+    // colour, shows what an opacity effect shows, without one.
+    const QColor body = QColor::fromRgb(0x262626);
+    const auto dimmed = [&body](bool veil) {
+        QWidget backdrop;
+        QPalette palette = backdrop.palette();
+        palette.setColor(QPalette::Window, body);
+        backdrop.setPalette(palette);
+        backdrop.setAutoFillBackground(true);
+        backdrop.resize(150, 90);
+        auto *frame = new TfraGensetDoubleButtonMotor(&backdrop);
+        frame->setGeometry(5, 5, 140, 80);
+        frame->Update(Leds({}), false);
+        if (veil) {
+            frame->setProperty(DimsOnBackdrop, body);
+            SetWidgetOpacity(frame, 0.45);
+            if (frame->graphicsEffect())
+                qWarning("the veiled frame has an effect");
+        } else {
+            auto *effect = new QGraphicsOpacityEffect(frame);
+            effect->setOpacity(0.45);
+            frame->setGraphicsEffect(effect);
+        }
+        const double opacity = WidgetOpacity(frame);
+        return std::make_pair(backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32), opacity);
+    };
+    const auto [veiled, veiledOpacity] = dimmed(true);
+    const auto [throughEffect, effectOpacity] = dimmed(false);
+    QCOMPARE(veiledOpacity, 0.45);
+    QCOMPARE(effectOpacity, 0.45);
+    QCOMPARE(veiled.size(), throughEffect.size());
+    int worst = 0;
+    for (int y = 0; y < veiled.height(); ++y)
+        for (int x = 0; x < veiled.width(); ++x) {
+            const QRgb a = veiled.pixel(x, y), b = throughEffect.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("a pixel differs by %1").arg(worst)));
+    // Opaque again, the veil is out of the way.
+    QWidget backdrop;
+    auto *frame = new TfraGensetButton(&backdrop);
+    frame->setProperty(DimsOnBackdrop, body);
+    SetWidgetOpacity(frame, 0.45);
+    SetWidgetOpacity(frame, 1.0);
+    QCOMPARE(WidgetOpacity(frame), 1.0);
+    const auto veils = frame->findChildren<QWidget *>("dimVeil");
+    QVERIFY(std::all_of(veils.begin(), veils.end(), [](QWidget *veil) { return veil->isHidden(); }));
 }
 
 void tst_GensetWidgets::hourMeter_data()
