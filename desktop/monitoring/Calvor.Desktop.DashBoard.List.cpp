@@ -142,42 +142,30 @@ void TFrameDashboardList::CloseAllThen(std::function<void()> Closed)
     if (FDashBoardTimer)
         FDashBoardTimer->stop();
     FksLoadingIndicator1->HideLoading();
-    if (Closed)
-        FClosed.append(std::move(Closed));
+    FCloseWait.Add(std::move(Closed));
     if (!FThreadRest) {
         ClosingEnded();
         return;
     }
     // The exchange cannot be cut short; it ends within its time-out, and
     // its answer is still shown when it comes meanwhile.
-    if (!FCloseDeadline) {
-        FCloseDeadline = new QTimer(this);
-        FCloseDeadline->setObjectName("FCloseDeadline");
-        FCloseDeadline->setSingleShot(true);
-        connect(FCloseDeadline, &QTimer::timeout, this, [this] {
-            // Still no end: the answer, should it come, is dropped.
-            FThreadRest.reset();
-            ClosingEnded();
-        });
-    }
-    if (!FCloseDeadline->isActive())
-        FCloseDeadline->start(FTimings.RequestTimeoutMs + 2000);
+    FCloseWait.StartDeadline(FTimings.RequestTimeoutMs + 2000, [this] {
+        // Still no end: the answer, should it come, is dropped.
+        FThreadRest.reset();
+        ClosingEnded();
+    });
 }
 
 bool TFrameDashboardList::IsClosing() const
 {
-    return FCloseDeadline && FCloseDeadline->isActive();
+    return FCloseWait.Waiting();
 }
 
 void TFrameDashboardList::ClosingEnded()
 {
-    if (FCloseDeadline)
-        FCloseDeadline->stop();
     // A refusal that arrived meanwhile brought the overlay back.
     FksLoadingIndicator1->HideLoading();
-    const QList<std::function<void()>> closed = std::exchange(FClosed, {});
-    for (const std::function<void()> &then : closed)
-        then();
+    FCloseWait.End();
 }
 
 void TFrameDashboardList::DoDashBoardOnTimer()

@@ -10,6 +10,7 @@
 // user-interface thread, never to a screen that was freed meanwhile.
 
 #include "Frame.Base.Header.h"
+#include "uCloseWait.h"
 #include "uMainScreens.h"
 
 #include <QByteArray>
@@ -95,10 +96,8 @@ private:
     std::unique_ptr<QObject> FThreadRest;
     bool FIs_Running = false;
     bool FInitialized = false;
-    // A CloseAll waiting for the request in flight: what runs when it ends,
-    // and when it is given up on.
-    QList<std::function<void()>> FClosed;
-    QTimer *FCloseDeadline = nullptr;
+    // A CloseAll waiting for the request in flight.
+    TCloseWait FCloseWait{this};
 
     QScrollArea *FScrollBox1 = nullptr;
     QWidget *FGridLayout1 = nullptr;

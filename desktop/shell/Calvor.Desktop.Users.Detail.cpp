@@ -542,27 +542,19 @@ void TFrameUsersDetails::CloseAllThen(std::function<void()> Closed)
     ++FGeneration;
     FWaitingRows.clear();
     CloseRows();
-    if (Closed)
-        FClosed.append(std::move(Closed));
+    FCloseWait.Add(std::move(Closed));
     if (!IsReading() && !FSaveInFlight) {
         ClosingEnded();
         return;
     }
     // The reads and a save in flight end within their own time-out; each
     // end checks whether the wait is over.
-    if (!FCloseDeadline) {
-        FCloseDeadline = new QTimer(this);
-        FCloseDeadline->setObjectName("FCloseDeadline");
-        FCloseDeadline->setSingleShot(true);
-        connect(FCloseDeadline, &QTimer::timeout, this, [this] { ClosingEnded(); });
-    }
-    if (!FCloseDeadline->isActive())
-        FCloseDeadline->start((dmRest ? dmRest->RequestTimeoutMs() : 30000) + 5000);
+    FCloseWait.StartDeadline((dmRest ? dmRest->RequestTimeoutMs() : 30000) + 5000, [this] { ClosingEnded(); });
 }
 
 bool TFrameUsersDetails::IsClosing() const
 {
-    return FCloseDeadline && FCloseDeadline->isActive();
+    return FCloseWait.Waiting();
 }
 
 void TFrameUsersDetails::ClosingWorkEnded()
@@ -573,11 +565,7 @@ void TFrameUsersDetails::ClosingWorkEnded()
 
 void TFrameUsersDetails::ClosingEnded()
 {
-    if (FCloseDeadline)
-        FCloseDeadline->stop();
     FSaveWait->stop();
     FSavingRows.clear();
-    const QList<std::function<void()>> closed = std::exchange(FClosed, {});
-    for (const std::function<void()> &then : closed)
-        then();
+    FCloseWait.End();
 }

@@ -15,6 +15,7 @@
 // saved when that save has answered.
 
 #include "Frame.Base.Header.h"
+#include "uCloseWait.h"
 #include "uMainScreens.h"
 
 #include <QList>
@@ -115,10 +116,8 @@ private:
     QList<QPointer<TfraModemDetail>> FSavingRows;
     QList<QPointer<TfraModemDetail>> FWaitingRows;
     QTimer *FSaveWait;
-    // A CloseAll waiting for the reads and the save: what runs when they
-    // have ended, and when they are given up on.
-    QList<std::function<void()>> FClosed;
-    QTimer *FCloseDeadline = nullptr;
+    // A CloseAll waiting for the reads and the save.
+    TCloseWait FCloseWait{this};
     void ClosingWorkEnded();
     void ClosingEnded();
 
