@@ -903,7 +903,9 @@ private slots:
     // nothing, and the answer sets the connection LED.
     void slowClockLeavesTheWindowAlive()
     {
-        clockAnswers->set({FakeResponse::json(200, "{}").withDelay(ScaledMs(800))});
+        // Slow, but inside the fixture's request time-out, which the
+        // sanitizer build does not stretch.
+        clockAnswers->set({FakeResponse::json(200, "{}").withDelay(800)});
         auto card = CardShowing(DeviceDataReply(Block(12)));
         QVERIFY(card);
         UiStallMeter meter;
