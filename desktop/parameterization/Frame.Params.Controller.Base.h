@@ -17,8 +17,9 @@
 //
 // Or in slices, so the event loop runs (input, painting, the panel's and
 // the cards' polls) while a hundred rows are made: the frame comes back
-// empty and makes its groups a few milliseconds at a time; Built tells when
-// it is as CreateParamsController leaves it. Deleting the frame meanwhile
+// empty and builds a few milliseconds at a time, a group's rows made ahead
+// one by one (CreationStepRows, TRegRowStock) before the group takes them;
+// Built tells when it is as CreateParamsController leaves it. Deleting the frame meanwhile
 // ends the build; nothing of it runs later.
 //
 //   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
@@ -36,6 +37,7 @@
 // EArgumentOutOfRangeException after its closing OnParameterChanged ran.
 
 #include "Calvor.Controller.Version.h"
+#include "Frame.Params.Reg.Stock.h"
 #include "Params.Derived.Values.h"
 #include "Params.Registers.Interf.h"
 
@@ -45,6 +47,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -195,6 +198,10 @@ protected:
     // CreateParameterizationFields.
     virtual int CreationSteps() { return 1; }
     virtual void CreateParameterizationStep(int) { CreateParameterizationFields(); }
+    // The rows step Step will make (AddRegRow's arguments, in order), so a
+    // build in slices can make them a few at a time before the step runs.
+    // None by default: the step then makes its rows itself.
+    virtual QList<TRegRowPlan> CreationStepRows(int) { return {}; }
 
     // ---- helpers for the model frames ----
     void SetProduct_ID(TProduct_ID Value);
@@ -233,6 +240,8 @@ private:
     void CreateFrame();
     void StartBuild(int SliceMs);
     void BuildSlice();
+    bool BuildUnit();
+    void EndBuild();
     void FinishCreation();
     void DisposeSlice();
     // Puts the groups added since the last call in the page; with Later
@@ -261,6 +270,8 @@ private:
     int FPlacedGroups = 0;        // of RegGroupList, already in the page
     int FBuildStep = 0;
     int FBuildSteps = 0;
+    int FPlannedStep = -1;        // whose rows FStock holds or makes
+    std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
     int FSliceMs = 0;
     QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice
     QList<QPointer<QWidget>> FToFinish; // made by the build, to be styled and laid out
