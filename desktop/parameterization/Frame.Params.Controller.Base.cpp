@@ -179,7 +179,10 @@ void TfraParamsController::BuildSlice()
         emit Built();
         throw;
     }
-    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps) {
+    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps || !FLastSliceDone) {
+        // The frame's first sizing and whatever Built starts come in a
+        // slice of their own.
+        FLastSliceDone = FToFinish.isEmpty() && FBuildStep >= FBuildSteps;
         FSliceTimer->start();
         return;
     }
@@ -263,11 +266,16 @@ void TfraParamsController::DisposeSlice()
 {
     QElapsedTimer slice;
     slice.start();
+    // A row or a group a unit: a large group freed at once would take a
+    // slice several times over.
     while (!FRegGroupList.isEmpty()) {
-        TfraGroupBase *group = FRegGroupList.takeLast();
-        FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
-        group->CloseAll();
-        delete group;
+        TfraGroupBase *group = FRegGroupList.last();
+        if (!group->FreeLastRow()) {
+            FRegGroupList.removeLast();
+            FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
+            group->CloseAll();
+            delete group;
+        }
         if (slice.elapsed() >= FSliceMs)
             break;
     }

@@ -58,8 +58,10 @@ class TfraKeyValueBase;
 class TVeskksLoadingIndicator;
 
 // How long one slice of a frame's build or disposal lasts in the program:
-// short enough that input and painting go on in between.
-inline constexpr int kFrameSliceMs = 8;
+// short enough that input and painting go on in between, and that a slice
+// with its last unit (a row or a group, a few milliseconds) still ends
+// within one frame of 16 ms however it falls between two others.
+inline constexpr int kFrameSliceMs = 4;
 
 // How the tool bar looks at a frame width: captions and wide buttons, or
 // icons only on a narrow frame.
@@ -91,7 +93,8 @@ public:
     bool IsBuilt() const { return FBuilt; }
     // Lets the frame go a few milliseconds at a time: hidden at once, its
     // rows cut off from the model's rules, a build still running stopped,
-    // then its groups freed slice by slice and the frame last. Safe inside
+    // then its groups freed slice by slice (a large one a few rows at a
+    // time) and the frame last. Safe inside
     // one of the frame's own handlers: nothing is freed before control is
     // back in the event loop.
     void DisposeInSlices(int SliceMs = kFrameSliceMs);
@@ -271,6 +274,7 @@ private:
     int FBuildStep = 0;
     int FBuildSteps = 0;
     int FPlannedStep = -1;        // whose rows FStock holds or makes
+    bool FLastSliceDone = false;  // every unit is done; the next slice ends the build
     std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
     int FSliceMs = 0;
     QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice

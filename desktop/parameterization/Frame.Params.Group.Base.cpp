@@ -119,6 +119,16 @@ TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, cons
     return row;
 }
 
+bool TfraGroupBase::FreeLastRow()
+{
+    if (FTemp_Reg_Array.isEmpty())
+        return false;
+    TfraKeyValueBase *row = FTemp_Reg_Array.takeLast();
+    FRegList.removeAll(static_cast<IRegisters *>(row));
+    delete row;
+    return true;
+}
+
 void TfraGroupBase::AddRegRows(int First, const QList<TRegRowDef> &Rows)
 {
     for (int k = 0; k < Rows.size(); ++k) {

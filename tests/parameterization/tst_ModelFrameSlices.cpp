@@ -221,6 +221,27 @@ private slots:
         QTRY_VERIFY(frame.isNull());
         QCOMPARE(Alive(groups), 0);
     }
+
+    // A large group is let go a row a slice before it goes itself.
+    void disposedOneRowASlice()
+    {
+        TModelHost host(PID_302, false);
+        QVERIFY(host.Frame);
+        host.Fill();
+        QPointer<TfraControllerFamily> frame = host.Frame;
+        const qsizetype all = frame->findChildren<TfraKeyValueBase *>().size();
+        QVERIFY(all > 100);
+        frame->DisposeInSlices(kOneStepPerSlice);
+        qsizetype rows = all;
+        qsizetype most = 0;
+        QVERIFY(PassUntil([&] {
+            const qsizetype now = frame ? frame->findChildren<TfraKeyValueBase *>().size() : 0;
+            most = std::max(most, rows - now);
+            rows = now;
+            return frame.isNull();
+        }));
+        QCOMPARE(most, qsizetype(1));
+    }
 };
 
 QTEST_MAIN(tst_ModelFrameSlices)
