@@ -161,20 +161,13 @@ void TfraParamsController::BuildSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    // Each slice does at least one thing: make the next group, or style and
-    // lay out one row or group made before. Left to the event loop, the
+    // Each slice does at least one unit. Left to the event loop, the
     // styling and the first layout of a whole group would come at once.
     try {
         bool done = false;
         while (!done || slice.elapsed() < FSliceMs) {
-            if (!FToFinish.isEmpty()) {
-                FinishWidget(FToFinish.takeFirst());
-            } else if (FBuildStep < FBuildSteps) {
-                CreateParameterizationStep(FBuildStep++);
-                PutFieldsInVertScroll(true);
-            } else {
+            if (!BuildUnit())
                 break;
-            }
             done = true;
         }
     } catch (...) {
@@ -182,15 +175,56 @@ void TfraParamsController::BuildSlice()
         // wait for ever.
         FBuildStep = FBuildSteps;
         FToFinish.clear();
+        EndBuild();
         emit Built();
         throw;
     }
-    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps) {
+    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps || !FLastSliceDone) {
+        // The frame's first sizing and whatever Built starts come in a
+        // slice of their own.
+        FLastSliceDone = FToFinish.isEmpty() && FBuildStep >= FBuildSteps;
         FSliceTimer->start();
         return;
     }
+    EndBuild();
     FinishCreation();
     emit Built();
+}
+
+// One unit of a build: style and lay out one row or group made before,
+// make one row of the next group ahead, or make the next group from the
+// rows made ahead. False when nothing is left.
+bool TfraParamsController::BuildUnit()
+{
+    if (!FToFinish.isEmpty()) {
+        FinishWidget(FToFinish.takeFirst());
+        return true;
+    }
+    if (FBuildStep >= FBuildSteps)
+        return false;
+    if (!FStock)
+        FStock = std::make_unique<TRegRowStock>(this);
+    if (FPlannedStep != FBuildStep) {
+        FPlannedStep = FBuildStep;
+        FStock->Plan(CreationStepRows(FBuildStep));
+    }
+    if (FStock->MakeNext())
+        return true;
+    {
+        const TRegRowStock::TScope scope(*FStock);
+        CreateParameterizationStep(FBuildStep++);
+    }
+    FStock->Clear();
+    PutFieldsInVertScroll(true);
+    return true;
+}
+
+// The rows made ahead and their holder go: nothing of the build's own is
+// left in the frame.
+void TfraParamsController::EndBuild()
+{
+    FStock.reset();
+    FPlannedStep = -1;
 }
 
 void TfraParamsController::FinishWidget(const QPointer<QWidget> &Widget)
@@ -216,6 +250,7 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     FSliceMs = SliceMs;
     FBuildStep = FBuildSteps; // a build still running makes nothing more
     FToFinish.clear();
+    EndBuild();
     if (!FSliceTimer) {
         FSliceTimer = new QTimer(this);
         FSliceTimer->setSingleShot(true);
@@ -231,11 +266,16 @@ void TfraParamsController::DisposeSlice()
 {
     QElapsedTimer slice;
     slice.start();
+    // A row or a group a unit: a large group freed at once would take a
+    // slice several times over.
     while (!FRegGroupList.isEmpty()) {
-        TfraGroupBase *group = FRegGroupList.takeLast();
-        FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
-        group->CloseAll();
-        delete group;
+        TfraGroupBase *group = FRegGroupList.last();
+        if (!group->FreeLastRow()) {
+            FRegGroupList.removeLast();
+            FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
+            group->CloseAll();
+            delete group;
+        }
         if (slice.elapsed() >= FSliceMs)
             break;
     }

@@ -17,8 +17,9 @@
 //
 // Or in slices, so the event loop runs (input, painting, the panel's and
 // the cards' polls) while a hundred rows are made: the frame comes back
-// empty and makes its groups a few milliseconds at a time; Built tells when
-// it is as CreateParamsController leaves it. Deleting the frame meanwhile
+// empty and builds a few milliseconds at a time, a group's rows made ahead
+// one by one (CreationStepRows, TRegRowStock) before the group takes them;
+// Built tells when it is as CreateParamsController leaves it. Deleting the frame meanwhile
 // ends the build; nothing of it runs later.
 //
 //   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
@@ -36,6 +37,7 @@
 // EArgumentOutOfRangeException after its closing OnParameterChanged ran.
 
 #include "Calvor.Controller.Version.h"
+#include "Frame.Params.Reg.Stock.h"
 #include "Params.Derived.Values.h"
 #include "Params.Registers.Interf.h"
 
@@ -45,6 +47,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -55,8 +58,10 @@ class TfraKeyValueBase;
 class TVeskksLoadingIndicator;
 
 // How long one slice of a frame's build or disposal lasts in the program:
-// short enough that input and painting go on in between.
-inline constexpr int kFrameSliceMs = 8;
+// short enough that input and painting go on in between, and that a slice
+// with its last unit (a row or a group, a few milliseconds) still ends
+// within one frame of 16 ms however it falls between two others.
+inline constexpr int kFrameSliceMs = 4;
 
 // How the tool bar looks at a frame width: captions and wide buttons, or
 // icons only on a narrow frame.
@@ -88,7 +93,8 @@ public:
     bool IsBuilt() const { return FBuilt; }
     // Lets the frame go a few milliseconds at a time: hidden at once, its
     // rows cut off from the model's rules, a build still running stopped,
-    // then its groups freed slice by slice and the frame last. Safe inside
+    // then its groups freed slice by slice (a large one a few rows at a
+    // time) and the frame last. Safe inside
     // one of the frame's own handlers: nothing is freed before control is
     // back in the event loop.
     void DisposeInSlices(int SliceMs = kFrameSliceMs);
@@ -195,6 +201,10 @@ protected:
     // CreateParameterizationFields.
     virtual int CreationSteps() { return 1; }
     virtual void CreateParameterizationStep(int) { CreateParameterizationFields(); }
+    // The rows step Step will make (AddRegRow's arguments, in order), so a
+    // build in slices can make them a few at a time before the step runs.
+    // None by default: the step then makes its rows itself.
+    virtual QList<TRegRowPlan> CreationStepRows(int) { return {}; }
 
     // ---- helpers for the model frames ----
     void SetProduct_ID(TProduct_ID Value);
@@ -233,6 +243,8 @@ private:
     void CreateFrame();
     void StartBuild(int SliceMs);
     void BuildSlice();
+    bool BuildUnit();
+    void EndBuild();
     void FinishCreation();
     void DisposeSlice();
     // Puts the groups added since the last call in the page; with Later
@@ -261,6 +273,9 @@ private:
     int FPlacedGroups = 0;        // of RegGroupList, already in the page
     int FBuildStep = 0;
     int FBuildSteps = 0;
+    int FPlannedStep = -1;        // whose rows FStock holds or makes
+    bool FLastSliceDone = false;  // every unit is done; the next slice ends the build
+    std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
     int FSliceMs = 0;
     QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice
     QList<QPointer<QWidget>> FToFinish; // made by the build, to be styled and laid out

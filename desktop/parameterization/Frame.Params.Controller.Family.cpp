@@ -41,6 +41,19 @@ void TfraControllerFamily::CreateParameterizationStep(int Step)
     AddGroup(group);
 }
 
+QList<TRegRowPlan> TfraControllerFamily::CreationStepRows(int Step)
+{
+    const bool versionValid = VersionValid();
+    const auto kinds = ModelGroups(FModel, versionValid);
+    if (Step < 0 || Step >= int(kinds.size()))
+        return {};
+    // The rows of the group's table, as TfraGroupTable makes them.
+    QList<TRegRowPlan> rows;
+    for (const TGroupRow &row : GroupLayout(kinds[Step], Def().ForcedProduct, versionValid).Rows)
+        rows.append({row.Kind, row.Parameter, row.Label});
+    return rows;
+}
+
 void TfraControllerFamily::FillRegPropertyList(int I)
 {
     // Units, options, flags and limits are those of the first read; later

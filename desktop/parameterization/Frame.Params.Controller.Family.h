@@ -61,6 +61,7 @@ protected:
     void CreateParameterizationFields() override;
     int CreationSteps() override;
     void CreateParameterizationStep(int Step) override;
+    QList<TRegRowPlan> CreationStepRows(int Step) override;
     void FillRegPropertyList(int I) override;
     void OnParameterChanged() override;
     void AuxiliarInputsInit() override;

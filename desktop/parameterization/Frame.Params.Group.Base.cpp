@@ -1,6 +1,7 @@
 #include "Frame.Params.Group.Base.h"
 
 #include "Frame.Params.Reg.Factory.h"
+#include "Frame.Params.Reg.Stock.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -106,10 +107,26 @@ TfraGroupBase::~TfraGroupBase()
 
 TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText)
 {
-    TfraKeyValueBase *row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
+    // A frame built in slices made the row ahead (Frame.Params.Reg.Stock.h).
+    TRegRowStock *stock = TRegRowStock::Current();
+    TfraKeyValueBase *row = stock ? stock->Take(Kind, Parameter, KeyText) : nullptr;
+    if (row)
+        row->setParent(FlytBody);
+    else
+        row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
     FTemp_Reg_Array.append(row);
     FlytBody->layout()->addWidget(row);
     return row;
+}
+
+bool TfraGroupBase::FreeLastRow()
+{
+    if (FTemp_Reg_Array.isEmpty())
+        return false;
+    TfraKeyValueBase *row = FTemp_Reg_Array.takeLast();
+    FRegList.removeAll(static_cast<IRegisters *>(row));
+    delete row;
+    return true;
 }
 
 void TfraGroupBase::AddRegRows(int First, const QList<TRegRowDef> &Rows)

@@ -58,6 +58,11 @@ public:
     // entry with an empty label makes no row but still takes its number.
     void AddRegRows(int First, const QList<TRegRowDef> &Rows);
 
+    // Frees the last row of GetTemp_Reg_Array (and takes it out of RegList);
+    // false when none is left. Only for a model frame letting its groups go
+    // a row at a time: the group is hidden, its rows are cut off from the
+    // rules, and the group itself is freed once its rows are.
+    bool FreeLastRow();
     // Every row in creation order; refers to the rows without owning them.
     QList<TfraKeyValueBase *> &GetTemp_Reg_Array() { return FTemp_Reg_Array; }
     TProduct_ID GetProduct_ID() const { return FProduct_ID; }

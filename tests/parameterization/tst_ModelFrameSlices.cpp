@@ -1,11 +1,14 @@
 #include "ModelFrameHost.h"
 
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -43,6 +46,21 @@ bool PassUntil(const std::function<bool()> &Done)
     for (int pass = 0; pass < 1000 && !Done(); ++pass)
         QCoreApplication::processEvents();
     return Done();
+}
+
+qsizetype RowCount(const TfraParamsController *Frame)
+{
+    qsizetype rows = 0;
+    for (TfraGroupBase *group : Frame->RegGroupList())
+        rows += group->GetTemp_Reg_Array().size();
+    return rows;
+}
+
+// The frame's scrolled page once its layouts have run.
+QImage Picture(TfraParamsController *Frame)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return Frame->VertScrollBox1()->widget()->grab().toImage();
 }
 
 // Each slice of 0 ms makes exactly one step, so the steps can be watched
@@ -103,6 +121,34 @@ private slots:
         frame->btnUploadParameterization()->click();
         QCOMPARE(sent, atOnce.Send());
         QCOMPARE(built.size(), 1);
+
+        // And its page looks the same, row for row.
+        QCOMPARE(Picture(frame), Picture(atOnce.Frame));
+    }
+
+    // However large a group, each slice makes at most one row: a group's
+    // rows are made ahead, one a slice, and the group then takes them.
+    void oneRowASlice_data() { AddVariantColumns(); }
+    void oneRowASlice()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        TBodyPage page {Qt::Alignment()};
+        TfraParamsController *frame =
+            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid), kOneStepPerSlice);
+        page.Show(frame, 1280, 800); // as the screen holds it while it builds
+        QSignalSpy built(frame, &TfraParamsController::Built);
+        qsizetype rows = 0;
+        qsizetype most = 0;
+        QVERIFY(PassUntil([&] {
+            const qsizetype now = frame->findChildren<TfraKeyValueBase *>().size();
+            most = std::max(most, now - rows);
+            rows = now;
+            return !built.isEmpty();
+        }));
+        QVERIFY(frame->IsBuilt());
+        QCOMPARE(rows, RowCount(frame));
+        QCOMPARE(most, qsizetype(1));
     }
 
     // A key typed while the frame builds reaches its box before the build
@@ -174,6 +220,27 @@ private slots:
         QVERIFY(Alive(groups) > 0);
         QTRY_VERIFY(frame.isNull());
         QCOMPARE(Alive(groups), 0);
+    }
+
+    // A large group is let go a row a slice before it goes itself.
+    void disposedOneRowASlice()
+    {
+        TModelHost host(PID_302, false);
+        QVERIFY(host.Frame);
+        host.Fill();
+        QPointer<TfraControllerFamily> frame = host.Frame;
+        const qsizetype all = frame->findChildren<TfraKeyValueBase *>().size();
+        QVERIFY(all > 100);
+        frame->DisposeInSlices(kOneStepPerSlice);
+        qsizetype rows = all;
+        qsizetype most = 0;
+        QVERIFY(PassUntil([&] {
+            const qsizetype now = frame ? frame->findChildren<TfraKeyValueBase *>().size() : 0;
+            most = std::max(most, rows - now);
+            rows = now;
+            return frame.isNull();
+        }));
+        QCOMPARE(most, qsizetype(1));
     }
 };
 
