@@ -18,6 +18,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,14 @@ inline QByteArray LoadAverage()
     return fields.mid(0, 3).join(' ');
 }
 
+// CPU time of the calling thread, in milliseconds.
+inline double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // With --slow MS: every event the user-interface thread takes MS or more
 // to handle is listed (receiver class, event type, time). Nested events are
 // listed too, inside their outer event.
@@ -165,11 +174,15 @@ public:
                                  : QStringLiteral("of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ThreadCpuMs();
         const int type = int(event->type());
         const bool result = QApplication::notify(receiver, event);
         const qint64 ms = timer.elapsed();
+        // The thread's own CPU time beside the wall time: on a busy machine
+        // the thread may wait for a core in the middle of an event.
         if (ms >= SlowMs)
-            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type, className, qPrintable(name));
+            std::fprintf(stderr, "slow event: %lld ms (CPU %.0f ms), type %d, to %s \"%s\"\n", ms,
+                         ThreadCpuMs() - cpuBefore, type, className, qPrintable(name));
         return result;
     }
 };

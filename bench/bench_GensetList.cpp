@@ -29,7 +29,9 @@
 //
 // Run by hand:
 //   bench_GensetList [--platforms offscreen|xcb|both] [--warmup S] [--seconds S]
-//                    [--rebuilds N] [--slow MS] [size ...]   (default both, 50 200 500)
+//                    [--rebuilds N] [--slow MS] [--screenshot PREFIX] [size ...]
+//                    (default both, 50 200 500; PREFIX-platform-size.png is the
+//                    window once its cards are built)
 // With --slow MS every event that holds the user-interface thread MS or more
 // is listed, to find what stalls it.
 
@@ -134,6 +136,7 @@ struct Options
     int MeasureS = 20;
     int Rebuilds = 10;
     int SlowMs = 0;
+    QString Screenshot; // where the window is saved once the cards are built
 };
 
 struct Phase
@@ -278,6 +281,8 @@ int RunSize(int size, const Options &options)
                 int(list->Cards().size()), build.Seconds, build.StallMs, build.CpuPercent,
                 firstAt ? firstAt - clickedAt : -1, firstAt && replyAt ? firstAt - replyAt : -1);
     std::fflush(stdout);
+    if (!options.Screenshot.isEmpty())
+        window->grab().save(options.Screenshot);
 
     // Steady state.
     Wait(options.WarmupS * 1000);
@@ -365,6 +370,8 @@ int main(int argc, char **argv)
             options.Rebuilds = args[++i].toInt();
         else if (args[i] == "--slow" && i + 1 < args.size())
             options.SlowMs = args[++i].toInt();
+        else if (args[i] == "--screenshot" && i + 1 < args.size())
+            options.Screenshot = args[++i];
         else if (args[i] == "--platforms" && i + 1 < args.size())
             platform = args[++i];
         else if (args[i] != "--child")
@@ -397,6 +404,7 @@ int main(int argc, char **argv)
                                      "--seconds", QString::number(options.MeasureS),
                                      "--rebuilds", QString::number(options.Rebuilds),
                                      "--slow",    QString::number(options.SlowMs),
+                                     "--screenshot", options.Screenshot.isEmpty() ? QString() : QStringLiteral("%1-%2-%3.png").arg(options.Screenshot, name).arg(size),
                                      QString::number(size)};
             QString program = QCoreApplication::applicationFilePath();
             if (name == "offscreen") {
