@@ -15,26 +15,33 @@ class tst_RectShadow : public QObject
     Q_OBJECT
 
     // A bar filling its rectangle on a plain background, with the effect.
-    static QImage Picture(QGraphicsDropShadowEffect *effect, const QPointF &offset, qreal blur, const QSize &bar)
+    struct Bar
     {
         QWidget backdrop;
-        backdrop.resize(220, 140);
-        QPalette palette = backdrop.palette();
-        palette.setColor(QPalette::Window, QColor(0x2A, 0x2F, 0x38));
-        backdrop.setPalette(palette);
-        backdrop.setAutoFillBackground(true);
-        auto *child = new QWidget(&backdrop);
-        child->setGeometry(QRect(QPoint(40, 30), bar));
-        QPalette barPalette = child->palette();
-        barPalette.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1C));
-        child->setPalette(barPalette);
-        child->setAutoFillBackground(true);
-        effect->setColor(QColor(0, 0, 0, 153));
-        effect->setOffset(offset);
-        effect->setBlurRadius(blur);
-        child->setGraphicsEffect(effect);
-        return backdrop.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    }
+        QWidget *bar;
+
+        Bar(QGraphicsDropShadowEffect *effect, const QPointF &offset, qreal blur, const QSize &size)
+            : bar(new QWidget(&backdrop))
+        {
+            backdrop.resize(220, 140);
+            Fill(&backdrop, QColor(0x2A, 0x2F, 0x38));
+            bar->setGeometry(QRect(QPoint(40, 30), size));
+            Fill(bar, QColor(0x14, 0x17, 0x1C));
+            effect->setColor(QColor(0, 0, 0, 153));
+            effect->setOffset(offset);
+            effect->setBlurRadius(blur);
+            bar->setGraphicsEffect(effect);
+        }
+        QImage Picture() { return backdrop.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+        static void Fill(QWidget *widget, const QColor &color)
+        {
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Window, color);
+            widget->setPalette(palette);
+            widget->setAutoFillBackground(true);
+        }
+    };
 
     static int LargestDifference(const QImage &a, const QImage &b)
     {
@@ -64,8 +71,8 @@ private slots:
         QFETCH(QPointF, offset);
         QFETCH(qreal, blur);
         QFETCH(QSize, bar);
-        const QImage qts = Picture(new QGraphicsDropShadowEffect, offset, blur, bar);
-        const QImage ours = Picture(new TRectShadowEffect, offset, blur, bar);
+        const QImage qts = Bar(new QGraphicsDropShadowEffect, offset, blur, bar).Picture();
+        const QImage ours = Bar(new TRectShadowEffect, offset, blur, bar).Picture();
         QCOMPARE(ours.size(), qts.size());
         const int difference = LargestDifference(ours, qts);
         QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
@@ -74,29 +81,11 @@ private slots:
     // A new size makes a new shadow.
     void followsTheBarsSize()
     {
-        const QImage small = Picture(new TRectShadowEffect, QPointF(2, 2), 10, QSize(80, 30));
-        const QImage qtsLarge = Picture(new QGraphicsDropShadowEffect, QPointF(2, 2), 10, QSize(150, 50));
-        QWidget backdrop;
-        backdrop.resize(220, 140);
-        auto *child = new QWidget(&backdrop);
-        child->setGeometry(40, 30, 80, 30);
-        child->setAutoFillBackground(true);
-        auto *effect = new TRectShadowEffect;
-        effect->setColor(QColor(0, 0, 0, 153));
-        effect->setOffset(2, 2);
-        effect->setBlurRadius(10);
-        child->setGraphicsEffect(effect);
-        (void)backdrop.grab();
-        child->resize(150, 50);
-        QPalette palette = backdrop.palette();
-        palette.setColor(QPalette::Window, QColor(0x2A, 0x2F, 0x38));
-        backdrop.setPalette(palette);
-        backdrop.setAutoFillBackground(true);
-        QPalette barPalette = child->palette();
-        barPalette.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1C));
-        child->setPalette(barPalette);
-        const QImage resized = backdrop.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(LargestDifference(resized, qtsLarge) <= 2);
+        Bar ours(new TRectShadowEffect, QPointF(2, 2), 10, QSize(80, 30));
+        const QImage small = ours.Picture();
+        ours.bar->resize(150, 50);
+        const QImage qtsLarge = Bar(new QGraphicsDropShadowEffect, QPointF(2, 2), 10, QSize(150, 50)).Picture();
+        QVERIFY(LargestDifference(ours.Picture(), qtsLarge) <= 2);
         QVERIFY(LargestDifference(small, qtsLarge) > 2);
     }
 };
