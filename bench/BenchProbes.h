@@ -15,10 +15,15 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 // CPU seconds of every thread of this process except the fake server's.
@@ -65,6 +70,71 @@ inline double CurrentRssMiB()
     return 0;
 }
 
+// Where the resident set is: anonymous memory (of it, the main heap's
+// mapping, the allocator's other arenas and its large blocks), file pages
+// and shared memory (the display's image buffers), from /proc and the C
+// library's allocator. One line, to tell fragmentation, arenas of worker
+// threads and caches apart.
+inline QByteArray RssBreakdown()
+{
+    QByteArray line;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &field : status.readAll().split('\n'))
+            for (const char *name : {"RssAnon:", "RssFile:", "RssShmem:"})
+                if (field.startsWith(name))
+                    line += QByteArray(name).chopped(1).mid(3).toLower() + ' ' +
+                            QByteArray::number(field.mid(qstrlen(name)).trimmed().split(' ').first().toLong() / 1024.0, 'f', 1) +
+                            ", ";
+    }
+    // The main heap (brk) and the anonymous mappings of 64 MiB alignment
+    // that are the arenas of other threads, by their resident pages.
+    double brk = 0;
+    double anonMappings = 0;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (smaps.open(QIODevice::ReadOnly)) {
+        bool isHeap = false;
+        bool isAnon = false;
+        for (const QByteArray &raw : smaps.readAll().split('\n')) {
+            const QList<QByteArray> parts = raw.simplified().split(' ');
+            if (parts.isEmpty() || parts.first().isEmpty())
+                continue;
+            if (parts.first().contains('-') && !parts.first().endsWith(':')) {
+                isHeap = parts.size() >= 6 && parts.at(5) == "[heap]";
+                isAnon = parts.size() < 6;
+            } else if (parts.first() == "Rss:" && parts.size() > 1) {
+                const double mib = parts.at(1).toLong() / 1024.0;
+                if (isHeap)
+                    brk += mib;
+                else if (isAnon)
+                    anonMappings += mib;
+            }
+        }
+    }
+    line += "of it [heap] " + QByteArray::number(brk, 'f', 1) + ", anonymous mappings " +
+            QByteArray::number(anonMappings, 'f', 1);
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    line += "; allocator: arenas " + QByteArray::number(info.arena / 1048576.0, 'f', 1) + " (free in them " +
+            QByteArray::number(info.fordblks / 1048576.0, 'f', 1) + "), large blocks " +
+            QByteArray::number(info.hblkhd / 1048576.0, 'f', 1) + ", in use " +
+            QByteArray::number((info.uordblks + info.hblkhd) / 1048576.0, 'f', 1);
+    // The number of arenas: one per thread that allocated while the others
+    // were busy, up to eight per core.
+    char *text = nullptr;
+    size_t size = 0;
+    if (FILE *stream = open_memstream(&text, &size)) {
+        malloc_info(0, stream);
+        std::fclose(stream);
+        const QByteArray xml(text, qsizetype(size));
+        std::free(text);
+        line += ", " + QByteArray::number(xml.count("<heap nr=")) + " arenas";
+    }
+#endif
+    line += " (MiB)";
+    return line;
+}
+
 inline QByteArray LoadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -72,6 +142,14 @@ inline QByteArray LoadAverage()
         return "?";
     const QList<QByteArray> fields = file.readAll().split(' ');
     return fields.mid(0, 3).join(' ');
+}
+
+// CPU time of the calling thread, in milliseconds.
+inline double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 // With --slow MS: every event the user-interface thread takes MS or more
@@ -90,14 +168,21 @@ public:
             return QApplication::notify(receiver, event);
         // Named before: the event may delete its receiver (a deferred delete).
         const char *const className = receiver->metaObject()->className();
-        const QString name = receiver->objectName();
+        // An unnamed receiver (a timer) by its owner's class.
+        const QString name = !receiver->objectName().isEmpty() || !receiver->parent()
+                                 ? receiver->objectName()
+                                 : QStringLiteral("of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ThreadCpuMs();
         const int type = int(event->type());
         const bool result = QApplication::notify(receiver, event);
         const qint64 ms = timer.elapsed();
+        // The thread's own CPU time beside the wall time: on a busy machine
+        // the thread may wait for a core in the middle of an event.
         if (ms >= SlowMs)
-            std::fprintf(stderr, "slow event: %lld ms, type %d, to %s \"%s\"\n", ms, type, className, qPrintable(name));
+            std::fprintf(stderr, "slow event: %lld ms (CPU %.0f ms), type %d, to %s \"%s\"\n", ms,
+                         ThreadCpuMs() - cpuBefore, type, className, qPrintable(name));
         return result;
     }
 };

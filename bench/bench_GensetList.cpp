@@ -19,8 +19,9 @@
 //            the other set of cards is shown (the largest stall and time of
 //            all rebuilds).
 // The resident set and the heap in use are given after the build and after
-// the rebuilds (the fake server's record of requests, which lives in the
-// same process, cleared first).
+// the rebuilds, with where the resident set lies (main heap, other arenas,
+// files). The fake server lives in the same process: it records only the
+// list's requests, and its record is cleared first.
 //
 // Targets at 500 gensets: no stall of 100 ms or more in any phase, the first
 // screenful within 300 ms of the list's reply, steady CPU under 10% of one
@@ -28,7 +29,9 @@
 //
 // Run by hand:
 //   bench_GensetList [--platforms offscreen|xcb|both] [--warmup S] [--seconds S]
-//                    [--rebuilds N] [--slow MS] [size ...]   (default both, 50 200 500)
+//                    [--rebuilds N] [--slow MS] [--screenshot PREFIX] [size ...]
+//                    (default both, 50 200 500; PREFIX-platform-size.png is the
+//                    window once its cards are built)
 // With --slow MS every event that holds the user-interface thread MS or more
 // is listed, to find what stalls it.
 
@@ -133,6 +136,7 @@ struct Options
     int MeasureS = 20;
     int Rebuilds = 10;
     int SlowMs = 0;
+    QString Screenshot; // where the window is saved once the cards are built
 };
 
 struct Phase
@@ -153,6 +157,10 @@ int RunSize(int size, const Options &options)
     const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
     const auto fleet = server.install(std::make_shared<FakeFleet>(size));
     server.install(std::make_shared<FakeDemoUsersPersonality>(*login, *fleet));
+    // The server shares the client's process: its log keeps only the list's
+    // requests (whose times the build phase reads), so that the resident
+    // set measured is the client's, not a record of every request answered.
+    server.setLogFilter([](const FakeRequest &request) { return request.target.endsWith("/Devices/DESKTOP"); });
     if (!WriteDemoClientSettings(server)) {
         std::fprintf(stderr, "cannot write the demo settings\n");
         return 1;
@@ -273,18 +281,21 @@ int RunSize(int size, const Options &options)
                 int(list->Cards().size()), build.Seconds, build.StallMs, build.CpuPercent,
                 firstAt ? firstAt - clickedAt : -1, firstAt && replyAt ? firstAt - replyAt : -1);
     std::fflush(stdout);
+    if (!options.Screenshot.isEmpty())
+        window->grab().save(options.Screenshot);
 
     // Steady state.
     Wait(options.WarmupS * 1000);
     server.clearRequests();
     const double rssAfterBuild = CurrentRssMiB();
     const double heapAfterBuild = HeapInUseMiB();
+    const QByteArray partsAfterBuild = RssBreakdown();
     const int connectionsBefore = server.connectionsAccepted();
-    const int requestsBefore = server.requestCount();
+    const int requestsBefore = server.requestsReceived();
     keepCards();
     const Phase steady = measure([] {}, {}, options.MeasureS * 1000);
     const int connections = server.connectionsAccepted() - connectionsBefore;
-    const int requests = server.requestCount() - requestsBefore;
+    const int requests = server.requestsReceived() - requestsBefore;
     server.clearRequests();
     const bool rebuiltWhileSteady =
         std::any_of(before.begin(), before.end(), [](const QPointer<TfraGensetInfo> &card) { return card.isNull(); });
@@ -321,11 +332,14 @@ int RunSize(int size, const Options &options)
     server.clearRequests();
     const double rssAfterRebuilds = CurrentRssMiB();
     const double heapAfterRebuilds = HeapInUseMiB();
+    const QByteArray partsAfterRebuilds = RssBreakdown();
     std::printf("  rebuild  %d rebuilds, longest stall %5lld ms, %5.2f s each (at most %5.2f s, from the click), "
                 "CPU %5.1f%%; after them RSS %6.1f MiB (%+.1f%%), heap in use %6.1f MiB (%+.1f%%), peak RSS %6.1f MiB\n",
                 done, worstStall, done ? sumSeconds / done : 0.0, worstSeconds, done ? cpuSum / done : 0.0,
                 rssAfterRebuilds, 100.0 * (rssAfterRebuilds - rssAfterBuild) / rssAfterBuild, heapAfterRebuilds,
                 100.0 * (heapAfterRebuilds - heapAfterBuild) / heapAfterBuild, PeakRssMiB());
+    std::printf("  memory after the build:    %s\n  memory after the rebuilds: %s\n", partsAfterBuild.constData(),
+                partsAfterRebuilds.constData());
     if (!messages.isEmpty())
         std::printf("  messages shown: %s\n", qPrintable(messages.join(" | ")));
     std::fflush(stdout);
@@ -356,6 +370,8 @@ int main(int argc, char **argv)
             options.Rebuilds = args[++i].toInt();
         else if (args[i] == "--slow" && i + 1 < args.size())
             options.SlowMs = args[++i].toInt();
+        else if (args[i] == "--screenshot" && i + 1 < args.size())
+            options.Screenshot = args[++i];
         else if (args[i] == "--platforms" && i + 1 < args.size())
             platform = args[++i];
         else if (args[i] != "--child")
@@ -388,6 +404,7 @@ int main(int argc, char **argv)
                                      "--seconds", QString::number(options.MeasureS),
                                      "--rebuilds", QString::number(options.Rebuilds),
                                      "--slow",    QString::number(options.SlowMs),
+                                     "--screenshot", options.Screenshot.isEmpty() ? QString() : QStringLiteral("%1-%2-%3.png").arg(options.Screenshot, name).arg(size),
                                      QString::number(size)};
             QString program = QCoreApplication::applicationFilePath();
             if (name == "offscreen") {

@@ -421,18 +421,31 @@ void TFrameGensetList::CloseCards()
     TFrameStand *stand = GensetStand();
     if (!stand)
         return;
+    QSet<const QWidget *> setAside;
     for (TFrameInfo *info : stand->FrameInfos()) {
         auto *card = info->FrameAs<TfraGensetInfo>();
         if (card && card->Is_Closed())
             continue;
         if (card)
             card->CloseAll();
-        if (QWidget *cardStand = info->Stand())
-            cardStand->hide();
+        if (QWidget *cardStand = info->Stand()) {
+            SetAside(cardStand);
+            setAside.insert(cardStand);
+        }
         FClosingStands.append(info);
     }
+    FGrid->TakeWidgets(setAside);
     if (!FClosingStands.isEmpty())
         FBuildTimer->start();
+}
+
+void TFrameGensetList::SetAside(QWidget *cardStand) const
+{
+    // Hiding a stand walks every widget of its card, hundreds of them: for
+    // a whole list that would hold the window. Out of the grid (left of
+    // it), the grid's own rectangle clips the stand away at once; the
+    // slices free it from there.
+    cardStand->move(-cardStand->width() - FGrid->spacing(), 0);
 }
 
 void TFrameGensetList::RebuildFrames()

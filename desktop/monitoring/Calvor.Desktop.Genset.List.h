@@ -115,6 +115,7 @@ private:
     void RebuildFrames();
     void Update_List_Of_Frames();
     void CloseCards();
+    void SetAside(QWidget *cardStand) const;
     // Sliced building: what a card still to be made will be given, in
     // order, as it would have been given it had it been made at once.
     struct TPendingCard

@@ -31,6 +31,22 @@ int TGridFlowLayout::Columns(int width) const
     return std::max(1, (inner + spacing()) / std::max(1, step));
 }
 
+void TGridFlowLayout::TakeWidgets(const QSet<const QWidget *> &widgets)
+{
+    QList<QLayoutItem *> kept;
+    kept.reserve(FItems.size());
+    for (QLayoutItem *item : std::as_const(FItems)) {
+        if (widgets.contains(item->widget()))
+            delete item;
+        else
+            kept.append(item);
+    }
+    if (kept.size() == FItems.size())
+        return;
+    FItems = std::move(kept);
+    invalidate();
+}
+
 void TGridFlowLayout::addItem(QLayoutItem *item)
 {
     FItems.append(item);

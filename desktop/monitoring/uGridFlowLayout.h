@@ -6,6 +6,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QSet>
 #include <QSize>
 
 class TGridFlowLayout : public QLayout
@@ -18,6 +19,9 @@ public:
     void setItemSize(const QSize &size);
 
     int Columns(int width) const;
+    // Takes these widgets out of the grid in one pass (rather than one
+    // search through the grid per widget); they stay where they are.
+    void TakeWidgets(const QSet<const QWidget *> &widgets);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(FItems.size()); }

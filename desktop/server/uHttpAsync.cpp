@@ -3,6 +3,7 @@
 #include "uHttpTransfer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,9 @@ constexpr int kIdleWaitMs = 1000;
 // Handles kept for the next requests once their exchange ended: every one
 // made, as no more run at once.
 constexpr size_t kMaxIdleTransfers = size_t(HttpAsync::kMaxRunning);
+// How long the answers of one batch run before the receiving thread's other
+// events get a turn.
+constexpr int kDeliverySliceMs = 8;
 
 struct Completion
 {
@@ -90,7 +94,10 @@ private:
     std::vector<Completion> m_pending;
 };
 
-// Lives on the receiving thread and runs the callbacks there.
+// Lives on the receiving thread and runs the callbacks there, in the order
+// the exchanges ended. A batch that takes long (hundreds of cards answered
+// at once, each showing its first block) runs in slices: the thread handles
+// its other events (input, painting, timers) before the rest.
 class DeliveryReceiver : public QObject
 {
 public:
@@ -101,7 +108,19 @@ public:
         if (event->type() != DeliverEvent())
             return QObject::event(event);
         for (Completion &completion : m_queue->take())
+            m_backlog.push_back(std::move(completion));
+        if (m_backlog.empty()) // an earlier turn ran them
+            return true;
+        QElapsedTimer slice;
+        slice.start();
+        // At least one answer per turn, whatever it takes.
+        do {
+            Completion completion = std::move(m_backlog.front());
+            m_backlog.pop_front();
             Run(completion);
+        } while (!m_backlog.empty() && slice.elapsed() < kDeliverySliceMs);
+        if (!m_backlog.empty())
+            QCoreApplication::postEvent(this, new QEvent(DeliverEvent()));
         return true;
     }
 
@@ -120,6 +139,7 @@ private:
     }
 
     std::shared_ptr<DeliveryQueue> m_queue;
+    std::deque<Completion> m_backlog; // taken from the queue, not yet run
 };
 
 // The calling thread's queue and receiver, made on first use and taken down

@@ -79,7 +79,7 @@ void SetOpacity(QWidget *widget, qreal opacity)
 void MoveOpacityToCover(QWidget *stand)
 {
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(stand->graphicsEffect());
-    if (!effect || !stand->parentWidget()->property(StandPlainBackdrop).toBool())
+    if (!effect)
         return;
     const qreal opacity = effect->opacity();
     stand->setGraphicsEffect(nullptr);
@@ -155,8 +155,11 @@ void TFrameInfo::Build()
 {
     FStand = BuildStandStyle(FStyle);
     FStand->setParent(FParent);
-    if (FParent)
+    if (FParent && FParent->property(StandPlainBackdrop).toBool()) {
         MoveOpacityToCover(FStand);
+        if (auto *root = qobject_cast<TStandRoot *>(FStand.data()))
+            root->SetPaintsBackdrop(true);
+    }
     BindCommonActions();
     Insert();
     Place();

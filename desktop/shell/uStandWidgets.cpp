@@ -44,6 +44,21 @@ bool TStandRoot::focusNextPrevChild(bool next)
     }
 }
 
+void TStandRoot::SetPaintsBackdrop(bool on)
+{
+    FPaintsBackdrop = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+}
+
+void TStandRoot::paintEvent(QPaintEvent *event)
+{
+    if (!FPaintsBackdrop || !parentWidget())
+        return;
+    // The colour a stand's fade cover shows too (TStandFadeCover).
+    QPainter painter(this);
+    painter.fillRect(event->rect(), parentWidget()->palette().color(QPalette::Window));
+}
+
 void TStandRoot::SetClickThrough(bool on)
 {
     FClickThrough = on;

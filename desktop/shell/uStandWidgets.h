@@ -27,7 +27,15 @@ public:
     // stand keeps the keyboard from what it covers).
     void SetTrapFocus(bool on) { FTrapFocus = on; }
 
+    // On a plain backdrop (StandPlainBackdrop) the root paints the
+    // backdrop's colour under its frame and counts as opaque: painting the
+    // window then neither looks into the frame's widgets for what covers
+    // the backdrop nor paints the backdrop under it, which with hundreds of
+    // stands side by side took longer than painting them.
+    void SetPaintsBackdrop(bool on);
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
@@ -39,6 +47,7 @@ private:
     QPointer<QPushButton> FDefaultButton;
     bool FClickThrough = false;
     bool FTrapFocus = false;
+    bool FPaintsBackdrop = false;
 };
 
 // A filled rectangle with rounded corners and no stroke.

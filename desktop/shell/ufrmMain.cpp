@@ -14,6 +14,7 @@
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
 #include "uPlatform.h"
+#include "uRectShadowEffect.h"
 #include "uShellIcons.h"
 #include "uThemes.h"
 #include "udmRest.h"
@@ -28,7 +29,6 @@
 #include <QButtonGroup>
 #include <QChildEvent>
 #include <QCloseEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,7 +286,7 @@ void TfrmMain::BuildHeader()
     FToolBar1->setObjectName("ToolBar1");
     FToolBar1->setAttribute(Qt::WA_StyledBackground);
     FToolBar1->setFixedHeight(46);
-    auto *shadow = new QGraphicsDropShadowEffect(FToolBar1);
+    auto *shadow = new TRectShadowEffect(FToolBar1);
     shadow->setColor(QColor(0, 0, 0, qRound(0.6 * 255)));
     shadow->setOffset(3 * 0.7071, 3 * 0.7071); // distance 3 at 45 degrees
     shadow->setBlurRadius(10);

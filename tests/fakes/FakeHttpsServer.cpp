@@ -158,10 +158,23 @@ int FakeHttpsServer::requestCount() const
     return int(m_log.size());
 }
 
+int FakeHttpsServer::requestsReceived() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
 void FakeHttpsServer::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
     m_log.clear();
+    m_received = 0;
+}
+
+void FakeHttpsServer::setLogFilter(LogFilter keep)
+{
+    QMutexLocker lock(&m_mutex);
+    m_logFilter = std::move(keep);
 }
 
 bool FakeHttpsServer::waitForRequests(int count, int timeoutMs) const
@@ -174,7 +187,9 @@ FakeResponse FakeHttpsServer::dispatch(const FakeRequest &request)
     Observer observer;
     {
         QMutexLocker lock(&m_mutex);
-        m_log.append(request);
+        ++m_received;
+        if (!m_logFilter || m_logFilter(request))
+            m_log.append(request);
         observer = m_observer;
     }
     FakeHandler handler = m_routes.find(request.method, request.segments);

@@ -64,7 +64,15 @@ public:
     // before it is answered).
     QList<FakeRequest> requests() const;
     int requestCount() const;
+    // Every request received since the last clearRequests, kept in the log
+    // or not.
+    int requestsReceived() const;
     void clearRequests();
+    // Which requests the log keeps (every one by default); the others are
+    // only counted. A long benchmark thus keeps the server, which shares
+    // the client's process, from growing with every request it answers.
+    using LogFilter = std::function<bool(const FakeRequest &)>;
+    void setLogFilter(LogFilter keep);
     // Waits until at least count requests are logged, processing the calling
     // thread's events meanwhile (so asynchronous clients on it progress).
     bool waitForRequests(int count, int timeoutMs = 5000) const;
@@ -86,6 +94,8 @@ private:
     FakeRouteTable m_routes;
     mutable QMutex m_mutex; // guards the log, the observer and the listener's address
     QList<FakeRequest> m_log;
+    int m_received = 0;
+    LogFilter m_logFilter;
     Observer m_observer;
     QHostAddress m_address;
     quint16 m_port = 0;

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -183,6 +184,17 @@ class tst_GensetList : public QObject
         QVERIFY(widget);
         QVERIFY(widget->isVisible());
         QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    // A real click, through the event queue, as the window system hands it over.
+    static void PostClick(QWidget *widget)
+    {
+        const QPoint centre = widget->rect().center();
+        const QPoint global = widget->mapToGlobal(centre);
+        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
     }
 
     QList<QPointer<TfraGensetInfo>> CardPointers() const
@@ -954,6 +966,53 @@ private slots:
                 QVERIFY(!card);
         }
         QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());
+    }
+
+    // A rebuild takes every card of the old list out of sight at once, then
+    // frees them slice by slice, handling input in between, and ends with
+    // exactly the new list's cards (none of the old ones left on the stand).
+    void rebuildFreesTheOldCardsInSlicesTakingInputBetween()
+    {
+        AddOnLineGensets(14, 70);
+        OpenList(60 * 60 * 1000, 0); // one card made, or one freed, a slice
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+        const QList<QPointer<TfraGensetInfo>> oldCards = CardPointers();
+        const auto alive = [&] {
+            return int(std::count_if(oldCards.begin(), oldCards.end(), [](const auto &card) { return !card.isNull(); }));
+        };
+        int inSightWhenFreeing = -1;
+        int aliveWhenClicked = -1;
+        bool clickedWhileFreeing = false;
+        connect(oldCards.first(), &QObject::destroyed, this, [&] {
+            inSightWhenFreeing = 0;
+            for (const QPointer<TfraGensetInfo> &card : oldCards)
+                if (card && card->isVisible() && !card->visibleRegion().isEmpty())
+                    ++inSightWhenFreeing;
+            PostClick(list->rbtAll());
+        });
+        connect(list->rbtAll(), &QRadioButton::toggled, this, [&](bool on) {
+            if (!on)
+                return;
+            clickedWhileFreeing = list->IsBuilding();
+            aliveWhenClicked = alive();
+        });
+
+        fleet->removeGenset(11); // a new set of keys: the next reply rebuilds
+        Poll();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+
+        QCOMPARE(inSightWhenFreeing, 0);
+        QVERIFY(clickedWhileFreeing);
+        QVERIFY2(aliveWhenClicked > 0, qPrintable(QString::number(aliveWhenClicked)));
+        QCOMPARE(alive(), 0);
+        QList<qint32> ids;
+        for (qint32 id = 12; id <= 70; ++id)
+            ids << id;
+        QCOMPARE(CardSerials(), SerialsOf(ids));
+        QCOMPARE(client.container->frmstndGensetsList()->Count(), ids.size());
+        for (TfraGensetInfo *card : list->Cards())
+            QVERIFY(card->isVisible());
     }
 
     void stopAndRestartReachTheCards()

@@ -210,6 +210,35 @@ private slots:
         QVERIFY(!goneCalled);
     }
 
+    // Answers that ended while the thread was busy come together; when
+    // their handlers take long, the thread's other events get their turn
+    // before the last of them runs, and every answer still comes, once.
+    void longBatchOfAnswersLetsOtherEventsIn()
+    {
+        server->route("GET", "/n/*", [](const FakeRequest &r) { return FakeResponse::text(200, r.segments.last().toUtf8()); });
+        constexpr int kRequests = 20;
+        QObject context;
+        QList<int> answered;
+        int answeredWhenOtherRan = -1;
+        for (int i = 0; i < kRequests; ++i) {
+            engine->submit(Request(QStringLiteral("n/%1").arg(i)), &context, [&](const HttpReply &reply) {
+                if (answered.isEmpty())
+                    QMetaObject::invokeMethod(&context, [&] { answeredWhenOtherRan = int(answered.size()); },
+                                              Qt::QueuedConnection);
+                answered << reply.body.toInt();
+                QThread::msleep(5); // a handler that shows a lot
+            });
+        }
+        // The thread looks at no event meanwhile: the answers pile up.
+        QThread::msleep(ScaledMs(1500));
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, ScaledMs(10000));
+        QVERIFY2(answeredWhenOtherRan > 0 && answeredWhenOtherRan < kRequests,
+                 qPrintable(QString::number(answeredWhenOtherRan)));
+        QList<int> sorted = answered;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    }
+
     void answersRunOnTheContextsThread()
     {
         server->route("GET", "/**", FakeResponse::json(200, "{}"));
