@@ -205,9 +205,16 @@ void TVeskSquaredGauge::setValueMax(float ValueMax)
 
 void TVeskSquaredGauge::setTicks(TTicksType Ticks)
 {
+    // The panel sets the ticks with every block: a scale rebuilt with the
+    // same count is the one already drawn, so it keeps its picture.
+    const quint32 ticks = SquaredGaugeTickCount(Ticks);
+    const bool same = ticks == FTicks;
     FTicksType = Ticks;
-    FTicks = SquaredGaugeTickCount(Ticks);
-    ScaleChanged();
+    FTicks = ticks;
+    if (same)
+        FLayoutValid = false;
+    else
+        ScaleChanged();
 }
 
 void TVeskSquaredGauge::setText(const QString &Text)
@@ -293,7 +300,6 @@ const TSquaredGaugeLayout &TVeskSquaredGauge::Layout() const
         FLayout = SquaredGaugeLayout(QSizeF(size()), FTicks, FValueMax, FBackGround.Margins);
         FLayoutSize = size();
         FLayoutValid = true;
-        FStaticParts = QPixmap();
     }
     return FLayout;
 }
