@@ -70,16 +70,20 @@ bool TScaledLayout::event(QEvent *Event)
     // get its design size in this window goes into the view now, still
     // unstyled: it is styled once, as the view shows it, instead of for the
     // window and then again when it is embedded on its first show.
-    if (Event->type() == QEvent::Polish && !FProxy && FContent && CannotGetDesignSize())
+    if (Event->type() == QEvent::Polish && !FProxy && FContent && IsShownTooSmall())
         Embed();
     return QWidget::event(Event);
 }
 
-bool TScaledLayout::CannotGetDesignSize() const
+bool TScaledLayout::IsShownTooSmall() const
 {
+    // A window is created as it first shows; a polish before that (a
+    // picture taken of a hidden layout) keeps the content an ordinary child.
+    const QWidget *window = this->window();
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return false;
     // The layout's room never exceeds its window.
-    const QSize window = this->window()->size();
-    return FDesignSize(window) != window;
+    return FDesignSize(window->size()) != window->size();
 }
 
 void TScaledLayout::Place()

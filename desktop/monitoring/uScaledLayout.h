@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
-    bool CannotGetDesignSize() const;
+    bool IsShownTooSmall() const;
     void Place();
     void Embed();
     void Release();
