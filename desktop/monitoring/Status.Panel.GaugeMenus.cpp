@@ -178,9 +178,18 @@ bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags)
     if (!config)
         return false;
     config->Ini->beginGroup(GaugeIniSection(MenuName));
+    // Every genset's first block saves the choice it has just read: a
+    // section that already holds it is not written again, since a write
+    // replaces the whole file and waits for the disk.
+    bool held = true;
     for (int i = 0; i < 3; ++i)
-        IniValues::WriteInteger(*config->Ini, GaugeIniKey(i), Tags[i]);
+        held = held && IniValues::ReadString(*config->Ini, GaugeIniKey(i)) == QString::number(Tags[i]);
+    if (!held)
+        for (int i = 0; i < 3; ++i)
+            IniValues::WriteInteger(*config->Ini, GaugeIniKey(i), Tags[i]);
     config->Ini->endGroup();
+    if (held)
+        return true;
     config->Ini->sync();
     return config->Ini->status() == QSettings::NoError;
 }

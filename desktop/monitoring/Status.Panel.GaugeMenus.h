@@ -50,7 +50,8 @@ QString GaugeIniKey(int Gauge); // "Gauge1".."Gauge3", Gauge from 0
 // Reads the three choices of the menu's section, when the INI file exists
 // (defaults 2, 5 and 8 for missing or unreadable keys); nothing when it does not.
 std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName);
-// Writes them, only when the INI file exists; false when nothing was written.
+// Writes them, only when the INI file exists and its section does not hold
+// them already; false when the file does not hold them afterwards.
 bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags);
 
 // --- scales

@@ -198,7 +198,12 @@ void TVeskCircularGauge::paintEvent(QPaintEvent *)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // Back to front: background, dial, needle, cap.
     PaintCircle(painter, box, FBackground);
-    FFramePicture.Draw(painter, PictureBox(FFramePicture, FFrame), ratio);
+    // A scaling view gets the dial in the pixels it covers there.
+    const QSizeF device = DeviceScale(painter);
+    if (device.isEmpty() || device == QSizeF(ratio, ratio))
+        FFramePicture.Draw(painter, PictureBox(FFramePicture, FFrame), ratio);
+    else
+        FFramePicture.DrawUnscaled(painter, PictureBox(FFramePicture, FFrame), device);
 
     painter.save();
     painter.translate(box.center());

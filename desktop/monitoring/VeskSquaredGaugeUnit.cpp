@@ -205,9 +205,16 @@ void TVeskSquaredGauge::setValueMax(float ValueMax)
 
 void TVeskSquaredGauge::setTicks(TTicksType Ticks)
 {
+    // The panel sets the ticks with every block: a scale rebuilt with the
+    // same count is the one already drawn, so it keeps its picture.
+    const quint32 ticks = SquaredGaugeTickCount(Ticks);
+    const bool same = ticks == FTicks;
     FTicksType = Ticks;
-    FTicks = SquaredGaugeTickCount(Ticks);
-    ScaleChanged();
+    FTicks = ticks;
+    if (same)
+        FLayoutValid = false;
+    else
+        ScaleChanged();
 }
 
 void TVeskSquaredGauge::setText(const QString &Text)
@@ -293,7 +300,6 @@ const TSquaredGaugeLayout &TVeskSquaredGauge::Layout() const
         FLayout = SquaredGaugeLayout(QSizeF(size()), FTicks, FValueMax, FBackGround.Margins);
         FLayoutSize = size();
         FLayoutValid = true;
-        FStaticParts = QPixmap();
     }
     return FLayout;
 }
@@ -324,17 +330,19 @@ void TVeskSquaredGauge::PaintStaticParts(QPainter &Painter) const
         PaintTick(Painter, tick, layout.MinorTick);
 }
 
-const QPixmap &TVeskSquaredGauge::StaticParts() const
+const QPixmap &TVeskSquaredGauge::StaticParts(const QSizeF &Scale) const
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (FStaticParts.size() != pixels || FStaticParts.devicePixelRatio() != ratio) {
+    // In the device pixels the gauge covers: a scaling view then copies the
+    // face on every frame of a needle's move instead of resampling it.
+    const QSize pixels(std::max(1, int(std::lround(width() * Scale.width()))),
+                       std::max(1, int(std::lround(height() * Scale.height()))));
+    if (FStaticParts.size() != pixels) {
         QPixmap parts(pixels);
-        parts.setDevicePixelRatio(ratio);
         parts.fill(Qt::transparent);
         QPainter painter(&parts);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                                QPainter::SmoothPixmapTransform);
+        painter.scale(qreal(pixels.width()) / width(), qreal(pixels.height()) / height());
         PaintStaticParts(painter);
         painter.end();
         FStaticParts = parts;
@@ -350,8 +358,14 @@ void TVeskSquaredGauge::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QSizeF device = DeviceScale(painter);
+    const QSizeF scale = device.isEmpty() ? QSizeF(ratio, ratio) : device;
     // Back to front: face with its scale, needle, frame.
-    painter.drawPixmap(0, 0, StaticParts());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, device.isEmpty());
+    const QPixmap &parts = StaticParts(scale);
+    painter.drawPixmap(QRectF(rect()), parts, QRectF(parts.rect()));
+    painter.restore();
 
     painter.save();
     painter.translate(layout.Pivot);
@@ -363,5 +377,8 @@ void TVeskSquaredGauge::paintEvent(QPaintEvent *)
     painter.restore();
 
     PaintFramePart(painter, layout.Frame.marginsRemoved(FFrame.Margins), FFrame);
-    FFramePicture.Draw(painter, layout.Frame.marginsRemoved(FFrame.Margins), ratio);
+    if (device.isEmpty() || device == QSizeF(ratio, ratio))
+        FFramePicture.Draw(painter, layout.Frame.marginsRemoved(FFrame.Margins), ratio);
+    else
+        FFramePicture.DrawUnscaled(painter, layout.Frame.marginsRemoved(FFrame.Margins), device);
 }

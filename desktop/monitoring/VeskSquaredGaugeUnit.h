@@ -138,7 +138,7 @@ private:
     void ScaleChanged();
     void SetNeedleAngle(float Angle);
     void PaintStaticParts(QPainter &Painter) const;
-    const QPixmap &StaticParts() const;
+    const QPixmap &StaticParts(const QSizeF &Scale) const;
 
     QVariantAnimation *FAnimation;
     TFrame FFrame;
@@ -157,7 +157,8 @@ private:
     QString FText = QStringLiteral("Vesk Squared Gauge");
     int FTag = 0;
 
-    // Layout and the face with its scale, rendered once per change.
+    // Layout and the face with its scale, rendered once per change (and
+    // per scale it is shown at).
     mutable bool FLayoutValid = false;
     mutable QSize FLayoutSize;
     mutable TSquaredGaugeLayout FLayout;

@@ -68,6 +68,27 @@ void TGaugePicture::Draw(QPainter &Painter, const QRectF &Target, qreal DevicePi
     Painter.drawPixmap(Target, Rendered(pixels), QRectF(QPointF(0, 0), QSizeF(pixels)));
 }
 
+void TGaugePicture::DrawUnscaled(QPainter &Painter, const QRectF &Target, const QSizeF &Scale) const
+{
+    if (IsNull() || Target.width() <= 0 || Target.height() <= 0)
+        return;
+    const QSize pixels(std::max(1, int(std::lround(Target.width() * Scale.width()))),
+                       std::max(1, int(std::lround(Target.height() * Scale.height()))));
+    // Pixel for pixel: resampling would cost every frame of a needle's move.
+    Painter.save();
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Painter.drawPixmap(Target, Rendered(pixels), QRectF(QPointF(0, 0), QSizeF(pixels)));
+    Painter.restore();
+}
+
+QSizeF DeviceScale(const QPainter &Painter)
+{
+    const QTransform device = Painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0)
+        return {};
+    return QSizeF(device.m11(), device.m22());
+}
+
 QRectF FitPictureInto(const QSizeF &Picture, const QRectF &Box)
 {
     if (Picture.isEmpty() || Box.isEmpty())

@@ -31,6 +31,9 @@ public:
     // Draws the picture stretched over Target (in the painter's current
     // coordinates, which may be rotated) from the rendered copy.
     void Draw(QPainter &Painter, const QRectF &Target, qreal DevicePixelRatio) const;
+    // The same, rendered at Scale device pixels per unit on each axis (the
+    // painter's own scale, see DeviceScale) and copied pixel for pixel.
+    void DrawUnscaled(QPainter &Painter, const QRectF &Target, const QSizeF &Scale) const;
 
 private:
     const QPixmap &Rendered(QSize Pixels) const;
@@ -40,6 +43,11 @@ private:
     QImage FBitmap;
     mutable QPixmap FRendered;
 };
+
+// Device pixels per unit of the painter on each axis (a graphics view that
+// scales a widget down draws it with less than 1); null when the painter
+// also turns or shears.
+QSizeF DeviceScale(const QPainter &Painter);
 
 // The largest rectangle of the picture's aspect that fits into Box, centred;
 // Box itself when the picture has no size.

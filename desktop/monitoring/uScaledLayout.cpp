@@ -1,6 +1,7 @@
 #include "uScaledLayout.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -62,6 +63,29 @@ void TScaledLayout::showEvent(QShowEvent *Event)
     Place();
 }
 
+bool TScaledLayout::event(QEvent *Event)
+{
+    // A window polishes its whole tree when it first shows, hidden pages
+    // included, and this layout before its content. A content that cannot
+    // get its design size in this window goes into the view now, still
+    // unstyled: it is styled once, as the view shows it, instead of for the
+    // window and then again when it is embedded on its first show.
+    if (Event->type() == QEvent::Polish && !FProxy && FContent && IsShownTooSmall())
+        Embed();
+    return QWidget::event(Event);
+}
+
+bool TScaledLayout::IsShownTooSmall() const
+{
+    // A window is created as it first shows; a polish before that (a
+    // picture taken of a hidden layout) keeps the content an ordinary child.
+    const QWidget *window = this->window();
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    // The layout's room never exceeds its window.
+    return FDesignSize(window->size()) != window->size();
+}
+
 void TScaledLayout::Place()
 {
     if (!FContent)
@@ -74,9 +98,9 @@ void TScaledLayout::Place()
         return;
     }
     if (!FProxy && !isVisible()) {
-        // Embedded only once shown: until then the content stays an
-        // ordinary child (and a small first size before the layout has its
-        // room changes nothing).
+        // Embedded only once shown (or polished in a window too small for
+        // it): until then the content stays an ordinary child (and a small
+        // first size before the layout has its room changes nothing).
         FContent->setGeometry(QRect(QPoint(0, 0), design));
         return;
     }

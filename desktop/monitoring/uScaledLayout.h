@@ -44,10 +44,12 @@ public:
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
 protected:
+    bool event(QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
 private:
+    bool IsShownTooSmall() const;
     void Place();
     void Embed();
     void Release();

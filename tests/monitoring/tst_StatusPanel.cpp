@@ -37,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -1177,6 +1178,31 @@ private slots:
             QCOMPARE(transform.m11(), layout->Scale().width());
             QCOMPARE(transform.m22(), layout->Scale().height());
         }
+    }
+
+    void aPanelShownLaterInASmallWindowIsDrawn()
+    {
+        // As in the main window: the panel waits on a hidden page of a
+        // window narrower than its design size until its genset is opened.
+        QWidget window;
+        window.resize(1000, 600);
+        auto *pages = new QStackedWidget(&window);
+        pages->addWidget(new QWidget);
+        auto *later = new TfraStatusPanelGauge;
+        pages->addWidget(later);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pages);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pages->setCurrentWidget(later);
+        QTRY_VERIFY(later->ScaledLayout1()->IsScaled());
+        // The first gauge's light face shows where the view draws it.
+        TVeskSquaredGauge *gauge = later->GaugeSquare(0);
+        const QPoint inGauge = gauge->Layout().Face.center().toPoint() - QPoint(0, 60);
+        const QPoint inWindow = window.mapFromGlobal(later->ScaledLayout1()->MapToGlobal(gauge, inGauge));
+        QTRY_VERIFY2(window.grab().toImage().pixelColor(inWindow).lightness() > 180,
+                     qPrintable(window.grab().toImage().pixelColor(inWindow).name()));
     }
 
     void aScaledPanelStillWorks()
