@@ -167,9 +167,16 @@ void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray trusted = TrustBundle().PathFor(AppSettings().ExtraCaFile, SystemCaBundle(curl));
+    const QByteArray systemBundle = SystemCaBundle(curl);
+    const QByteArray trusted = TrustBundle().PathFor(AppSettings().ExtraCaFile, systemBundle);
     if (!trusted.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
+    // With a folder of certificates beside the bundle, curl builds the whole
+    // store again for every new connection (it caches only a store made from
+    // a bundle alone): tens of milliseconds of the engine's time per
+    // handshake. The bundle holds the same system certificates as the folder.
+    if (!trusted.isEmpty() || !systemBundle.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.maxRedirects > 0) {

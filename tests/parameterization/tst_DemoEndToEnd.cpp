@@ -22,6 +22,7 @@
 #include "FakeVendorServer.h"
 #include "Frame.Params.Reg.SpinBox.h"
 #include "TestScreenshot.h"
+#include "TestTimeScale.h"
 #include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
@@ -176,7 +177,7 @@ class tst_DemoEndToEnd : public QObject
         // The demo fleet with its families: 101, 102, 105, 107, 108, 110, 111,
         // 112 and 114 by Ethernet, 103, 104, 106, 109, 113 and 115 by GPRS;
         // 105 is off line.
-        QTRY_COMPARE_WITH_TIMEOUT(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("15"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoDevices")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("15"), ScaledMs(5000));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("9"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("14"));
@@ -198,7 +199,7 @@ class tst_DemoEndToEnd : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({QStringLiteral("Ana Administradora"),
                                                         QStringLiteral("Tiago Técnico"),
                                                         QStringLiteral("Ulisses Usuário")}),
-                                  5000);
+                                  ScaledMs(5000));
 
         // The basic user's details: a row per genset of the account, the
         // first three switched on.
@@ -211,7 +212,7 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         auto *details = window->findChild<TFrameUsersDetails *>("FrameUsersDetails1");
         QVERIFY(details);
-        QTRY_COMPARE_WITH_TIMEOUT(details->Rows().size(), 15, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(details->Rows().size(), 15, ScaledMs(5000));
         QTRY_VERIFY(!details->IsReading());
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/UserCalvors").isEmpty());
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Devices/DESKTOP").isEmpty());
@@ -247,7 +248,7 @@ class tst_DemoEndToEnd : public QObject
         // A new user through the new-user box, then removed from its details.
         Click(window->findChild<QToolButton *>("btn02Users"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
-        QTRY_COMPARE_WITH_TIMEOUT(list->Cards().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->Cards().size(), 3, ScaledMs(5000));
         Click(list->findChild<QPushButton *>("Button1"));
         auto *box = ShownBox<TfraUserNew>();
         QVERIFY(box);
@@ -261,7 +262,7 @@ class tst_DemoEndToEnd : public QObject
         // At a local server the list is not read again after a creation: the
         // users page shows the new user once it is opened again.
         Click(window->findChild<QToolButton *>("btn02Users"));
-        QTRY_VERIFY_WITH_TIMEOUT(names().contains(QStringLiteral("Nina Nova")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(names().contains(QStringLiteral("Nina Nova")), ScaledMs(5000));
         QCOMPARE(list->Cards().size(), 4);
 
         TfraUserInfo *created = nullptr;
@@ -271,7 +272,7 @@ class tst_DemoEndToEnd : public QObject
         QVERIFY(created);
         Click(created->findChild<QWidget *>("lytMain"));
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
-        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading() && details->Rows().size() == 15, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading() && details->Rows().size() == 15, ScaledMs(5000));
         QVERIFY(details->findChild<QPushButton *>("btnDelete")->isVisibleTo(details));
         Click(details->findChild<QPushButton *>("btnDelete"));
         QVERIFY(ShownBox<TframeUsersDelete>());
@@ -281,7 +282,7 @@ class tst_DemoEndToEnd : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(names(), QStringList({QStringLiteral("Ana Administradora"),
                                                         QStringLiteral("Tiago Técnico"),
                                                         QStringLiteral("Ulisses Usuário")}),
-                                  5000);
+                                  ScaledMs(5000));
         for (const QJsonObject &user : users->localUsers().localUsers())
             QVERIFY(user.value("email").toString() != QStringLiteral("nina"));
     }
@@ -305,20 +306,20 @@ class tst_DemoEndToEnd : public QObject
                                                "E200000110A", "E200000111B", "E200000112A", "E200000114A",
                                                "G200000103A", "G200000104B", "G200000106A", "G200000109B",
                                                "G200000113B", "G200000115B"}),
-                                  5000);
+                                  ScaledMs(5000));
         TfraGensetInfo *factory = nullptr;
         for (TfraGensetInfo *card : list->Cards())
             if (card->Serial_Number() == QStringLiteral("E200000102B"))
                 factory = card;
         QVERIFY(factory);
-        QTRY_VERIFY_WITH_TIMEOUT(factory->HasAnswered(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(factory->HasAnswered(), ScaledMs(5000));
         // A card out of sight keeps its readouts until it is scrolled into view.
         list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(factory);
         QTRY_VERIFY(!factory->HasHeldReadouts());
         // The factory's engine runs: two hours later its hour meter has moved on.
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(CardTexts(factory) != before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CardTexts(factory) != before, ScaledMs(5000));
 
         // The factory's own screen: its information from the server, its
         // parameters read into its family's model frame.
@@ -326,15 +327,15 @@ class tst_DemoEndToEnd : public QObject
         QTRY_COMPARE(window->CurrentPage(), TMainPage::Parameterization);
         auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
         QVERIFY(screen);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->edtSerialNumber()->text(), QStringLiteral("E200000102B"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->edtSerialNumber()->text(), QStringLiteral("E200000102B"), ScaledMs(5000));
         QCOMPARE(screen->lblHeader()->text(), QStringLiteral("Fábrica Norte"));
         QCOMPARE(screen->edtIsConnected()->text(), QStringLiteral("Sim"));
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), ScaledMs(10000));
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());
         QVERIFY(screen->FrameController());
         QCOMPARE(screen->FrameController()->Product_ID(), TProduct_ID(302));
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
-        QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), ScaledMs(5000));
     }
 
     // Signs the demo administrator in through the login form, once: the
@@ -376,21 +377,21 @@ class tst_DemoEndToEnd : public QObject
         if (window->CurrentPage() != TMainPage::Gensets || !list)
             return nullptr;
         TfraGensetInfo *card = nullptr;
-        if (!QTest::qWaitFor([&] { return (card = CardOf(list, serial)) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return (card = CardOf(list, serial)) != nullptr; }, ScaledMs(5000)))
             return nullptr;
         // The card tells the screen the controller's product once it has read
         // the genset's registers.
         list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(card);
-        if (!QTest::qWaitFor([card] { return card->HasAnswered(); }, 5000))
+        if (!QTest::qWaitFor([card] { return card->HasAnswered(); }, ScaledMs(5000)))
             return nullptr;
         Click(card->btnMore());
         auto *screen = window->findChild<TFrameGensetParameterization *>("FrameGensetParameterization1");
-        if (!QTest::qWaitFor([&] { return window->CurrentPage() == TMainPage::Parameterization; }, 5000) || !screen
-            || !QTest::qWaitFor([&] { return screen->edtSerialNumber()->text() == serial; }, 5000))
+        if (!QTest::qWaitFor([&] { return window->CurrentPage() == TMainPage::Parameterization; }, ScaledMs(5000)) || !screen
+            || !QTest::qWaitFor([&] { return screen->edtSerialNumber()->text() == serial; }, ScaledMs(5000)))
             return nullptr;
         ClickTab(screen->TabControl1(), screen->tabitemParameterization());
         if (!screen->tabitemParameterization()->isVisible()
-            || !QTest::qWaitFor([&] { return !screen->IsBusy(); }, 20000))
+            || !QTest::qWaitFor([&] { return !screen->IsBusy(); }, ScaledMs(20000)))
             return nullptr;
         return screen;
     }
@@ -478,7 +479,7 @@ private slots:
         // "Ler parametrização" reads them again.
         const int valueReads = demo.parameters->reads(kParamListValues);
         Click(frame->btnDownloadParameterization());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), ScaledMs(20000));
         QCOMPARE(demo.parameters->reads(kParamListValues), valueReads + 1);
 
         // One step of a number with its button, then "Enviar parametrização"
@@ -500,7 +501,7 @@ private slots:
         screen->setIntervals(pauses);
         Click(frame->btnUploadParameterization());
         QVERIFY(screen->IsBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->IsBusy(), ScaledMs(20000));
         QVERIFY(!frame->ksload()->IsVisible());
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
         const int parameter = row->RegConfig().ID;

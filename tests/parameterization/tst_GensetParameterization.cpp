@@ -419,8 +419,13 @@ private slots:
         screen->CloseAll();
         QVERIFY(!screen->IsBusy());
         QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
+        // A read already on its way when the screen closed still reaches the
+        // server; none follows it.
+        const int readsAtClose = params->reads(kParamListValues);
+        QTest::qWait(ScaledMs(100));
         const int reads = params->reads(kParamListValues);
-        QTest::qWait(100);
+        QVERIFY(reads <= readsAtClose + 1);
+        QTest::qWait(ScaledMs(100));
         QCOMPARE(params->reads(kParamListValues), reads);
         QVERIFY(!Frame());
         // and the next genset opens as if nothing had run

@@ -136,15 +136,18 @@ private slots:
         QObject context;
         QList<int> answered;
         int mismatched = 0;
+        QString firstMismatch;
         for (int i = 0; i < kRequests; ++i) {
             engine->submit(Request(QStringLiteral("echo/%1").arg(i)), &context, [&, i](const HttpReply &reply) {
-                mismatched += reply.status != 200 || reply.body != QByteArray::number(i)
-                              || QThread::currentThread() != context.thread();
+                const bool wrong = reply.status != 200 || reply.body != QByteArray::number(i)
+                                   || QThread::currentThread() != context.thread();
+                if (wrong && mismatched++ == 0)
+                    firstMismatch = QStringLiteral("request %1: status %2, error \"%3\"").arg(i).arg(reply.status).arg(reply.error);
                 answered << i;
             });
         }
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), kRequests, ScaledMs(20000));
-        QCOMPARE(mismatched, 0);
+        QVERIFY2(mismatched == 0, qPrintable(QStringLiteral("%1 mismatched; %2").arg(mismatched).arg(firstMismatch)));
         QVERIFY2(server->connectionsAccepted() > 1, "the requests did not run at once");
         QVERIFY(server->connectionsAccepted() <= HttpAsync::kMaxRunning);
         std::sort(answered.begin(), answered.end());
@@ -302,9 +305,9 @@ private slots:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        QVERIFY(server->waitForRequests(kChildRequests, 20000));
+        QVERIFY(server->waitForRequests(kChildRequests, ScaledMs(20000)));
         child.closeWriteChannel(); // the child's cue to leave
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(ScaledMs(10000)));
         const QByteArray errors = child.readAllStandardError();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, errors.constData());
         QVERIFY2(!errors.contains("Sanitizer") && !errors.contains("runtime error"), errors.constData());
