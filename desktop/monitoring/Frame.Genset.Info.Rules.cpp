@@ -17,10 +17,12 @@ namespace {
 
 // Register numbers of the block.
 enum : int {
+    REG_PRODUCT = 0,
     REG_MAINS_A = 2, REG_MAINS_B = 3, REG_MAINS_C = 4,
     REG_GENSET_A = 5, REG_GENSET_B = 6, REG_GENSET_C = 7,
     REG_LOAD_A = 8, REG_LOAD_B = 9, REG_LOAD_C = 10,
     REG_BATTERY = 12, REG_TEMPERATURE = 13, REG_PRESSURE = 14, REG_SPEED = 15,
+    REG_LEDS = 16, REG_STATUS = 17,
     REG_HOURS_HIGH = 22, REG_HOURS_LOW = 23,
     REG_FUEL = 28, REG_SENSORS = 29,
 };
@@ -165,6 +167,29 @@ QString ClockText(const TControllerRegisters &Registers)
     return QStringLiteral("Data e hora: %1 - %2").arg(Registers.Date_As_String(), Registers.Time_As_String());
 }
 
+namespace {
+
+TGensetCardState CardStateOf(quint16 Product, TControllerLeds Leds, TControllerStatus Status, quint16 Battery)
+{
+    TGensetCardState state;
+    state.Product = TProduct_ID(Product);
+    const bool cooling = Status.GetBit(STATUS_COOLING);
+    state.SnowRunning = cooling && Leds.GetBit(LED_ENGINE_RUNNING) && !Leds.GetBit(LED_ENGINE_BLINKING);
+    state.SnowHidden = !cooling;
+    state.ShowTestButton = LiveProductModel(Product).TestModeButton;
+    state.BatteryDecimalPoint = Battery > 0;
+    return state;
+}
+
+} // namespace
+
+TGensetCardState GensetCardStateOf(const QVector<quint16> &Words)
+{
+    // The battery register is unsigned: its word is its value.
+    return CardStateOf(Words.value(REG_PRODUCT), TControllerLeds(Words.value(REG_LEDS)),
+                       TControllerStatus(Words.value(REG_STATUS)), Words.value(REG_BATTERY));
+}
+
 TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, bool ReplySinglePhase)
 {
     const auto reg = [&](int Index) { return Registers.GetRegisterValueByIndex(Index); };
@@ -173,13 +198,15 @@ TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, 
     const auto led = [&](int Bit) { return leds.GetBit(Bit); };
     const quint16 product = Registers.GetProduct();
     const TLiveProductModel &model = LiveProductModel(product);
+    const quint16 battery = word(REG_BATTERY);
+    const TGensetCardState state = CardStateOf(product, leds, Registers.Controller_Status(), battery);
 
     TGensetCardReadouts r;
-    r.Product = TProduct_ID(product);
+    r.Product = state.Product;
     r.Logo = model.CardLogo;
     r.Nimbra = model.NimbraLine;
     r.SinglePhase = ReplySinglePhase && !r.Nimbra;
-    r.ShowTestButton = model.TestModeButton;
+    r.ShowTestButton = state.ShowTestButton;
     r.ClockText = ClockText(Registers);
 
     const auto row = [&](int A, int B, int C, int On, int Blinking) {
@@ -198,9 +225,8 @@ TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, 
     r.Genset.ShowOne = model.OneValueRows;
     r.Load.ShowOne = model.OneValueRows;
 
-    const bool cooling = Registers.Controller_Status().GetBit(STATUS_COOLING);
-    r.SnowRunning = cooling && led(LED_ENGINE_RUNNING) && !led(LED_ENGINE_BLINKING);
-    r.SnowHidden = !cooling;
+    r.SnowRunning = state.SnowRunning;
+    r.SnowHidden = state.SnowHidden;
 
     r.Temperature = word(REG_TEMPERATURE);
     r.TemperatureShown = r.Temperature <= 499;
@@ -208,8 +234,7 @@ TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, 
     r.Speed = word(REG_SPEED);
     r.SpeedMax = r.Speed < 999 ? 999 : 3000;
 
-    const quint16 battery = word(REG_BATTERY);
-    r.BatteryDecimalPoint = battery > 0;
+    r.BatteryDecimalPoint = state.BatteryDecimalPoint;
     r.Battery = battery > 0 ? float(battery) / 10 : 0;
 
     const quint16 sensors = word(REG_SENSORS);

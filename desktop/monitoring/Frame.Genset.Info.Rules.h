@@ -134,6 +134,20 @@ struct TGensetCardReadouts
 
 TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, bool ReplySinglePhase);
 
+// What every accepted block changes on the card whether it is seen or not,
+// and the two readouts that last once a block sets them: read from a few
+// words, without the block's fault and warning names or its texts.
+struct TGensetCardState
+{
+    TProduct_ID Product = PID_NONE;
+    bool SnowRunning = false;
+    bool SnowHidden = false;
+    bool ShowTestButton = false;
+    bool BatteryDecimalPoint = false;
+};
+
+TGensetCardState GensetCardStateOf(const QVector<quint16> &Words);
+
 // The clock text of the home page.
 QString ClockText(const TControllerRegisters &Registers);
 

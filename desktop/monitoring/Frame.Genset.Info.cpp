@@ -768,13 +768,15 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
 {
     Guarded::Log("TfraGensetInfo::Update", [&] {
         if (IsAcceptedRegisterBlock(Words)) {
-            TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase);
-            ApplyReadoutState(readouts);
+            const TGensetCardState state = GensetCardStateOf(Words);
+            ApplyReadoutState(state);
+            // Most cards of a long list are out of sight: their blocks are
+            // read into readouts (names, texts) only when they are shown.
             if (IsOutOfSight(this)) {
-                HoldReadouts(std::move(readouts));
+                HoldBlock(Words, Is_Genset_Single_Phase, state);
             } else {
-                FHeldReadouts.reset();
-                ShowReadouts(readouts);
+                FHeldBlock.reset();
+                ShowReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
             }
         }
         const TGensetCardPage page = ActivePage();
@@ -787,29 +789,32 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
     });
 }
 
-void TfraGensetInfo::HoldReadouts(TGensetCardReadouts Readouts)
+void TfraGensetInfo::HoldBlock(const QVector<quint16> &Words, bool Is_Genset_Single_Phase,
+                               const TGensetCardState &State)
 {
     // Two readouts last once set: the later block must not lose them.
-    if (FHeldReadouts) {
-        Readouts.ShowTestButton = Readouts.ShowTestButton || FHeldReadouts->ShowTestButton;
-        Readouts.BatteryDecimalPoint = Readouts.BatteryDecimalPoint || FHeldReadouts->BatteryDecimalPoint;
-    }
-    FHeldReadouts = std::move(Readouts);
+    const bool earlierTest = FHeldBlock && FHeldBlock->ShowTestButton;
+    const bool earlierPoint = FHeldBlock && FHeldBlock->BatteryDecimalPoint;
+    FHeldBlock = THeldBlock {Words, Is_Genset_Single_Phase, State.ShowTestButton || earlierTest,
+                             State.BatteryDecimalPoint || earlierPoint};
 }
 
 void TfraGensetInfo::ShowHeldReadouts()
 {
-    if (!FHeldReadouts || FClosed || IsOutOfSight(this))
+    if (!FHeldBlock || FClosed || IsOutOfSight(this))
         return;
     Guarded::Log("TfraGensetInfo::ShowHeldReadouts", [this] { ShowKeptReadouts(); });
 }
 
 void TfraGensetInfo::ShowKeptReadouts()
 {
-    if (!FHeldReadouts)
+    if (!FHeldBlock)
         return;
-    const TGensetCardReadouts readouts = std::move(*FHeldReadouts);
-    FHeldReadouts.reset();
+    const THeldBlock held = std::move(*FHeldBlock);
+    FHeldBlock.reset();
+    TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(held.Words), held.Is_Genset_Single_Phase);
+    readouts.ShowTestButton = readouts.ShowTestButton || held.ShowTestButton;
+    readouts.BatteryDecimalPoint = readouts.BatteryDecimalPoint || held.BatteryDecimalPoint;
     ShowReadouts(readouts);
 }
 
@@ -819,7 +824,7 @@ void TfraGensetInfo::showEvent(QShowEvent *Event)
     ShowHeldReadouts();
 }
 
-void TfraGensetInfo::ApplyReadoutState(const TGensetCardReadouts &r)
+void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
 {
     FProduct_ID = r.Product;
     SetConnectionLed(CONNECTION_ONLINE);

@@ -108,7 +108,7 @@ public:
     // Shows the readouts kept while the card was out of sight, if it can be
     // seen now. The list calls it when its view scrolls or changes size.
     void ShowHeldReadouts();
-    bool HasHeldReadouts() const { return FHeldReadouts.has_value(); }
+    bool HasHeldReadouts() const { return FHeldBlock.has_value(); }
     void SetConnectionLed(TConnectionLedState State);
 
     // State.
@@ -144,9 +144,9 @@ private:
     void BuildPages();
     QWidget *BuildHomePage();
     QWidget *BuildFaultsPage();
-    // What a block changes beyond the widgets; then ShowReadouts.
-    void ApplyReadoutState(const TGensetCardReadouts &Readouts);
-    void HoldReadouts(TGensetCardReadouts Readouts);
+    // What a block changes beyond the widgets, seen or not.
+    void ApplyReadoutState(const TGensetCardState &State);
+    void HoldBlock(const QVector<quint16> &Words, bool Is_Genset_Single_Phase, const TGensetCardState &State);
     // Shows the kept readouts, if any, in sight or not.
     void ShowKeptReadouts();
     void ShowReadouts(const TGensetCardReadouts &Readouts);
@@ -176,8 +176,17 @@ private:
     bool FThemeChecked = false;
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
     TGensetCardIntervals FIntervals;
-    // The latest block's readouts, kept while the card is out of sight.
-    std::optional<TGensetCardReadouts> FHeldReadouts;
+    // The latest block, kept while the card is out of sight: it is read
+    // into readouts only when the card comes into sight.
+    struct THeldBlock
+    {
+        QVector<quint16> Words;
+        bool Is_Genset_Single_Phase = false;
+        // Set by any block held since the last one shown.
+        bool ShowTestButton = false;
+        bool BatteryDecimalPoint = false;
+    };
+    std::optional<THeldBlock> FHeldBlock;
     // What the faults and warnings list shows now.
     QStringList FShownFaults;
     QStringList FShownWarnings;

@@ -406,6 +406,32 @@ private slots:
         QCOMPARE(VersionBlockOf({}), QVector<quint16>(17, 0x3023));
     }
 
+    // A card out of sight reads only its state from a block: it must be
+    // what the block's readouts say.
+    void cardStateOfABlockIsItsReadouts_data()
+    {
+        QTest::addColumn<QVector<quint16>>("block");
+        const int cooling = 1 << 15, engineRunning = 1 << 8, engineBlinking = 1 << 7;
+        QTest::newRow("stopped") << Block(12);
+        QTest::newRow("cooling, engine running") << Block(12, 60, {{17, cooling}, {16, engineRunning}});
+        QTest::newRow("cooling, engine blinking") << Block(12, 60, {{17, cooling}, {16, engineRunning | engineBlinking}});
+        QTest::newRow("cooling, engine stopped") << Block(302, 60, {{17, cooling}});
+        QTest::newRow("product 10") << Block(10, 60, {{12, 125}});
+        QTest::newRow("battery 0.1 V") << Block(13, 25, {{12, 1}});
+        QTest::newRow("short block") << Block(5, 25);
+    }
+    void cardStateOfABlockIsItsReadouts()
+    {
+        QFETCH(QVector<quint16>, block);
+        const TGensetCardState state = GensetCardStateOf(block);
+        const TGensetCardReadouts readouts = GensetCardReadoutsOf(TControllerRegisters(block), false);
+        QCOMPARE(state.Product, readouts.Product);
+        QCOMPARE(state.SnowRunning, readouts.SnowRunning);
+        QCOMPARE(state.SnowHidden, readouts.SnowHidden);
+        QCOMPARE(state.ShowTestButton, readouts.ShowTestButton);
+        QCOMPARE(state.BatteryDecimalPoint, readouts.BatteryDecimalPoint);
+    }
+
     // ---- readouts, end to end ----
 
     void readouts_data()
