@@ -23,6 +23,7 @@
 #include "Frame.Params.Reg.SpinBox.h"
 #include "TestScreenshot.h"
 #include "TestTimeScale.h"
+#include "Status.Panel.Gauges.h"
 #include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
@@ -334,6 +335,9 @@ class tst_DemoEndToEnd : public QObject
         QVERIFY(!Requests("GET", "/api/v1/TServerMethods1/Parameters/102/GENSET_PARAMS").isEmpty());
         QVERIFY(screen->FrameController());
         QCOMPARE(screen->FrameController()->Product_ID(), TProduct_ID(302));
+        // Its live panel, drawn in the window (scaled to the window's size).
+        QTRY_VERIFY_WITH_TIMEOUT(screen->fraStatusPanelGauge()->IsCalvorOnline(), ScaledMs(5000));
+        SaveScreenshot(window, QStringLiteral("demo-status-102"));
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), ScaledMs(5000));
     }
