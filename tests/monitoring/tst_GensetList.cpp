@@ -12,6 +12,7 @@
 #include "Frame.Genset.Info.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
+#include "TestTimeScale.h"
 #include "uAppSettings.h"
 #include "uThemes.h"
 #include "uVeskRestAsync.h"
@@ -950,7 +951,7 @@ private slots:
             for (qint32 id : ids)
                 fleet->changeGenset(id, [id](FakeGenset &g) { g.Name = QStringLiteral("Novo %1").arg(id); });
         Poll();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), ScaledMs(20000));
 
         QCOMPARE(CardSerials(), SerialsOf(ids));
         QCOMPARE(client.container->frmstndGensetsList()->Count(), ids.size()); // none left over
@@ -976,7 +977,7 @@ private slots:
         AddOnLineGensets(14, 70);
         OpenList(60 * 60 * 1000, 0); // one card made, or one freed, a slice
         Poll();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), ScaledMs(20000));
         const QList<QPointer<TfraGensetInfo>> oldCards = CardPointers();
         const auto alive = [&] {
             return int(std::count_if(oldCards.begin(), oldCards.end(), [](const auto &card) { return !card.isNull(); }));
@@ -984,10 +985,13 @@ private slots:
         int inSightWhenFreeing = -1;
         int aliveWhenClicked = -1;
         bool clickedWhileFreeing = false;
-        connect(oldCards.first(), &QObject::destroyed, this, [&] {
-            inSightWhenFreeing = 0;
-            for (const QPointer<TfraGensetInfo> &card : oldCards)
-                if (card && card->isVisible() && !card->visibleRegion().isEmpty())
+        connect(oldCards.first(), &QObject::destroyed, this, [&](QObject *gone) {
+            // The first card is half destroyed here (only its QWidget part is
+            // left) and its guard not yet cleared: look at it as a widget.
+            const auto inSight = [](const QWidget *card) { return card->isVisible() && !card->visibleRegion().isEmpty(); };
+            inSightWhenFreeing = inSight(static_cast<QWidget *>(gone)) ? 1 : 0;
+            for (qsizetype i = 1; i < oldCards.size(); ++i)
+                if (oldCards[i] && inSight(oldCards[i]))
                     ++inSightWhenFreeing;
             PostClick(list->rbtAll());
         });
@@ -1000,7 +1004,7 @@ private slots:
 
         fleet->removeGenset(11); // a new set of keys: the next reply rebuilds
         Poll();
-        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsBuilding(), ScaledMs(20000));
 
         QCOMPARE(inSightWhenFreeing, 0);
         QVERIFY(clickedWhileFreeing);
