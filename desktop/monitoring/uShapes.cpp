@@ -1,5 +1,7 @@
 #include "uShapes.h"
 
+#include "uStandWidgets.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -61,50 +63,15 @@ bool DimLabel(QLabel *Label, double Opacity)
     return true;
 }
 
-// The veil of a widget that dims on a plain backdrop (DimsOnBackdrop): it
-// covers the widget and its children, lets the mouse through, and is hidden
-// while the widget is opaque.
-class TDimVeil : public QWidget
+// The veil of a widget that dims on a plain backdrop (DimsOnBackdrop), in
+// the backdrop's colour that the widget names.
+class TDimVeil : public TFadeCover
 {
 public:
-    explicit TDimVeil(QWidget *Dimmed) : QWidget(Dimmed)
-    {
-        setObjectName(QStringLiteral("dimVeil"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        Dimmed->installEventFilter(this);
-        setGeometry(Dimmed->rect());
-        hide();
-    }
-
-    void SetOpacity(double Opacity)
-    {
-        FOpacity = Opacity;
-        if (Opacity >= 1.0) {
-            hide();
-            return;
-        }
-        raise();
-        show();
-        update();
-    }
+    explicit TDimVeil(QWidget *Dimmed) : TFadeCover(Dimmed, QStringLiteral("dimVeil")) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QColor sheet = parentWidget()->property(DimsOnBackdrop).value<QColor>();
-        sheet.setAlphaF(float(1.0 - FOpacity));
-        QPainter(this).fillRect(rect(), sheet);
-    }
-
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == parentWidget() && Event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return QWidget::eventFilter(Watched, Event);
-    }
-
-private:
-    double FOpacity = 1.0;
+    QColor SheetColour() const override { return parentWidget()->property(DimsOnBackdrop).value<QColor>(); }
 };
 
 bool DimUnderVeil(QWidget *Widget, double Opacity)

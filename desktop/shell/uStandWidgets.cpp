@@ -135,16 +135,16 @@ void TStandRectangle::paintEvent(QPaintEvent *)
         painter.drawRect(rect());
 }
 
-TStandFadeCover::TStandFadeCover(QWidget *stand) : QWidget(stand)
+TFadeCover::TFadeCover(QWidget *covered, const QString &name) : QWidget(covered)
 {
-    setObjectName(QStringLiteral("standFadeCover"));
+    setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(stand->rect());
-    stand->installEventFilter(this);
+    setGeometry(covered->rect());
+    covered->installEventFilter(this);
     hide();
 }
 
-void TStandFadeCover::SetOpacity(qreal opacity)
+void TFadeCover::SetOpacity(qreal opacity)
 {
     opacity = std::clamp<qreal>(opacity, 0, 1);
     if (opacity == FOpacity && isVisible() == (opacity < 1))
@@ -154,28 +154,33 @@ void TStandFadeCover::SetOpacity(qreal opacity)
         hide();
         return;
     }
-    // Above whatever the frame added to the stand since the last fade.
+    // Above whatever was added to the covered widget since the last fade.
     raise();
     show();
     update();
 }
 
-void TStandFadeCover::paintEvent(QPaintEvent *)
+void TFadeCover::paintEvent(QPaintEvent *)
 {
-    const QWidget *backdrop = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-    if (!backdrop)
+    QColor sheet = SheetColour();
+    if (!sheet.isValid())
         return;
-    QColor sheet = backdrop->palette().color(QPalette::Window);
     sheet.setAlphaF(float(1 - FOpacity));
     QPainter painter(this);
     painter.fillRect(rect(), sheet);
 }
 
-bool TStandFadeCover::eventFilter(QObject *watched, QEvent *event)
+bool TFadeCover::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+QColor TStandFadeCover::SheetColour() const
+{
+    const QWidget *backdrop = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    return backdrop ? backdrop->palette().color(QPalette::Window) : QColor();
 }
 
 TStandVeil::TStandVeil(QWidget *parent)

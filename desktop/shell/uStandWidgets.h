@@ -81,31 +81,45 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
-// The fade of a stand whose parent lies on a plain backdrop (the parent's
-// property StandPlainBackdrop is true: under its stands lies its window
-// colour and nothing else). A sheet in that colour over the whole stand, as
-// opaque as the stand is to be transparent, shows the stand as an opacity
-// effect would, without the effect's pass that renders the stand off screen
-// (and first walks every widget in it) on every paint. Hidden once the
-// stand is opaque; the mouse passes through it.
-inline constexpr char StandPlainBackdrop[] = "standPlainBackdrop";
-
-class TStandFadeCover : public QWidget
+// A sheet of one colour over a whole widget, as opaque as the widget is to
+// be transparent: on a plain backdrop of that colour it shows the widget as
+// an opacity effect would, without the effect's pass that renders the widget
+// off screen (and first walks every widget in it) on every paint. Hidden
+// once the widget is opaque; follows the widget's size; the mouse passes
+// through it. Subclasses say where the colour comes from.
+class TFadeCover : public QWidget
 {
     Q_OBJECT
-    // The opacity the stand shows at.
+    // The opacity the covered widget shows at.
     Q_PROPERTY(qreal opacity READ Opacity WRITE SetOpacity)
 public:
-    explicit TStandFadeCover(QWidget *stand);
+    TFadeCover(QWidget *covered, const QString &name);
     qreal Opacity() const { return FOpacity; }
     void SetOpacity(qreal opacity);
 
 protected:
+    // The backdrop's colour, which the sheet shows; invalid paints nothing.
+    virtual QColor SheetColour() const = 0;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     qreal FOpacity = 1;
+};
+
+// The fade of a stand whose parent lies on a plain backdrop (the parent's
+// property StandPlainBackdrop is true: under its stands lies its window
+// colour and nothing else).
+inline constexpr char StandPlainBackdrop[] = "standPlainBackdrop";
+
+class TStandFadeCover : public TFadeCover
+{
+    Q_OBJECT
+public:
+    explicit TStandFadeCover(QWidget *stand) : TFadeCover(stand, QStringLiteral("standFadeCover")) {}
+
+protected:
+    QColor SheetColour() const override;
 };
 
 // The round close button with a white cross.
