@@ -2,6 +2,7 @@
 
 #include "uNumberText.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -83,6 +84,21 @@ QBrush DefaultFaceFill()
 }
 
 int NewGaugeAnimationMs = TVeskSquaredGauge::DefaultAnimationMs;
+
+// How many faces the gauges share at most (a panel's face is about 0.4 MiB).
+constexpr int kSharedFaces = 12;
+
+QCache<QString, QPixmap> &SharedFaces()
+{
+    static QCache<QString, QPixmap> faces(kSharedFaces);
+    static const bool cleared = [] {
+        // Pictures go with the application, not after it.
+        qAddPostRoutine([] { SharedFaces().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return faces;
+}
 
 } // namespace
 
@@ -409,8 +425,31 @@ QSize TVeskSquaredGauge::FacePixels(const QSizeF &Scale) const
                  std::max(1, int(std::lround(height() * Scale.height()))));
 }
 
+QString TVeskSquaredGauge::FaceKey(const QSize &Pixels) const
+{
+    const QMarginsF &m = FBackGround.Margins;
+    return QStringLiteral("%1x%2 %3x%4 %5 %6 %7,%8,%9,%10\n%11\n%12")
+        .arg(width())
+        .arg(height())
+        .arg(Pixels.width())
+        .arg(Pixels.height())
+        .arg(FTicks)
+        .arg(double(FValueMax))
+        .arg(m.left())
+        .arg(m.top())
+        .arg(m.right())
+        .arg(m.bottom())
+        .arg(FUnitText, FText);
+}
+
 QPixmap TVeskSquaredGauge::RenderFace(const QSize &Pixels) const
 {
+    // Faces are shared by everything they show: the panel's gauges start
+    // alike, and a genset like the one before shows the same texts.
+    QCache<QString, QPixmap> &faces = SharedFaces();
+    const QString key = FaceKey(Pixels);
+    if (const QPixmap *face = faces.object(key))
+        return *face;
     QPixmap parts(Pixels);
     parts.fill(Qt::transparent);
     QPainter painter(&parts);
@@ -418,6 +457,7 @@ QPixmap TVeskSquaredGauge::RenderFace(const QSize &Pixels) const
     painter.scale(qreal(Pixels.width()) / width(), qreal(Pixels.height()) / height());
     PaintStaticParts(painter);
     painter.end();
+    faces.insert(key, new QPixmap(parts));
     return parts;
 }
 

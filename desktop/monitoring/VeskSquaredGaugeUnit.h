@@ -141,6 +141,8 @@ private:
     void SetNeedleAngle(float Angle);
     void PaintStaticParts(QPainter &Painter) const;
     QSize FacePixels(const QSizeF &Scale) const;
+    // Everything a face of that size shows.
+    QString FaceKey(const QSize &Pixels) const;
     QPixmap RenderFace(const QSize &Pixels) const;
     const QPixmap &StaticParts(const QSizeF &Scale) const;
     void QueueFace() const;
