@@ -162,6 +162,14 @@ public:
     int SlowMs = 0;
     bool Measuring = false;
 
+    // With --slow: a line between the phases, so each slow event is read
+    // against the phase it stalled.
+    void Mark(const char *Phase) const
+    {
+        if (SlowMs > 0)
+            std::fprintf(stderr, "--- %s\n", Phase);
+    }
+
     bool notify(QObject *receiver, QEvent *event) override
     {
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())

@@ -134,6 +134,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const double baseline = cpuShare(cpu);
 
     App.Measuring = true;
+    App.Mark("opening");
     pulse.Reset();
     const TOpened opened = OpenGenset(*window, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
@@ -143,6 +144,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
         return 1;
     }
 
+    App.Mark("steady");
     cpu = ClientCpuSeconds();
     wall.start();
     pulse.Reset();
@@ -151,6 +153,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const double steady = cpuShare(cpu);
     const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
 
+    App.Mark("switch");
     pulse.Reset();
     window->ReturnToGensetList();
     Wait(500);

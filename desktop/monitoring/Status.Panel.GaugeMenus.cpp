@@ -6,9 +6,13 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -159,11 +163,55 @@ std::optional<TConfigIni> OpenExistingConfigIni()
 
 } // namespace
 
+namespace {
+
+// The choices handed to SaveGaugeChoiceLater: those still to be written, and
+// every one not yet known to be in the file (the one being written too).
+struct TGaugeChoiceWriter
+{
+    std::mutex Mutex;
+    std::condition_variable Idle;
+    QMap<QString, std::array<int, 3>> Waiting;
+    QMap<QString, std::array<int, 3>> Unwritten;
+    bool Running = false;
+};
+
+TGaugeChoiceWriter &ChoiceWriter()
+{
+    static TGaugeChoiceWriter writer;
+    return writer;
+}
+
+void WriteWaitingChoices()
+{
+    TGaugeChoiceWriter &writer = ChoiceWriter();
+    std::unique_lock lock(writer.Mutex);
+    while (!writer.Waiting.isEmpty()) {
+        const QString name = writer.Waiting.firstKey();
+        const std::array<int, 3> tags = writer.Waiting.take(name);
+        lock.unlock();
+        SaveGaugeChoice(name, tags);
+        lock.lock();
+        if (writer.Unwritten.value(name) == tags)
+            writer.Unwritten.remove(name);
+    }
+    writer.Running = false;
+    writer.Idle.notify_all();
+}
+
+} // namespace
+
 std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName)
 {
     std::optional<TConfigIni> config = OpenExistingConfigIni();
     if (!config)
         return std::nullopt;
+    {
+        TGaugeChoiceWriter &writer = ChoiceWriter();
+        std::lock_guard lock(writer.Mutex);
+        if (writer.Unwritten.contains(MenuName))
+            return writer.Unwritten.value(MenuName);
+    }
     std::array<int, 3> tags {};
     config->Ini->beginGroup(GaugeIniSection(MenuName));
     for (int i = 0; i < 3; ++i)
@@ -192,6 +240,26 @@ bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags)
         return true;
     config->Ini->sync();
     return config->Ini->status() == QSettings::NoError;
+}
+
+void SaveGaugeChoiceLater(const QString &MenuName, const std::array<int, 3> &Tags)
+{
+    TGaugeChoiceWriter &writer = ChoiceWriter();
+    std::lock_guard lock(writer.Mutex);
+    writer.Waiting.insert(MenuName, Tags);
+    writer.Unwritten.insert(MenuName, Tags);
+    if (writer.Running)
+        return;
+    writer.Running = true;
+    // The global pool: the application waits for it before it ends.
+    QThreadPool::globalInstance()->start(&WriteWaitingChoices);
+}
+
+void FlushGaugeChoices()
+{
+    TGaugeChoiceWriter &writer = ChoiceWriter();
+    std::unique_lock lock(writer.Mutex);
+    writer.Idle.wait(lock, [&] { return !writer.Running; });
 }
 
 float RoundUpToStep(float Step, float X)

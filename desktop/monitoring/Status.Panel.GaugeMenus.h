@@ -53,6 +53,14 @@ std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName);
 // Writes them, only when the INI file exists and its section does not hold
 // them already; false when the file does not hold them afterwards.
 bool SaveGaugeChoice(const QString &MenuName, const std::array<int, 3> &Tags);
+// The same off the user-interface thread (a write replaces the whole file
+// and waits for the disk): the choices are written one at a time by a
+// worker, a later choice of a menu replacing one of it not yet written, and
+// LoadGaugeChoice reads a choice still on its way. The worker finishes its
+// writes before the application ends.
+void SaveGaugeChoiceLater(const QString &MenuName, const std::array<int, 3> &Tags);
+// Waits until every choice handed to SaveGaugeChoiceLater is in the file.
+void FlushGaugeChoices();
 
 // --- scales
 

@@ -1187,10 +1187,11 @@ void TfraStatusPanelGauge::BuildGaugeMenu()
 void TfraStatusPanelGauge::SaveGaugeChoice()
 {
     // Never into another product's section, nor before a block of this
-    // genset chose the menu.
+    // genset chose the menu. Written by a worker: the first block of every
+    // genset saves its choice from inside the redraw.
     if (!FMenuItems || FMenuGensetId != FGensetId)
         return;
-    ::SaveGaugeChoice(FProduct_Name, {FGaugeSquare[0]->Tag(), FGaugeSquare[1]->Tag(), FGaugeSquare[2]->Tag()});
+    ::SaveGaugeChoiceLater(FProduct_Name, {FGaugeSquare[0]->Tag(), FGaugeSquare[1]->Tag(), FGaugeSquare[2]->Tag()});
 }
 
 void TfraStatusPanelGauge::PopupMenu1Popup(int Gauge)

@@ -2,8 +2,12 @@
 
 #include "uNumberText.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -81,7 +85,63 @@ QBrush DefaultFaceFill()
 
 int NewGaugeAnimationMs = TVeskSquaredGauge::DefaultAnimationMs;
 
+// How many faces the gauges share at most (a panel's face is about 0.4 MiB).
+constexpr int kSharedFaces = 12;
+
+QCache<QString, QPixmap> &SharedFaces()
+{
+    static QCache<QString, QPixmap> faces(kSharedFaces);
+    static const bool cleared = [] {
+        // Pictures go with the application, not after it.
+        qAddPostRoutine([] { SharedFaces().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return faces;
+}
+
 } // namespace
+
+// The faces waiting to be built, one per pass of the event loop: a block
+// that changes the texts of the panel's three gauges then costs one face
+// per pass (input, painting and timers run between), not three in one paint.
+class TSquaredGaugeFaceQueue : public QObject
+{
+public:
+    static void Add(const TVeskSquaredGauge *Gauge)
+    {
+        static QPointer<TSquaredGaugeFaceQueue> queue;
+        if (!queue)
+            queue = new TSquaredGaugeFaceQueue(QCoreApplication::instance());
+        queue->FWaiting.append(const_cast<TVeskSquaredGauge *>(Gauge));
+        if (!queue->FTimer.isActive())
+            queue->FTimer.start();
+    }
+
+private:
+    explicit TSquaredGaugeFaceQueue(QObject *Parent) : QObject(Parent)
+    {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(0);
+        connect(&FTimer, &QTimer::timeout, this, [this] { BuildNext(); });
+    }
+
+    void BuildNext()
+    {
+        while (!FWaiting.isEmpty()) {
+            const QPointer<TVeskSquaredGauge> gauge = FWaiting.takeFirst();
+            if (gauge) {
+                gauge->BuildFace();
+                break;
+            }
+        }
+        if (!FWaiting.isEmpty())
+            FTimer.start();
+    }
+
+    QList<QPointer<TVeskSquaredGauge>> FWaiting;
+    QTimer FTimer;
+};
 
 quint32 SquaredGaugeTickCount(TTicksType Ticks)
 {
@@ -174,6 +234,8 @@ TVeskSquaredGauge::TVeskSquaredGauge(QWidget *Parent) : QWidget(Parent), FAnimat
     FNeedlePicture.Load(QString::fromLatin1(kNeedleDefault));
     FLogoPicture.Load(QString::fromLatin1(kLogoDefault));
     FScaleTypePicture.Load(QString::fromLatin1(kScaleTypeDefault));
+    // Built ahead, so that the gauge's first paint has a face to show.
+    QueueFace();
 }
 
 TVeskSquaredGauge::~TVeskSquaredGauge()
@@ -282,14 +344,39 @@ void TVeskSquaredGauge::SetNeedleAngle(float Angle)
 void TVeskSquaredGauge::ScaleChanged()
 {
     FLayoutValid = false;
-    FStaticParts = QPixmap();
+    FFaceStale = true;
+    QueueFace();
+    update();
+}
+
+void TVeskSquaredGauge::QueueFace() const
+{
+    if (FFaceQueued || !QCoreApplication::instance())
+        return;
+    FFaceQueued = true;
+    TSquaredGaugeFaceQueue::Add(this);
+}
+
+void TVeskSquaredGauge::BuildFace()
+{
+    FFaceQueued = false;
+    if (width() <= 0 || height() <= 0)
+        return;
+    const QSizeF scale = FFaceScale.isEmpty() ? QSizeF(devicePixelRatioF(), devicePixelRatioF()) : FFaceScale;
+    const QSize pixels = FacePixels(scale);
+    if (!FFaceStale && FStaticParts.size() == pixels)
+        return;
+    FStaticParts = RenderFace(pixels);
+    FFaceStale = false;
     update();
 }
 
 void TVeskSquaredGauge::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    ScaleChanged();
+    // The face of the old size stands in until the new one is built.
+    FLayoutValid = false;
+    update();
 }
 
 const TSquaredGaugeLayout &TVeskSquaredGauge::Layout() const
@@ -330,22 +417,60 @@ void TVeskSquaredGauge::PaintStaticParts(QPainter &Painter) const
         PaintTick(Painter, tick, layout.MinorTick);
 }
 
-const QPixmap &TVeskSquaredGauge::StaticParts(const QSizeF &Scale) const
+QSize TVeskSquaredGauge::FacePixels(const QSizeF &Scale) const
 {
     // In the device pixels the gauge covers: a scaling view then copies the
     // face on every frame of a needle's move instead of resampling it.
-    const QSize pixels(std::max(1, int(std::lround(width() * Scale.width()))),
-                       std::max(1, int(std::lround(height() * Scale.height()))));
-    if (FStaticParts.size() != pixels) {
-        QPixmap parts(pixels);
-        parts.fill(Qt::transparent);
-        QPainter painter(&parts);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
-        painter.scale(qreal(pixels.width()) / width(), qreal(pixels.height()) / height());
-        PaintStaticParts(painter);
-        painter.end();
-        FStaticParts = parts;
+    return QSize(std::max(1, int(std::lround(width() * Scale.width()))),
+                 std::max(1, int(std::lround(height() * Scale.height()))));
+}
+
+QString TVeskSquaredGauge::FaceKey(const QSize &Pixels) const
+{
+    const QMarginsF &m = FBackGround.Margins;
+    return QStringLiteral("%1x%2 %3x%4 %5 %6 %7,%8,%9,%10\n%11\n%12")
+        .arg(width())
+        .arg(height())
+        .arg(Pixels.width())
+        .arg(Pixels.height())
+        .arg(FTicks)
+        .arg(double(FValueMax))
+        .arg(m.left())
+        .arg(m.top())
+        .arg(m.right())
+        .arg(m.bottom())
+        .arg(FUnitText, FText);
+}
+
+QPixmap TVeskSquaredGauge::RenderFace(const QSize &Pixels) const
+{
+    // Faces are shared by everything they show: the panel's gauges start
+    // alike, and a genset like the one before shows the same texts.
+    QCache<QString, QPixmap> &faces = SharedFaces();
+    const QString key = FaceKey(Pixels);
+    if (const QPixmap *face = faces.object(key))
+        return *face;
+    QPixmap parts(Pixels);
+    parts.fill(Qt::transparent);
+    QPainter painter(&parts);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(Pixels.width()) / width(), qreal(Pixels.height()) / height());
+    PaintStaticParts(painter);
+    painter.end();
+    faces.insert(key, new QPixmap(parts));
+    return parts;
+}
+
+const QPixmap &TVeskSquaredGauge::StaticParts(const QSizeF &Scale) const
+{
+    FFaceScale = Scale;
+    const QSize pixels = FacePixels(Scale);
+    if (FStaticParts.isNull()) {
+        // Nothing to stand in for it: built now.
+        FStaticParts = RenderFace(pixels);
+        FFaceStale = false;
+    } else if (FFaceStale || FStaticParts.size() != pixels) {
+        QueueFace();
     }
     return FStaticParts;
 }
@@ -362,8 +487,9 @@ void TVeskSquaredGauge::paintEvent(QPaintEvent *)
     const QSizeF scale = device.isEmpty() ? QSizeF(ratio, ratio) : device;
     // Back to front: face with its scale, needle, frame.
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, device.isEmpty());
     const QPixmap &parts = StaticParts(scale);
+    // A face standing in for one of another size is resampled until then.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, device.isEmpty() || parts.size() != FacePixels(scale));
     painter.drawPixmap(QRectF(rect()), parts, QRectF(parts.rect()));
     painter.restore();
 

@@ -135,10 +135,19 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    friend class TSquaredGaugeFaceQueue;
+
     void ScaleChanged();
     void SetNeedleAngle(float Angle);
     void PaintStaticParts(QPainter &Painter) const;
+    QSize FacePixels(const QSizeF &Scale) const;
+    // Everything a face of that size shows.
+    QString FaceKey(const QSize &Pixels) const;
+    QPixmap RenderFace(const QSize &Pixels) const;
     const QPixmap &StaticParts(const QSizeF &Scale) const;
+    void QueueFace() const;
+    // Run by the queue: the face for the current texts and scale.
+    void BuildFace();
 
     QVariantAnimation *FAnimation;
     TFrame FFrame;
@@ -158,9 +167,13 @@ private:
     int FTag = 0;
 
     // Layout and the face with its scale, rendered once per change (and
-    // per scale it is shown at).
+    // per scale it is shown at). A changed face is built ahead, one gauge
+    // per pass of the event loop; until then the one before stands in.
     mutable bool FLayoutValid = false;
     mutable QSize FLayoutSize;
     mutable TSquaredGaugeLayout FLayout;
     mutable QPixmap FStaticParts;
+    mutable bool FFaceStale = true;  // FStaticParts does not show the current texts and scale
+    mutable bool FFaceQueued = false;
+    mutable QSizeF FFaceScale;       // device pixels per unit of the last paint
 };

@@ -451,10 +451,22 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
             if (frame != FNewFrame || FSeeding)
                 return;
             if (frame->IsBuilt())
-                return StartControllerFrame(frame);
+                return StartControllerFrameLater(frame);
             FNewFrame = nullptr;
             frame->deleteLater();
             EndLoading();
+        });
+    });
+}
+
+void TFrameGensetParameterization::StartControllerFrameLater(TfraParamsController *frame)
+{
+    // The build's last slice has just sized the frame: the fill, which walks
+    // every row, gets a pass of the event loop of its own.
+    QTimer::singleShot(0, frame, [this, frame] {
+        Guarded::Log("TFrameGensetParameterization::StartControllerFrame", [&] {
+            if (frame == FNewFrame && !FSeeding)
+                StartControllerFrame(frame);
         });
     });
 }

@@ -129,6 +129,7 @@ private:
     void CreateControllerFrame(const TController_Version &Version);
     // Fills a built frame with the three lists and starts the panel's seed.
     void StartControllerFrame(TfraParamsController *frame);
+    void StartControllerFrameLater(TfraParamsController *frame);
     void SeedFinished(bool Started);
     void PlaceControllerFrame();
     void FreeControllerFrame();

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -224,6 +225,7 @@ private slots:
     void cleanup()
     {
         panel.reset();
+        FlushGaugeChoices();
         QLocale::setDefault(initialLocale);
         messages.Uninstall();
         fixture.Stop();
@@ -965,6 +967,7 @@ private slots:
 
     static void MakeIni(const QByteArray &content = {})
     {
+        FlushGaugeChoices(); // nothing of an earlier panel lands in the new file
         QDir().mkpath(QFileInfo(IniPath()).path());
         QFile file(IniPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -973,6 +976,7 @@ private slots:
 
     static QString IniValue(const QString &key)
     {
+        FlushGaugeChoices(); // the panel writes its choices from a worker
         QSettings ini(IniPath(), QSettings::IniFormat);
         return ini.value(key).toString();
     }
@@ -1203,6 +1207,95 @@ private slots:
         const QPoint inWindow = window.mapFromGlobal(later->ScaledLayout1()->MapToGlobal(gauge, inGauge));
         QTRY_VERIFY2(window.grab().toImage().pixelColor(inWindow).lightness() > 180,
                      qPrintable(window.grab().toImage().pixelColor(inWindow).name()));
+    }
+
+    // Clicks the window where Inner is shown, as a person would: on whatever
+    // widget lies there (the scaling view's viewport while scaled).
+    static void ClickWhereShown(QWidget &Window, TfraStatusPanelGauge *Panel, const char *Inner)
+    {
+        auto *inner = Panel->ScaledLayout1()->Content()->findChild<QWidget *>(QString::fromLatin1(Inner));
+        QVERIFY(inner);
+        const QPoint inWindow =
+            Window.mapFromGlobal(Panel->ScaledLayout1()->MapToGlobal(inner, inner->rect().center()));
+        QWidget *target = Window.childAt(inWindow);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&Window, inWindow));
+    }
+
+    // The first gauge's light face shows where the panel draws it.
+    static bool FaceIsDrawn(QWidget &Window, TfraStatusPanelGauge *Panel)
+    {
+        TVeskSquaredGauge *gauge = Panel->GaugeSquare(0);
+        const QPoint inGauge = gauge->Layout().Face.center().toPoint() - QPoint(0, 60);
+        const QPoint inWindow = Window.mapFromGlobal(Panel->ScaledLayout1()->MapToGlobal(gauge, inGauge));
+        return Window.grab().toImage().pixelColor(inWindow).lightness() > 180;
+    }
+
+    // The panel shown and working in its window: drawn, and clicks reach the
+    // tab and command buttons where they are shown.
+    void CheckDrawnAndUsable(QWidget &Window, TfraStatusPanelGauge *Panel)
+    {
+        QTRY_VERIFY(FaceIsDrawn(Window, Panel));
+        const int sent = fixture.RequestsFor({"Commands"}).size();
+        ClickWhereShown(Window, Panel, "btnTabMotor");
+        auto *pages = Panel->ScaledLayout1()->Content()->findChild<QStackedWidget *>("TabControl1");
+        QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
+        ClickWhereShown(Window, Panel, "btnAuto");
+        QTRY_COMPARE(fixture.RequestsFor({"Commands"}).size(), sent + 1);
+        QCOMPARE(FakeVendorServer::apiSegments(fixture.RequestsFor({"Commands"}).last()),
+                 (QStringList{"Commands", "12", "1"}));
+        ClickWhereShown(Window, Panel, "btnTabHome");
+        QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemHome"));
+    }
+
+    void shrinkingTheWindowWhileThePanelShows()
+    {
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({1})}}))});
+        QWidget window;
+        const auto keep = qScopeGuard([&] { panel->setParent(nullptr); }); // the test's panel, not the window's
+        window.resize(1300, 700);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(panel.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QVERIFY(!panel->ScaledLayout1()->IsScaled());
+        CheckDrawnAndUsable(window, panel.get());
+
+        // Below the design size while it shows: scaled down, still drawn and usable.
+        window.resize(1000, 560);
+        QTRY_VERIFY(panel->ScaledLayout1()->IsScaled());
+        QCOMPARE(panel->ScaledLayout1()->Content()->size(), PANEL_DESIGN_SIZE);
+        CheckDrawnAndUsable(window, panel.get());
+    }
+
+    void enlargingASmallWindowBeforeTheFirstOpening()
+    {
+        // The panel waits on a hidden page of a window too small for it, which
+        // grows to room enough before the genset is opened.
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({1})}}))});
+        QWidget window;
+        const auto keep = qScopeGuard([&] { panel->setParent(nullptr); }); // the test's panel, not the window's
+        window.resize(1000, 600);
+        auto *pages = new QStackedWidget(&window);
+        pages->addWidget(new QWidget);
+        pages->addWidget(panel.get());
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pages);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(1400, 760);
+        QTRY_COMPARE(window.size(), QSize(1400, 760));
+
+        pages->setCurrentWidget(panel.get());
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QTRY_COMPARE(panel->ScaledLayout1()->Content()->size(), QSize(1400, 760));
+        QVERIFY(!panel->ScaledLayout1()->IsScaled());
+        CheckDrawnAndUsable(window, panel.get());
     }
 
     void aScaledPanelStillWorks()

@@ -53,7 +53,11 @@ class tst_StatusPanelGauges : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QFile::remove(IniPath()); }
+    void cleanup()
+    {
+        FlushGaugeChoices();
+        QFile::remove(IniPath());
+    }
 
     void roundUpToStep_data()
     {
@@ -287,6 +291,33 @@ private slots:
         QCOMPARE(ini.value("Gauges_LumoRae/Gauge3").toString(), QStringLiteral("56"));
         // Each menu has its own section.
         QCOMPARE(*LoadGaugeChoice(QStringLiteral("LumoRae_Mono")), (std::array<int, 3>{2, 5, 8}));
+    }
+
+    void aChoiceWrittenLaterIsReadOnItsWayAndKept()
+    {
+        QDir().mkpath(QFileInfo(IniPath()).path());
+        {
+            QFile file(IniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // Two choices of one menu in a row: the later one is read back at
+        // once, and it is the one the file keeps.
+        SaveGaugeChoiceLater(QStringLiteral("LumoRae"), {58, 30, 56});
+        SaveGaugeChoiceLater(QStringLiteral("LumoRae"), {44, 5, 8});
+        SaveGaugeChoiceLater(QStringLiteral("LumoRa"), {3, 6, 9});
+        QCOMPARE(*LoadGaugeChoice(QStringLiteral("LumoRae")), (std::array<int, 3>{44, 5, 8}));
+        FlushGaugeChoices();
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Gauges_LumoRae/Gauge1").toString(), QStringLiteral("44"));
+        QCOMPARE(ini.value("Gauges_LumoRae/Gauge3").toString(), QStringLiteral("8"));
+        QCOMPARE(ini.value("Gauges_LumoRa/Gauge2").toString(), QStringLiteral("6"));
+
+        // Without the file nothing is read or written, later either.
+        QFile::remove(IniPath());
+        SaveGaugeChoiceLater(QStringLiteral("LumoRae"), {59, 5, 8});
+        QVERIFY(!LoadGaugeChoice(QStringLiteral("LumoRae")));
+        FlushGaugeChoices();
+        QVERIFY(!QFileInfo::exists(IniPath()));
     }
 
     void roundGaugesAndHourMeter_data()
