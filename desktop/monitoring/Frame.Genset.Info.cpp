@@ -60,11 +60,20 @@ std::shared_ptr<const IJWTSession> CurrentSession()
 }
 
 // The bearer value, read afresh for every request so that a renewed token
-// is used at once.
+// is used at once. A session keeps its token for life (a renewal makes a
+// new session), so the text is made once per session rather than for each
+// request of every card.
 QString CurrentBearerToken()
 {
-    if (const auto session = CurrentSession())
-        return session->Token();
+    if (const auto session = CurrentSession()) {
+        static std::weak_ptr<const IJWTSession> madeFor;
+        static QString token;
+        if (madeFor.owner_before(session) || session.owner_before(madeFor)) {
+            token = session->Token();
+            madeFor = session;
+        }
+        return token;
+    }
     return dmRest ? QStringLiteral("Bearer ") + dmRest->CurrentToken() : QStringLiteral("Bearer ");
 }
 
@@ -335,7 +344,7 @@ QWidget *TfraGensetInfo::BuildHomePage()
     FfraHourmeter->setObjectName(QStringLiteral("fraHourmeter"));
     FfraHourmeter->setFixedHeight(58);
 
-    FLabel1 = new QLabel(home);
+    FLabel1 = new TCardClockLabel(home);
     FLabel1->setObjectName(QStringLiteral("Label1"));
     FButton1 = new TCardToolButton(home, 4);
     FButton1->setObjectName(QStringLiteral("Button1"));
@@ -632,13 +641,18 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart(TVeskRestAsync *Sender)
 void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
 {
     Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataParameterization", [&] {
-        RestRequest.ResourceSuffix = QStringLiteral("DeviceData/%1").arg(FCalvorInfo.GetID());
+        // The path changes only with the genset, not from one tick to the next.
+        if (FDeviceDataSuffix.isEmpty() || FDeviceDataSuffixId != FCalvorInfo.GetID()) {
+            FDeviceDataSuffixId = FCalvorInfo.GetID();
+            FDeviceDataSuffix = QStringLiteral("DeviceData/%1").arg(FDeviceDataSuffixId);
+        }
+        RestRequest.ResourceSuffix = FDeviceDataSuffix;
         // Every request carries the session's current token, so a renewal
         // reaches the poll at once.
         Sender->setToken(CurrentBearerToken());
         for (auto &header : RestRequest.Headers)
             if (header.first == "Authorization")
-                header.second = Sender->Token().toUtf8();
+                header.second = Sender->TokenHeader();
     });
 }
 
@@ -848,7 +862,7 @@ void TfraGensetInfo::ShowReadouts(const TGensetCardReadouts &r)
     if (r.ShowTestButton && FfraBtnTest->isHidden())
         ShowTestButton();
 
-    FLabel1->setText(r.ClockText);
+    FLabel1->ShowText(r.ClockText);
 
     // ShowOne, when the block sets it, overrides the reply's single-phase
     // flag; one call with the outcome spares the rows a hide and show.

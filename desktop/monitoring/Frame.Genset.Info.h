@@ -44,6 +44,7 @@ class TfraValue;
 class TShapeCircle;
 class TShapeImage;
 class TBusyRequest;
+class TCardClockLabel;
 class TVeskRestAsync;
 struct TVeskRestRequest;
 struct TVeskRestResponse;
@@ -175,6 +176,9 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     bool FThemeChecked = false;
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
+    // The device-data path, made for the genset it names.
+    QString FDeviceDataSuffix;
+    qint32 FDeviceDataSuffixId = 0;
     TGensetCardIntervals FIntervals;
     // The latest block, kept while the card is out of sight: it is read
     // into readouts only when the card comes into sight.
@@ -228,7 +232,7 @@ private:
     TfraValue *FfraValueBattery = nullptr;
     TfraValue *FfraPressure = nullptr;
     TfraHourMeter *FfraHourmeter = nullptr;
-    QLabel *FLabel1 = nullptr;
+    TCardClockLabel *FLabel1 = nullptr;
     QToolButton *FButton1 = nullptr;
     TfraGensetButton *FfraBtnAutomatic = nullptr;
     TfraGensetButton *FfraBtnManual = nullptr;

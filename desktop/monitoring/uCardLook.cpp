@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QStyleOptionToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kMutedText = QColor::fromRgb(0x9AA3B2);
@@ -26,6 +28,18 @@ void FillRoundedTop(QPainter &Painter, const QRectF &Area, double Radius, const 
     path.lineTo(Area.right(), Area.bottom());
     path.closeSubpath();
     Painter.fillPath(path, Fill);
+}
+
+// As wide as a clock text gets: every field of two digits, each the widest
+// digit of the font.
+QString WidestClockText(const QFontMetrics &Metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (Metrics.horizontalAdvance(QLatin1Char(digit)) > Metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    const QString two(2, widest);
+    return QStringLiteral("Data e hora: %1/%1/%1 - %1:%1:%1").arg(two);
 }
 
 } // namespace
@@ -177,4 +191,39 @@ void ApplyFaultListLook(QListWidget *List)
     List->viewport()->setAutoFillBackground(false);
     List->setAutoFillBackground(false);
     List->setItemDelegate(new TFaultRowDelegate(List));
+}
+
+TCardClockLabel::TCardClockLabel(QWidget *Parent) : QLabel(Parent)
+{
+    Fit(QString(), true);
+}
+
+void TCardClockLabel::ShowText(const QString &Text)
+{
+    if (Text == text())
+        return;
+    Fit(Text, false);
+    setText(Text);
+}
+
+void TCardClockLabel::changeEvent(QEvent *Event)
+{
+    QLabel::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        Fit(text(), true);
+}
+
+void TCardClockLabel::Fit(const QString &Text, bool Refit)
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QMargins margins = contentsMargins();
+    const int extra = margins.left() + margins.right() + 2 * margin();
+    // A pixel to spare each side: the drawn text may reach past its advance.
+    int width = std::max(metrics.horizontalAdvance(WidestClockText(metrics)), metrics.horizontalAdvance(Text)) + extra + 2;
+    const int height = metrics.height() + margins.top() + margins.bottom() + 2 * margin();
+    if (!Refit && width <= minimumWidth() && height == minimumHeight())
+        return;
+    if (!Refit)
+        width = std::max(width, minimumWidth());
+    setFixedSize(width, height);
 }

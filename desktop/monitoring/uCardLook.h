@@ -11,12 +11,12 @@
 // override.
 
 #include <QColor>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWidget>
 
-class QLabel;
 class QListWidget;
 
 // The card's colours.
@@ -52,6 +52,26 @@ void ApplyCardLook(QWidget *Card);
 // The same looks (and the painted widgets' colours) as a style sheet, for a
 // card under a themed form.
 QString CardThemedStyleSheet();
+
+// The card's clock text ("Data e hora: ..."), new with every block. A
+// label sized by its text asks its card to lay out again for each new
+// text: every second, on every card in sight. This one keeps a fixed size
+// that fits any clock text of its font (and grows, once, for a text that
+// does not fit), so a new text only repaints it.
+class TCardClockLabel : public QLabel
+{
+public:
+    explicit TCardClockLabel(QWidget *Parent);
+    void ShowText(const QString &Text);
+
+protected:
+    void changeEvent(QEvent *Event) override;
+
+private:
+    // Fixes the size to hold Text and the widest clock text; it shrinks
+    // only when Refit (a new font).
+    void Fit(const QString &Text, bool Refit);
+};
 
 // The card's body: a rounded panel with a thin border.
 class TCardBody : public QWidget

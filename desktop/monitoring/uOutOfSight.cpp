@@ -4,7 +4,21 @@
 
 bool IsOutOfSight(const QWidget *Widget)
 {
-    if (!Widget->window()->isVisible())
+    const QWidget *window = Widget->window();
+    if (!window->isVisible())
         return false;
-    return !Widget->isVisible() || Widget->visibleRegion().isEmpty();
+    if (!Widget->isVisible())
+        return true;
+    // What the ancestors' edges leave of the widget, walked up to its
+    // window. QWidget::visibleRegion() would give the same for a card, but
+    // it also walks every child of the widget (hundreds on a card) to take
+    // away the opaque ones, for each block of each card.
+    QRect shown = Widget->rect();
+    for (const QWidget *widget = Widget; widget != window; widget = widget->parentWidget()) {
+        shown.translate(widget->pos());
+        shown &= widget->parentWidget()->rect();
+        if (shown.isEmpty())
+            return true;
+    }
+    return false;
 }

@@ -3,6 +3,27 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+
+// Ticks run up to this late, so that those falling due within a few
+// milliseconds of each other run in one pass of the thread, and send their
+// requests in one batch, instead of waking it (and the request engine) once
+// each: a twentieth of the delay, as a coarse timer allows, at most
+// TPollScheduler::MaxLatenessMs, and a power of two, so that the boundaries
+// of a short delay include those of a long one.
+qint64 GrainFor(int DelayMs)
+{
+    const int slack = std::min(DelayMs / 20, TPollScheduler::MaxLatenessMs);
+    qint64 grain = 1;
+    while (grain * 2 <= slack)
+        grain *= 2;
+    return grain;
+}
+
+} // namespace
+
 TPollScheduler::TPollScheduler()
     : FTimer(new QTimer(this))
 {
@@ -28,7 +49,9 @@ void TPollScheduler::Schedule(QObject *Owner, int DelayMs, std::function<void()>
 {
     Cancel(Owner);
     const qint64 now = Now();
-    const TKey key {now + std::max(0, DelayMs), FNextOrder++};
+    const qint64 grain = GrainFor(DelayMs);
+    const qint64 due = (now + std::max(0, DelayMs) + grain - 1) / grain * grain;
+    const TKey key {due, FNextOrder++};
     FWaiting.emplace(key, TEntry {Owner, Owner, std::move(Tick)});
     FKeyOf.insert(Owner, key);
     ArmFor(now);

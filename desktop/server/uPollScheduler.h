@@ -5,7 +5,10 @@
 // that fall due together (cards started together stay in step) would hold
 // the thread for as long as all of them take. Here due ticks run in due
 // order, in slices of at most SliceMs; the thread handles its other events
-// (input, painting) between two slices.
+// (input, painting) between two slices. Like a coarse timer, a tick may run
+// a little late (a twentieth of its delay, at most MaxLatenessMs), so that
+// ticks due close together run together: hundreds of cards polling once a
+// second then wake the thread a few dozen times a second, not hundreds.
 //
 //   TPollScheduler::ForCurrentThread().Schedule(this, 1000, [this] { Tick(); });
 //   ...
@@ -32,6 +35,8 @@ class TPollScheduler : public QObject
 public:
     // The longest run of ticks before the thread's other events get a turn.
     static constexpr int SliceMs = 4;
+    // The latest a tick runs after it fell due.
+    static constexpr int MaxLatenessMs = 32;
 
     TPollScheduler();
     ~TPollScheduler() override;
@@ -39,7 +44,8 @@ public:
     // The scheduler of the calling thread, made at its first use.
     static TPollScheduler &ForCurrentThread();
 
-    // Tick runs DelayMs from now (or later, after ticks due before it); a
+    // Tick runs DelayMs from now, up to a twentieth of DelayMs (at most
+    // MaxLatenessMs) later, or after that behind ticks due before it; a
     // tick of Owner's still waiting is replaced.
     void Schedule(QObject *Owner, int DelayMs, std::function<void()> Tick);
     // Drops Owner's waiting tick, if any.

@@ -53,7 +53,12 @@ void TVeskRestAsync::setBaseURL(const QString &value)
 
 void TVeskRestAsync::setToken(const QString &value)
 {
+    // Owners hand the same token in for every request.
+    if (value == FTokenGiven && !FTokenHeader.isNull())
+        return;
+    FTokenGiven = value;
     FToken = value.contains(QLatin1String("Bearer ")) ? value : QStringLiteral("Bearer ") + value;
+    FTokenHeader = FToken.toUtf8();
 }
 
 bool TVeskRestAsync::IsTimerActive() const
@@ -76,7 +81,7 @@ void TVeskRestAsync::Tick()
 
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
-        request.AddHeader("Authorization", FToken.toUtf8());
+        request.AddHeader("Authorization", FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
         if (OnParameterization)
             OnParameterization(this, request);
 

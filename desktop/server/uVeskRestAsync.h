@@ -73,6 +73,7 @@ public:
     void setBaseURL(const QString &value);       // every "\" becomes "/"
     QString Token() const { return FToken; }
     void setToken(const QString &value);         // "Bearer " put in front unless already there
+    QByteArray TokenHeader() const { return FTokenHeader; } // Token() as the header's bytes
     QString ResourceSuffix() const { return FResourceSuffix; }
     void setResourceSuffix(const QString &value) { FResourceSuffix = value; }
     qint32 Interval() const { return FInterval; }
@@ -112,6 +113,8 @@ private:
     quint32 FRepetitionCount = 0;
     QString FBaseURL;
     QString FToken;
+    QString FTokenGiven;      // what setToken was last given
+    QByteArray FTokenHeader;  // FToken in UTF-8, made once per token
     QString FResourceSuffix;
     qint32 FInterval = 1000;
     bool FIsPeriodic = false;

@@ -546,6 +546,49 @@ private slots:
         card->setParent(nullptr);
     }
 
+    // The clock text is new with every block: on a card in sight it is
+    // repainted, and nothing is laid out again (each second, on every card
+    // of a list in sight, that was the list's main work).
+    void newClockTextDoesNotLayTheCardOut()
+    {
+        const Registers clock {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (30 << 8) | 5}};
+        const Registers later {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (31 << 8) | 5}};
+        auto card = CardShowing(DeviceDataReply(Block(12, 60, clock)));
+        QVERIFY(card);
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        QCOMPARE(Probe(*card, "clock"), QStringLiteral("Data e hora: 31/12/23 - 10:05:30"));
+        // Each layout laid out posts its parent's request: several rounds.
+        const auto layOut = [] {
+            for (int round = 0; round < 8; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        layOut();
+
+        struct LayoutRequests : QObject
+        {
+            QWidget *Card = nullptr;
+            int Count = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+                    (watched == Card || Card->isAncestorOf(static_cast<QWidget *>(watched))))
+                    ++Count;
+                return false;
+            }
+        } requests;
+        requests.Card = card.get();
+        qApp->installEventFilter(&requests);
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, later)))});
+        QVERIFY(WaitCompletions(*card, 2));
+        layOut();
+        qApp->removeEventFilter(&requests);
+
+        auto *label = card->findChild<QLabel *>("Label1");
+        QCOMPARE(label->text(), QStringLiteral("Data e hora: 31/12/23 - 10:05:31"));
+        QCOMPARE(requests.Count, 0);
+        QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
     void skippedBlocksStillShowTheHomePage_data()
     {
         QTest::addColumn<QVector<quint16>>("block");

@@ -54,6 +54,45 @@ private slots:
             QCOMPARE(order.at(i), i);
     }
 
+    // Ticks of a long delay that fall due a few milliseconds apart (cards
+    // polling once a second) run in one pass, never before they are due and
+    // at most MaxLatenessMs after.
+    void ticksDueCloseTogetherRunInOnePass()
+    {
+        TPollScheduler scheduler;
+        constexpr int delayMs = 640; // may run up to 32 ms late
+        constexpr int count = 6;
+        std::vector<std::unique_ptr<QObject>> owners;
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> dueAt, ranAt;
+        int passes = 0;
+        bool inPass = false;
+        for (int i = 0; i < count; ++i) {
+            owners.push_back(std::make_unique<QObject>());
+            dueAt << clock.elapsed() + delayMs;
+            scheduler.Schedule(owners.back().get(), delayMs, [&] {
+                ranAt << clock.elapsed();
+                if (!inPass) {
+                    // Reset once the thread's event loop runs again.
+                    ++passes;
+                    inPass = true;
+                    QMetaObject::invokeMethod(&scheduler, [&] { inPass = false; }, Qt::QueuedConnection);
+                }
+            });
+            Spin(1);
+        }
+        QTRY_COMPARE(ranAt.size(), count);
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(ranAt.at(i) >= dueAt.at(i), qPrintable(QStringLiteral("%1 < %2").arg(ranAt.at(i)).arg(dueAt.at(i))));
+        // Ticks a few milliseconds apart fall between two boundaries 32 ms
+        // apart, or on the two sides of one (more when the thread was held
+        // while scheduling them).
+        const qint64 spread = dueAt.last() - dueAt.first();
+        QVERIFY2(passes <= spread / TPollScheduler::MaxLatenessMs + 2,
+                 qPrintable(QStringLiteral("%1 passes over %2 ms").arg(passes).arg(spread)));
+    }
+
     void schedulingAgainReplacesTheWaitingTick()
     {
         TPollScheduler scheduler;

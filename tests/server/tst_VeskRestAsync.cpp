@@ -1,4 +1,5 @@
 #include "FakeVendorServer.h"
+#include "TestTimeScale.h"
 #include "uAppSettings.h"
 #include "uVeskRestAsync.h"
 
@@ -9,9 +10,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 #include <memory>
+#include <vector>
 
 // The asynchronous component against the fake server: what it sends, when
 // it asks again, and what its owner is told.
@@ -279,6 +282,35 @@ private slots:
         QVERIFY(WaitIdle(*rest));
         QCOMPARE(server->requestCount(), 5);
         QCOMPARE(server->connectionsAccepted(), 1);
+    }
+
+    // A small fleet's cards poll together: once each has its connection,
+    // later rounds make none.
+    void smallFleetPollingKeepsItsConnections()
+    {
+        constexpr int kCards = 12;
+        std::vector<std::unique_ptr<TVeskRestAsync>> cards;
+        QList<quint32> answers(kCards, 0);
+        for (int i = 0; i < kCards; ++i) {
+            cards.push_back(NewComponent(QStringLiteral("DeviceData/%1").arg(i + 1)));
+            cards.back()->setInterval(ScaledMs(100));
+            cards.back()->setIsPeriodic(true);
+            cards.back()->OnCompletion = [&answers, i](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat,
+                                                       quint32 count) {
+                answers[i] = count;
+                repeat = true;
+            };
+        }
+        const auto everyCardAnswered = [&](quint32 rounds) {
+            return std::all_of(answers.begin(), answers.end(), [rounds](quint32 count) { return count >= rounds; });
+        };
+        for (auto &card : cards)
+            card->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(everyCardAnswered(3), ScaledMs(10000));
+        const int connections = server->connectionsAccepted();
+        QVERIFY(connections <= kCards);
+        QTRY_VERIFY_WITH_TIMEOUT(everyCardAnswered(10), ScaledMs(20000));
+        QCOMPARE(server->connectionsAccepted(), connections);
     }
 };
 
