@@ -178,17 +178,16 @@ bool TVeskksLoadingIndicatorVeil::event(QEvent *event)
 
 TVeskksLoadingIndicator::TVeskksLoadingIndicator(QWidget *AOwner)
     : TVeskksComponent(AOwner)
-    , FIndicator(new TVeskksLoadingIndicatorObject)
     , FLoadingText(new TVeskksLoadingIndicatorLabel(this))
-    , FModalBackground(new TVeskksLoadingIndicatorVeil)
     , FOwnerWidget(AOwner)
 {
     setObjectName("ksLoadingIndicator1");
+    MakeParts();
 }
 
 TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
 {
-    // While shown they are the form's children; deleting them takes them off
+    // Once shown they are the form's children; deleting them takes them off
     // the form, so a form that outlives its overlay is not left covered.
     if (FForm)
         FForm->removeEventFilter(this);
@@ -201,8 +200,9 @@ TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
 void TVeskksLoadingIndicator::ShowLoading()
 {
     QWidget *form = FOwnerWidget ? FOwnerWidget->window() : nullptr;
-    if (!form || !FIndicator || !FModalBackground)
+    if (!form)
         return;
+    MakeParts(); // a form closed before took them with it
     FVisible = true;
 
     FModalBackground->SetModal(FShowModal);
@@ -210,8 +210,14 @@ void TVeskksLoadingIndicator::ShowLoading()
     if (FForm && FForm != form)
         FForm->removeEventFilter(this);
     FForm = form;
-    FModalBackground->setParent(form);
-    FIndicator->setParent(form);
+    // They stay on the form between waits: taking a widget off a window
+    // walks every widget of the window (its focus chain), which on a form
+    // of hundreds of cards holds the window for a good part of a second.
+    // Only a new form moves them.
+    if (FModalBackground->parentWidget() != form)
+        FModalBackground->setParent(form);
+    if (FIndicator->parentWidget() != form)
+        FIndicator->setParent(form);
     form->installEventFilter(this);
     FIndicator->SetCaption(FLoadingText->Visible(), FLoadingText->Text());
     PlaceOn(form);
@@ -234,15 +240,13 @@ void TVeskksLoadingIndicator::ShowLoading()
 
 void TVeskksLoadingIndicator::HideLoading()
 {
+    // Hidden, they stay where they are (see ShowLoading).
     if (FIndicator) {
         FIndicator->StopAnimation();
         FIndicator->hide();
-        FIndicator->setParent(nullptr);
     }
-    if (FModalBackground) {
+    if (FModalBackground)
         FModalBackground->hide();
-        FModalBackground->setParent(nullptr);
-    }
     if (FForm)
         FForm->removeEventFilter(this);
     FForm = nullptr;
@@ -251,6 +255,14 @@ void TVeskksLoadingIndicator::HideLoading()
         FBlockingKeys = false;
     }
     FVisible = false;
+}
+
+void TVeskksLoadingIndicator::MakeParts()
+{
+    if (!FIndicator)
+        FIndicator = new TVeskksLoadingIndicatorObject;
+    if (!FModalBackground)
+        FModalBackground = new TVeskksLoadingIndicatorVeil;
 }
 
 void TVeskksLoadingIndicator::PlaceOn(QWidget *form)

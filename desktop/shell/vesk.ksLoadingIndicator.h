@@ -145,6 +145,8 @@ public:
     bool IsVisible() const { return FVisible; }
 
     void ShowLoading();
+    // The veil and the box stay on the form, hidden, for the next wait
+    // (the keyboard focus and the form's tab order are left as they are).
     // Harmless while hidden.
     void HideLoading();
 
@@ -156,6 +158,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The box and the veil, made again when the form they were on took
+    // them with it.
+    void MakeParts();
     void PlaceOn(QWidget *form);
     static bool IsKeyboardEvent(const QEvent *event);
 
