@@ -195,6 +195,7 @@ TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
         qApp->removeEventFilter(this);
     delete FIndicator.data();
     delete FModalBackground.data();
+    delete FParked.data();
 }
 
 void TVeskksLoadingIndicator::ShowLoading()
@@ -210,10 +211,8 @@ void TVeskksLoadingIndicator::ShowLoading()
     if (FForm && FForm != form)
         FForm->removeEventFilter(this);
     FForm = form;
-    // They stay on the form between waits: taking a widget off a window
-    // walks every widget of the window (its focus chain), which on a form
-    // of hundreds of cards holds the window for a good part of a second.
-    // Only a new form moves them.
+    // Between waits they stay inside the form (see HideLoading); only a new
+    // form takes them off the old one.
     if (FModalBackground->parentWidget() != form)
         FModalBackground->setParent(form);
     if (FIndicator->parentWidget() != form)
@@ -240,13 +239,13 @@ void TVeskksLoadingIndicator::ShowLoading()
 
 void TVeskksLoadingIndicator::HideLoading()
 {
-    // Hidden, they stay where they are (see ShowLoading).
     if (FIndicator) {
         FIndicator->StopAnimation();
         FIndicator->hide();
     }
     if (FModalBackground)
         FModalBackground->hide();
+    Park();
     if (FForm)
         FForm->removeEventFilter(this);
     FForm = nullptr;
@@ -263,6 +262,26 @@ void TVeskksLoadingIndicator::MakeParts()
         FIndicator = new TVeskksLoadingIndicatorObject;
     if (!FModalBackground)
         FModalBackground = new TVeskksLoadingIndicatorVeil;
+}
+
+void TVeskksLoadingIndicator::Park()
+{
+    // Taking a widget off a window walks every widget of the window (its
+    // focus chain), which on a form of hundreds of cards holds the window
+    // for a good part of a second. Hidden, the box and the veil go into a
+    // hidden holder on the same form instead: no longer among the form's
+    // own children, and a move within one window costs nothing of the kind.
+    if (!FForm)
+        return;
+    if (!FParked || FParked->parentWidget() != FForm) {
+        delete FParked.data();
+        FParked = new QWidget(FForm);
+        FParked->setObjectName("ksLoadingIndicatorParked");
+        FParked->hide();
+    }
+    for (QWidget *part : {static_cast<QWidget *>(FModalBackground.data()), static_cast<QWidget *>(FIndicator.data())})
+        if (part && part->parentWidget() == FForm)
+            part->setParent(FParked);
 }
 
 void TVeskksLoadingIndicator::PlaceOn(QWidget *form)

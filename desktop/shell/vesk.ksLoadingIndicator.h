@@ -145,8 +145,9 @@ public:
     bool IsVisible() const { return FVisible; }
 
     void ShowLoading();
-    // The veil and the box stay on the form, hidden, for the next wait
-    // (the keyboard focus and the form's tab order are left as they are).
+    // The veil and the box stay inside the form, hidden and set aside, for
+    // the next wait (the keyboard focus and the form's tab order are left
+    // as they are).
     // Harmless while hidden.
     void HideLoading();
 
@@ -161,6 +162,8 @@ private:
     // The box and the veil, made again when the form they were on took
     // them with it.
     void MakeParts();
+    // Puts the hidden box and veil aside on their form.
+    void Park();
     void PlaceOn(QWidget *form);
     static bool IsKeyboardEvent(const QEvent *event);
 
@@ -173,6 +176,8 @@ private:
 
     QPointer<QWidget> FOwnerWidget;
     QPointer<QWidget> FForm;
+    // Holds the box and the veil, hidden, between waits.
+    QPointer<QWidget> FParked;
     // Modal and shown: the keys meant for the form are taken away.
     bool FBlockingKeys = false;
 };

@@ -255,6 +255,24 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // A form whose screens each have an overlay: the one shown is the one
+    // found on the form, not another one waiting hidden for its next use.
+    void theShownOverlayIsTheOneOnTheForm()
+    {
+        auto *other = new TVeskksLoadingIndicator(form.get());
+        other->ShowLoading();
+        other->HideLoading();
+        overlay->setIsModal(true);
+        overlay->ShowLoading();
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorVeil *>(), overlay->ModalBackground());
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorObject *>(), overlay->Indicator());
+        QVERIFY(!other->ModalBackground()->isVisible() && !other->Indicator()->isVisible());
+        overlay->HideLoading();
+        other->ShowLoading();
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorVeil *>(), other->ModalBackground());
+        other->HideLoading();
+    }
+
     // The overlay shows on the form its owner is on at the time: moved to
     // another form, it follows; the form it was on may then go, and take
     // the hidden box and veil with it.
