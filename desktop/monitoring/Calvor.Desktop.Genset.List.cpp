@@ -19,6 +19,7 @@
 
 
 #include <QAbstractAnimation>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -155,6 +156,13 @@ void TFrameGensetList::BuildTabs()
     FrbtOnline = new QRadioButton(QStringLiteral("Exibir somente online"), FtabitemShowGensets);
     FrbtOnline->setObjectName("rbtOnline");
     FrbtOnline->setChecked(true);
+    // One group for the two: left to find each other, a radio button looks
+    // for its fellows among every object under its parent (the page, with
+    // every card on it) when it is pressed, takes the focus or is checked.
+    auto *filter = new QButtonGroup(FtabitemShowGensets);
+    filter->setObjectName("grpFilter");
+    filter->addButton(FrbtAll);
+    filter->addButton(FrbtOnline);
     filterRow->addWidget(FrbtAll);
     filterRow->addSpacing(16);
     filterRow->addWidget(FrbtOnline);

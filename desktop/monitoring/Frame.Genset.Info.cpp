@@ -95,9 +95,15 @@ QPixmap SvgPixmap(const QString &Source, const QSize &Size, qreal Ratio)
     return pixmap;
 }
 
+// Rendered once per picture for every card: a list makes hundreds of
+// cards, each with half a dozen of these buttons.
 QIcon SvgIcon(const QString &Source)
 {
-    return QIcon(SvgPixmap(Source, QSize(24, 24), 2));
+    static QHash<QString, QIcon> icons;
+    auto icon = icons.find(Source);
+    if (icon == icons.end())
+        icon = icons.insert(Source, QIcon(SvgPixmap(Source, QSize(24, 24), 2)));
+    return *icon;
 }
 
 QToolButton *HeaderButton(QWidget *Parent, const char *Name, const char *Image, const QString &Hint)

@@ -178,17 +178,16 @@ bool TVeskksLoadingIndicatorVeil::event(QEvent *event)
 
 TVeskksLoadingIndicator::TVeskksLoadingIndicator(QWidget *AOwner)
     : TVeskksComponent(AOwner)
-    , FIndicator(new TVeskksLoadingIndicatorObject)
     , FLoadingText(new TVeskksLoadingIndicatorLabel(this))
-    , FModalBackground(new TVeskksLoadingIndicatorVeil)
     , FOwnerWidget(AOwner)
 {
     setObjectName("ksLoadingIndicator1");
+    MakeParts();
 }
 
 TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
 {
-    // While shown they are the form's children; deleting them takes them off
+    // Once shown they are the form's children; deleting them takes them off
     // the form, so a form that outlives its overlay is not left covered.
     if (FForm)
         FForm->removeEventFilter(this);
@@ -196,13 +195,15 @@ TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
         qApp->removeEventFilter(this);
     delete FIndicator.data();
     delete FModalBackground.data();
+    delete FParked.data();
 }
 
 void TVeskksLoadingIndicator::ShowLoading()
 {
     QWidget *form = FOwnerWidget ? FOwnerWidget->window() : nullptr;
-    if (!form || !FIndicator || !FModalBackground)
+    if (!form)
         return;
+    MakeParts(); // a form closed before took them with it
     FVisible = true;
 
     FModalBackground->SetModal(FShowModal);
@@ -210,8 +211,12 @@ void TVeskksLoadingIndicator::ShowLoading()
     if (FForm && FForm != form)
         FForm->removeEventFilter(this);
     FForm = form;
-    FModalBackground->setParent(form);
-    FIndicator->setParent(form);
+    // Between waits they stay inside the form (see HideLoading); only a new
+    // form takes them off the old one.
+    if (FModalBackground->parentWidget() != form)
+        FModalBackground->setParent(form);
+    if (FIndicator->parentWidget() != form)
+        FIndicator->setParent(form);
     form->installEventFilter(this);
     FIndicator->SetCaption(FLoadingText->Visible(), FLoadingText->Text());
     PlaceOn(form);
@@ -237,12 +242,10 @@ void TVeskksLoadingIndicator::HideLoading()
     if (FIndicator) {
         FIndicator->StopAnimation();
         FIndicator->hide();
-        FIndicator->setParent(nullptr);
     }
-    if (FModalBackground) {
+    if (FModalBackground)
         FModalBackground->hide();
-        FModalBackground->setParent(nullptr);
-    }
+    Park();
     if (FForm)
         FForm->removeEventFilter(this);
     FForm = nullptr;
@@ -251,6 +254,34 @@ void TVeskksLoadingIndicator::HideLoading()
         FBlockingKeys = false;
     }
     FVisible = false;
+}
+
+void TVeskksLoadingIndicator::MakeParts()
+{
+    if (!FIndicator)
+        FIndicator = new TVeskksLoadingIndicatorObject;
+    if (!FModalBackground)
+        FModalBackground = new TVeskksLoadingIndicatorVeil;
+}
+
+void TVeskksLoadingIndicator::Park()
+{
+    // Taking a widget off a window walks every widget of the window (its
+    // focus chain), which on a form of hundreds of cards holds the window
+    // for a good part of a second. Hidden, the box and the veil go into a
+    // hidden holder on the same form instead: no longer among the form's
+    // own children, and a move within one window costs nothing of the kind.
+    if (!FForm)
+        return;
+    if (!FParked || FParked->parentWidget() != FForm) {
+        delete FParked.data();
+        FParked = new QWidget(FForm);
+        FParked->setObjectName("ksLoadingIndicatorParked");
+        FParked->hide();
+    }
+    for (QWidget *part : {static_cast<QWidget *>(FModalBackground.data()), static_cast<QWidget *>(FIndicator.data())})
+        if (part && part->parentWidget() == FForm)
+            part->setParent(FParked);
 }
 
 void TVeskksLoadingIndicator::PlaceOn(QWidget *form)

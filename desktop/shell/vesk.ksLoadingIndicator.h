@@ -145,6 +145,9 @@ public:
     bool IsVisible() const { return FVisible; }
 
     void ShowLoading();
+    // The veil and the box stay inside the form, hidden and set aside, for
+    // the next wait (the keyboard focus and the form's tab order are left
+    // as they are).
     // Harmless while hidden.
     void HideLoading();
 
@@ -156,6 +159,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The box and the veil, made again when the form they were on took
+    // them with it.
+    void MakeParts();
+    // Puts the hidden box and veil aside on their form.
+    void Park();
     void PlaceOn(QWidget *form);
     static bool IsKeyboardEvent(const QEvent *event);
 
@@ -168,6 +176,8 @@ private:
 
     QPointer<QWidget> FOwnerWidget;
     QPointer<QWidget> FForm;
+    // Holds the box and the veil, hidden, between waits.
+    QPointer<QWidget> FParked;
     // Modal and shown: the keys meant for the form are taken away.
     bool FBlockingKeys = false;
 };

@@ -366,6 +366,33 @@ private slots:
         QCOMPARE(list->Calvor_Info_Obj_List().size(), 3);
     }
 
+    // The two filter buttons take turns, by mouse and by the arrow keys,
+    // among the cards' own buttons; a checked one stays checked when clicked.
+    void filterButtonsTakeTurns()
+    {
+        OpenList();
+        Poll();
+        QCOMPARE(list->Cards().size(), 2);
+        QRadioButton *all = list->rbtAll();
+        QRadioButton *online = list->rbtOnline();
+        const auto checked = [&] { return QList<bool>{all->isChecked(), online->isChecked()}; };
+        Click(all);
+        QCOMPARE(checked(), QList<bool>({true, false}));
+        Click(all);
+        QCOMPARE(checked(), QList<bool>({true, false}));
+        Click(online);
+        QCOMPARE(checked(), QList<bool>({false, true}));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        online->setFocus(Qt::TabFocusReason);
+        QVERIFY(online->hasFocus());
+        QTest::keyClick(online, Qt::Key_Left);
+        QVERIFY(all->hasFocus());
+        QCOMPARE(checked(), QList<bool>({true, false}));
+        Poll();
+        QCOMPARE(CardNames(), QStringList({"Alfa", "Bravo", "Charlie"}));
+    }
+
     void noGensetPage()
     {
         OpenList();

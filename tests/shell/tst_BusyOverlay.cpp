@@ -110,8 +110,8 @@ private slots:
         overlay->HideLoading();
         QVERIFY(!overlay->IsVisible());
         QVERIFY(!box->IsAnimating());
-        QVERIFY(!form->findChild<QWidget *>("FIndicator"));
-        QVERIFY(!form->findChild<QWidget *>("FModalBackground"));
+        QVERIFY(!box->isVisible());
+        QVERIFY(!veil->isVisible());
 
         // The same overlay serves many waits.
         overlay->ShowLoading();
@@ -218,6 +218,96 @@ private slots:
         QCOMPARE(finished.count(), 0);
         TypeIntoFocus("ok");
         QCOMPARE(edit->text(), QString("ok"));
+    }
+
+    // Shown and hidden again, the overlay leaves the form's keyboard focus
+    // and its tab order as they were, and a click reaches the form again.
+    void hiddenAgainLeavesFocusAndTabOrder_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("modal") << true;
+        QTest::newRow("not modal") << false;
+    }
+    void hiddenAgainLeavesFocusAndTabOrder()
+    {
+        QFETCH(bool, modal);
+        const auto tabOrder = [this] {
+            QList<QWidget *> order;
+            for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+                if (w->focusPolicy() & Qt::TabFocus)
+                    order << w;
+            return order;
+        };
+        const QList<QWidget *> before = tabOrder();
+        QVERIFY(before.contains(edit) && before.contains(button));
+        overlay->setIsModal(modal);
+        for (int wait = 0; wait < 2; ++wait) {
+            overlay->ShowLoading();
+            QCoreApplication::processEvents();
+            overlay->HideLoading();
+        }
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(tabOrder(), before);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), before.at((before.indexOf(edit) + 1) % before.size()));
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        ClickAt(form.get(), button);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // A form whose screens each have an overlay: the one shown is the one
+    // found on the form, not another one waiting hidden for its next use.
+    void theShownOverlayIsTheOneOnTheForm()
+    {
+        auto *other = new TVeskksLoadingIndicator(form.get());
+        other->ShowLoading();
+        other->HideLoading();
+        overlay->setIsModal(true);
+        overlay->ShowLoading();
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorVeil *>(), overlay->ModalBackground());
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorObject *>(), overlay->Indicator());
+        QVERIFY(!other->ModalBackground()->isVisible() && !other->Indicator()->isVisible());
+        overlay->HideLoading();
+        other->ShowLoading();
+        QCOMPARE(form->findChild<TVeskksLoadingIndicatorVeil *>(), other->ModalBackground());
+        other->HideLoading();
+    }
+
+    // The overlay shows on the form its owner is on at the time: moved to
+    // another form, it follows; the form it was on may then go, and take
+    // the hidden box and veil with it.
+    void followsItsOwnerToAnotherForm()
+    {
+        auto *owner = new QWidget(form.get());
+        auto *wait = new TVeskksLoadingIndicator(owner);
+        wait->ShowLoading();
+        wait->HideLoading();
+
+        auto other = LoginLikeForm();
+        other->resize(400, 300);
+        owner->setParent(other.get());
+        other->show();
+        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        wait->ShowLoading();
+        QCOMPARE(wait->Indicator()->parentWidget(), other.get());
+        QVERIFY(wait->Indicator()->isVisible() && wait->ModalBackground()->isVisible());
+        QCOMPARE(wait->ModalBackground()->geometry(), other->rect());
+        QCOMPARE(wait->Indicator()->geometry().center(), other->rect().center());
+        QVERIFY(!form->findChild<QWidget *>("FIndicator"));
+        wait->HideLoading();
+
+        // Hidden on the first form when that form goes.
+        owner->setParent(form.get());
+        wait->ShowLoading();
+        wait->HideLoading();
+        owner->setParent(other.get());
+        form.reset();
+        wait->ShowLoading();
+        QVERIFY(wait->Indicator() && wait->ModalBackground());
+        QCOMPARE(wait->Indicator()->parentWidget(), other.get());
+        QVERIFY(wait->Indicator()->isVisible());
+        QVERIFY(wait->Indicator()->IsAnimating());
+        wait->HideLoading();
     }
 
     void modalOverlayLeavesOtherWindowsTheirKeys()
