@@ -6,6 +6,7 @@
 #include "Status.Measure.ThreeValues.h"
 #include "VeskCircularGaugeUnit.h"
 #include "VeskSquaredGaugeUnit.h"
+#include "uDirectPaint.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
 #include "uGuardedCall.h"
@@ -35,6 +36,7 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -122,8 +124,10 @@ void SetTextColor(QPushButton *Button, const QColor &Color)
 } // namespace
 
 // The small symbol over the genset that turns while the engine runs: one
-// turn every 2 s, painted, and only while it can be seen.
-class TPanelSpinner : public QWidget
+// turn every 2 s, painted, and only while it can be seen. The symbol is
+// rendered once per size it is shown at and turned as a picture: it turns
+// for as long as the engine runs.
+class TPanelSpinner : public QWidget, public IDirectPaint
 {
 public:
     explicit TPanelSpinner(QWidget *Parent) : QWidget(Parent), FRenderer(QStringLiteral(":/images/panel_engine_working.svg"))
@@ -137,22 +141,46 @@ public:
     }
     bool IsTurning() const { return FAnimation.state() == QAbstractAnimation::Running; }
 
+    void PaintTo(QPainter &painter) const override
+    {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const qreal side = qMin(width(), height());
+        const QTransform &device = painter.deviceTransform();
+        const qreal scale = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(FAnimation.currentValue().toDouble());
+        const QPixmap &symbol = Symbol(side, scale);
+        painter.drawPixmap(QRectF(-side / 2, -side / 2, side, side), symbol, QRectF(symbol.rect()));
+    }
+
 protected:
     void showEvent(QShowEvent *) override { FAnimation.start(); }
     void hideEvent(QHideEvent *) override { FAnimation.stop(); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal side = qMin(width(), height());
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(FAnimation.currentValue().toDouble());
-        FRenderer.render(&painter, QRectF(-side / 2, -side / 2, side, side));
+        PaintTo(painter);
     }
 
 private:
-    QSvgRenderer FRenderer;
+    const QPixmap &Symbol(qreal Side, qreal Scale) const
+    {
+        const QSize pixels = QSizeF(Side * Scale, Side * Scale).toSize().expandedTo(QSize(1, 1));
+        if (FSymbol.size() != pixels) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            FRenderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+            painter.end();
+            FSymbol = QPixmap::fromImage(std::move(image));
+        }
+        return FSymbol;
+    }
+
+    mutable QSvgRenderer FRenderer;
     QVariantAnimation FAnimation;
+    mutable QPixmap FSymbol;
 };
 
 QColor PanelButtonTextColor(const QPushButton *Button)

@@ -176,8 +176,24 @@ void TVeskCircularGauge::SetNeedleAngle(float Angle)
 {
     if (Angle == FNeedleAngle)
         return;
+    // Only where the needle was and is, not the whole dial.
+    const QRect before = NeedleBounds(FNeedleAngle);
     FNeedleAngle = Angle;
-    update();
+    update(before.united(NeedleBounds(Angle)));
+}
+
+QRect TVeskCircularGauge::NeedleBounds(float Angle) const
+{
+    const QRectF needle = FNeedlePicture.CoveredPart(PictureBox(FNeedlePicture, FNeedle));
+    if (needle.isEmpty())
+        return {};
+    const QPointF centre = QRectF(rect()).center();
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(Angle);
+    turn.translate(-centre.x(), -centre.y());
+    // Room for the edge's antialiasing.
+    return turn.mapRect(needle).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 QRectF TVeskCircularGauge::PictureBox(const TGaugePicture &Picture, const TTImageComponent &Look) const
@@ -190,11 +206,16 @@ QRectF TVeskCircularGauge::PictureBox(const TGaugePicture &Picture, const TTImag
 
 void TVeskCircularGauge::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    PaintTo(painter);
+}
+
+void TVeskCircularGauge::PaintTo(QPainter &painter) const
+{
     if (width() <= 0 || height() <= 0)
         return;
     const qreal ratio = devicePixelRatioF();
     const QRectF box(rect());
-    QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // Back to front: background, dial, needle, cap.
     PaintCircle(painter, box, FBackground);
@@ -209,7 +230,7 @@ void TVeskCircularGauge::paintEvent(QPaintEvent *)
     painter.translate(box.center());
     painter.rotate(FNeedleAngle);
     painter.translate(-box.center());
-    FNeedlePicture.Draw(painter, PictureBox(FNeedlePicture, FNeedle), ratio);
+    FNeedlePicture.DrawCovered(painter, PictureBox(FNeedlePicture, FNeedle), ratio);
     painter.restore();
 
     PaintCircle(painter, NeedleCenterRect(), FNeedleCenter);

@@ -16,6 +16,7 @@
 // degrees, value 0 at -30 (lower left) and VMax at 210 (lower right).
 
 #include "VeskGaugeComponent.h"
+#include "uDirectPaint.h"
 #include "uGaugePicture.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ float CircularGaugeValue(float Value, float VMin, float VMax);
 std::optional<float> CircularGaugeNeedleAngle(float Value, float VMin, float VMax, float VMinAngle,
                                               float VMaxAngle, float VZeroAngle);
 
-class TVeskCircularGauge : public QWidget
+class TVeskCircularGauge : public QWidget, public IDirectPaint
 {
     Q_OBJECT
 
@@ -81,6 +82,8 @@ public:
     QRectF NeedleCenterRect() const;
 
     QSize sizeHint() const override { return QSize(238, 238); }
+    // Draws the gauge as its paint event does, on any painter.
+    void PaintTo(QPainter &Painter) const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -88,6 +91,8 @@ protected:
 private:
     void MoveNeedle();
     void SetNeedleAngle(float Angle);
+    // What the needle covers at that angle, in the gauge's pixels.
+    QRect NeedleBounds(float Angle) const;
     QRectF PictureBox(const TGaugePicture &Picture, const TTImageComponent &Look) const;
 
     QVariantAnimation *FAnimation;

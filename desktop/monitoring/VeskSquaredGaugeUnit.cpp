@@ -337,8 +337,24 @@ void TVeskSquaredGauge::SetNeedleAngle(float Angle)
 {
     if (Angle == FNeedleAngle)
         return;
+    // Only where the needle was and is: a move repaints a sliver of the
+    // face on each of its frames, not the whole gauge.
+    const QRect before = NeedleBounds(FNeedleAngle);
     FNeedleAngle = Angle;
-    update();
+    update(before.united(NeedleBounds(Angle)));
+}
+
+QRect TVeskSquaredGauge::NeedleBounds(float Angle) const
+{
+    const TSquaredGaugeLayout &layout = Layout();
+    QTransform turn;
+    turn.translate(layout.Pivot.x(), layout.Pivot.y());
+    turn.rotate(Angle);
+    const QRectF needle(-layout.Needle.width(), -layout.Needle.height() / 2, layout.Needle.width(),
+                        layout.Needle.height());
+    // Room for the outline and the edge's antialiasing.
+    const int margin = 2 + int(std::ceil(FNeedle.Stroke.style() == Qt::NoPen ? 0.0 : FNeedle.Stroke.widthF()));
+    return turn.mapRect(needle).toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
 void TVeskSquaredGauge::ScaleChanged()
@@ -477,11 +493,16 @@ const QPixmap &TVeskSquaredGauge::StaticParts(const QSizeF &Scale) const
 
 void TVeskSquaredGauge::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    PaintTo(painter);
+}
+
+void TVeskSquaredGauge::PaintTo(QPainter &painter) const
+{
     if (width() <= 0 || height() <= 0)
         return;
     const TSquaredGaugeLayout &layout = Layout();
     const qreal ratio = devicePixelRatioF();
-    QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QSizeF device = DeviceScale(painter);
     const QSizeF scale = device.isEmpty() ? QSizeF(ratio, ratio) : device;

@@ -16,6 +16,7 @@
 // Its context menu is the owner's (contextMenuPolicy / customContextMenuRequested).
 
 #include "VeskSquareGaugeComponent.h"
+#include "uDirectPaint.h"
 #include "uGaugePicture.h"
 #include "uGaugeTicks.h"
 
@@ -83,7 +84,7 @@ struct TSquaredGaugeLayout
 TSquaredGaugeLayout SquaredGaugeLayout(const QSizeF &Size, quint32 Ticks, float ValueMax,
                                        const QMarginsF &FaceMargins);
 
-class TVeskSquaredGauge : public QWidget
+class TVeskSquaredGauge : public QWidget, public IDirectPaint
 {
     Q_OBJECT
 
@@ -129,6 +130,8 @@ public:
     const TSquaredGaugeLayout &Layout() const;
 
     QSize sizeHint() const override { return QSize(326, 326); }
+    // Draws the gauge as its paint event does, on any painter.
+    void PaintTo(QPainter &Painter) const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -139,6 +142,8 @@ private:
 
     void ScaleChanged();
     void SetNeedleAngle(float Angle);
+    // What the needle covers at that turn, in the gauge's pixels.
+    QRect NeedleBounds(float Angle) const;
     void PaintStaticParts(QPainter &Painter) const;
     QSize FacePixels(const QSizeF &Scale) const;
     // Everything a face of that size shows.

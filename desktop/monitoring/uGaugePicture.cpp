@@ -15,6 +15,7 @@ void TGaugePicture::Load(const QString &Source)
     FSvg.reset();
     FBitmap = QImage();
     FRendered = QPixmap();
+    FCoveredShare.reset();
     if (Source.isEmpty())
         return;
     if (Source.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
@@ -79,6 +80,75 @@ void TGaugePicture::DrawUnscaled(QPainter &Painter, const QRectF &Target, const 
     Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     Painter.drawPixmap(Target, Rendered(pixels), QRectF(QPointF(0, 0), QSizeF(pixels)));
     Painter.restore();
+}
+
+void TGaugePicture::DrawCovered(QPainter &Painter, const QRectF &Target, qreal DevicePixelRatio) const
+{
+    if (IsNull() || Target.width() <= 0 || Target.height() <= 0)
+        return;
+    const QSize pixels(std::max(1, int(std::lround(Target.width() * DevicePixelRatio))),
+                       std::max(1, int(std::lround(Target.height() * DevicePixelRatio))));
+    const QRectF share = CoveredShare();
+    if (share.isEmpty())
+        return;
+    // The same pixels of the same rendered copy as Draw, less the
+    // transparent ones around them.
+    const QRectF source(share.x() * pixels.width(), share.y() * pixels.height(), share.width() * pixels.width(),
+                        share.height() * pixels.height());
+    Painter.drawPixmap(CoveredPart(Target), Rendered(pixels), source);
+}
+
+QRectF TGaugePicture::CoveredPart(const QRectF &Target) const
+{
+    const QRectF share = CoveredShare();
+    if (share.isEmpty())
+        return {};
+    return QRectF(Target.x() + share.x() * Target.width(), Target.y() + share.y() * Target.height(),
+                  share.width() * Target.width(), share.height() * Target.height());
+}
+
+QRectF TGaugePicture::CoveredShare() const
+{
+    if (FCoveredShare)
+        return *FCoveredShare;
+    FCoveredShare = QRectF();
+    const QSizeF natural = NaturalSize();
+    if (IsNull() || natural.isEmpty())
+        return *FCoveredShare;
+    // Looked for in a copy of at most this many pixels a side; a pixel of it
+    // is spared on each side, which is more than one of any size shown.
+    constexpr int kProbeSide = 128;
+    const QSize probe = natural.scaled(QSizeF(kProbeSide, kProbeSide), Qt::KeepAspectRatio).toSize().expandedTo(QSize(8, 8));
+    QImage image(probe, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (FSvg)
+            FSvg->render(&painter, QRectF(QPointF(0, 0), QSizeF(probe)));
+        else
+            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(probe)), FBitmap);
+    }
+    int left = probe.width(), top = probe.height(), right = -1, bottom = -1;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return *FCoveredShare;
+    const QRectF covered = QRectF(QPointF(left - 2, top - 2), QPointF(right + 3, bottom + 3)) &
+                           QRectF(QPointF(0, 0), QSizeF(probe));
+    FCoveredShare = QRectF(covered.x() / probe.width(), covered.y() / probe.height(), covered.width() / probe.width(),
+                           covered.height() / probe.height());
+    return *FCoveredShare;
 }
 
 QSizeF DeviceScale(const QPainter &Painter)

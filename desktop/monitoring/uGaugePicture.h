@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QSvgRenderer;
@@ -34,14 +35,26 @@ public:
     // The same, rendered at Scale device pixels per unit on each axis (the
     // painter's own scale, see DeviceScale) and copied pixel for pixel.
     void DrawUnscaled(QPainter &Painter, const QRectF &Target, const QSizeF &Scale) const;
+    // As Draw, but only the part of Target the picture covers (see
+    // CoveredPart): a needle that turns is resampled over its own box, not
+    // over the dial's.
+    void DrawCovered(QPainter &Painter, const QRectF &Target, qreal DevicePixelRatio) const;
+
+    // The part of Target the picture covers when stretched over it: the box
+    // of its pixels that are not transparent, with a pixel to spare; empty
+    // without a picture.
+    QRectF CoveredPart(const QRectF &Target) const;
 
 private:
     const QPixmap &Rendered(QSize Pixels) const;
+    // CoveredPart as a share of the picture's box, found once.
+    QRectF CoveredShare() const;
 
     QString FSource;
     std::unique_ptr<QSvgRenderer> FSvg;
     QImage FBitmap;
     mutable QPixmap FRendered;
+    mutable std::optional<QRectF> FCoveredShare;
 };
 
 // Device pixels per unit of the painter on each axis (a graphics view that

@@ -1,11 +1,183 @@
 #include "uScaledLayout.h"
 
+#include "uDirectPaint.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+// A plain container, a widget or a stack without a frame: it paints no more
+// than its background (a fill or a style sheet's), and its children.
+bool IsPlainContainer(const QWidget *Widget)
+{
+    if (Widget->metaObject() == &QWidget::staticMetaObject)
+        return true;
+    const auto *stack = qobject_cast<const QStackedWidget *>(Widget);
+    return stack && stack->metaObject() == &QStackedWidget::staticMetaObject && stack->frameShape() == QFrame::NoFrame;
+}
+
+// A widget's background as a paint draws it before its paint event: its
+// fill, then its style sheet's background and border.
+void PaintWidgetBackground(QPainter &Painter, const QWidget &Widget)
+{
+    if (Widget.testAttribute(Qt::WA_OpaquePaintEvent) || Widget.testAttribute(Qt::WA_NoSystemBackground))
+        return;
+    if (Widget.autoFillBackground())
+        Painter.fillRect(Widget.rect(), Widget.palette().brush(Widget.backgroundRole()));
+    if (Widget.testAttribute(Qt::WA_StyledBackground)) {
+        QStyleOption option;
+        option.initFrom(&Widget);
+        Widget.style()->drawPrimitive(QStyle::PE_Widget, &option, &Painter, &Widget);
+    }
+}
+
+// A widget of the content drawn onto the view's painter: a plain container
+// (its background) or one that paints itself; where it lies in the content
+// and the part of it that shows.
+struct TDirectPaint
+{
+    const QWidget *Widget;
+    const IDirectPaint *Paint; // null for a plain container
+    QPoint Offset;
+    QRect Shown; // in the content's coordinates
+};
+
+// The visible children of Parent (at Offset in the content) that reach into
+// Rect (in the content's coordinates), and theirs, in the order a paint
+// draws them; false when one of them is neither a plain container nor paints
+// itself.
+bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRect &Rect, QList<TDirectPaint> &Paints)
+{
+    for (QObject *object : Parent->children()) {
+        const auto *child = qobject_cast<const QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue;
+        const QPoint offset = Offset + child->pos();
+        const QRect shown = Rect & QRect(offset, child->size());
+        if (shown.isEmpty())
+            continue;
+        const auto *paint = IsPlainContainer(child) ? nullptr : dynamic_cast<const IDirectPaint *>(child);
+        if ((!paint && !IsPlainContainer(child)) || child->graphicsEffect() || !child->mask().isEmpty())
+            return false;
+        Paints.append({child, paint, offset, shown});
+        if (!CollectDirectPaints(child, offset, shown, Paints))
+            return false;
+    }
+    return true;
+}
+
+// The proxy of the scaled content. It keeps the content drawn in the view's
+// pixels, so that what the content repaints reaches its paint as the exact
+// parts that changed (a needle at one end of the panel and a spinning
+// symbol at the other are two small parts, not the panel between them).
+// Parts that hold only widgets that paint themselves (a needle's move, a
+// spinning symbol, a pulsing icon) are painted here, over the content's
+// background; the others are rendered as usual, all in one go.
+class TScaledProxy : public QGraphicsProxyWidget
+{
+public:
+    TScaledProxy() { setCacheMode(QGraphicsItem::DeviceCoordinateCache); }
+
+    void paint(QPainter *Painter, const QStyleOptionGraphicsItem *Option, QWidget *Widget) override
+    {
+        Q_UNUSED(Widget);
+        QWidget *content = widget();
+        if (!content || !content->isVisible())
+            return;
+        const QRect exposed = (Option->exposedRect & rect()).toAlignedRect();
+        if (exposed.isEmpty())
+            return;
+        QRegion rendered;
+        const QRegion parts = Parts(*Painter, exposed);
+        if (parts.rectCount() > MaxParts) {
+            rendered = parts;
+        } else {
+            for (const QRect &part : parts)
+                if (!PaintDirectly(*Painter, *content, part))
+                    rendered += part;
+        }
+        if (!rendered.isEmpty())
+            content->render(Painter, rendered.boundingRect().topLeft(), rendered);
+    }
+
+private:
+    // Beyond this many parts, rendering them all at once is cheaper.
+    static constexpr int MaxParts = 8;
+
+    // The parts of Exposed that changed: the cache being drawn clips the
+    // painter to them. A pixel is added around each, since the clip is
+    // mapped back to the content's coordinates.
+    static QRegion Parts(const QPainter &Painter, const QRect &Exposed)
+    {
+        if (!Painter.hasClipping())
+            return QRegion(Exposed);
+        QRegion parts;
+        for (const QRect &part : Painter.clipRegion())
+            parts += part.adjusted(-1, -1, 1, 1) & Exposed;
+        return parts;
+    }
+
+    static bool PaintDirectly(QPainter &Painter, const QWidget &Content, const QRect &Rect)
+    {
+        // The content itself is a plain widget drawn as its background;
+        // what lies in Rect is plain containers and widgets that paint
+        // themselves.
+        if (Content.metaObject() != &QWidget::staticMetaObject || Content.autoFillBackground() ||
+            Content.graphicsEffect() || !Content.mask().isEmpty())
+            return false;
+        QList<TDirectPaint> paints;
+        if (!CollectDirectPaints(&Content, QPoint(), Rect, paints))
+            return false;
+
+        Painter.save();
+        PaintBackground(Painter, Content, Rect);
+        Painter.restore();
+        for (const TDirectPaint &paint : std::as_const(paints)) {
+            // As a widget's painter starts.
+            Painter.save();
+            Painter.setClipRect(paint.Shown, Qt::IntersectClip);
+            Painter.translate(paint.Offset);
+            PaintWidgetBackground(Painter, *paint.Widget);
+            if (paint.Paint) {
+                const QPalette &palette = paint.Widget->palette();
+                Painter.setPen(QPen(palette.brush(paint.Widget->foregroundRole()), 1));
+                Painter.setBrush(Qt::NoBrush);
+                Painter.setBackground(palette.brush(paint.Widget->backgroundRole()));
+                Painter.setFont(paint.Widget->font());
+                paint.Paint->PaintTo(Painter);
+            }
+            Painter.restore();
+        }
+        return true;
+    }
+
+    // The content's background as rendering it draws it: the window's brush,
+    // then its style sheet's.
+    static void PaintBackground(QPainter &Painter, const QWidget &Content, const QRect &Rect)
+    {
+        Painter.setClipRect(Rect, Qt::IntersectClip);
+        Painter.setCompositionMode(QPainter::CompositionMode_Source);
+        Painter.fillRect(Rect, Content.palette().brush(QPalette::Window));
+        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (Content.testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(&Content);
+            Content.style()->drawPrimitive(QStyle::PE_Widget, &option, &Painter, &Content);
+        }
+    }
+};
+
+} // namespace
 
 TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidget *Parent)
     : QWidget(Parent), FContent(Content), FDesignSize(std::move(DesignSize))
@@ -118,7 +290,9 @@ void TScaledLayout::Embed()
     // A graphics view can only take a widget of its own window.
     const bool hadFocus = FContent->isAncestorOf(QApplication::focusWidget());
     FContent->setParent(nullptr);
-    FProxy = FScene->addWidget(FContent);
+    FProxy = new TScaledProxy;
+    FProxy->setWidget(FContent);
+    FScene->addItem(FProxy);
     FProxy->setPos(0, 0);
     FView->show();
     if (hadFocus)

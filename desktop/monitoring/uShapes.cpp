@@ -312,6 +312,7 @@ void TShapeImage::setSource(const QString &ResourcePath)
     if (ResourcePath == FSource && (FSvg || FPixmap || ResourcePath.isEmpty()))
         return;
     FSource = ResourcePath;
+    FEffectsPicture = {};
     FSvg = nullptr;
     delete FPixmap;
     FPixmap = nullptr;
@@ -396,27 +397,45 @@ void TShapeImage::PaintWithEffects(QPainter &Painter, const QRectF &Target) cons
     const QTransform &world = Painter.worldTransform();
     const qreal scale = std::max<qreal>(1.0, std::max(std::abs(world.m11()), std::abs(world.m22()))) *
                         (Painter.device() ? Painter.device()->devicePixelRatio() : 1.0);
-    QImage picture((Target.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
+    const TEffectsPicture &effects = EffectsPicture(Target.size(), scale);
+    if (!effects.Halo.isNull()) {
+        Painter.save();
+        Painter.setOpacity(0.85);
+        Painter.drawImage(Target.adjusted(-FGlowRadius, -FGlowRadius, FGlowRadius, FGlowRadius), effects.Halo);
+        Painter.restore();
+    }
+    Painter.drawImage(Target, effects.Picture);
+}
+
+const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Size, qreal Scale) const
+{
+    // Kept until the picture, its size or an effect changes: a spinning
+    // symbol over the genset repaints the picture under it on every frame,
+    // and the picture, its tint and its halo are the same every time.
+    TEffectsPicture &cached = FEffectsPicture;
+    if (!cached.Picture.isNull() && cached.Size == Size && cached.Scale == Scale)
+        return cached;
+    QImage picture((Size * Scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(Scale);
     picture.fill(Qt::transparent);
     {
         QPainter inner(&picture);
         inner.setRenderHint(QPainter::Antialiasing);
         inner.setRenderHint(QPainter::SmoothPixmapTransform);
-        PaintPicture(inner, QRectF(QPointF(0, 0), Target.size()));
+        PaintPicture(inner, QRectF(QPointF(0, 0), Size));
     }
+    cached.Halo = QImage();
     if (FGlow && FGlowRadius > 0) {
         // A halo: the picture in the glow's colour, blurred by shrinking it
         // and drawing it back larger.
         const QImage halo = Tinted(picture, *FGlow);
         const QSize small = (halo.size() / 4).expandedTo(QSize(1, 1));
-        const QImage blurred = halo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        Painter.save();
-        Painter.setOpacity(0.85);
-        Painter.drawImage(Target.adjusted(-FGlowRadius, -FGlowRadius, FGlowRadius, FGlowRadius), blurred);
-        Painter.restore();
+        cached.Halo = halo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    Painter.drawImage(Target, FTint ? Tinted(picture, *FTint) : picture);
+    cached.Picture = FTint ? Tinted(picture, *FTint) : picture;
+    cached.Size = Size;
+    cached.Scale = Scale;
+    return cached;
 }
 
 void TShapeImage::setTint(const std::optional<QColor> &Color)
@@ -424,6 +443,7 @@ void TShapeImage::setTint(const std::optional<QColor> &Color)
     if (Color == FTint)
         return;
     FTint = Color;
+    FEffectsPicture = {};
     update();
 }
 
@@ -433,6 +453,7 @@ void TShapeImage::setGlow(const std::optional<QColor> &Color, double Radius)
         return;
     FGlow = Color;
     FGlowRadius = Radius;
+    FEffectsPicture = {};
     update();
 }
 

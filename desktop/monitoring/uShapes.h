@@ -3,7 +3,10 @@
 // be clicked and tints under the pointer, a circle, an image that scales to
 // its box, and a layout whose children all fill it.
 
+#include "uDirectPaint.h"
+
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -104,7 +107,7 @@ private:
 };
 
 // An SVG or bitmap resource drawn as large as fits, centred, aspect kept.
-class TShapeImage : public QWidget
+class TShapeImage : public QWidget, public IDirectPaint
 {
     Q_OBJECT
 
@@ -136,8 +139,19 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
+    // The picture with its tint, and its halo, rendered for one size and
+    // scale.
+    struct TEffectsPicture
+    {
+        QImage Picture;
+        QImage Halo;
+        QSizeF Size;
+        qreal Scale = 0;
+    };
+
     void PaintPicture(QPainter &Painter, const QRectF &Target) const;
     void PaintWithEffects(QPainter &Painter, const QRectF &Target) const;
+    const TEffectsPicture &EffectsPicture(const QSizeF &Size, qreal Scale) const;
 
     QString FSource;
     QSvgRenderer *FSvg = nullptr; // shared by every image of the same picture
@@ -146,6 +160,7 @@ private:
     std::optional<QColor> FTint;
     std::optional<QColor> FGlow;
     double FGlowRadius = 0;
+    mutable TEffectsPicture FEffectsPicture;
 };
 
 // A plain container whose child widgets all take its whole area, the later
