@@ -196,6 +196,8 @@ void TfraParamsController::BuildSlice()
 // rows made ahead. False when nothing is left.
 bool TfraParamsController::BuildUnit()
 {
+    if (FStock && FStock->Place())
+        return true;
     if (!FToFinish.isEmpty()) {
         FinishWidget(FToFinish.takeFirst());
         return true;
@@ -226,6 +228,9 @@ bool TfraParamsController::BuildUnit()
 // left in the frame.
 void TfraParamsController::EndBuild()
 {
+    // The groups that took rows keep them, also when the build is cut short.
+    if (FStock)
+        FStock->PlaceAll();
     FStock.reset();
     FPlannedStep = -1;
 }

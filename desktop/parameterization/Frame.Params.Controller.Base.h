@@ -18,9 +18,11 @@
 // Or in slices, so the event loop runs (input, painting, the panel's and
 // the cards' polls) while a hundred rows are made: the frame comes back
 // empty and builds a few milliseconds at a time, a group's rows made ahead
-// one by one (CreationStepRows, TRegRowStock) before the group takes them;
+// one by one (CreationStepRows, TRegRowStock) before the group takes them,
+// and moved into the group one by one after it is made;
 // Built tells when it is as CreateParamsController leaves it. Deleting the frame meanwhile
-// ends the build; nothing of it runs later.
+// ends the build; nothing of it runs later. Its first fill, which sets up
+// every row, can be made in slices as well (FillInSlices, then Filled).
 //
 //   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
 //   connect(frame, &TfraParamsController::Built, this, [=] { ... fill it ... });
