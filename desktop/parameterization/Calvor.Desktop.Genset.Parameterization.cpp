@@ -461,37 +461,64 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
 
 void TFrameGensetParameterization::StartControllerFrameLater(TfraParamsController *frame)
 {
-    // The build's last slice has just sized the frame: the fill, which walks
-    // every row, gets a pass of the event loop of its own.
-    QTimer::singleShot(0, frame, [this, frame] {
-        Guarded::Log("TFrameGensetParameterization::StartControllerFrame", [&] {
-            if (frame == FNewFrame && !FSeeding)
-                StartControllerFrame(frame);
+    // Built in slices, filled in slices: the fill, which walks every row,
+    // would otherwise hold the window as long as several slices. The panel
+    // starts once it is over, as after a fill at once.
+    BindControllerFrame(frame);
+    connect(frame, &TfraParamsController::Filled, this, [this, frame](bool Done) {
+        Guarded::Log("TFrameGensetParameterization::ControllerFrameFilled", [&] {
+            if (frame != FNewFrame || FSeeding)
+                return;
+            if (!Done)
+                return DiscardControllerFrame(frame);
+            try {
+                StartStatusPanel(frame);
+            } catch (...) {
+                DiscardControllerFrame(frame);
+            }
         });
     });
+    frame->setRegMinList(FLists.Min);
+    frame->setRegMaxList(FLists.Max);
+    frame->FillInSlices(FLists.Values, kFrameSliceMs);
+}
+
+void TFrameGensetParameterization::BindControllerFrame(TfraParamsController *frame)
+{
+    frame->setObjectName("FrameController");
+    frame->OnDownloadClick = [this] { ReloadParameterValues(); };
+    frame->OnUploadClick = [this] { OnUploadClick(); };
+    connect(frame, &TfraParamsController::SaveClicked, this, [this] { ProgramFileClicked(true); });
+    connect(frame, &TfraParamsController::LoadClicked, this, [this] { ProgramFileClicked(false); });
+}
+
+void TFrameGensetParameterization::StartStatusPanel(TfraParamsController *frame)
+{
+    FNewFrame = frame;
+    FSeeding = true;
+    FfraStatusPanelGauge->InitAutoUpdate(FCalvorInfo, SessionBearerToken(), frame->DerivedValues(), BaseUrl());
+}
+
+void TFrameGensetParameterization::DiscardControllerFrame(TfraParamsController *frame)
+{
+    // A frame that cannot be built or filled is given up without a word;
+    // the next activation of the tab tries again.
+    FSeeding = false;
+    FNewFrame = nullptr;
+    frame->deleteLater();
+    EndLoading();
 }
 
 void TFrameGensetParameterization::StartControllerFrame(TfraParamsController *frame)
 {
     try {
-        frame->setObjectName("FrameController");
-        frame->OnDownloadClick = [this] { ReloadParameterValues(); };
-        frame->OnUploadClick = [this] { OnUploadClick(); };
-        connect(frame, &TfraParamsController::SaveClicked, this, [this] { ProgramFileClicked(true); });
-        connect(frame, &TfraParamsController::LoadClicked, this, [this] { ProgramFileClicked(false); });
+        BindControllerFrame(frame);
         frame->setRegMinList(FLists.Min);
         frame->setRegMaxList(FLists.Max);
         frame->setRegValuesList(FLists.Values);
-        FNewFrame = frame;
-        FSeeding = true;
-        FfraStatusPanelGauge->InitAutoUpdate(FCalvorInfo, SessionBearerToken(), frame->DerivedValues(), BaseUrl());
+        StartStatusPanel(frame);
     } catch (...) {
-        // A frame that cannot be built or filled is given up without a word;
-        // the next activation of the tab tries again.
-        FSeeding = false;
-        FNewFrame = nullptr;
-        frame->deleteLater();
-        EndLoading();
+        DiscardControllerFrame(frame);
     }
 }
 

@@ -130,6 +130,11 @@ private:
     // Fills a built frame with the three lists and starts the panel's seed.
     void StartControllerFrame(TfraParamsController *frame);
     void StartControllerFrameLater(TfraParamsController *frame);
+    // The frame's buttons and handlers bound to the screen.
+    void BindControllerFrame(TfraParamsController *frame);
+    // The filled frame's derived values to the panel, which starts.
+    void StartStatusPanel(TfraParamsController *frame);
+    void DiscardControllerFrame(TfraParamsController *frame);
     void SeedFinished(bool Started);
     void PlaceControllerFrame();
     void FreeControllerFrame();

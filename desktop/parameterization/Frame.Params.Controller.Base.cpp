@@ -196,14 +196,19 @@ void TfraParamsController::BuildSlice()
 // rows made ahead. False when nothing is left.
 bool TfraParamsController::BuildUnit()
 {
+    if (FStock && FStock->Place())
+        return true;
     if (!FToFinish.isEmpty()) {
         FinishWidget(FToFinish.takeFirst());
         return true;
     }
     if (FBuildStep >= FBuildSteps)
         return false;
-    if (!FStock)
-        FStock = std::make_unique<TRegRowStock>(this);
+    if (!FStock) {
+        // The rows wait where their groups will live: a row moved into its
+        // group is styled again, and that costs least from the same page.
+        FStock = std::make_unique<TRegRowStock>(FlytMain);
+    }
     if (FPlannedStep != FBuildStep) {
         FPlannedStep = FBuildStep;
         FStock->Plan(CreationStepRows(FBuildStep));
@@ -223,6 +228,9 @@ bool TfraParamsController::BuildUnit()
 // left in the frame.
 void TfraParamsController::EndBuild()
 {
+    // The groups that took rows keep them, also when the build is cut short.
+    if (FStock)
+        FStock->PlaceAll();
     FStock.reset();
     FPlannedStep = -1;
 }
@@ -249,6 +257,7 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     FRegDict.clear();
     FSliceMs = SliceMs;
     FBuildStep = FBuildSteps; // a build still running makes nothing more
+    FFillNext = 0;            // nor does a fill
     FToFinish.clear();
     EndBuild();
     if (!FSliceTimer) {
@@ -398,6 +407,20 @@ void TfraParamsController::NotifyParameterChanged()
         OnParameterChanged();
 }
 
+TfraKeyValueBase *TfraParamsController::WalkRegister(int I)
+{
+    FillRegPropertyList(I);
+    if (FRegPropertyList.size() < I)
+        throw EArgumentOutOfRangeException(QStringLiteral("Parameter %1 got no description").arg(I));
+    TfraKeyValueBase *row = FRegDict.value(RegRowName(I));
+    if (row) {
+        row->SetOnChangeParameter({});
+        row->MoveToEndOfParent();
+        row->SetOnChangeParameter([this] { NotifyParameterChanged(); });
+    }
+    return row;
+}
+
 void TfraParamsController::ForEachRegister(const TRegisterCallback &Callback)
 {
     if (!FRegValuesList)
@@ -405,41 +428,116 @@ void TfraParamsController::ForEachRegister(const TRegisterCallback &Callback)
     // The count is taken once: a callback must not change the list.
     const int count = int(FRegValuesList->size());
     for (int I = 1; I <= count; ++I) {
-        FillRegPropertyList(I);
-        if (FRegPropertyList.size() < I)
-            throw EArgumentOutOfRangeException(QStringLiteral("Parameter %1 got no description").arg(I));
-        TfraKeyValueBase *row = FRegDict.value(RegRowName(I));
-        if (row) {
-            row->SetOnChangeParameter({});
-            row->MoveToEndOfParent();
-            row->SetOnChangeParameter([this] { NotifyParameterChanged(); });
-        }
+        TfraKeyValueBase *row = WalkRegister(I);
         if (Callback)
             Callback(row, FRegPropertyList.at(I - 1));
     }
     AuxiliarInputsAlign();
 }
 
-void TfraParamsController::setRegValuesList(TRegWordListRef Value)
+void TfraParamsController::BeginFill(TRegWordListRef Value)
 {
     FRegValuesList = std::move(Value);
     FDerived.SetValues(FRegValuesList);
     FIsUpdatingController = true;
+}
+
+void TfraParamsController::FillRegister(int I)
+{
+    if (IRegisters *row = WalkRegister(I))
+        row->SetValue_Old(FRegPropertyList.at(I - 1));
+}
+
+void TfraParamsController::EndFill()
+{
+    if (FRegValuesList)
+        AuxiliarInputsAlign(); // the walk's end
+    AuxiliarInputsInit();
+}
+
+void TfraParamsController::CloseFill()
+{
+    FIsUpdatingController = false;
+    OnParameterChanged();
+}
+
+void TfraParamsController::setRegValuesList(TRegWordListRef Value)
+{
+    BeginFill(std::move(Value));
     try {
         if (FRegDict.isEmpty())
             FillRegDict(this);
-        ForEachRegister([](IRegisters *Row, const TRegistersProperty &Property) {
-            if (Row)
-                Row->SetValue_Old(Property);
-        });
-        AuxiliarInputsInit();
+        const int count = FRegValuesList ? int(FRegValuesList->size()) : 0;
+        for (int I = 1; I <= count; ++I)
+            FillRegister(I);
+        EndFill();
     } catch (...) {
-        FIsUpdatingController = false;
-        OnParameterChanged();
+        CloseFill();
         throw;
     }
-    FIsUpdatingController = false;
-    OnParameterChanged();
+    CloseFill();
+}
+
+void TfraParamsController::FillInSlices(TRegWordListRef Value, int SliceMs)
+{
+    if (FClosing)
+        return;
+    BeginFill(std::move(Value));
+    FSliceMs = SliceMs;
+    // The count is taken once, as by the walk.
+    FFillCount = FRegValuesList ? int(FRegValuesList->size()) : 0;
+    FFillNext = 1;
+    if (!FSliceTimer) {
+        FSliceTimer = new QTimer(this);
+        FSliceTimer->setSingleShot(true);
+        FSliceTimer->setInterval(0);
+    }
+    FSliceTimer->disconnect();
+    connect(FSliceTimer, &QTimer::timeout, this,
+            [this] { Guarded::Log("TfraParamsController::FillSlice", [this] { FillSlice(); }); });
+    FSliceTimer->start();
+}
+
+void TfraParamsController::FillSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    const int count = FFillCount;
+    try {
+        if (FRegDict.isEmpty())
+            FillRegDict(this);
+        if (FFillNext > count) {
+            // Every row is set: the closing steps (the model's rules over
+            // all the values) have a slice of their own.
+            FFillNext = 0;
+            EndFill();
+        } else {
+            do
+                FillRegister(FFillNext++);
+            while (FFillNext <= count && slice.elapsed() < FSliceMs);
+        }
+    } catch (...) {
+        FFillNext = 0;
+        FillEnded(false);
+        return;
+    }
+    if (FFillNext > 0) {
+        FSliceTimer->start();
+        return;
+    }
+    FillEnded(true);
+}
+
+void TfraParamsController::FillEnded(bool Done)
+{
+    // As after a fill at once: the rules run, also when a step failed.
+    bool ruled = true;
+    try {
+        CloseFill();
+    } catch (...) {
+        ruled = false;
+    }
+    emit Filled(Done && ruled);
 }
 
 void TfraParamsController::SetNewValues(const TRegWordList &Values)

@@ -18,9 +18,11 @@
 // Or in slices, so the event loop runs (input, painting, the panel's and
 // the cards' polls) while a hundred rows are made: the frame comes back
 // empty and builds a few milliseconds at a time, a group's rows made ahead
-// one by one (CreationStepRows, TRegRowStock) before the group takes them;
+// one by one (CreationStepRows, TRegRowStock) before the group takes them,
+// and moved into the group one by one after it is made;
 // Built tells when it is as CreateParamsController leaves it. Deleting the frame meanwhile
-// ends the build; nothing of it runs later.
+// ends the build; nothing of it runs later. Its first fill, which sets up
+// every row, can be made in slices as well (FillInSlices, then Filled).
 //
 //   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
 //   connect(frame, &TfraParamsController::Built, this, [=] { ... fill it ... });
@@ -105,6 +107,11 @@ public:
     // ones refresh only the values.
     const TRegWordListRef &RegValuesList() const { return FRegValuesList; }
     void setRegValuesList(TRegWordListRef Value);
+    // The same fill a few rows a slice of about SliceMs, from the event
+    // loop's next pass on; Filled tells its end. The frame counts as being
+    // filled (GetIsUpdatingController) until then. Letting the frame go
+    // (DisposeInSlices) ends the fill without Filled.
+    void FillInSlices(TRegWordListRef Value, int SliceMs = kFrameSliceMs);
     // Puts imported values into the rows as their new values (the configured
     // ones stay), guarded like a fill, then AuxiliarInputsInit and one
     // OnParameterChanged. Item I-1 goes to parameter I's row; values beyond
@@ -178,6 +185,9 @@ signals:
     // The build in slices has ended (see CreateParamsControllerInSlices);
     // IsBuilt is false when a step failed.
     void Built();
+    // A fill in slices has ended (see FillInSlices): Done is false when a
+    // step threw, as setRegValuesList would have (the rules still ran).
+    void Filled(bool Done);
 
 protected:
     TfraParamsController(QWidget *AOwner, const TController_Version &Version);
@@ -253,6 +263,18 @@ private:
     void PutFieldsInVertScroll(bool Later = false);
     void FinishWidget(const QPointer<QWidget> &Widget);
     void FillRegDict(QObject *Parent);
+    // Parameter I's step of the walk: its description refreshed, its row
+    // (null without one) put after the lower parameters' and bound to the
+    // model's rules.
+    TfraKeyValueBase *WalkRegister(int I);
+    // A fill's parts: the list taken, one parameter's row set, the
+    // auxiliary inputs after the last row, and the rules once it is over.
+    void BeginFill(TRegWordListRef Value);
+    void FillRegister(int I);
+    void EndFill();
+    void CloseFill();
+    void FillSlice();
+    void FillEnded(bool Done);
     void NotifyParameterChanged();
     void VertScrollBox1Resize();
     void PlaceToolButtons();
@@ -275,6 +297,8 @@ private:
     int FBuildSteps = 0;
     int FPlannedStep = -1;        // whose rows FStock holds or makes
     bool FLastSliceDone = false;  // every unit is done; the next slice ends the build
+    int FFillNext = 0;            // of a fill in slices, the next parameter; 0 when none runs
+    int FFillCount = 0;           // its parameters
     std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
     int FSliceMs = 0;
     QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice

@@ -110,10 +110,13 @@ TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, cons
     // A frame built in slices made the row ahead (Frame.Params.Reg.Stock.h).
     TRegRowStock *stock = TRegRowStock::Current();
     TfraKeyValueBase *row = stock ? stock->Take(Kind, Parameter, KeyText) : nullptr;
-    if (row)
-        row->setParent(FlytBody);
-    else
-        row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
+    if (row) {
+        // Moved into the body by the build's next slices, a row at a time.
+        stock->Defer(row, FlytBody, FlytBody->layout()->count());
+        FTemp_Reg_Array.append(row);
+        return row;
+    }
+    row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
     FTemp_Reg_Array.append(row);
     FlytBody->layout()->addWidget(row);
     return row;

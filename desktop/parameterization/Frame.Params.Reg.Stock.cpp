@@ -3,6 +3,7 @@
 #include "Frame.Params.KeyValue.Base.h"
 #include "Frame.Params.Reg.Factory.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -24,6 +25,9 @@ void DropPolishRequests(QWidget *Row)
 
 TRegRowStock::~TRegRowStock()
 {
+    // A row taken and still waiting goes with the holder: only a frame
+    // being destroyed, whose groups go too, lets a stock go without
+    // PlaceAll.
     Clear();
     delete FHolder.data();
 }
@@ -68,6 +72,35 @@ TfraKeyValueBase *TRegRowStock::Take(TRegRowKind Kind, int Parameter, const QStr
         }
     }
     return nullptr;
+}
+
+void TRegRowStock::Defer(TfraKeyValueBase *Row, QWidget *Body, int Index)
+{
+    // The rows of the same body still waiting go in ahead of this one.
+    int before = 0;
+    for (const TDeferred &deferred : std::as_const(FDeferred))
+        before += deferred.Body == Body ? 1 : 0;
+    FDeferred.append({Row, Body, Index + before});
+}
+
+bool TRegRowStock::Place()
+{
+    if (FDeferred.isEmpty())
+        return false;
+    const TDeferred deferred = FDeferred.takeFirst();
+    if (!deferred.Row || !deferred.Body)
+        return true;
+    if (auto *box = qobject_cast<QBoxLayout *>(deferred.Body->layout()))
+        box->insertWidget(std::min(deferred.Index, int(box->count())), deferred.Row);
+    else
+        deferred.Row->setParent(deferred.Body);
+    return true;
+}
+
+void TRegRowStock::PlaceAll()
+{
+    while (Place()) {
+    }
 }
 
 void TRegRowStock::Clear()

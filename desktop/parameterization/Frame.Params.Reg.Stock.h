@@ -18,6 +18,7 @@
 //       ... make the group ...
 //   }
 //   stock.Clear();                       // what no group took
+//   while (stock.Place()) { ... return to the event loop ... }
 //
 // Rows wait in a hidden holder of the owner's, freed with it, and are not
 // styled there: a widget styled in one place and moved into another is
@@ -59,6 +60,17 @@ public:
     void Clear();
     int Waiting() const { return int(FMade.size()); }
 
+    // A row taken stays where it waits until Place moves it into Body at
+    // Index of Body's box layout (counted without the rows still to move
+    // there): moving a row restyles it, a millisecond for some, too much
+    // for a large group made in one go. Rows go in the order they were
+    // taken, one a call; false when none waits. PlaceAll moves the rest;
+    // a row still waiting when the stock goes is freed with it.
+    void Defer(TfraKeyValueBase *Row, QWidget *Body, int Index);
+    bool Place();
+    void PlaceAll();
+    bool Deferring() const { return !FDeferred.isEmpty(); }
+
     // While one lives (on this thread), AddRegRow takes its rows from Stock.
     class TScope
     {
@@ -87,4 +99,11 @@ private:
     QPointer<QWidget> FHolder;
     QList<TRegRowPlan> FPlanned;
     QList<TMade> FMade;
+    struct TDeferred
+    {
+        QPointer<TfraKeyValueBase> Row;
+        QPointer<QWidget> Body;
+        int Index = 0;
+    };
+    QList<TDeferred> FDeferred;
 };

@@ -56,6 +56,15 @@ qsizetype RowCount(const TfraParamsController *Frame)
     return rows;
 }
 
+// The rows that are in their group's body.
+qsizetype RowsInGroups(const TfraParamsController *Frame)
+{
+    qsizetype rows = 0;
+    for (TfraKeyValueBase *row : Frame->findChildren<TfraKeyValueBase *>())
+        rows += qobject_cast<TfraGroupBase *>(row->parentWidget() ? row->parentWidget()->parentWidget() : nullptr) ? 1 : 0;
+    return rows;
+}
+
 // The frame's scrolled page once its layouts have run.
 QImage Picture(TfraParamsController *Frame)
 {
@@ -140,15 +149,101 @@ private slots:
         QSignalSpy built(frame, &TfraParamsController::Built);
         qsizetype rows = 0;
         qsizetype most = 0;
+        qsizetype inGroups = 0;
+        qsizetype mostMoved = 0;
         QVERIFY(PassUntil([&] {
             const qsizetype now = frame->findChildren<TfraKeyValueBase *>().size();
             most = std::max(most, now - rows);
             rows = now;
+            // A row moved into its group is styled again: the rows of a
+            // large group move one a slice, not with the group's making.
+            const qsizetype placed = RowsInGroups(frame);
+            mostMoved = std::max(mostMoved, placed - inGroups);
+            inGroups = placed;
             return !built.isEmpty();
         }));
         QVERIFY(frame->IsBuilt());
         QCOMPARE(rows, RowCount(frame));
         QCOMPARE(most, qsizetype(1));
+        QCOMPARE(inGroups, RowCount(frame));
+        QCOMPARE(mostMoved, qsizetype(1));
+    }
+
+    // Filled in slices, a built frame holds what a fill at once gives it,
+    // a row a slice, and is being filled (the rules wait) until Filled.
+    void filledInSlicesAsAtOnce_data() { AddVariantColumns(); }
+    void filledInSlicesAsAtOnce()
+    {
+        QFETCH(int, product);
+        QFETCH(bool, valid);
+        TModelHost atOnce(TProduct_ID(product), valid);
+        QVERIFY(atOnce.Frame);
+        atOnce.Fill();
+        TModelHost sliced(TProduct_ID(product), valid);
+        sliced.Frame->setRegMinList(Words(sliced.Lists.Min));
+        sliced.Frame->setRegMaxList(Words(sliced.Lists.Max));
+        QSignalSpy filled(sliced.Frame, &TfraParamsController::Filled);
+        sliced.Frame->FillInSlices(Words(sliced.Lists.Values), kOneStepPerSlice);
+        QVERIFY(sliced.Frame->GetIsUpdatingController());
+        QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // nothing before the event loop runs
+        qsizetype described = 0;
+        qsizetype most = 0;
+        QVERIFY(PassUntil([&] {
+            const qsizetype now = sliced.Frame->GetRegPropertyList().size();
+            most = std::max(most, now - described);
+            described = now;
+            if (filled.isEmpty() && !sliced.Frame->GetIsUpdatingController())
+                return true; // the rules ran before the end: fails below
+            return !filled.isEmpty();
+        }));
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(filled.first().first().toBool(), true);
+        QCOMPARE(most, qsizetype(1));
+        QVERIFY(!sliced.Frame->GetIsUpdatingController());
+        QCOMPARE(described, atOnce.Frame->GetRegPropertyList().size());
+        for (int k = 0; k < described; ++k)
+            QVERIFY2(SameDescription(sliced.Frame->GetRegPropertyList().at(k), atOnce.Frame->GetRegPropertyList().at(k)),
+                     qPrintable(QString::number(k + 1)));
+        for (TRegGroupKind kind : ModelGroups(sliced.Frame->Model(), valid))
+            QCOMPARE(sliced.Group(kind)->isVisibleTo(sliced.Frame), atOnce.Group(kind)->isVisibleTo(atOnce.Frame));
+        QCOMPARE(sliced.Send(), atOnce.Send());
+        QTest::qWait(20); // both pages' queued work (their rows' showing) done
+        QCOMPARE(Picture(sliced.Frame), Picture(atOnce.Frame));
+    }
+
+    // A fill that cannot describe a parameter (a limit list too short)
+    // ends with Filled(false), the rules having run, as a fill at once
+    // throws after them.
+    void failedFillInSlices()
+    {
+        TModelHost host(PID_12, true);
+        QVERIFY(host.Frame);
+        FakeParamLists lists = host.Lists;
+        lists.Max.resize(lists.Values.size() - 1);
+        host.Frame->setRegMinList(Words(lists.Min));
+        host.Frame->setRegMaxList(Words(lists.Max));
+        QSignalSpy filled(host.Frame, &TfraParamsController::Filled);
+        host.Frame->FillInSlices(Words(lists.Values), 8);
+        QVERIFY(filled.wait(10000));
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(filled.first().first().toBool(), false);
+        QVERIFY(!host.Frame->GetIsUpdatingController());
+    }
+
+    // Let go in the middle of a fill: no Filled, and the frame is freed.
+    void disposedMidFill()
+    {
+        TModelHost host(PID_302, false);
+        QVERIFY(host.Frame);
+        QPointer<TfraControllerFamily> frame = host.Frame;
+        frame->setRegMinList(Words(host.Lists.Min));
+        frame->setRegMaxList(Words(host.Lists.Max));
+        QSignalSpy filled(frame.data(), &TfraParamsController::Filled);
+        frame->FillInSlices(Words(host.Lists.Values), kOneStepPerSlice);
+        QVERIFY(PassUntil([&] { return frame->GetRegPropertyList().size() >= 10; }));
+        frame->DisposeInSlices(kOneStepPerSlice);
+        QTRY_VERIFY(frame.isNull());
+        QCOMPARE(filled.size(), 0);
     }
 
     // A key typed while the frame builds reaches its box before the build
