@@ -478,9 +478,13 @@ void TFrameGensetParameterization::StartControllerFrameLater(TfraParamsControlle
             }
         });
     });
-    frame->setRegMinList(FLists.Min);
-    frame->setRegMaxList(FLists.Max);
-    frame->FillInSlices(FLists.Values, kFrameSliceMs);
+    try {
+        frame->setRegMinList(FLists.Min);
+        frame->setRegMaxList(FLists.Max);
+        frame->FillInSlices(FLists.Values, kFrameSliceMs);
+    } catch (...) {
+        DiscardControllerFrame(frame);
+    }
 }
 
 void TFrameGensetParameterization::BindControllerFrame(TfraParamsController *frame)
