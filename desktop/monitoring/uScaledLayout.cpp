@@ -96,7 +96,10 @@ public:
         QWidget *content = widget();
         if (!content || !content->isVisible())
             return;
-        const QRect exposed = (Option->exposedRect & rect()).toAlignedRect();
+        // A pixel around, as around each part: mapped back from the view's
+        // pixels, the exposed rectangle can stop a pixel short of the
+        // last column and row the view repaints, which would stay empty.
+        const QRect exposed = (Option->exposedRect.adjusted(-1, -1, 1, 1) & rect()).toAlignedRect();
         if (exposed.isEmpty())
             return;
         QRegion rendered;

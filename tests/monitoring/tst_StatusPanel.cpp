@@ -1494,19 +1494,13 @@ private:
             Worst = difference;
     }
 
-    // Identical but for the halo of a glowing picture, which the raster
-    // engine resamples from a slightly different origin when only a part of
-    // it is clipped in: one step in a channel on a handful of its pixels.
-    static bool SameAsAFullRepaint(const PictureDifference &Worst) { return Worst.MaxChannel <= 1; }
-
-    // Scaled, some parts of the content repainted on their own still leave a
-    // one device pixel line along the right and bottom edges of the widget
-    // they hold (a square gauge, the load's picture), which drawing the whole
-    // content again does not draw.
-    void ExpectTheScaledEdgeLines() const
+    // Identical but where the raster engine resamples a picture from a
+    // slightly different origin when only a part of it is clipped in (a
+    // glowing picture's halo; a column of a gauge at the edge of a repainted
+    // part at some scales): one step in one channel, on a few dozen pixels.
+    static bool SameAsAFullRepaint(const PictureDifference &Worst)
     {
-        if (panel->ScaledLayout1()->IsScaled())
-            QEXPECT_FAIL("", "a one pixel line is left at a scaled part's right and bottom edges", Abort);
+        return Worst.MaxChannel <= 1 && Worst.Pixels <= 64;
     }
 
     // Shows the panel at Room with the spinning symbol over the genset, and
@@ -1572,7 +1566,6 @@ private slots:
         // Past the end of their moves, at rest.
         animations.Frames(30, 37);
         CompareWithAFullRepaint(*panel, worst);
-        ExpectTheScaledEdgeLines();
         QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
     }
 
@@ -1605,7 +1598,6 @@ private slots:
         switched->setEnabled(false);
         animations.Frames(2);
         CompareWithAFullRepaint(*panel, worst);
-        ExpectTheScaledEdgeLines();
         QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
     }
 
@@ -1630,7 +1622,6 @@ private slots:
         QVERIFY2(Difference(before.copy(shownAt), after.copy(shownAt)).Pixels > 0, qPrintable(label->objectName()));
         PictureDifference worst;
         CompareWithAFullRepaint(*panel, worst);
-        ExpectTheScaledEdgeLines();
         QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
     }
 
