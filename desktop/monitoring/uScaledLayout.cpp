@@ -66,7 +66,9 @@ bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRec
         const QRect shown = Rect & QRect(offset, child->size());
         if (shown.isEmpty())
             continue;
-        const auto *paint = IsPlainContainer(child) ? nullptr : dynamic_cast<const IDirectPaint *>(child);
+        // Asked first: a widget that paints itself without a meta object of
+        // its own (the spinning symbol) would pass for a plain container.
+        const auto *paint = dynamic_cast<const IDirectPaint *>(child);
         if ((!paint && !IsPlainContainer(child)) || child->graphicsEffect() || !child->mask().isEmpty())
             return false;
         Paints.append({child, paint, offset, shown});
@@ -92,7 +94,10 @@ public:
         QWidget *content = widget();
         if (!content || !content->isVisible())
             return;
-        const QRect exposed = (Option->exposedRect & rect()).toAlignedRect();
+        // A pixel around, as around each part: mapped back from the view's
+        // pixels, the exposed rectangle can stop a pixel short of the
+        // last column and row the view repaints, which would stay empty.
+        const QRect exposed = (Option->exposedRect.adjusted(-1, -1, 1, 1) & rect()).toAlignedRect();
         if (exposed.isEmpty())
             return;
         QRegion rendered;

@@ -3,6 +3,7 @@
 #include "FakeFleet.h"
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
+#include "TestTimeScale.h"
 #include "TestScreenshot.h"
 #include "Status.Measure.Display.h"
 #include "Status.Measure.ThreeValues.h"
@@ -12,15 +13,19 @@
 #include "uMessageNotifier.h"
 #include "uScaledLayout.h"
 #include "uShapes.h"
+#include "uTintEffect.h"
 #include "Frame.Genset.Led.h"
 #include "uConfigIni.h"
 #include "uSegmentGauge.h"
 #include "uVeskRestAsync.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QScreen>
 #include <QLocale>
 #include <QDir>
 #include <QFileInfo>
@@ -127,6 +132,98 @@ struct MessageLog
 Q_DECLARE_METATYPE(TStatusPanelPage)
 using Cells = QList<int>;
 Q_DECLARE_METATYPE(FakeResponse)
+
+
+// Animations that move only when the test says: every needle, spinning
+// symbol and pulse stands still between two frames, so that two pictures of
+// the same moment can be compared.
+class SteppedAnimations : public QAnimationDriver
+{
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    qint64 elapsed() const override { return FElapsed; }
+    void Frames(int Count, int StepMs = 16)
+    {
+        for (int i = 0; i < Count; ++i) {
+            FElapsed += StepMs;
+            advance();
+            QCoreApplication::processEvents();
+        }
+    }
+
+protected:
+    // The animations' clock goes on from where it was when the driver
+    // (re)starts: its time counts from there.
+    void start() override
+    {
+        FElapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 FElapsed = 0;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// How two pictures of the window differ: the pixels that do, and by how
+// much the most in one channel.
+struct PictureDifference
+{
+    int Pixels = 0;
+    int MaxChannel = 0;
+    QRect Where;
+};
+
+PictureDifference Difference(const QImage &A, const QImage &B)
+{
+    PictureDifference difference;
+    if (A.size() != B.size()) {
+        difference.Pixels = -1;
+        return difference;
+    }
+    for (int y = 0; y < A.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(A.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(B.constScanLine(y));
+        for (int x = 0; x < A.width(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            ++difference.Pixels;
+            difference.Where |= QRect(x, y, 1, 1);
+            difference.MaxChannel = std::max({difference.MaxChannel, std::abs(qRed(a[x]) - qRed(b[x])),
+                                              std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+        }
+    }
+    return difference;
+}
+
+QByteArray Describe(const PictureDifference &Difference)
+{
+    return QStringLiteral("%1 pixels differ, by up to %2, within (%3,%4 %5x%6)")
+        .arg(Difference.Pixels)
+        .arg(Difference.MaxChannel)
+        .arg(Difference.Where.x())
+        .arg(Difference.Where.y())
+        .arg(Difference.Where.width())
+        .arg(Difference.Where.height())
+        .toUtf8();
+}
 
 // The status panel end to end: a signed-in session, the panel reading and
 // polling the fake vendor server over TLS, commands and the clock.
@@ -1342,6 +1439,190 @@ private slots:
         QCOMPARE(Find<QStackedWidget>("TabControl1"), pages);
         QVERIFY(pages->isVisible());
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabItemEngine"));
+    }
+
+
+    // ---- what the panel's repaints leave on the screen ----
+
+private:
+    // The scaled content is the view's while scaled, not the panel's.
+    template <typename T> T *InContent(const char *name) const
+    {
+        return panel->ScaledLayout1()->Content()->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // Lets every pending repaint reach the window.
+    static void Flush()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        }
+        QTest::qWait(ScaledMs(20));
+    }
+
+    // What the window shows, as its backing store holds it after the
+    // repaints so far.
+    static QImage Shown(QWidget &Window)
+    {
+        Flush();
+        return Window.screen()->grabWindow(Window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What the window shows once all of it is drawn again: the scaled
+    // content's cached picture thrown away and the view repainted.
+    QImage ShownRepaintedInFull(QWidget &Window) const
+    {
+        if (auto *view = panel->findChild<QGraphicsView *>("viewScaled"); view && panel->ScaledLayout1()->IsScaled()) {
+            for (QGraphicsItem *item : view->scene()->items())
+                item->update();
+            view->viewport()->update();
+        }
+        Window.update();
+        Flush();
+        Window.repaint();
+        return Shown(Window);
+    }
+
+    // How what the window shows now differs from what it shows once drawn
+    // again in full. Kept over several moments: the worst one is checked.
+    void CompareWithAFullRepaint(QWidget &Window, PictureDifference &Worst) const
+    {
+        const QImage shown = Shown(Window);
+        const PictureDifference difference = Difference(shown, ShownRepaintedInFull(Window));
+        if (difference.Pixels > Worst.Pixels || difference.MaxChannel > Worst.MaxChannel)
+            Worst = difference;
+    }
+
+    // Identical but where the raster engine resamples a picture from a
+    // slightly different origin when only a part of it is clipped in (a
+    // glowing picture's halo; a column of a gauge at the edge of a repainted
+    // part at some scales): one step in one channel, on a few dozen pixels.
+    static bool SameAsAFullRepaint(const PictureDifference &Worst)
+    {
+        return Worst.MaxChannel <= 1 && Worst.Pixels <= 64;
+    }
+
+    // Shows the panel at Room with the spinning symbol over the genset, and
+    // lets what it shows settle.
+    void ShowPanelAt(const QSize &Room, SteppedAnimations &Animations)
+    {
+        panel->resize(Room);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < PANEL_DESIGN_SIZE.width());
+        if (auto *proxy = panel->findChild<QGraphicsView *>("viewScaled"); proxy && panel->ScaledLayout1()->IsScaled()) {
+            const QList<QGraphicsItem *> items = proxy->scene()->items();
+            QVERIFY(!items.isEmpty());
+            QCOMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+        }
+        QVERIFY(InContent<QWidget>("imgEngineWorking"));
+        InContent<QWidget>("imgEngineWorking")->show();
+        Animations.Frames(3);
+        Flush();
+    }
+
+private slots:
+    void roomsForThePicture_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::newRow("scaled") << QSize(1000, 500);
+        QTest::newRow("scaled, narrow") << QSize(900, 620);
+        QTest::newRow("unscaled") << PANEL_DESIGN_SIZE;
+    }
+
+    void movingNeedlesAndTheSpinnerLeaveWhatAFullRepaintDraws_data() { roomsForThePicture_data(); }
+
+    void movingNeedlesAndTheSpinnerLeaveWhatAFullRepaintDraws()
+    {
+        QFETCH(QSize, room);
+        SteppedAnimations animations;
+        ShowPanelAt(room, animations);
+        QVERIFY(InContent<QWidget>("imgEngineWorking")->isVisible());
+        QVERIFY(panel->GaugeSquare(0)->isVisible());
+        const QImage still = Shown(*panel);
+        for (int i = 0; i < 3; ++i) {
+            TVeskSquaredGauge *gauge = panel->GaugeSquare(i);
+            gauge->setAnimationDuration(400);
+            gauge->setValue(float(gauge->ValueMax() * (0.3 + 0.25 * i)));
+        }
+        for (TVeskCircularGauge *gauge : panel->ScaledLayout1()->Content()->findChildren<TVeskCircularGauge *>()) {
+            gauge->setAnimationDuration(400);
+            gauge->setValue(float(gauge->VMax() * 0.6));
+        }
+        PictureDifference worst;
+        for (int frame = 0; frame < 4; ++frame) {
+            const auto moving = std::make_unique<PaintCounter>(panel->GaugeSquare(0));
+            animations.Frames(1, 37);
+            Shown(*panel);
+            // Scaled, the view paints the needle's first move itself: what
+            // is compared is its direct paint, not a render of the content.
+            if (panel->ScaledLayout1()->IsScaled() && frame == 0)
+                QCOMPARE(moving->Count, 0);
+            CompareWithAFullRepaint(*panel, worst);
+        }
+        // The needles did move: the comparison is of changed pictures.
+        QVERIFY(Difference(still, Shown(*panel)).Pixels > 0);
+        // Past the end of their moves, at rest.
+        animations.Frames(30, 37);
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
+    }
+
+    void tintsAndGlowsSwitchedLeaveWhatAFullRepaintDraws_data()
+    {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QString>("effect");
+        for (const char *effect : {"FillRGBLoad", "FillRGBMains", "GlowEffect3"}) {
+            QTest::addRow("scaled, %s", effect) << QSize(1000, 500) << QString::fromLatin1(effect);
+            QTest::addRow("unscaled, %s", effect) << PANEL_DESIGN_SIZE << QString::fromLatin1(effect);
+        }
+    }
+
+    void tintsAndGlowsSwitchedLeaveWhatAFullRepaintDraws()
+    {
+        QFETCH(QSize, room);
+        QFETCH(QString, effect);
+        SteppedAnimations animations;
+        ShowPanelAt(room, animations);
+        auto *switched = InContent<TImageEffect>(qPrintable(effect));
+        QVERIFY(switched);
+        const QImage off = Shown(*panel);
+        PictureDifference worst;
+        for (const bool on : {true, false, true}) {
+            switched->setEnabled(on);
+            animations.Frames(2);
+            CompareWithAFullRepaint(*panel, worst);
+        }
+        QVERIFY(Difference(off, Shown(*panel)).Pixels > 0);
+        switched->setEnabled(false);
+        animations.Frames(2);
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
+    }
+
+    void aChangedLabelInTheScaledPanelIsDrawn()
+    {
+        SteppedAnimations animations;
+        ShowPanelAt(QSize(1000, 500), animations);
+        auto *pages = InContent<QStackedWidget>("TabControl1");
+        pages->setCurrentWidget(InContent<QWidget>("TabItemEngine"));
+        animations.Frames(2);
+        auto *label = InContent<QLabel>("lblEngine");
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        const QImage before = Shown(*panel);
+        label->setText(QStringLiteral("8888 WWWW"));
+        animations.Frames(2);
+        const QImage after = Shown(*panel);
+        const QPoint topLeft = panel->mapFromGlobal(panel->ScaledLayout1()->MapToGlobal(label, QPoint(0, 0)));
+        const QPoint bottomRight =
+            panel->mapFromGlobal(panel->ScaledLayout1()->MapToGlobal(label, label->rect().bottomRight()));
+        const QRect shownAt = QRect(topLeft, bottomRight) & after.rect();
+        QVERIFY2(Difference(before.copy(shownAt), after.copy(shownAt)).Pixels > 0, qPrintable(label->objectName()));
+        PictureDifference worst;
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
     }
 
     void pageRules_data()
