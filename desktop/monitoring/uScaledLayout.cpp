@@ -78,15 +78,17 @@ bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRec
     return true;
 }
 
-// The proxy of the scaled content. Parts of what it is to paint that hold
-// only widgets that paint themselves (a needle's move, a spinning symbol, a
-// pulsing icon) are painted here, over the content's background; the others
-// are rendered as usual, all in one go. (No item cache: a cached copy at the
-// view's fractional scale, updated a part at a time, kept a stale column of
-// pixels where a repainted part's edge fell inside a device pixel.)
+// The proxy of the scaled content. It keeps the content drawn in the view's
+// pixels, so that what the content repaints reaches its paint as the exact
+// parts that changed (a needle at one end of the panel and a spinning
+// symbol at the other are two small parts, not the panel between them).
+// Parts that hold only widgets that paint themselves (a needle's move, a
+// spinning symbol, a pulsing icon) are painted here, over the content's
+// background; the others are rendered as usual, all in one go.
 class TScaledProxy : public QGraphicsProxyWidget
 {
 public:
+    TScaledProxy() { setCacheMode(QGraphicsItem::DeviceCoordinateCache); }
 
     void paint(QPainter *Painter, const QStyleOptionGraphicsItem *Option, QWidget *Widget) override
     {
@@ -117,9 +119,9 @@ private:
     // Beyond this many parts, rendering them all at once is cheaper.
     static constexpr int MaxParts = 8;
 
-    // The parts of Exposed that changed: the view clips the painter to
-    // them. A pixel is added around each, since the clip is mapped back to
-    // the content's coordinates.
+    // The parts of Exposed that changed: the cache being drawn clips the
+    // painter to them. A pixel is added around each, since the clip is
+    // mapped back to the content's coordinates.
     static QRegion Parts(const QPainter &Painter, const QRect &Exposed)
     {
         if (!Painter.hasClipping())
