@@ -149,11 +149,20 @@ void TfraParamsController::StartBuild(int SliceMs)
     FSliceMs = SliceMs;
     FBuildStep = 0;
     FBuildSteps = CreationSteps();
-    FSliceTimer = new QTimer(this);
-    FSliceTimer->setSingleShot(true);
-    FSliceTimer->setInterval(0);
-    connect(FSliceTimer, &QTimer::timeout, this,
-            [this] { Guarded::Log("TfraParamsController::BuildSlice", [this] { BuildSlice(); }); });
+    StartSlices(&TfraParamsController::BuildSlice, "TfraParamsController::BuildSlice");
+}
+
+void TfraParamsController::StartSlices(void (TfraParamsController::*Slice)(), const char *Where)
+{
+    // One timer for the build, the fill and the disposal: starting one
+    // stops the slices of whichever ran before.
+    if (!FSliceTimer) {
+        FSliceTimer = new QTimer(this);
+        FSliceTimer->setSingleShot(true);
+        FSliceTimer->setInterval(0);
+    }
+    FSliceTimer->disconnect();
+    connect(FSliceTimer, &QTimer::timeout, this, [this, Slice, Where] { Guarded::Log(Where, [&] { (this->*Slice)(); }); });
     FSliceTimer->start();
 }
 
@@ -260,15 +269,7 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     FFillNext = 0;            // nor does a fill
     FToFinish.clear();
     EndBuild();
-    if (!FSliceTimer) {
-        FSliceTimer = new QTimer(this);
-        FSliceTimer->setSingleShot(true);
-        FSliceTimer->setInterval(0);
-    }
-    FSliceTimer->disconnect();
-    connect(FSliceTimer, &QTimer::timeout, this,
-            [this] { Guarded::Log("TfraParamsController::DisposeSlice", [this] { DisposeSlice(); }); });
-    FSliceTimer->start();
+    StartSlices(&TfraParamsController::DisposeSlice, "TfraParamsController::DisposeSlice");
 }
 
 void TfraParamsController::DisposeSlice()
@@ -487,15 +488,7 @@ void TfraParamsController::FillInSlices(TRegWordListRef Value, int SliceMs)
     // The count is taken once, as by the walk.
     FFillCount = FRegValuesList ? int(FRegValuesList->size()) : 0;
     FFillNext = 1;
-    if (!FSliceTimer) {
-        FSliceTimer = new QTimer(this);
-        FSliceTimer->setSingleShot(true);
-        FSliceTimer->setInterval(0);
-    }
-    FSliceTimer->disconnect();
-    connect(FSliceTimer, &QTimer::timeout, this,
-            [this] { Guarded::Log("TfraParamsController::FillSlice", [this] { FillSlice(); }); });
-    FSliceTimer->start();
+    StartSlices(&TfraParamsController::FillSlice, "TfraParamsController::FillSlice");
 }
 
 void TfraParamsController::FillSlice()

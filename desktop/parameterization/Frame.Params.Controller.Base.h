@@ -252,6 +252,8 @@ private:
     // The creation steps that call the model's operations.
     void CreateFrame();
     void StartBuild(int SliceMs);
+    // Runs Slice at the next pass of the event loop (each slice re-arms it).
+    void StartSlices(void (TfraParamsController::*Slice)(), const char *Where);
     void BuildSlice();
     bool BuildUnit();
     void EndBuild();
@@ -301,7 +303,7 @@ private:
     int FFillCount = 0;           // its parameters
     std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
     int FSliceMs = 0;
-    QTimer *FSliceTimer = nullptr; // a build's or a disposal's next slice
+    QTimer *FSliceTimer = nullptr; // a build's, a fill's or a disposal's next slice
     QList<QPointer<QWidget>> FToFinish; // made by the build, to be styled and laid out
     quint16 FSerial_Number = 0;
     TParamsDerivedValues FDerived;
