@@ -126,10 +126,14 @@ void SetTextColor(QPushButton *Button, const QColor &Color)
 // The small symbol over the genset that turns while the engine runs: one
 // turn every 2 s, painted, and only while it can be seen. The symbol is
 // rendered once per size it is shown at and turned as a picture: it turns
-// for as long as the engine runs.
+// for as long as the engine runs, so it turns in steps of 9 degrees (20
+// frames a second) rather than on every frame of the display: for a symbol
+// this small the turn looks the same, at a third of the repaints.
 class TPanelSpinner : public QWidget, public IDirectPaint
 {
 public:
+    static constexpr qreal StepDegrees = 9.0;
+
     explicit TPanelSpinner(QWidget *Parent) : QWidget(Parent), FRenderer(QStringLiteral(":/images/panel_engine_working.svg"))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -137,9 +141,14 @@ public:
         FAnimation.setEndValue(360.0);
         FAnimation.setDuration(2000);
         FAnimation.setLoopCount(-1);
-        QObject::connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        QObject::connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this] {
+            if (Angle() != FShownAngle)
+                update();
+        });
     }
     bool IsTurning() const { return FAnimation.state() == QAbstractAnimation::Running; }
+    // The angle the symbol shows now: the turn so far, down to a whole step.
+    qreal Angle() const { return std::floor(FAnimation.currentValue().toDouble() / StepDegrees) * StepDegrees; }
 
     void PaintTo(QPainter &painter) const override
     {
@@ -148,7 +157,8 @@ public:
         const QTransform &device = painter.deviceTransform();
         const qreal scale = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
         painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(FAnimation.currentValue().toDouble());
+        FShownAngle = Angle();
+        painter.rotate(FShownAngle);
         const QPixmap &symbol = Symbol(side, scale);
         painter.drawPixmap(QRectF(-side / 2, -side / 2, side, side), symbol, QRectF(symbol.rect()));
     }
@@ -181,6 +191,7 @@ private:
     mutable QSvgRenderer FRenderer;
     QVariantAnimation FAnimation;
     mutable QPixmap FSymbol;
+    mutable qreal FShownAngle = -1;
 };
 
 QColor PanelButtonTextColor(const QPushButton *Button)

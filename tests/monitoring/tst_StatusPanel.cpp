@@ -187,6 +187,7 @@ struct PictureDifference
 {
     int Pixels = 0;
     int MaxChannel = 0;
+    int PixelsOverOne = 0; // that differ by more than one step in a channel
     QRect Where;
 };
 
@@ -205,9 +206,11 @@ PictureDifference Difference(const QImage &A, const QImage &B)
                 continue;
             ++difference.Pixels;
             difference.Where |= QRect(x, y, 1, 1);
-            difference.MaxChannel = std::max({difference.MaxChannel, std::abs(qRed(a[x]) - qRed(b[x])),
-                                              std::abs(qGreen(a[x]) - qGreen(b[x])),
-                                              std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            const int channel = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                          std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            difference.MaxChannel = std::max(difference.MaxChannel, channel);
+            if (channel > 1)
+                ++difference.PixelsOverOne;
         }
     }
     return difference;
@@ -215,13 +218,14 @@ PictureDifference Difference(const QImage &A, const QImage &B)
 
 QByteArray Describe(const PictureDifference &Difference)
 {
-    return QStringLiteral("%1 pixels differ, by up to %2, within (%3,%4 %5x%6)")
+    return QStringLiteral("%1 pixels differ (%7 by more than one), by up to %2, within (%3,%4 %5x%6)")
         .arg(Difference.Pixels)
         .arg(Difference.MaxChannel)
         .arg(Difference.Where.x())
         .arg(Difference.Where.y())
         .arg(Difference.Where.width())
         .arg(Difference.Where.height())
+        .arg(Difference.PixelsOverOne)
         .toUtf8();
 }
 
@@ -1490,17 +1494,26 @@ private:
     {
         const QImage shown = Shown(Window);
         const PictureDifference difference = Difference(shown, ShownRepaintedInFull(Window));
-        if (difference.Pixels > Worst.Pixels || difference.MaxChannel > Worst.MaxChannel)
-            Worst = difference;
+        if (difference.Pixels > Worst.Pixels || difference.MaxChannel > Worst.MaxChannel ||
+            difference.PixelsOverOne > Worst.PixelsOverOne)
+            Worst.Where = difference.Where;
+        Worst.Pixels = std::max(Worst.Pixels, difference.Pixels);
+        Worst.MaxChannel = std::max(Worst.MaxChannel, difference.MaxChannel);
+        Worst.PixelsOverOne = std::max(Worst.PixelsOverOne, difference.PixelsOverOne);
     }
 
     // Identical but where the raster engine resamples a picture from a
     // slightly different origin when only a part of it is clipped in (a
     // glowing picture's halo; a column of a gauge at the edge of a repainted
     // part at some scales): one step in one channel, on a few dozen pixels.
+    // And on a moving needle's antialiased edge, where the two paths reach
+    // the same spot through transforms composed in another order: a pixel
+    // or two may differ by one of the rasterizer's 64 coverage steps (4 of
+    // 255). What these comparisons catch is larger: an edge left unpainted
+    // or a stale needle differs by tens, over many pixels.
     static bool SameAsAFullRepaint(const PictureDifference &Worst)
     {
-        return Worst.MaxChannel <= 1 && Worst.Pixels <= 64;
+        return Worst.Pixels <= 64 && Worst.MaxChannel <= 4 && Worst.PixelsOverOne <= 4;
     }
 
     // Shows the panel at Room with the spinning symbol over the genset, and
@@ -1599,6 +1612,29 @@ private slots:
         animations.Frames(2);
         CompareWithAFullRepaint(*panel, worst);
         QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
+    }
+
+    // One turn in 2 s, in 40 steps: the symbol is repainted 20 times a
+    // second, however often the display draws a frame.
+    void theSpinningSymbolTurnsInSteps()
+    {
+        SteppedAnimations animations;
+        ShowPanelAt(PANEL_DESIGN_SIZE, animations);
+        QWidget *spinner = InContent<QWidget>("imgEngineWorking");
+        const QRect shownAt(spinner->mapTo(panel.get(), QPoint(0, 0)), spinner->size());
+        const auto paints = std::make_unique<PaintCounter>(spinner);
+        for (int frame = 0; frame < 125; ++frame)
+            animations.Frames(1, 16);
+        QVERIFY2(paints->Count >= 39 && paints->Count <= 41, qPrintable(QString::number(paints->Count)));
+        // A fraction of a step further it shows the same picture; a step
+        // further, a turned one.
+        const QImage shown = Shown(*panel).copy(shownAt);
+        const int before = paints->Count;
+        animations.Frames(1, 1);
+        QCOMPARE(paints->Count, before);
+        animations.Frames(1, 50);
+        QVERIFY(paints->Count > before);
+        QVERIFY(Difference(shown, Shown(*panel).copy(shownAt)).Pixels > 0);
     }
 
     void aChangedLabelInTheScaledPanelIsDrawn()
