@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QWidget>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -161,6 +162,8 @@ public:
     using QApplication::QApplication;
     int SlowMs = 0;
     bool Measuring = false;
+    // Repaints of windows while measuring: how many frames the window drew.
+    int WindowRepaints = 0;
 
     // With --slow: a line between the phases, so each slow event is read
     // against the phase it stalled.
@@ -172,6 +175,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (Measuring && event->type() == QEvent::UpdateRequest && receiver->isWidgetType() &&
+            static_cast<QWidget *>(receiver)->isWindow())
+            ++WindowRepaints;
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         // Named before: the event may delete its receiver (a deferred delete).

@@ -148,9 +148,11 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     cpu = ClientCpuSeconds();
     wall.start();
     pulse.Reset();
+    App.WindowRepaints = 0;
     Wait(SteadyS * 1000);
     const qint64 steadyStall = pulse.Longest();
     const double steady = cpuShare(cpu);
+    const double repaintsPerS = App.WindowRepaints / (wall.elapsed() / 1000.0);
     const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
 
     App.Mark("switch");
@@ -169,6 +171,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
                 "(%d polls of genset 102 in all)\n",
                 SteadyS, steadyStall, steady, steady - baseline, polls);
+    std::printf("               the window drew %.1f frames a second\n", repaintsPerS);
     std::printf("  switch:      longest UI stall %4lld ms%s\n", switchStall,
                 switched.Online ? "" : " (the panel did not show genset 111)");
     std::fflush(stdout);

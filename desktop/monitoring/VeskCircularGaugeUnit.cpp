@@ -1,5 +1,7 @@
 #include "VeskCircularGaugeUnit.h"
 
+#include "uNeedleStep.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -55,8 +57,12 @@ TVeskCircularGauge::TVeskCircularGauge(QWidget *Parent) : QWidget(Parent), FAnim
     resize(238, 238);
     FAnimation->setDuration(NewGaugeAnimationMs);
     FAnimation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(FAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &Angle) { SetNeedleAngle(Angle.toFloat()); });
+    connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &Value) {
+        const float angle = Value.toFloat();
+        if (NeedleStepShows(FNeedleAngle, angle, NeedleTipRadius(), devicePixelRatioF(),
+                            FAnimation->currentTime() >= FAnimation->duration()))
+            SetNeedleAngle(angle);
+    });
     FFrame.MultiResBitmap = QString::fromLatin1(kFrameDefault);
     FNeedle.MultiResBitmap = QString::fromLatin1(kNeedleDefault);
     FFramePicture.Load(FFrame.MultiResBitmap);
@@ -180,6 +186,20 @@ void TVeskCircularGauge::SetNeedleAngle(float Angle)
     const QRect before = NeedleBounds(FNeedleAngle);
     FNeedleAngle = Angle;
     update(before.united(NeedleBounds(Angle)));
+}
+
+double TVeskCircularGauge::NeedleTipRadius() const
+{
+    // The needle's picture turns about the dial's centre: its farthest
+    // corner is its tip.
+    const QRectF needle = FNeedlePicture.CoveredPart(PictureBox(FNeedlePicture, FNeedle));
+    if (needle.isEmpty())
+        return 0;
+    const QPointF centre = QRectF(rect()).center();
+    double radius = 0;
+    for (const QPointF &corner : {needle.topLeft(), needle.topRight(), needle.bottomLeft(), needle.bottomRight()})
+        radius = std::max(radius, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+    return radius;
 }
 
 QRect TVeskCircularGauge::NeedleBounds(float Angle) const

@@ -93,6 +93,8 @@ private:
     void SetNeedleAngle(float Angle);
     // What the needle covers at that angle, in the gauge's pixels.
     QRect NeedleBounds(float Angle) const;
+    // How far the needle's tip lies from the dial's centre, in pixels.
+    double NeedleTipRadius() const;
     QRectF PictureBox(const TGaugePicture &Picture, const TTImageComponent &Look) const;
 
     QVariantAnimation *FAnimation;

@@ -1,5 +1,6 @@
 #include "VeskSquaredGaugeUnit.h"
 
+#include "uNeedleStep.h"
 #include "uNumberText.h"
 
 #include <QCache>
@@ -227,8 +228,12 @@ TVeskSquaredGauge::TVeskSquaredGauge(QWidget *Parent) : QWidget(Parent), FAnimat
     FBackGround.Fill = DefaultFaceFill();
     FAnimation->setDuration(NewGaugeAnimationMs);
     FAnimation->setEasingCurve(QEasingCurve::OutQuad);
-    connect(FAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &Angle) { SetNeedleAngle(Angle.toFloat()); });
+    connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &Value) {
+        const float angle = Value.toFloat();
+        if (NeedleStepShows(FNeedleAngle, angle, Layout().Needle.width(), devicePixelRatioF(),
+                            FAnimation->currentTime() >= FAnimation->duration()))
+            SetNeedleAngle(angle);
+    });
     setTicks(tkSeven);
     FFramePicture.Load(QString::fromLatin1(kFrameDefault));
     FNeedlePicture.Load(QString::fromLatin1(kNeedleDefault));

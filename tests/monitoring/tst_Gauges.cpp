@@ -1,6 +1,8 @@
+#include "SteppedAnimations.h"
 #include "TestScreenshot.h"
 #include "VeskCircularGaugeUnit.h"
 #include "VeskSquaredGaugeUnit.h"
+#include "uNeedleStep.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <limits>
 
 Q_DECLARE_METATYPE(TTicksType)
@@ -69,6 +73,11 @@ private slots:
     void circularMoveIgnoresWritesWhileRunning();
     void circularRangeWithoutExtentKeepsTheNeedle();
     void circularCapStaysCentred();
+
+    void needleStepDegrees_data();
+    void needleStepDegrees();
+    void needleMovesRepaintAsTheTipMoves_data();
+    void needleMovesRepaintAsTheTipMoves();
 
     void screenshots();
 };
@@ -395,6 +404,95 @@ void tst_Gauges::circularCapStaysCentred()
     TVeskCircularGauge gauge;
     gauge.resize(300, 200);
     QCOMPARE(gauge.NeedleCenterRect(), QRectF(137.5, 87.5, 25, 25));
+}
+
+void tst_Gauges::needleStepDegrees_data()
+{
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<float>("degrees");
+    QTest::newRow("a needle of 100 pixels") << 100.0 << 1.0 << 0.2865f;
+    QTest::newRow("twice as many device pixels") << 100.0 << 2.0 << 0.1432f;
+    QTest::newRow("a ratio below 1 counts as 1") << 100.0 << 0.5 << 0.2865f;
+    QTest::newRow("no needle: every frame shows") << 0.0 << 1.0 << 0.0f;
+}
+
+void tst_Gauges::needleStepDegrees()
+{
+    QFETCH(double, radius);
+    QFETCH(double, ratio);
+    QFETCH(float, degrees);
+    QVERIFY(std::abs(NeedleStepDegrees(radius, ratio) - degrees) < 1e-3f);
+    // Below the step a frame waits, unless it ends the move.
+    QCOMPARE(NeedleStepShows(10, 10 + degrees * 0.9f, radius, ratio, false), degrees == 0);
+    QVERIFY(NeedleStepShows(10, 10 + degrees * 0.9f, radius, ratio, true));
+    QVERIFY(NeedleStepShows(10, 10 - degrees * 1.1f - 1e-3f, radius, ratio, false));
+}
+
+// A move of a degree or two, as between two polls, repaints the needle a
+// few times over its 3 s, not on every frame; a long one still repaints on
+// most frames; both end exactly on their target.
+void tst_Gauges::needleMovesRepaintAsTheTipMoves_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<float>("from");
+    QTest::addColumn<float>("to");
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<bool>("small");
+    QTest::newRow("square, a degree and a half") << false << 150.0f << 155.0f << 46.5f << true;
+    QTest::newRow("square, half its scale") << false << 150.0f << 300.0f << 90.0f << false;
+    QTest::newRow("round, two degrees") << true << 600.0f << 610.0f << 92.0f << true;
+    QTest::newRow("round, half its scale") << true << 600.0f << 1200.0f << 210.0f << false;
+}
+
+void tst_Gauges::needleMovesRepaintAsTheTipMoves()
+{
+    QFETCH(bool, round);
+    QFETCH(float, from);
+    QFETCH(float, to);
+    QFETCH(float, angle);
+    QFETCH(bool, small);
+    SteppedAnimations animations;
+    std::unique_ptr<QWidget> gauge;
+    std::function<void(float)> setValue;
+    std::function<float()> needleAngle;
+    std::function<bool()> moving;
+    if (round) {
+        auto *circular = new TVeskCircularGauge;
+        circular->setVMax(1200);
+        setValue = [circular](float Value) { circular->setValue(Value); };
+        needleAngle = [circular] { return circular->NeedleAngle(); };
+        moving = [circular] { return circular->IsNeedleMoving(); };
+        gauge.reset(circular);
+    } else {
+        auto *square = new TVeskSquaredGauge;
+        setValue = [square](float Value) { square->setValue(Value); };
+        needleAngle = [square] { return square->NeedleAngle(); };
+        moving = [square] { return square->IsNeedleMoving(); };
+        gauge.reset(square);
+    }
+    gauge->show();
+    QVERIFY(QTest::qWaitForWindowExposed(gauge.get()));
+    constexpr int frames = 3000 / 16 + 1;
+    const auto settle = [&] {
+        for (int i = 0; i < 2 * frames && moving(); ++i)
+            animations.Frames(1);
+        return !moving();
+    };
+    QVERIFY(settle()); // a first move the gauge may make on its own
+    setValue(from);
+    QVERIFY(settle());
+
+    const auto paints = std::make_unique<PaintCounter>(gauge.get());
+    setValue(to);
+    QVERIFY(moving());
+    QVERIFY(settle());
+    QCOMPARE(needleAngle(), angle);
+    if (small)
+        QVERIFY2(paints->Count <= frames / 4, qPrintable(QString::number(paints->Count)));
+    else
+        QVERIFY2(paints->Count >= frames / 2, qPrintable(QString::number(paints->Count)));
+    QVERIFY(paints->Count >= 2);
 }
 
 void tst_Gauges::screenshots()

@@ -3,6 +3,7 @@
 #include "FakeFleet.h"
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
+#include "SteppedAnimations.h"
 #include "TestTimeScale.h"
 #include "TestScreenshot.h"
 #include "Status.Measure.Display.h"
@@ -133,53 +134,6 @@ Q_DECLARE_METATYPE(TStatusPanelPage)
 using Cells = QList<int>;
 Q_DECLARE_METATYPE(FakeResponse)
 
-
-// Animations that move only when the test says: every needle, spinning
-// symbol and pulse stands still between two frames, so that two pictures of
-// the same moment can be compared.
-class SteppedAnimations : public QAnimationDriver
-{
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    qint64 elapsed() const override { return FElapsed; }
-    void Frames(int Count, int StepMs = 16)
-    {
-        for (int i = 0; i < Count; ++i) {
-            FElapsed += StepMs;
-            advance();
-            QCoreApplication::processEvents();
-        }
-    }
-
-protected:
-    // The animations' clock goes on from where it was when the driver
-    // (re)starts: its time counts from there.
-    void start() override
-    {
-        FElapsed = 0;
-        QAnimationDriver::start();
-    }
-
-private:
-    qint64 FElapsed = 0;
-};
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *Widget) { Widget->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
 
 // How two pictures of the window differ: the pixels that do, and by how
 // much the most in one channel.
