@@ -175,8 +175,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // A widget shown through a graphics view is a window of its own that
+        // the view draws: not a frame.
         if (Measuring && event->type() == QEvent::UpdateRequest && receiver->isWidgetType() &&
-            static_cast<QWidget *>(receiver)->isWindow())
+            static_cast<QWidget *>(receiver)->isWindow() && !static_cast<QWidget *>(receiver)->graphicsProxyWidget())
             ++WindowRepaints;
         if (SlowMs <= 0 || !Measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);

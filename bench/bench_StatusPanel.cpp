@@ -25,6 +25,7 @@
 #include "FakeParameters.h"
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
+#include "uAnimationClock.h"
 #include "uDesktopScreens.h"
 #include "uMessageNotifier.h"
 #include "ufrmMain.h"
@@ -189,6 +190,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
+    InstallAnimationClock(); // as the program does at start-up
     const QStringList args = app.arguments().mid(1);
     int steadyS = 60;
     int baselineS = 20;

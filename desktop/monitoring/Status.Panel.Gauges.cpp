@@ -69,6 +69,9 @@ const char *const PANEL_STYLE = R"(
 // How far a pulsing image grows and shrinks, and its rest padding, in pixels.
 constexpr int ICON_SIZE = 44;
 constexpr int ALERT_SIZE = 46;
+// The right column, and a status icon's cell in it (its picture and caption).
+constexpr int RIGHT_COLUMN_WIDTH = 210;
+constexpr int STATUS_ICON_HEIGHT = 58;
 
 // The tab buttons of the top strip: button, action, caption, page.
 struct TPanelTab
@@ -126,13 +129,14 @@ void SetTextColor(QPushButton *Button, const QColor &Color)
 // The small symbol over the genset that turns while the engine runs: one
 // turn every 2 s, painted, and only while it can be seen. The symbol is
 // rendered once per size it is shown at and turned as a picture: it turns
-// for as long as the engine runs, so it turns in steps of 9 degrees (20
-// frames a second) rather than on every frame of the display: for a symbol
-// this small the turn looks the same, at a third of the repaints.
+// for as long as the engine runs, so it turns in steps, as a busy symbol
+// does: 20 to a turn, 10 a second, on every third tick of the program's
+// animation clock. Each step is a repaint of the window; on every frame of
+// the display it would be six times as many.
 class TPanelSpinner : public QWidget, public IDirectPaint
 {
 public:
-    static constexpr qreal StepDegrees = 9.0;
+    static constexpr qreal StepDegrees = 18.0;
 
     explicit TPanelSpinner(QWidget *Parent) : QWidget(Parent), FRenderer(QStringLiteral(":/images/panel_engine_working.svg"))
     {
@@ -338,7 +342,7 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
 {
     auto *column = new QWidget(Parent);
     column->setObjectName(QStringLiteral("lytRightColumn"));
-    column->setFixedWidth(210);
+    column->setFixedWidth(RIGHT_COLUMN_WIDTH);
 
     FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
     FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
@@ -656,8 +660,10 @@ void TfraStatusPanelGauge::BuildStatusIcons()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     const auto cell = [&](const char *ImageName, const char *Source, const char *CaptionName) {
+        // The column's width, fixed: a caption that changes with every
+        // block lays out this cell only, not the whole panel around it.
         auto *box = new QWidget(FgridlytStatusIcons);
-        box->setFixedHeight(58);
+        box->setFixedSize(RIGHT_COLUMN_WIDTH, STATUS_ICON_HEIGHT);
         TShapeImage *image = Image(box, ImageName, Source);
         image->setFixedSize(ICON_SIZE, ICON_SIZE);
         QLabel *caption = Label(box, CaptionName, QString());

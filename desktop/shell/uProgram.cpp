@@ -3,6 +3,7 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.FrameStand.h"
+#include "uAnimationClock.h"
 #include "uAppSettings.h"
 #include "uFrameStand.h"
 #include "uGuardedCall.h"
@@ -71,6 +72,7 @@ void DestroyProgramModules()
 int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
 {
     TCalvorApplication app(argc, argv);
+    InstallAnimationClock();
     QApplication::setApplicationDisplayName(QStringLiteral("CalvorDesktop"));
     QApplication::setApplicationVersion(Platform::FileVersion());
     Platform::Init();

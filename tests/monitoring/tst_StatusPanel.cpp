@@ -1568,8 +1568,8 @@ private slots:
         QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
     }
 
-    // One turn in 2 s, in 40 steps: the symbol is repainted 20 times a
-    // second, however often the display draws a frame.
+    // One turn in 2 s, in 20 steps: the symbol is repainted 10 times a
+    // second, however often the animations advance.
     void theSpinningSymbolTurnsInSteps()
     {
         SteppedAnimations animations;
@@ -1579,16 +1579,44 @@ private slots:
         const auto paints = std::make_unique<PaintCounter>(spinner);
         for (int frame = 0; frame < 125; ++frame)
             animations.Frames(1, 16);
-        QVERIFY2(paints->Count >= 39 && paints->Count <= 41, qPrintable(QString::number(paints->Count)));
+        QVERIFY2(paints->Count >= 19 && paints->Count <= 21, qPrintable(QString::number(paints->Count)));
         // A fraction of a step further it shows the same picture; a step
         // further, a turned one.
         const QImage shown = Shown(*panel).copy(shownAt);
         const int before = paints->Count;
         animations.Frames(1, 1);
         QCOMPARE(paints->Count, before);
-        animations.Frames(1, 50);
+        animations.Frames(1, 101);
         QVERIFY(paints->Count > before);
         QVERIFY(Difference(shown, Shown(*panel).copy(shownAt)).Pixels > 0);
+    }
+
+    // A status caption changes with nearly every block: its cell is laid
+    // out again, the panel around it is not.
+    void aChangedStatusCaptionLaysOutItsCellOnly()
+    {
+        SteppedAnimations animations;
+        ShowPanelAt(QSize(1000, 500), animations);
+        auto *column = InContent<QWidget>("lytRightColumn");
+        auto *caption = InContent<QLabel>("lblBat");
+        QVERIFY(column && caption);
+        struct LayoutRequests : QObject
+        {
+            int Count = 0;
+            bool eventFilter(QObject *, QEvent *Event) override
+            {
+                Count += Event->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } requests;
+        column->installEventFilter(&requests);
+        panel->ScaledLayout1()->Content()->installEventFilter(&requests);
+        for (const char *text : {"12,6 V", "13,85 V", "Bateria baixa 11,2 V"}) {
+            caption->setText(QString::fromUtf8(text));
+            animations.Frames(2);
+        }
+        QCOMPARE(requests.Count, 0);
+        QCOMPARE(caption->text(), QStringLiteral("Bateria baixa 11,2 V"));
     }
 
     void aChangedLabelInTheScaledPanelIsDrawn()
