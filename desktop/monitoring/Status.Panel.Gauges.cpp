@@ -780,13 +780,19 @@ QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
 
 void TfraStatusPanelGauge::SelectCenterPage(int Index)
 {
-    FTabControl1->setCurrentIndex(Index);
+    if (FTabControl1->currentIndex() != Index) {
+        FTabControl1->setCurrentIndex(Index);
+        FScaledLayout1->RedrawWhole();
+    }
     FTabButtons.value(Index)->setChecked(true);
 }
 
 void TfraStatusPanelGauge::ShowPage(TStatusPanelPage Page)
 {
+    if (FTabControl2->currentIndex() == int(Page))
+        return;
     FTabControl2->setCurrentIndex(int(Page));
+    FScaledLayout1->RedrawWhole();
 }
 
 TStatusPanelPage TfraStatusPanelGauge::ActivePage() const

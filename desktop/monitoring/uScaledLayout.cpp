@@ -223,6 +223,17 @@ QPoint TScaledLayout::MapToGlobal(const QWidget *Inner, const QPoint &At) const
     return FView->viewport()->mapToGlobal(FView->mapFromScene(inScene));
 }
 
+void TScaledLayout::RedrawWhole()
+{
+    if (!FProxy || !FContent)
+        return;
+    // The content hands its repaints to the proxy when its update request
+    // comes: taken now, they are covered by the one below instead of
+    // coming as a second, partial redraw after it.
+    QCoreApplication::sendPostedEvents(FContent, QEvent::UpdateRequest);
+    FProxy->update();
+}
+
 QSize TScaledLayout::sizeHint() const
 {
     return FContent ? FContent->sizeHint() : QWidget::sizeHint();

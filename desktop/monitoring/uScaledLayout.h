@@ -39,6 +39,11 @@ public:
     bool IsScaled() const { return FProxy != nullptr; }
     // Where a point of a widget inside the content lies on the screen.
     QPoint MapToGlobal(const QWidget *Inner, const QPoint &At) const;
+    // After a change that repaints most of the content (another page
+    // shown): while scaled, all of it is drawn again at once, straight into
+    // the view's copy of it, instead of the changed part being drawn into a
+    // picture of its own as large and then copied.
+    void RedrawWhole();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }

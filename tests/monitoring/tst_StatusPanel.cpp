@@ -1591,6 +1591,41 @@ private slots:
         QVERIFY(Difference(shown, Shown(*panel).copy(shownAt)).Pixels > 0);
     }
 
+    void aPageBroughtForwardLeavesWhatAFullRepaintDraws_data() { roomsForThePicture_data(); }
+
+    void aPageBroughtForwardLeavesWhatAFullRepaintDraws()
+    {
+        // Another page (the genset on line after the off-line text, another
+        // tab, the off-line text again) is drawn whole: nothing of the page
+        // before is left anywhere. Compared with the needles at rest.
+        QFETCH(QSize, room);
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({0, 3, 12})}}))});
+        SteppedAnimations animations;
+        ShowPanelAt(room, animations);
+        panel->StopAutoUpdate();
+        animations.Frames(10);
+        const QImage offline = Shown(*panel);
+        PictureDifference worst;
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+        animations.Frames(10);
+        QVERIFY(Difference(offline, Shown(*panel)).Pixels > 0);
+        CompareWithAFullRepaint(*panel, worst);
+        for (const char *tab : {"btnTabMotor", "btnTabGenset", "btnTabAlarms", "btnTabInOut", "btnTabHome"}) {
+            InContent<QPushButton>(tab)->click();
+            animations.Frames(10);
+            CompareWithAFullRepaint(*panel, worst);
+        }
+        panel->StopAutoUpdate();
+        animations.Frames(10);
+        CompareWithAFullRepaint(*panel, worst);
+        // What a page leaves behind differs over hundreds of pixels; a lone
+        // pixel where a part repainted since meets its neighbour may be
+        // resampled from another origin.
+        QVERIFY2(worst.Pixels <= 4, Describe(worst).constData());
+    }
+
     void aChangedLabelInTheScaledPanelIsDrawn()
     {
         SteppedAnimations animations;
