@@ -793,6 +793,10 @@ void TfraStatusPanelGauge::ShowPage(TStatusPanelPage Page)
         return;
     FTabControl2->setCurrentIndex(int(Page));
     FScaledLayout1->RedrawWhole();
+    // The gauges' and pictures' renders for the page of the genset on line
+    // are made while a text page shows, so that its return draws quickly.
+    if (Page != TStatusPanelPage::CalvorOnline)
+        FScaledLayout1->PaintAhead(FTabControl2->widget(int(TStatusPanelPage::CalvorOnline)));
 }
 
 TStatusPanelPage TfraStatusPanelGauge::ActivePage() const

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 
 namespace {
 
@@ -197,6 +198,10 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     FView->hide();
+    FAheadTimer = new QTimer(this);
+    FAheadTimer->setSingleShot(true);
+    FAheadTimer->setInterval(0);
+    connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
     Place();
 }
 
@@ -234,6 +239,58 @@ void TScaledLayout::RedrawWhole()
     FProxy->update();
 }
 
+void TScaledLayout::PaintAhead(QWidget *Part)
+{
+    if (!Part)
+        return;
+    QList<QWidget *> widgets = Part->findChildren<QWidget *>();
+    widgets.prepend(Part);
+    for (QWidget *widget : std::as_const(widgets))
+        if (dynamic_cast<const IDirectPaint *>(widget) && widget->isVisibleTo(Part) && !FAhead.contains(widget))
+            FAhead.append(widget);
+    if (!FAhead.isEmpty() && isVisible())
+        FAheadTimer->start();
+}
+
+QSizeF TScaledLayout::DeviceScale() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!FProxy)
+        return QSizeF(ratio, ratio);
+    const QTransform &view = FView->transform();
+    return QSizeF(view.m11() * ratio, view.m22() * ratio);
+}
+
+void TScaledLayout::PaintNextAhead()
+{
+    // While hidden the scale may still change: the rest waits for the show.
+    if (!isVisible())
+        return;
+    while (!FAhead.isEmpty()) {
+        const QPointer<QWidget> widget = FAhead.takeFirst();
+        if (!widget || widget->size().isEmpty())
+            continue;
+        const QSizeF scale = DeviceScale();
+        const QSize pixels = QSizeF(widget->width() * scale.width(), widget->height() * scale.height())
+                                 .toSize()
+                                 .expandedTo(QSize(1, 1));
+        if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height())
+            FAheadCanvas = QImage(pixels.expandedTo(FAheadCanvas.size()), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&FAheadCanvas);
+        painter.setRenderHints(FView->renderHints());
+        painter.scale(scale.width(), scale.height());
+        const QPalette &palette = widget->palette();
+        painter.setPen(QPen(palette.brush(widget->foregroundRole()), 1));
+        painter.setFont(widget->font());
+        dynamic_cast<const IDirectPaint *>(widget.data())->PaintAhead(painter);
+        break;
+    }
+    if (FAhead.isEmpty())
+        FAheadCanvas = QImage();
+    else
+        FAheadTimer->start();
+}
+
 QSize TScaledLayout::sizeHint() const
 {
     return FContent ? FContent->sizeHint() : QWidget::sizeHint();
@@ -249,6 +306,14 @@ void TScaledLayout::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     Place();
+    if (!FAhead.isEmpty())
+        FAheadTimer->start();
+}
+
+void TScaledLayout::hideEvent(QHideEvent *Event)
+{
+    QWidget::hideEvent(Event);
+    FAheadTimer->stop();
 }
 
 bool TScaledLayout::event(QEvent *Event)

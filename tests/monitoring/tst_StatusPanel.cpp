@@ -1626,6 +1626,38 @@ private slots:
         QVERIFY2(worst.Pixels <= 4, Describe(worst).constData());
     }
 
+    void theOnlinePageIsPaintedAheadWhileATextPageShows()
+    {
+        // While the off-line text shows, the widgets of the page of the
+        // genset on line make their pictures for the scale one a pass; a
+        // hidden panel waits until it shows, as its scale may still change.
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({0, 3, 12})}}))});
+        panel->resize(1000, 500);
+        panel->StopAutoUpdate();
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QVERIFY(layout->IsPaintingAhead());
+        QTest::qWait(ScaledMs(50));
+        QVERIFY(layout->IsPaintingAhead());
+        SteppedAnimations animations;
+        ShowPanelAt(QSize(1000, 500), animations);
+        QVERIFY(layout->IsScaled());
+        QTRY_VERIFY(!layout->IsPaintingAhead());
+        // What was made ahead is what the page then shows.
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+        QVERIFY(!layout->IsPaintingAhead());
+        animations.Frames(10);
+        PictureDifference worst;
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
+        // Back to the text, it is painted ahead again; a panel freed
+        // meanwhile lets the rest go.
+        panel->StopAutoUpdate();
+        QVERIFY(layout->IsPaintingAhead());
+        panel.reset();
+        QTest::qWait(ScaledMs(20));
+    }
+
     void aChangedLabelInTheScaledPanelIsDrawn()
     {
         SteppedAnimations animations;
