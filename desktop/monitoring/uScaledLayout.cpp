@@ -89,7 +89,12 @@ bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRec
 class TScaledProxy : public QGraphicsProxyWidget
 {
 public:
-    TScaledProxy() { setCacheMode(QGraphicsItem::DeviceCoordinateCache); }
+    // The first paint goes straight onto the view, and the copy of the
+    // content the view keeps from then on is made in the next pass: making
+    // a picture as large as the view costs about as much as drawing the
+    // content, and the first paint comes with all else a screen showing
+    // for the first time does.
+    TScaledProxy() { setCacheMode(QGraphicsItem::NoCache); }
 
     void paint(QPainter *Painter, const QStyleOptionGraphicsItem *Option, QWidget *Widget) override
     {
@@ -97,6 +102,10 @@ public:
         QWidget *content = widget();
         if (!content || !content->isVisible())
             return;
+        if (cacheMode() == QGraphicsItem::NoCache && !FCacheQueued) {
+            FCacheQueued = true;
+            QTimer::singleShot(0, this, [this] { setCacheMode(QGraphicsItem::DeviceCoordinateCache); });
+        }
         // A pixel around, as around each part: mapped back from the view's
         // pixels, the exposed rectangle can stop a pixel short of the
         // last column and row the view repaints, which would stay empty.
@@ -119,6 +128,7 @@ public:
 private:
     // Beyond this many parts, rendering them all at once is cheaper.
     static constexpr int MaxParts = 8;
+    bool FCacheQueued = false;
 
     // The parts of Exposed that changed: the cache being drawn clips the
     // painter to them. A pixel is added around each, since the clip is

@@ -1481,7 +1481,9 @@ private:
         if (auto *proxy = panel->findChild<QGraphicsView *>("viewScaled"); proxy && panel->ScaledLayout1()->IsScaled()) {
             const QList<QGraphicsItem *> items = proxy->scene()->items();
             QVERIFY(!items.isEmpty());
-            QCOMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+            // The view keeps its copy of the content from the pass after
+            // its first paint on.
+            QTRY_COMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
         }
         QVERIFY(InContent<QWidget>("imgEngineWorking"));
         InContent<QWidget>("imgEngineWorking")->show();
