@@ -786,13 +786,23 @@ QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
 
 void TfraStatusPanelGauge::SelectCenterPage(int Index)
 {
-    FTabControl1->setCurrentIndex(Index);
+    if (FTabControl1->currentIndex() != Index) {
+        FTabControl1->setCurrentIndex(Index);
+        FScaledLayout1->RedrawWhole();
+    }
     FTabButtons.value(Index)->setChecked(true);
 }
 
 void TfraStatusPanelGauge::ShowPage(TStatusPanelPage Page)
 {
+    if (FTabControl2->currentIndex() == int(Page))
+        return;
     FTabControl2->setCurrentIndex(int(Page));
+    FScaledLayout1->RedrawWhole();
+    // The gauges' and pictures' renders for the page of the genset on line
+    // are made while a text page shows, so that its return draws quickly.
+    if (Page != TStatusPanelPage::CalvorOnline)
+        FScaledLayout1->PaintAhead(FTabControl2->widget(int(TStatusPanelPage::CalvorOnline)));
 }
 
 TStatusPanelPage TfraStatusPanelGauge::ActivePage() const

@@ -506,7 +506,6 @@ void TVeskSquaredGauge::PaintTo(QPainter &painter) const
 {
     if (width() <= 0 || height() <= 0)
         return;
-    const TSquaredGaugeLayout &layout = Layout();
     const qreal ratio = devicePixelRatioF();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QSizeF device = DeviceScale(painter);
@@ -518,19 +517,45 @@ void TVeskSquaredGauge::PaintTo(QPainter &painter) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform, device.isEmpty() || parts.size() != FacePixels(scale));
     painter.drawPixmap(QRectF(rect()), parts, QRectF(parts.rect()));
     painter.restore();
+    PaintMovingParts(painter, device);
+}
 
-    painter.save();
-    painter.translate(layout.Pivot);
-    painter.rotate(FNeedleAngle);
+void TVeskSquaredGauge::PaintMovingParts(QPainter &Painter, const QSizeF &Device) const
+{
+    const TSquaredGaugeLayout &layout = Layout();
+    const qreal ratio = devicePixelRatioF();
+    Painter.save();
+    Painter.translate(layout.Pivot);
+    Painter.rotate(FNeedleAngle);
     const QRectF needle(-layout.Needle.width(), -layout.Needle.height() / 2, layout.Needle.width(),
                         layout.Needle.height());
-    PaintFramePart(painter, needle, FNeedle);
-    FNeedlePicture.Draw(painter, needle, ratio);
-    painter.restore();
+    PaintFramePart(Painter, needle, FNeedle);
+    FNeedlePicture.Draw(Painter, needle, ratio);
+    Painter.restore();
 
-    PaintFramePart(painter, layout.Frame.marginsRemoved(FFrame.Margins), FFrame);
-    if (device.isEmpty() || device == QSizeF(ratio, ratio))
-        FFramePicture.Draw(painter, layout.Frame.marginsRemoved(FFrame.Margins), ratio);
+    PaintFramePart(Painter, layout.Frame.marginsRemoved(FFrame.Margins), FFrame);
+    if (Device.isEmpty() || Device == QSizeF(ratio, ratio))
+        FFramePicture.Draw(Painter, layout.Frame.marginsRemoved(FFrame.Margins), ratio);
     else
-        FFramePicture.DrawUnscaled(painter, layout.Frame.marginsRemoved(FFrame.Margins), device);
+        FFramePicture.DrawUnscaled(Painter, layout.Frame.marginsRemoved(FFrame.Margins), Device);
+}
+
+void TVeskSquaredGauge::PaintAhead(QPainter &painter) const
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    const TSquaredGaugeLayout &layout = Layout();
+    const qreal ratio = devicePixelRatioF();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // The face's own pictures as a face of the painter's scale draws them.
+    const QSizeF device = DeviceScale(painter);
+    const QSizeF scale = device.isEmpty() ? QSizeF(ratio, ratio) : device;
+    const QSize pixels = FacePixels(scale);
+    painter.save();
+    painter.resetTransform();
+    painter.scale(qreal(pixels.width()) / width(), qreal(pixels.height()) / height());
+    FLogoPicture.Draw(painter, layout.Logo, ratio);
+    FScaleTypePicture.Draw(painter, layout.ScaleType, ratio);
+    painter.restore();
+    PaintMovingParts(painter, device);
 }

@@ -132,6 +132,11 @@ public:
     QSize sizeHint() const override { return QSize(326, 326); }
     // Draws the gauge as its paint event does, on any painter.
     void PaintTo(QPainter &Painter) const override;
+    // The pictures of its frame, needle, logo and scale type at the
+    // painter's scale, but not its face: a face made ahead would show the
+    // texts and scale of now, and stand in for the next ones until they
+    // are built.
+    void PaintAhead(QPainter &Painter) const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -145,6 +150,8 @@ private:
     // What the needle covers at that turn, in the gauge's pixels.
     QRect NeedleBounds(float Angle) const;
     void PaintStaticParts(QPainter &Painter) const;
+    // The needle at its turn and the frame over it.
+    void PaintMovingParts(QPainter &Painter, const QSizeF &Device) const;
     QSize FacePixels(const QSizeF &Scale) const;
     // Everything a face of that size shows.
     QString FaceKey(const QSize &Pixels) const;

@@ -12,4 +12,10 @@ class IDirectPaint
 public:
     virtual ~IDirectPaint() = default;
     virtual void PaintTo(QPainter &Painter) const = 0;
+    // Makes what a first paint onto Painter would make and keep for its
+    // scale (pictures rendered in the pixels they cover), without changing
+    // what the widget shows; a paint onto Painter unless the widget says
+    // otherwise. The scaled layout has the widgets of a part about to show
+    // do this ahead (TScaledLayout::PaintAhead).
+    virtual void PaintAhead(QPainter &Painter) const { PaintTo(Painter); }
 };

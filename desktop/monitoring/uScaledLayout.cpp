@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 
 namespace {
 
@@ -88,7 +89,12 @@ bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRec
 class TScaledProxy : public QGraphicsProxyWidget
 {
 public:
-    TScaledProxy() { setCacheMode(QGraphicsItem::DeviceCoordinateCache); }
+    // The first paint goes straight onto the view, and the copy of the
+    // content the view keeps from then on is made in the next pass: making
+    // a picture as large as the view costs about as much as drawing the
+    // content, and the first paint comes with all else a screen showing
+    // for the first time does.
+    TScaledProxy() { setCacheMode(QGraphicsItem::NoCache); }
 
     void paint(QPainter *Painter, const QStyleOptionGraphicsItem *Option, QWidget *Widget) override
     {
@@ -96,6 +102,10 @@ public:
         QWidget *content = widget();
         if (!content || !content->isVisible())
             return;
+        if (cacheMode() == QGraphicsItem::NoCache && !FCacheQueued) {
+            FCacheQueued = true;
+            QTimer::singleShot(0, this, [this] { setCacheMode(QGraphicsItem::DeviceCoordinateCache); });
+        }
         // A pixel around, as around each part: mapped back from the view's
         // pixels, the exposed rectangle can stop a pixel short of the
         // last column and row the view repaints, which would stay empty.
@@ -118,6 +128,7 @@ public:
 private:
     // Beyond this many parts, rendering them all at once is cheaper.
     static constexpr int MaxParts = 8;
+    bool FCacheQueued = false;
 
     // The parts of Exposed that changed: the cache being drawn clips the
     // painter to them. A pixel is added around each, since the clip is
@@ -197,6 +208,10 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     FView->hide();
+    FAheadTimer = new QTimer(this);
+    FAheadTimer->setSingleShot(true);
+    FAheadTimer->setInterval(0);
+    connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
     Place();
 }
 
@@ -223,6 +238,69 @@ QPoint TScaledLayout::MapToGlobal(const QWidget *Inner, const QPoint &At) const
     return FView->viewport()->mapToGlobal(FView->mapFromScene(inScene));
 }
 
+void TScaledLayout::RedrawWhole()
+{
+    if (!FProxy || !FContent)
+        return;
+    // The content hands its repaints to the proxy when its update request
+    // comes: taken now, they are covered by the one below instead of
+    // coming as a second, partial redraw after it.
+    QCoreApplication::sendPostedEvents(FContent, QEvent::UpdateRequest);
+    FProxy->update();
+}
+
+void TScaledLayout::PaintAhead(QWidget *Part)
+{
+    if (!Part)
+        return;
+    QList<QWidget *> widgets = Part->findChildren<QWidget *>();
+    widgets.prepend(Part);
+    for (QWidget *widget : std::as_const(widgets))
+        if (dynamic_cast<const IDirectPaint *>(widget) && widget->isVisibleTo(Part) && !FAhead.contains(widget))
+            FAhead.append(widget);
+    if (!FAhead.isEmpty() && isVisible())
+        FAheadTimer->start();
+}
+
+QSizeF TScaledLayout::DeviceScale() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!FProxy)
+        return QSizeF(ratio, ratio);
+    const QTransform &view = FView->transform();
+    return QSizeF(view.m11() * ratio, view.m22() * ratio);
+}
+
+void TScaledLayout::PaintNextAhead()
+{
+    // While hidden the scale may still change: the rest waits for the show.
+    if (!isVisible())
+        return;
+    while (!FAhead.isEmpty()) {
+        const QPointer<QWidget> widget = FAhead.takeFirst();
+        if (!widget || widget->size().isEmpty())
+            continue;
+        const QSizeF scale = DeviceScale();
+        const QSize pixels = QSizeF(widget->width() * scale.width(), widget->height() * scale.height())
+                                 .toSize()
+                                 .expandedTo(QSize(1, 1));
+        if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height())
+            FAheadCanvas = QImage(pixels.expandedTo(FAheadCanvas.size()), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&FAheadCanvas);
+        painter.setRenderHints(FView->renderHints());
+        painter.scale(scale.width(), scale.height());
+        const QPalette &palette = widget->palette();
+        painter.setPen(QPen(palette.brush(widget->foregroundRole()), 1));
+        painter.setFont(widget->font());
+        dynamic_cast<const IDirectPaint *>(widget.data())->PaintAhead(painter);
+        break;
+    }
+    if (FAhead.isEmpty())
+        FAheadCanvas = QImage();
+    else
+        FAheadTimer->start();
+}
+
 QSize TScaledLayout::sizeHint() const
 {
     return FContent ? FContent->sizeHint() : QWidget::sizeHint();
@@ -238,6 +316,14 @@ void TScaledLayout::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     Place();
+    if (!FAhead.isEmpty())
+        FAheadTimer->start();
+}
+
+void TScaledLayout::hideEvent(QHideEvent *Event)
+{
+    QWidget::hideEvent(Event);
+    FAheadTimer->stop();
 }
 
 bool TScaledLayout::event(QEvent *Event)

@@ -10,6 +10,8 @@
 // it keeps working: clicks, keys, menus and tooltips reach the right child.
 // Popups opened from inside place themselves with MapToGlobal().
 
+#include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -19,6 +21,7 @@
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
+class QTimer;
 
 class TScaledLayout : public QWidget
 {
@@ -39,6 +42,18 @@ public:
     bool IsScaled() const { return FProxy != nullptr; }
     // Where a point of a widget inside the content lies on the screen.
     QPoint MapToGlobal(const QWidget *Inner, const QPoint &At) const;
+    // After a change that repaints most of the content (another page
+    // shown): while scaled, all of it is drawn again at once, straight into
+    // the view's copy of it, instead of the changed part being drawn into a
+    // picture of its own as large and then copied.
+    void RedrawWhole();
+    // Has each widget of Part that paints itself (IDirectPaint) and would
+    // show with it make ahead what its first paint at the content's scale
+    // would (the pictures it keeps for that scale), one widget per pass of
+    // the event loop while the layout shows; a part brought forward later
+    // is then drawn without making them all in one paint. Nothing shows.
+    void PaintAhead(QWidget *Part);
+    bool IsPaintingAhead() const { return !FAhead.isEmpty(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }
@@ -47,16 +62,23 @@ protected:
     bool event(QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
 
 private:
     bool IsShownTooSmall() const;
     void Place();
     void Embed();
     void Release();
+    void PaintNextAhead();
+    // Device pixels per unit of the content as it is drawn now.
+    QSizeF DeviceScale() const;
 
     QPointer<QWidget> FContent;
     TDesignSizeRule FDesignSize;
     QGraphicsScene *FScene = nullptr;
     QGraphicsView *FView = nullptr;
     QGraphicsProxyWidget *FProxy = nullptr;
+    QList<QPointer<QWidget>> FAhead;
+    QTimer *FAheadTimer = nullptr;
+    QImage FAheadCanvas; // what the widgets paint ahead onto, kept while they do
 };

@@ -85,6 +85,9 @@ TFrameGensetParameterization::TFrameGensetParameterization(QWidget *parent)
 
     FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
     FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
+    // On the window as soon as the screen is: the first load then starts
+    // without the window styling the overlay's parts.
+    QTimer::singleShot(0, this, [this] { FksLoadingIndicator1->Prepare(); });
 
     FRemovedTimer = new QTimer(this);
     FRemovedTimer->setSingleShot(true);

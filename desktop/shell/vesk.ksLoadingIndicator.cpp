@@ -256,6 +256,22 @@ void TVeskksLoadingIndicator::HideLoading()
     FVisible = false;
 }
 
+void TVeskksLoadingIndicator::Prepare()
+{
+    // A window not made yet may still be a screen on its own, before it is
+    // placed on its form.
+    QWidget *form = FOwnerWidget ? FOwnerWidget->window() : nullptr;
+    if (!form || !form->testAttribute(Qt::WA_WState_Created) || FVisible)
+        return;
+    MakeParts();
+    FForm = form;
+    for (QWidget *part : {static_cast<QWidget *>(FModalBackground.data()), static_cast<QWidget *>(FIndicator.data())})
+        if (!part->parentWidget() || part->window() != form)
+            part->setParent(form);
+    Park();
+    FForm = nullptr;
+}
+
 void TVeskksLoadingIndicator::MakeParts()
 {
     if (!FIndicator)

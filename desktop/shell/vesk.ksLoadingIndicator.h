@@ -150,6 +150,12 @@ public:
     // as they are).
     // Harmless while hidden.
     void HideLoading();
+    // Puts the box and the veil, hidden, on the owner's form as a wait
+    // leaves them, ahead of the first wait: a form that styles what is
+    // added to it (the main window's theme) does so then, not while the
+    // first wait starts. Nothing before the owner's form is made (it shows)
+    // or while shown.
+    void Prepare();
 
     // The box and the veil (for those who look at them).
     TVeskksLoadingIndicatorObject *Indicator() const { return FIndicator; }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLocale>
+#include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -64,6 +65,7 @@ private slots:
     void squaredValueMaxSetsTheNeedleAtOnce();
     void squaredTicksRebuildTheScale();
     void squaredGaugePaintsItself();
+    void squaredPaintAheadLeavesTheFaceToItsPaint();
 
     void circularValue_data();
     void circularValue();
@@ -291,6 +293,35 @@ void tst_Gauges::squaredGaugePaintsItself()
     QVERIFY2(needle.red() > 150 && needle.green() < 120, qPrintable(needle.name()));
     const QColor face = picture.pixelColor(layout.Face.center().toPoint() - QPoint(0, 60));
     QVERIFY2(face.lightness() > 180, qPrintable(face.name()));
+}
+
+void tst_Gauges::squaredPaintAheadLeavesTheFaceToItsPaint()
+{
+    // Painted ahead with one register's texts, then given another's: its
+    // paint shows the new texts and scale at once, as a gauge's that never
+    // painted ahead does, not a face of the first ones standing in.
+    const auto showing = [](TVeskSquaredGauge &Gauge, const QString &Text, const QString &Unit, float Max) {
+        Gauge.resize(323, 325);
+        Gauge.setText(Text);
+        Gauge.setUnitText(Unit);
+        Gauge.setValueMax(Max);
+    };
+    TVeskSquaredGauge ahead;
+    showing(ahead, QStringLiteral("Rede R-S"), QStringLiteral("V"), 500);
+    QImage canvas(ahead.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&canvas);
+        painter.scale(0.8, 0.9);
+        static_cast<const IDirectPaint &>(ahead).PaintAhead(painter);
+    }
+    {
+        QPainter painter(&canvas);
+        static_cast<const IDirectPaint &>(ahead).PaintAhead(painter);
+    }
+    showing(ahead, QStringLiteral("GMG kW Total"), QStringLiteral("kW"), 250);
+    TVeskSquaredGauge never;
+    showing(never, QStringLiteral("GMG kW Total"), QStringLiteral("kW"), 250);
+    QCOMPARE(ahead.grab().toImage(), never.grab().toImage());
 }
 
 void tst_Gauges::circularValue_data()

@@ -1481,7 +1481,9 @@ private:
         if (auto *proxy = panel->findChild<QGraphicsView *>("viewScaled"); proxy && panel->ScaledLayout1()->IsScaled()) {
             const QList<QGraphicsItem *> items = proxy->scene()->items();
             QVERIFY(!items.isEmpty());
-            QCOMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+            // The view keeps its copy of the content from the pass after
+            // its first paint on.
+            QTRY_COMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
         }
         QVERIFY(InContent<QWidget>("imgEngineWorking"));
         InContent<QWidget>("imgEngineWorking")->show();
@@ -1617,6 +1619,73 @@ private slots:
         }
         QCOMPARE(requests.Count, 0);
         QCOMPARE(caption->text(), QStringLiteral("Bateria baixa 11,2 V"));
+    }
+
+    void aPageBroughtForwardLeavesWhatAFullRepaintDraws_data() { roomsForThePicture_data(); }
+
+    void aPageBroughtForwardLeavesWhatAFullRepaintDraws()
+    {
+        // Another page (the genset on line after the off-line text, another
+        // tab, the off-line text again) is drawn whole: nothing of the page
+        // before is left anywhere. Compared with the needles at rest.
+        QFETCH(QSize, room);
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({0, 3, 12})}}))});
+        SteppedAnimations animations;
+        ShowPanelAt(room, animations);
+        panel->StopAutoUpdate();
+        animations.Frames(10);
+        const QImage offline = Shown(*panel);
+        PictureDifference worst;
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+        animations.Frames(10);
+        QVERIFY(Difference(offline, Shown(*panel)).Pixels > 0);
+        CompareWithAFullRepaint(*panel, worst);
+        for (const char *tab : {"btnTabMotor", "btnTabGenset", "btnTabAlarms", "btnTabInOut", "btnTabHome"}) {
+            InContent<QPushButton>(tab)->click();
+            animations.Frames(10);
+            CompareWithAFullRepaint(*panel, worst);
+        }
+        panel->StopAutoUpdate();
+        animations.Frames(10);
+        CompareWithAFullRepaint(*panel, worst);
+        // What a page leaves behind differs over hundreds of pixels; a lone
+        // pixel where a part repainted since meets its neighbour may be
+        // resampled from another origin.
+        QVERIFY2(worst.Pixels <= 4, Describe(worst).constData());
+    }
+
+    void theOnlinePageIsPaintedAheadWhileATextPageShows()
+    {
+        // While the off-line text shows, the widgets of the page of the
+        // genset on line make their pictures for the scale one a pass; a
+        // hidden panel waits until it shows, as its scale may still change.
+        DeviceData(12).Set({Reply(Block(12, 60, {{16, Bits({0, 3, 12})}}))});
+        panel->resize(1000, 500);
+        panel->StopAutoUpdate();
+        TScaledLayout *layout = panel->ScaledLayout1();
+        QVERIFY(layout->IsPaintingAhead());
+        QTest::qWait(ScaledMs(50));
+        QVERIFY(layout->IsPaintingAhead());
+        SteppedAnimations animations;
+        ShowPanelAt(QSize(1000, 500), animations);
+        QVERIFY(layout->IsScaled());
+        QTRY_VERIFY(!layout->IsPaintingAhead());
+        // What was made ahead is what the page then shows.
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
+        QVERIFY(!layout->IsPaintingAhead());
+        animations.Frames(10);
+        PictureDifference worst;
+        CompareWithAFullRepaint(*panel, worst);
+        QVERIFY2(SameAsAFullRepaint(worst), Describe(worst).constData());
+        // Back to the text, it is painted ahead again; a panel freed
+        // meanwhile lets the rest go.
+        panel->StopAutoUpdate();
+        QVERIFY(layout->IsPaintingAhead());
+        panel.reset();
+        QTest::qWait(ScaledMs(20));
     }
 
     void aChangedLabelInTheScaledPanelIsDrawn()

@@ -273,6 +273,38 @@ private slots:
         other->HideLoading();
     }
 
+    // Made ready ahead of the first wait: hidden and set aside on the form
+    // as a wait leaves them; the wait then shows them as usual. Nothing on
+    // a form not made yet, nor while shown.
+    void preparedAheadOfTheFirstWait()
+    {
+        auto unplaced = std::make_unique<QWidget>();
+        auto *early = new TVeskksLoadingIndicator(unplaced.get());
+        early->Prepare();
+        QVERIFY(!early->Indicator()->parentWidget() && !early->ModalBackground()->parentWidget());
+
+        auto *owner = new QWidget(form.get());
+        auto *wait = new TVeskksLoadingIndicator(owner);
+        wait->Prepare();
+        for (QWidget *part : {static_cast<QWidget *>(wait->Indicator()), static_cast<QWidget *>(wait->ModalBackground())}) {
+            QCOMPARE(part->window(), form.get());
+            QVERIFY(part->parentWidget() != form.get());
+            QVERIFY(!part->isVisible());
+        }
+        QVERIFY(!wait->IsVisible());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        wait->setIsModal(true);
+        wait->ShowLoading();
+        QCOMPARE(wait->Indicator()->parentWidget(), form.get());
+        QVERIFY(wait->Indicator()->isVisible() && wait->ModalBackground()->isVisible());
+        QCOMPARE(wait->ModalBackground()->geometry(), form->rect());
+        wait->Prepare();
+        QCOMPARE(wait->Indicator()->parentWidget(), form.get());
+        QVERIFY(wait->Indicator()->isVisible());
+        wait->HideLoading();
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
     // The overlay shows on the form its owner is on at the time: moved to
     // another form, it follows; the form it was on may then go, and take
     // the hidden box and veil with it.
