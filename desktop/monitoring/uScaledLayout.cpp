@@ -284,8 +284,10 @@ void TScaledLayout::PaintNextAhead()
         const QSize pixels = QSizeF(widget->width() * scale.width(), widget->height() * scale.height())
                                  .toSize()
                                  .expandedTo(QSize(1, 1));
-        if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height())
+        if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height()) {
             FAheadCanvas = QImage(pixels.expandedTo(FAheadCanvas.size()), QImage::Format_ARGB32_Premultiplied);
+            FAheadCanvas.fill(Qt::transparent); // painted over, never shown: no unset pixels read
+        }
         QPainter painter(&FAheadCanvas);
         painter.setRenderHints(FView->renderHints());
         painter.scale(scale.width(), scale.height());
