@@ -36,7 +36,7 @@ private slots:
         first.setEndValue(1.0);
         first.start();
         QTRY_COMPARE_WITH_TIMEOUT(first.state(), QAbstractAnimation::Stopped, 20000);
-        QTest::qWait(600); // no animation runs: the clock stands still
+        QTest::qWait(2000); // no animation runs: the clock stands still
 
         QVariantAnimation second;
         second.setDuration(5000);
@@ -50,7 +50,7 @@ private slots:
         second.start();
         QTRY_VERIFY_WITH_TIMEOUT(firstTickMs >= 0, 20000);
         // Its first tick comes a tick or so in, not the pause later.
-        QVERIFY2(firstTickMs < 500, qPrintable(QString::number(firstTickMs)));
+        QVERIFY2(firstTickMs < 1000, qPrintable(QString::number(firstTickMs)));
     }
 
 };
