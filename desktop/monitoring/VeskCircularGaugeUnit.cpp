@@ -58,10 +58,8 @@ TVeskCircularGauge::TVeskCircularGauge(QWidget *Parent) : QWidget(Parent), FAnim
     FAnimation->setDuration(NewGaugeAnimationMs);
     FAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &Value) {
-        const float angle = Value.toFloat();
-        if (NeedleStepShows(FNeedleAngle, angle, NeedleTipRadius(), devicePixelRatioF(),
-                            FAnimation->currentTime() >= FAnimation->duration()))
-            SetNeedleAngle(angle);
+        if (NeedleFrameShows(*FAnimation, FNeedleAngle, Value.toFloat(), NeedleTipRadius(), devicePixelRatioF()))
+            SetNeedleAngle(Value.toFloat());
     });
     FFrame.MultiResBitmap = QString::fromLatin1(kFrameDefault);
     FNeedle.MultiResBitmap = QString::fromLatin1(kNeedleDefault);

@@ -229,10 +229,8 @@ TVeskSquaredGauge::TVeskSquaredGauge(QWidget *Parent) : QWidget(Parent), FAnimat
     FAnimation->setDuration(NewGaugeAnimationMs);
     FAnimation->setEasingCurve(QEasingCurve::OutQuad);
     connect(FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &Value) {
-        const float angle = Value.toFloat();
-        if (NeedleStepShows(FNeedleAngle, angle, Layout().Needle.width(), devicePixelRatioF(),
-                            FAnimation->currentTime() >= FAnimation->duration()))
-            SetNeedleAngle(angle);
+        if (NeedleFrameShows(*FAnimation, FNeedleAngle, Value.toFloat(), Layout().Needle.width(), devicePixelRatioF()))
+            SetNeedleAngle(Value.toFloat());
     });
     setTicks(tkSeven);
     FFramePicture.Load(QString::fromLatin1(kFrameDefault));

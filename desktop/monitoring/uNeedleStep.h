@@ -5,8 +5,10 @@
 // less than a pixel: those are not repainted. The last frame of a move
 // always shows, so the needle comes to rest exactly on its target.
 //
-//   if (!NeedleStepShows(FNeedleAngle, Angle, TipRadius, devicePixelRatioF(), AtEnd)) return;
+//   if (NeedleFrameShows(*FAnimation, FNeedleAngle, Angle, TipRadius, devicePixelRatioF()))
+//       SetNeedleAngle(Angle);
 
+#include <QAbstractAnimation>
 #include <QtMath>
 
 #include <algorithm>
@@ -24,4 +26,11 @@ inline float NeedleStepDegrees(double TipRadius, double DevicePixelRatio)
 inline bool NeedleStepShows(float Shown, float Angle, double TipRadius, double DevicePixelRatio, bool AtEnd)
 {
     return AtEnd || !(std::abs(Angle - Shown) < NeedleStepDegrees(TipRadius, DevicePixelRatio));
+}
+
+// The same for a frame of Move, whose last frame always shows.
+inline bool NeedleFrameShows(const QAbstractAnimation &Move, float Shown, float Angle, double TipRadius,
+                             double DevicePixelRatio)
+{
+    return NeedleStepShows(Shown, Angle, TipRadius, DevicePixelRatio, Move.currentTime() >= Move.duration());
 }

@@ -13,7 +13,6 @@
 #include <QVariantAnimation>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <limits>
 
@@ -476,6 +475,40 @@ void tst_Gauges::needleMovesRepaintAsTheTipMoves_data()
     QTest::newRow("round, half its scale") << true << 600.0f << 1200.0f << 210.0f << false;
 }
 
+namespace {
+
+// Moves a shown gauge's needle from rest at From to To on the stepped
+// clock (installed before the gauge was made), and checks where it comes to
+// rest and how often it repainted.
+template <typename Gauge>
+void CheckNeedleMove(SteppedAnimations &animations, Gauge &gauge, float From, float To, float Angle, bool Small)
+{
+    gauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+    constexpr int frames = 3000 / 16 + 1;
+    const auto settle = [&] {
+        for (int i = 0; i < 2 * frames && gauge.IsNeedleMoving(); ++i)
+            animations.Frames(1);
+        return !gauge.IsNeedleMoving();
+    };
+    QVERIFY(settle()); // a first move the gauge may make on its own
+    gauge.setValue(From);
+    QVERIFY(settle());
+
+    const auto paints = std::make_unique<PaintCounter>(&gauge);
+    gauge.setValue(To);
+    QVERIFY(gauge.IsNeedleMoving());
+    QVERIFY(settle());
+    QCOMPARE(gauge.NeedleAngle(), Angle);
+    if (Small)
+        QVERIFY2(paints->Count <= frames / 4, qPrintable(QString::number(paints->Count)));
+    else
+        QVERIFY2(paints->Count >= frames / 2, qPrintable(QString::number(paints->Count)));
+    QVERIFY(paints->Count >= 2);
+}
+
+} // namespace
+
 void tst_Gauges::needleMovesRepaintAsTheTipMoves()
 {
     QFETCH(bool, round);
@@ -484,46 +517,14 @@ void tst_Gauges::needleMovesRepaintAsTheTipMoves()
     QFETCH(float, angle);
     QFETCH(bool, small);
     SteppedAnimations animations;
-    std::unique_ptr<QWidget> gauge;
-    std::function<void(float)> setValue;
-    std::function<float()> needleAngle;
-    std::function<bool()> moving;
     if (round) {
-        auto *circular = new TVeskCircularGauge;
-        circular->setVMax(1200);
-        setValue = [circular](float Value) { circular->setValue(Value); };
-        needleAngle = [circular] { return circular->NeedleAngle(); };
-        moving = [circular] { return circular->IsNeedleMoving(); };
-        gauge.reset(circular);
+        TVeskCircularGauge gauge;
+        gauge.setVMax(1200);
+        CheckNeedleMove(animations, gauge, from, to, angle, small);
     } else {
-        auto *square = new TVeskSquaredGauge;
-        setValue = [square](float Value) { square->setValue(Value); };
-        needleAngle = [square] { return square->NeedleAngle(); };
-        moving = [square] { return square->IsNeedleMoving(); };
-        gauge.reset(square);
+        TVeskSquaredGauge gauge;
+        CheckNeedleMove(animations, gauge, from, to, angle, small);
     }
-    gauge->show();
-    QVERIFY(QTest::qWaitForWindowExposed(gauge.get()));
-    constexpr int frames = 3000 / 16 + 1;
-    const auto settle = [&] {
-        for (int i = 0; i < 2 * frames && moving(); ++i)
-            animations.Frames(1);
-        return !moving();
-    };
-    QVERIFY(settle()); // a first move the gauge may make on its own
-    setValue(from);
-    QVERIFY(settle());
-
-    const auto paints = std::make_unique<PaintCounter>(gauge.get());
-    setValue(to);
-    QVERIFY(moving());
-    QVERIFY(settle());
-    QCOMPARE(needleAngle(), angle);
-    if (small)
-        QVERIFY2(paints->Count <= frames / 4, qPrintable(QString::number(paints->Count)));
-    else
-        QVERIFY2(paints->Count >= frames / 2, qPrintable(QString::number(paints->Count)));
-    QVERIFY(paints->Count >= 2);
 }
 
 void tst_Gauges::screenshots()
