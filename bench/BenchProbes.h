@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <QWidget>
 #include <QTimer>
@@ -171,9 +172,103 @@ public:
     {
         if (SlowMs > 0)
             std::fprintf(stderr, "--- %s\n", Phase);
+        // With BENCH_PERF_CONTROL naming perf's control pipe (perf record
+        // --control fifo:PATH -D -1 ...): only the phase BENCH_PERF_PHASE
+        // names is recorded.
+        static const QByteArray control = qgetenv("BENCH_PERF_CONTROL");
+        static const QByteArray phase = qgetenv("BENCH_PERF_PHASE");
+        if (control.isEmpty())
+            return;
+        QFile pipe(QString::fromLocal8Bit(control));
+        if (pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            pipe.write(phase == Phase ? "enable\n" : "disable\n");
+    }
+
+    // With --gaps MS: the events this thread took at the outermost level in
+    // the last moments are kept, so that a stall of over MS can be told
+    // apart into the events that made it (ListEventsSince).
+    int GapMs = 0;
+    qint64 NowMs() const { return FClock.elapsed(); }
+
+    // The outermost events since SinceMs: the long ones one by one, the many
+    // short ones counted by type and receiver's class.
+    void ListEventsSince(qint64 SinceMs, qint64 StallMs) const
+    {
+        int events = 0;
+        double inEvents = 0;
+        QMap<QByteArray, QPair<int, double>> shortOnes;
+        for (const TRecord &record : FRecords) {
+            if (record.StartMs < SinceMs - 1)
+                continue;
+            ++events;
+            inEvents += record.Ms;
+            if (record.Ms < 0.5) {
+                auto &entry = shortOnes[QByteArray::number(record.Type) + ' ' + record.ClassName];
+                ++entry.first;
+                entry.second += record.Ms;
+            }
+        }
+        std::fprintf(stderr, "stall of %lld ms: %d events took %.1f ms of it\n", StallMs, events, inEvents);
+        for (auto it = shortOnes.cbegin(); it != shortOnes.cend(); ++it)
+            if (it.value().first >= 20 || it.value().second >= 0.5)
+                std::fprintf(stderr, "    %d short ones, %.1f ms, type %s\n", it.value().first, it.value().second,
+                             it.key().constData());
+        for (const TRecord &record : FRecords)
+            if (record.StartMs >= SinceMs - 1 && record.Ms >= 0.5)
+                std::fprintf(stderr, "    at +%lld ms, %.1f ms, type %d, to %s \"%s\"\n", record.StartMs - SinceMs,
+                             record.Ms, record.Type, record.ClassName.constData(), record.Name.constData());
     }
 
     bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (GapMs <= 0 || QThread::currentThread() != thread())
+            return Timed(receiver, event);
+        if (FDepth > 0 || !Measuring) {
+            ++FDepth;
+            const bool result = Timed(receiver, event);
+            --FDepth;
+            return result;
+        }
+        // Named before: the event may delete its receiver.
+        TRecord record {0, 0, int(event->type()), receiver->metaObject()->className(), NameOf(receiver).toUtf8()};
+        const qint64 startNs = FClock.nsecsElapsed();
+        ++FDepth;
+        const bool result = Timed(receiver, event);
+        --FDepth;
+        record.StartMs = startNs / 1000000;
+        record.Ms = (FClock.nsecsElapsed() - startNs) / 1e6;
+        FRecords.append(std::move(record));
+        while (FRecords.first().StartMs < FClock.elapsed() - 500)
+            FRecords.removeFirst();
+        return result;
+    }
+
+private:
+    struct TRecord
+    {
+        qint64 StartMs;
+        double Ms;
+        int Type;
+        QByteArray ClassName;
+        QByteArray Name;
+    };
+    QElapsedTimer FClock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+    int FDepth = 0;
+    QList<TRecord> FRecords;
+
+    // An unnamed receiver (a timer) by its owner's class.
+    static QString NameOf(const QObject *receiver)
+    {
+        return !receiver->objectName().isEmpty() || !receiver->parent()
+                   ? receiver->objectName()
+                   : QStringLiteral("of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+    }
+
+    bool Timed(QObject *receiver, QEvent *event)
     {
         // A widget shown through a graphics view is a window of its own that
         // the view draws: not a frame.
@@ -184,10 +279,7 @@ public:
             return QApplication::notify(receiver, event);
         // Named before: the event may delete its receiver (a deferred delete).
         const char *const className = receiver->metaObject()->className();
-        // An unnamed receiver (a timer) by its owner's class.
-        const QString name = !receiver->objectName().isEmpty() || !receiver->parent()
-                                 ? receiver->objectName()
-                                 : QStringLiteral("of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+        const QString name = NameOf(receiver);
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ThreadCpuMs();
@@ -204,15 +296,18 @@ public:
 };
 
 // The user-interface thread's pulse: the longest gap between two ticks of a
-// 10 ms timer since the last Reset.
+// timer (10 ms by default) since the last Reset. A gap is a stall plus up to
+// the interval, by where the stall fell between two ticks: a 1 ms pulse
+// reads a stall to the millisecond, at the cost of a thousand wake-ups a
+// second.
 class Pulse
 {
 public:
-    Pulse()
+    explicit Pulse(int IntervalMs = 10)
     {
         m_clock.start();
         m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(10);
+        m_ticker.setInterval(IntervalMs);
         QObject::connect(&m_ticker, &QTimer::timeout, [this] {
             const qint64 now = m_clock.elapsed();
             if (m_lastTick >= 0)
@@ -229,6 +324,12 @@ public:
         m_longest = 0;
     }
     qint64 Longest() const { return m_longest; }
+    void Start()
+    {
+        Reset();
+        m_ticker.start();
+    }
+    void Stop() { m_ticker.stop(); }
     void OnTick(std::function<void()> onTick) { m_onTick = std::move(onTick); }
 
 private:

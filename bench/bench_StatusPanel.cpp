@@ -5,17 +5,20 @@
 //            and the gauges' first moves;
 //   steady   the panel polls for --seconds (60 by default);
 //   switch   back to the list and the screen opened for another genset.
-// Per phase it reports the longest stall of the user-interface thread (the
-// longest time between two ticks of a 10 ms timer, gauge animations
-// included); for the steady phase also the CPU time of the client per second
-// of wall time, and the panel's share of it: that minus the same measure
-// with the list alone before the screen opened.
+// Per phase it reports the longest stall of the user-interface thread, gauge
+// animations included: the longest time between two ticks of a 10 ms timer,
+// which reads up to 10 ms over a stall, and for the opening and the switch
+// also of a 1 ms timer, which reads the stall itself (not run while the
+// steady CPU is measured: its ticks cost CPU of their own). For the steady
+// phase also the CPU time of the client per second of wall time, and the
+// panel's share of it: that minus the same measure with the list alone
+// before the screen opened.
 //
 // Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
 // in any phase.
 //
 // Run by hand, offscreen and under a virtual display:
-//   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS]
+//   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS] [--gaps MS]
 //   xvfb-run -a bench_StatusPanel
 
 #include "BenchProbes.h"
@@ -125,6 +128,21 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     Wait(3000); // every card has answered
 
     Pulse pulse;
+    Pulse finePulse(1);
+    finePulse.Stop();
+    // With --gaps: each stall of over MS that the fine pulse reads, with the
+    // events in it.
+    qint64 lastTick = 0;
+    const auto startFinePulse = [&] {
+        finePulse.Start();
+        lastTick = App.NowMs();
+    };
+    finePulse.OnTick([&] {
+        const qint64 now = App.NowMs();
+        if (App.GapMs > 0 && now - lastTick > App.GapMs)
+            App.ListEventsSince(lastTick, now - lastTick);
+        lastTick = now;
+    });
     QElapsedTimer wall;
     const auto cpuShare = [&](double CpuBefore) { return 100.0 * (ClientCpuSeconds() - CpuBefore) / (wall.elapsed() / 1000.0); };
 
@@ -137,9 +155,12 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     App.Measuring = true;
     App.Mark("opening");
     pulse.Reset();
+    startFinePulse();
     const TOpened opened = OpenGenset(*window, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
     const qint64 openingStall = pulse.Longest();
+    const qint64 openingFine = finePulse.Longest();
+    finePulse.Stop();
     if (!opened.Online) {
         std::fprintf(stderr, "the panel did not show genset 102\n");
         return 1;
@@ -158,22 +179,27 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
 
     App.Mark("switch");
     pulse.Reset();
+    startFinePulse();
     window->ReturnToGensetList();
     Wait(500);
+    App.Mark("switch: the other genset");
     const TOpened switched = OpenGenset(*window, *fleet, Family(111));
     Wait(4000);
     const qint64 switchStall = pulse.Longest();
+    const qint64 switchFine = finePulse.Longest();
+    finePulse.Stop();
     App.Measuring = false;
+    App.Mark("end");
 
     std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()),
                 LoadAverage().constData());
     std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
-    std::printf("  opening:     longest UI stall %4lld ms\n", openingStall);
+    std::printf("  opening:     longest UI stall %4lld ms (%lld ms by the 1 ms pulse)\n", openingStall, openingFine);
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
                 "(%d polls of genset 102 in all)\n",
                 SteadyS, steadyStall, steady, steady - baseline, polls);
     std::printf("               the window drew %.1f frames a second\n", repaintsPerS);
-    std::printf("  switch:      longest UI stall %4lld ms%s\n", switchStall,
+    std::printf("  switch:      longest UI stall %4lld ms (%lld ms by the 1 ms pulse)%s\n", switchStall, switchFine,
                 switched.Online ? "" : " (the panel did not show genset 111)");
     std::fflush(stdout);
 
@@ -201,6 +227,8 @@ int main(int argc, char **argv)
             baselineS = args[++i].toInt();
         else if (args[i] == "--slow")
             app.SlowMs = args[++i].toInt();
+        else if (args[i] == "--gaps")
+            app.GapMs = args[++i].toInt();
     }
     std::printf("Status panel, %d s steady, %d s of the list alone first\n", steadyS, baselineS);
     return Run(steadyS, baselineS, app);

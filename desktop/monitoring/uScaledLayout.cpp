@@ -79,21 +79,17 @@ bool CollectDirectPaints(const QWidget *Parent, const QPoint &Offset, const QRec
     return true;
 }
 
-// The proxy of the scaled content. It keeps the content drawn in the view's
-// pixels, so that what the content repaints reaches its paint as the exact
-// parts that changed (a needle at one end of the panel and a spinning
-// symbol at the other are two small parts, not the panel between them).
+// The proxy of the scaled content, drawn straight onto the view: the view
+// keeps no copy of the content of its own. Such a copy is a picture as large
+// as the view, and making it costs as much as drawing the content, on top
+// of the memory it takes, every time the screen opens; the content's own
+// repaints are few and small (a needle's step, a spinning symbol's turn).
 // Parts that hold only widgets that paint themselves (a needle's move, a
 // spinning symbol, a pulsing icon) are painted here, over the content's
 // background; the others are rendered as usual, all in one go.
 class TScaledProxy : public QGraphicsProxyWidget
 {
 public:
-    // The first paint goes straight onto the view, and the copy of the
-    // content the view keeps from then on is made in the next pass: making
-    // a picture as large as the view costs about as much as drawing the
-    // content, and the first paint comes with all else a screen showing
-    // for the first time does.
     TScaledProxy() { setCacheMode(QGraphicsItem::NoCache); }
 
     void paint(QPainter *Painter, const QStyleOptionGraphicsItem *Option, QWidget *Widget) override
@@ -102,10 +98,6 @@ public:
         QWidget *content = widget();
         if (!content || !content->isVisible())
             return;
-        if (cacheMode() == QGraphicsItem::NoCache && !FCacheQueued) {
-            FCacheQueued = true;
-            QTimer::singleShot(0, this, [this] { setCacheMode(QGraphicsItem::DeviceCoordinateCache); });
-        }
         // A pixel around, as around each part: mapped back from the view's
         // pixels, the exposed rectangle can stop a pixel short of the
         // last column and row the view repaints, which would stay empty.
@@ -128,10 +120,9 @@ public:
 private:
     // Beyond this many parts, rendering them all at once is cheaper.
     static constexpr int MaxParts = 8;
-    bool FCacheQueued = false;
 
-    // The parts of Exposed that changed: the cache being drawn clips the
-    // painter to them. A pixel is added around each, since the clip is
+    // The parts of Exposed that changed: the view clips the painter to
+    // them. A pixel is added around each, since the clip is
     // mapped back to the content's coordinates.
     static QRegion Parts(const QPainter &Painter, const QRect &Exposed)
     {

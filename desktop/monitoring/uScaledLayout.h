@@ -43,9 +43,8 @@ public:
     // Where a point of a widget inside the content lies on the screen.
     QPoint MapToGlobal(const QWidget *Inner, const QPoint &At) const;
     // After a change that repaints most of the content (another page
-    // shown): while scaled, all of it is drawn again at once, straight into
-    // the view's copy of it, instead of the changed part being drawn into a
-    // picture of its own as large and then copied.
+    // shown): while scaled, all of it is drawn again at once, in the view's
+    // next paint, instead of its changed parts reaching the view one by one.
     void RedrawWhole();
     // Has each widget of Part that paints itself (IDirectPaint) and would
     // show with it make ahead what its first paint at the content's scale

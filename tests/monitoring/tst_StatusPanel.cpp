@@ -1478,13 +1478,6 @@ private:
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < PANEL_DESIGN_SIZE.width());
-        if (auto *proxy = panel->findChild<QGraphicsView *>("viewScaled"); proxy && panel->ScaledLayout1()->IsScaled()) {
-            const QList<QGraphicsItem *> items = proxy->scene()->items();
-            QVERIFY(!items.isEmpty());
-            // The view keeps its copy of the content from the pass after
-            // its first paint on.
-            QTRY_COMPARE(items.first()->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
-        }
         QVERIFY(InContent<QWidget>("imgEngineWorking"));
         InContent<QWidget>("imgEngineWorking")->show();
         Animations.Frames(3);
