@@ -1,8 +1,10 @@
 #include "uShapes.h"
 
+#include "uGaugePicture.h"
 #include "uStandWidgets.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QHash>
@@ -16,6 +18,8 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -36,6 +40,40 @@ QSvgRenderer *SharedSvgRenderer(const QString &ResourcePath)
     if (!renderer)
         renderer = new QSvgRenderer(ResourcePath, QCoreApplication::instance());
     return renderer;
+}
+
+// Pictures of shapes rendered for one look and size, shared by every widget
+// that shows the same: the cards of a list show the same few pictures and
+// lamps over and over. Bounded by their size in KiB.
+QImage SharedPicture(const QString &Key, const std::function<QImage()> &Render)
+{
+    static QCache<QString, QImage> pictures(8 * 1024);
+    if (const QImage *found = pictures.object(Key))
+        return *found;
+    const QImage picture = Render();
+    pictures.insert(Key, new QImage(picture), std::max<qsizetype>(1, picture.sizeInBytes() / 1024));
+    return picture;
+}
+
+// Draws Picture over Target pixel for pixel, its corner on the device's
+// pixel grid, for a painter of Device pixels per unit (DeviceScale, not
+// empty). A picture drawn resampled costs about as much as drawing the
+// shape itself, and the raster engine hands a resampled fill of more than a
+// few dozen rows to its worker threads, whose waking costs more again.
+void DrawPixelForPixel(QPainter &Painter, const QRectF &Target, const QImage &Picture, const QSizeF &Device)
+{
+    const QTransform device = Painter.deviceTransform();
+    const QPointF corner = device.map(Target.topLeft());
+    const QPointF at = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    Painter.save();
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    Painter.drawImage(QRectF(at, QSizeF(Picture.width() / Device.width(), Picture.height() / Device.height())), Picture);
+    Painter.restore();
+}
+
+QString ColourKey(const std::optional<QColor> &Color)
+{
+    return Color ? QString::number(Color->rgba(), 16) : QStringLiteral("-");
 }
 
 // The opacity of a widget dimmed without a graphics effect.
@@ -272,6 +310,36 @@ void TShapeCircle::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(width(), height());
     const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
+    const QSizeF device = DeviceScale(painter);
+    if (device.isEmpty() || side <= 0) {
+        PaintLamp(painter, circle);
+        return;
+    }
+    // A lamp of one colour and size looks the same on every card: drawn
+    // once, then copied.
+    const QSize pixels(std::max(1, int(std::lround(side * device.width()))),
+                       std::max(1, int(std::lround(side * device.height()))));
+    const QString key = QStringLiteral("lamp|%1|%2|%3|%4x%5")
+                            .arg(ColourKey(FFill))
+                            .arg(FSoftEdge)
+                            .arg(side)
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    const QImage picture = SharedPicture(key, [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter inner(&image);
+        inner.setRenderHint(QPainter::Antialiasing);
+        inner.scale(pixels.width() / side, pixels.height() / side);
+        PaintLamp(inner, QRectF(0, 0, side, side));
+        return image;
+    });
+    DrawPixelForPixel(painter, circle, picture, device);
+}
+
+void TShapeCircle::PaintLamp(QPainter &painter, const QRectF &circle) const
+{
+    const double side = circle.width();
     // A little light towards the top left gives the round look of a lamp.
     QRadialGradient shade(circle.center() - QPointF(side / 5, side / 5), side * 0.75);
     shade.setColorAt(0, FFill.lighter(135));
@@ -365,7 +433,9 @@ void TShapeImage::PaintTo(QPainter &painter) const
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (FTint || FGlow)
+    // An SVG is drawn from a picture rendered once as well: rendering it,
+    // its texts shaped and all, on every paint cost most of a card's paint.
+    if (FTint || FGlow || FSvg)
         PaintWithEffects(painter, target);
     else
         PaintPicture(painter, target);
@@ -393,10 +463,17 @@ QImage Tinted(QImage Picture, const QColor &Color)
 
 void TShapeImage::PaintWithEffects(QPainter &Painter, const QRectF &Target) const
 {
-    // The picture in an image of its own, at the resolution it is shown at.
-    const QTransform &world = Painter.worldTransform();
-    const qreal scale = std::max<qreal>(1.0, std::max(std::abs(world.m11()), std::abs(world.m22()))) *
-                        (Painter.device() ? Painter.device()->devicePixelRatio() : 1.0);
+    // The picture in an image of its own, at the resolution it is shown at:
+    // copied pixel for pixel where the painter only scales, else drawn
+    // from a copy at least as fine as the device.
+    const QSizeF device = DeviceScale(Painter);
+    QSizeF scale = device;
+    if (device.isEmpty()) {
+        const QTransform &world = Painter.worldTransform();
+        const qreal finest = std::max<qreal>(1.0, std::max(std::abs(world.m11()), std::abs(world.m22()))) *
+                             (Painter.device() ? Painter.device()->devicePixelRatio() : 1.0);
+        scale = QSizeF(finest, finest);
+    }
     const TEffectsPicture &effects = EffectsPicture(Target.size(), scale);
     if (!effects.Halo.isNull()) {
         Painter.save();
@@ -404,10 +481,13 @@ void TShapeImage::PaintWithEffects(QPainter &Painter, const QRectF &Target) cons
         Painter.drawImage(Target.adjusted(-FGlowRadius, -FGlowRadius, FGlowRadius, FGlowRadius), effects.Halo);
         Painter.restore();
     }
-    Painter.drawImage(Target, effects.Picture);
+    if (device.isEmpty())
+        Painter.drawImage(Target, effects.Picture);
+    else
+        DrawPixelForPixel(Painter, Target, effects.Picture, device);
 }
 
-const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Size, qreal Scale) const
+const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Size, const QSizeF &Scale) const
 {
     // Kept until the picture, its size or an effect changes: a spinning
     // symbol over the genset repaints the picture under it on every frame,
@@ -415,24 +495,37 @@ const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Si
     TEffectsPicture &cached = FEffectsPicture;
     if (!cached.Picture.isNull() && cached.Size == Size && cached.Scale == Scale)
         return cached;
-    QImage picture((Size * Scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(Scale);
-    picture.fill(Qt::transparent);
-    {
+    // And shared by every image that shows the same picture alike.
+    const QSize pixels(std::max(1, int(std::lround(Size.width() * Scale.width()))),
+                       std::max(1, int(std::lround(Size.height() * Scale.height()))));
+    const QString key = QStringLiteral("image|%1|%2x%3|%4x%5|%6")
+                            .arg(FSource)
+                            .arg(Size.width())
+                            .arg(Size.height())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ColourKey(FTint));
+    const QImage drawn = SharedPicture(key + QStringLiteral("|drawn"), [&] {
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
         QPainter inner(&picture);
         inner.setRenderHint(QPainter::Antialiasing);
         inner.setRenderHint(QPainter::SmoothPixmapTransform);
+        inner.scale(pixels.width() / Size.width(), pixels.height() / Size.height());
         PaintPicture(inner, QRectF(QPointF(0, 0), Size));
-    }
+        return picture;
+    });
+    cached.Picture = FTint ? SharedPicture(key, [&] { return Tinted(drawn, *FTint); }) : drawn;
     cached.Halo = QImage();
     if (FGlow && FGlowRadius > 0) {
         // A halo: the picture in the glow's colour, blurred by shrinking it
         // and drawing it back larger.
-        const QImage halo = Tinted(picture, *FGlow);
-        const QSize small = (halo.size() / 4).expandedTo(QSize(1, 1));
-        cached.Halo = halo.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        cached.Halo = SharedPicture(key + QStringLiteral("|halo|") + ColourKey(FGlow), [&] {
+            const QImage halo = Tinted(drawn, *FGlow);
+            return halo.scaled((halo.size() / 4).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+        });
     }
-    cached.Picture = FTint ? Tinted(picture, *FTint) : picture;
     cached.Size = Size;
     cached.Scale = Scale;
     return cached;

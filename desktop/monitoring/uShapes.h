@@ -102,6 +102,8 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
+    void PaintLamp(QPainter &Painter, const QRectF &Circle) const;
+
     QColor FFill;
     double FSoftEdge = 0;
 };
@@ -146,12 +148,12 @@ private:
         QImage Picture;
         QImage Halo;
         QSizeF Size;
-        qreal Scale = 0;
+        QSizeF Scale;
     };
 
     void PaintPicture(QPainter &Painter, const QRectF &Target) const;
     void PaintWithEffects(QPainter &Painter, const QRectF &Target) const;
-    const TEffectsPicture &EffectsPicture(const QSizeF &Size, qreal Scale) const;
+    const TEffectsPicture &EffectsPicture(const QSizeF &Size, const QSizeF &Scale) const;
 
     QString FSource;
     QSvgRenderer *FSvg = nullptr; // shared by every image of the same picture

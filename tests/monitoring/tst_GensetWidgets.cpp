@@ -16,6 +16,7 @@
 #include <QGraphicsEffect>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,6 +59,46 @@ void ClickHalf(QWidget *Half)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(Half, centre));
 }
 
+// The shape as its paint draws it onto the window (from a picture of it
+// made once, copied pixel for pixel), or drawn afresh: under a turn too
+// small to move a pixel, which no picture is copied for.
+QImage DrawnShape(QWidget &Shape, bool Afresh)
+{
+    QImage image(Shape.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    if (Afresh)
+        painter.rotate(0.0001);
+    Shape.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// How much of each colour a picture holds, over all its pixels.
+struct Ink
+{
+    double Red = 0, Green = 0, Blue = 0;
+};
+
+Ink InkOf(const QImage &Picture)
+{
+    Ink ink;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x) {
+            const QRgb pixel = Picture.pixel(x, y);
+            ink.Red += qRed(pixel);
+            ink.Green += qGreen(pixel);
+            ink.Blue += qBlue(pixel);
+        }
+    return ink;
+}
+
+// Within Share of each other, or both about none.
+bool Near(double A, double B, double Share)
+{
+    return std::abs(A - B) <= Share * std::max({A, B, 255.0});
+}
+
 QString Trimmed(const TSegmentGauge *Gauge)
 {
     return Gauge->Text().trimmed();
@@ -77,6 +118,9 @@ private slots:
     void segmentText();
     void segmentPicturesLookAsDrawnSegments_data();
     void segmentPicturesLookAsDrawnSegments();
+    void shapePicturesLookAsDrawnShapes_data();
+    void shapePicturesLookAsDrawnShapes();
+    void sharedShapePicturesKeepEachLook();
 
     void ledStates_data();
     void ledStates();
@@ -231,6 +275,77 @@ void tst_GensetWidgets::segmentPicturesLookAsDrawnSegments()
             }
         QVERIFY2(worst <= 48, qPrintable(QStringLiteral("value %1: a pixel differs by %2").arg(value).arg(worst)));
     }
+}
+
+void tst_GensetWidgets::shapePicturesLookAsDrawnShapes_data()
+{
+    QTest::addColumn<QString>("source"); // empty: a lamp
+    QTest::addColumn<QColor>("colour");  // the lamp's fill, or the picture's tint
+    QTest::addColumn<double>("softEdge");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("lamp") << QString() << QColor(Qt::green) << 0.0 << QSize(32, 24);
+    QTest::newRow("lamp with a soft edge") << QString() << QColor(Qt::red) << 3.0 << QSize(41, 41);
+    QTest::newRow("picture") << ":/images/motor_start.svg" << QColor() << 0.0 << QSize(48, 40);
+    QTest::newRow("tinted picture, odd size") << ":/images/switch_open.svg" << QColor(Qt::yellow) << 0.0
+                                              << QSize(37, 29);
+}
+
+void tst_GensetWidgets::shapePicturesLookAsDrawnShapes()
+{
+    QFETCH(QString, source);
+    QFETCH(QColor, colour);
+    QFETCH(double, softEdge);
+    QFETCH(QSize, size);
+    std::unique_ptr<QWidget> shape;
+    if (source.isEmpty()) {
+        auto lamp = std::make_unique<TShapeCircle>();
+        lamp->setFill(colour);
+        lamp->setSoftEdge(softEdge);
+        shape = std::move(lamp);
+    } else {
+        auto image = std::make_unique<TShapeImage>();
+        image->setSource(source);
+        if (colour.isValid())
+            image->setTint(colour);
+        shape = std::move(image);
+    }
+    shape->resize(size);
+    const QImage copied = DrawnShape(*shape, false);
+    QCOMPARE(DrawnShape(*shape, false), copied); // from the picture the first paint made
+    const QImage afresh = DrawnShape(*shape, true);
+    // Copied to the pixel grid instead of resampled, up to half a pixel
+    // away: the same ink of each colour, where edges may fall otherwise.
+    const Ink a = InkOf(copied), b = InkOf(afresh);
+    QVERIFY(a.Red + a.Green + a.Blue > 0);
+    QVERIFY2(Near(a.Red, b.Red, 0.05) && Near(a.Green, b.Green, 0.05) && Near(a.Blue, b.Blue, 0.05),
+             qPrintable(QStringLiteral("ink %1/%2/%3 against %4/%5/%6")
+                            .arg(a.Red).arg(a.Green).arg(a.Blue).arg(b.Red).arg(b.Green).arg(b.Blue)));
+}
+
+void tst_GensetWidgets::sharedShapePicturesKeepEachLook()
+{
+    // Lamps and pictures of one size side by side, each its own colour, and
+    // one that changes colour: none shows another's look.
+    const QSize size(30, 30);
+    TShapeCircle red, green;
+    red.setFill(Qt::red);
+    green.setFill(Qt::green);
+    TShapeImage plain, tinted;
+    plain.setSource(":/images/motor_stop.svg");
+    tinted.setSource(":/images/motor_stop.svg");
+    tinted.setTint(QColor(Qt::blue));
+    for (QWidget *shape : std::initializer_list<QWidget *>{&red, &green, &plain, &tinted})
+        shape->resize(size);
+    const auto centre = [&](QWidget &Shape) { return QColor(DrawnShape(Shape, false).pixel(15, 15)); };
+    QVERIFY(centre(red).red() > 200 && centre(red).green() < 60);
+    QVERIFY(centre(green).green() > 200 && centre(green).red() < 60);
+    green.setFill(Qt::red);
+    QVERIFY(centre(green).red() > 200 && centre(green).green() < 60);
+    QCOMPARE(DrawnShape(green, false), DrawnShape(red, false));
+    const QImage tintedLook = DrawnShape(tinted, false);
+    QVERIFY(tintedLook != DrawnShape(plain, false));
+    tinted.setTint(std::nullopt);
+    QCOMPARE(DrawnShape(tinted, false), DrawnShape(plain, false));
 }
 
 void tst_GensetWidgets::ledStates_data()
