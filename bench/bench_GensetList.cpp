@@ -47,6 +47,7 @@
 #include "Status.Icon.OneLabelBelow.h"
 #include "uDesktopLogin.h"
 #include "uDesktopScreens.h"
+#include "uEventDispatcher.h"
 #include "uMessageNotifier.h"
 #include "uProgram.h"
 #include "ufrmLogin.h"
@@ -356,6 +357,7 @@ int main(int argc, char **argv)
                        argv + argc;
     if (!child && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseQtEventDispatcher(); // as the program does at start-up
     TimedApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     Options options;

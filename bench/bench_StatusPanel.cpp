@@ -29,6 +29,7 @@
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
 #include "uAnimationClock.h"
+#include "uEventDispatcher.h"
 #include "uDesktopScreens.h"
 #include "uMessageNotifier.h"
 #include "ufrmMain.h"
@@ -215,6 +216,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseQtEventDispatcher(); // as the program does at start-up
     TimedApplication app(argc, argv);
     InstallAnimationClock(); // as the program does at start-up
     const QStringList args = app.arguments().mid(1);

@@ -4,6 +4,7 @@
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.FrameStand.h"
 #include "uAnimationClock.h"
+#include "uEventDispatcher.h"
 #include "uAppSettings.h"
 #include "uFrameStand.h"
 #include "uGuardedCall.h"
@@ -71,6 +72,7 @@ void DestroyProgramModules()
 
 int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
 {
+    UseQtEventDispatcher();
     TCalvorApplication app(argc, argv);
     InstallAnimationClock();
     QApplication::setApplicationDisplayName(QStringLiteral("CalvorDesktop"));
