@@ -13,6 +13,7 @@
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
+#include "uPageStack.h"
 #include "uPlatform.h"
 #include "uRectShadowEffect.h"
 #include "uShellIcons.h"
@@ -35,7 +36,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -406,7 +406,7 @@ QWidget *TfrmMain::NewPage(const QString &name)
     page->setObjectName(name);
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    FTabControl1->addWidget(page);
+    FTabControl1->AddPage(page);
     return page;
 }
 
@@ -417,7 +417,7 @@ void TfrmMain::BuildPages()
     FlytBody->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(FlytBody);
     layout->setContentsMargins(0, 0, 0, 0);
-    FTabControl1 = new QStackedWidget(FlytBody);
+    FTabControl1 = new TPageStack(FlytBody);
     FTabControl1->setObjectName("TabControl1");
     layout->addWidget(FTabControl1);
     FtabitemDashBoard = NewPage("tabitemDashBoard");
@@ -426,7 +426,7 @@ void TfrmMain::BuildPages()
     FtabitemUsersList = NewPage("tabitemUsersList");
     FtabitemUsersDetails = NewPage("tabitemUsersDetails");
     CreateScreens();
-    connect(FTabControl1, &QStackedWidget::currentChanged, this, [this] { PageChanged(); });
+    connect(FTabControl1, &TPageStack::CurrentChanged, this, [this] { PageChanged(); });
 }
 
 void TfrmMain::CreateScreens()
@@ -464,7 +464,7 @@ void TfrmMain::CreateScreens()
 
 TMainPage TfrmMain::CurrentPage() const
 {
-    QWidget *page = FTabControl1->currentWidget();
+    QWidget *page = FTabControl1->CurrentPage();
     if (page == FtabitemMyGensets)
         return TMainPage::Gensets;
     if (page == FtabitemParameterization)
@@ -479,7 +479,7 @@ TMainPage TfrmMain::CurrentPage() const
 void TfrmMain::SelectPage(QWidget *page)
 {
     // A change runs the page-change rule at once, before the caller's Init.
-    FTabControl1->setCurrentWidget(page);
+    FTabControl1->SetCurrentPage(page);
 }
 
 void TfrmMain::PageChanged()

@@ -18,10 +18,10 @@
 
 class QButtonGroup;
 class QLabel;
-class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TBusyRequest;
+class TPageStack;
 class TVeskksLoadingIndicator;
 
 // The round picture of the user.
@@ -157,7 +157,7 @@ private:
     QToolButton *FButton1 = nullptr;
     QToolButton *Fbtn04Exit = nullptr;
     QWidget *FlytBody = nullptr;
-    QStackedWidget *FTabControl1 = nullptr;
+    TPageStack *FTabControl1 = nullptr;
     QWidget *FtabitemDashBoard = nullptr;
     QWidget *FtabitemMyGensets = nullptr;
     QWidget *FtabitemParameterization = nullptr;

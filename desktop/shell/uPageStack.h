@@ -1,0 +1,41 @@
+#pragma once
+// The main window's pages: one shows at a time, over the whole stack; the
+// stack's size hints are those of its largest page, as a QStackedWidget's.
+//
+//   auto *pages = new TPageStack(parent);
+//   pages->AddPage(list);
+//   pages->SetCurrentPage(list); // CurrentChanged follows
+//
+// A QStackedWidget turns updates off and on again around a change of page,
+// and each turn walks every widget of every page: with a list of cards and a
+// genset's parameters behind the others, two walks over thousands of widgets
+// for every change. Here only the two pages that change are touched.
+
+#include <QList>
+#include <QWidget>
+
+class QStackedLayout;
+
+class TPageStack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TPageStack(QWidget *Parent = nullptr);
+
+    // Adds a page, hidden; the first one added shows.
+    void AddPage(QWidget *Page);
+    QWidget *CurrentPage() const { return FCurrent; }
+    // Shows Page instead of the page shown now; the keyboard focus, if it
+    // was on the page that goes, moves onto the new one.
+    void SetCurrentPage(QWidget *Page);
+
+signals:
+    void CurrentChanged(QWidget *Page);
+
+private:
+    void MoveFocusOnto(QWidget *Page, QWidget *FormerFocus);
+
+    QStackedLayout *FLayout = nullptr;
+    QWidget *FCurrent = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "uPageStack.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A page with a line edit that takes the keyboard, of the given size hint.
+QWidget *NewPage(const QString &Name, QSize Hint)
+{
+    auto *page = new QWidget;
+    page->setObjectName(Name);
+    auto *layout = new QVBoxLayout(page);
+    auto *edit = new QLineEdit(page);
+    edit->setObjectName(Name + QStringLiteral("Edit"));
+    edit->setMinimumSize(Hint);
+    layout->addWidget(edit);
+    return page;
+}
+
+} // namespace
+
+class tst_PageStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onePageShowsAtATime()
+    {
+        QWidget window;
+        auto *stack = new TPageStack(&window);
+        QWidget *first = NewPage("first", QSize(50, 20));
+        QWidget *second = NewPage("second", QSize(300, 200));
+        QWidget *third = NewPage("third", QSize(80, 40));
+        for (QWidget *page : {first, second, third})
+            stack->AddPage(page);
+        window.resize(500, 400);
+        stack->setGeometry(0, 0, 500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(stack->CurrentPage(), first);
+        QVERIFY(first->isVisible() && !second->isVisible() && !third->isVisible());
+        // As large as the largest page, hidden ones included.
+        QVERIFY(stack->sizeHint().width() >= 300 && stack->sizeHint().height() >= 200);
+
+        QSignalSpy changed(stack, &TPageStack::CurrentChanged);
+        stack->SetCurrentPage(third);
+        QCOMPARE(stack->CurrentPage(), third);
+        QVERIFY(!first->isVisible() && !second->isVisible() && third->isVisible());
+        QCOMPARE(third->geometry(), stack->rect());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().value<QWidget *>(), third);
+
+        // The page shown already, or one that is not the stack's: nothing.
+        stack->SetCurrentPage(third);
+        QWidget stranger;
+        stack->SetCurrentPage(&stranger);
+        stack->SetCurrentPage(nullptr);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(stack->CurrentPage(), third);
+
+        // A page shown after the stack changed size takes the new size.
+        stack->setGeometry(0, 0, 420, 330);
+        stack->SetCurrentPage(second);
+        QTRY_COMPARE(second->geometry(), stack->rect());
+    }
+
+    void theFocusFollowsOntoTheNewPage()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *outside = new QLineEdit(&window);
+        outside->setObjectName("outside");
+        auto *stack = new TPageStack(&window);
+        layout->addWidget(outside);
+        layout->addWidget(stack);
+        QWidget *first = NewPage("first", QSize(50, 20));
+        QWidget *second = NewPage("second", QSize(50, 20));
+        stack->AddPage(first);
+        stack->AddPage(second);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+
+        // On the page that goes: onto the new page's first widget.
+        first->findChild<QLineEdit *>()->setFocus();
+        QTRY_VERIFY(first->findChild<QLineEdit *>()->hasFocus());
+        stack->SetCurrentPage(second);
+        QTRY_VERIFY(second->findChild<QLineEdit *>()->hasFocus());
+
+        // Elsewhere: it stays where it is.
+        outside->setFocus();
+        QTRY_VERIFY(outside->hasFocus());
+        stack->SetCurrentPage(first);
+        QVERIFY(outside->hasFocus());
+    }
+};
+
+QTEST_MAIN(tst_PageStack)
+#include "tst_PageStack.moc"
