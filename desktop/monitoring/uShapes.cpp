@@ -498,14 +498,14 @@ const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Si
     // And shared by every image that shows the same picture alike.
     const QSize pixels(std::max(1, int(std::lround(Size.width() * Scale.width()))),
                        std::max(1, int(std::lround(Size.height() * Scale.height()))));
-    const QString key = QStringLiteral("image|%1|%2x%3|%4x%5|%6")
+    // The picture as drawn, one for every tint and halo of it.
+    const QString key = QStringLiteral("image|%1|%2x%3|%4x%5")
                             .arg(FSource)
                             .arg(Size.width())
                             .arg(Size.height())
                             .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(ColourKey(FTint));
-    const QImage drawn = SharedPicture(key + QStringLiteral("|drawn"), [&] {
+                            .arg(pixels.height());
+    const QImage drawn = SharedPicture(key, [&] {
         QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter inner(&picture);
@@ -515,7 +515,9 @@ const TShapeImage::TEffectsPicture &TShapeImage::EffectsPicture(const QSizeF &Si
         PaintPicture(inner, QRectF(QPointF(0, 0), Size));
         return picture;
     });
-    cached.Picture = FTint ? SharedPicture(key, [&] { return Tinted(drawn, *FTint); }) : drawn;
+    cached.Picture =
+        FTint ? SharedPicture(key + QStringLiteral("|tint|") + ColourKey(FTint), [&] { return Tinted(drawn, *FTint); })
+              : drawn;
     cached.Halo = QImage();
     if (FGlow && FGlowRadius > 0) {
         // A halo: the picture in the glow's colour, blurred by shrinking it
