@@ -13,6 +13,11 @@ enum class TTheme {
     Blue, // the login host, the login and new-account forms, the settings box
 };
 
+// Set to true on a part placed on a themed window that paints its own look
+// and is moved on and off the window: the window then gives it no copy of
+// the theme, which every move would have it parse again.
+inline constexpr char KeepsOwnLookProperty[] = "keepsOwnLook";
+
 // ":/styles/dark.qss" or ":/styles/blue.qss".
 QString ThemeResourcePath(TTheme theme);
 // The theme's style sheet; empty when the resource is missing.

@@ -269,7 +269,7 @@ void TfrmMain::childEvent(QChildEvent *event)
     // a part that set a sheet of its own after it was added gets the theme
     // back in front of it when it is polished.
     auto *part = qobject_cast<QWidget *>(event->child());
-    if (!FThemesNewParts || !part || part == FrctnglBackGround)
+    if (!FThemesNewParts || !part || part == FrctnglBackGround || part->property(KeepsOwnLookProperty).toBool())
         return;
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
         ThemePart(part);

@@ -1,5 +1,7 @@
 #include "vesk.ksLoadingIndicator.h"
 
+#include "uThemes.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -75,6 +77,7 @@ TVeskksLoadingIndicatorObject::TVeskksLoadingIndicatorObject(QWidget *parent)
     , FTimer(new QTimer(this))
 {
     setObjectName("FIndicator");
+    setProperty(KeepsOwnLookProperty, true);
     setFixedSize(BoxSize, BoxSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setVisible(false);
@@ -82,8 +85,8 @@ TVeskksLoadingIndicatorObject::TVeskksLoadingIndicatorObject(QWidget *parent)
     // The caption keeps its own look whatever theme the form wears.
     FLabel->setObjectName("FLabel");
     FLabel->setAlignment(Qt::AlignCenter);
-    FLabel->setStyleSheet(
-        "QLabel { color: #FFFFFF; font-size: 14px; background: transparent; border: none; }");
+    FLabel->setStyleSheet("QLabel { font-family: \"Segoe UI\", \"Noto Sans\", \"DejaVu Sans\"; color: #FFFFFF; "
+                          "font-size: 14px; background: transparent; border: none; }");
 
     FTimer->setObjectName("FTimer");
     FTimer->setInterval(TimerIntervalMs);
@@ -130,6 +133,7 @@ TVeskksLoadingIndicatorVeil::TVeskksLoadingIndicatorVeil(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("FModalBackground");
+    setProperty(KeepsOwnLookProperty, true);
     setAttribute(Qt::WA_NoSystemBackground);
     setVisible(false);
     SetModal(false);
@@ -291,8 +295,11 @@ void TVeskksLoadingIndicator::Park()
         return;
     if (!FParked || FParked->parentWidget() != FForm) {
         delete FParked.data();
-        FParked = new QWidget(FForm);
+        FParked = new QWidget;
         FParked->setObjectName("ksLoadingIndicatorParked");
+        // The box and the veil keep one look wherever they wait.
+        FParked->setProperty(KeepsOwnLookProperty, true);
+        FParked->setParent(FForm);
         FParked->hide();
     }
     for (QWidget *part : {static_cast<QWidget *>(FModalBackground.data()), static_cast<QWidget *>(FIndicator.data())})

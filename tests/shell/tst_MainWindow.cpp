@@ -8,6 +8,7 @@
 #include "Frame.Base.Header.h"
 #include "uDesktopScreens.h"
 #include "uElidedLabel.h"
+#include "uThemes.h"
 #include "ufrmMain.Rules.h"
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -628,6 +631,36 @@ private slots:
         QTRY_VERIFY(!window);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll"}));
         QVERIFY(fx.shown.isEmpty());
+    }
+
+    // The window gives what is placed on it later its theme, but not the
+    // busy overlay, which paints its own look and moves on and off the
+    // window at every wait (a copy of the theme would be parsed again at
+    // each move); the overlay still looks as it does on any form.
+    void theBusyOverlayOnTheWindowKeepsItsOwnLook()
+    {
+        SignInLocal(kOwner);
+        std::unique_ptr<TfrmMain> window(Open(RecordingConfig()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *part = new QWidget(window.get());
+        QVERIFY(part->styleSheet().startsWith(ThemeStyleSheet(TTheme::Dark)));
+
+        auto *screen = new QWidget(window.get());
+        TVeskksLoadingIndicator overlay(screen);
+        for (int wait = 0; wait < 2; ++wait) {
+            overlay.ShowLoading();
+            QCOMPARE(overlay.Indicator()->parentWidget(), window.get());
+            QVERIFY(overlay.Indicator()->isVisible());
+            QVERIFY(overlay.Indicator()->styleSheet().isEmpty());
+            QVERIFY(overlay.ModalBackground()->styleSheet().isEmpty());
+            auto *caption = overlay.Indicator()->findChild<QLabel *>("FLabel");
+            QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+            QCOMPARE(caption->font().pixelSize(), 14);
+            QCOMPARE(caption->font().families(), window->font().families());
+            overlay.HideLoading();
+            QVERIFY(overlay.Indicator()->parentWidget() != window.get());
+            QVERIFY(overlay.Indicator()->styleSheet().isEmpty());
+        }
     }
 
     void exitShowsTheOverlayAndCloses()
