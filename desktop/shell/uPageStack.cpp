@@ -1,6 +1,67 @@
 #include "uPageStack.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStackedLayout>
+
+namespace {
+
+// Holds a window's next repaint until the timers due now have run. Qt
+// paints a window at the start of the next pass of the event loop, before
+// that pass's timers and input: after a change of page that pass would
+// hold the change (the pages' show and hide walks) and the new page's first
+// paint at once, each several milliseconds on a page of many widgets.
+// Here the paint comes in that pass's timers, after those due before it.
+class TRepaintAfterTimers : public QObject
+{
+public:
+    static void Arm(QWidget *Window)
+    {
+        if (!Window || Window->findChild<QObject *>(Name(), Qt::FindDirectChildrenOnly))
+            return;
+        new TRepaintAfterTimers(Window);
+    }
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched != FWindow || Event->type() != QEvent::UpdateRequest)
+            return false;
+        FHeld = true;
+        return true;
+    }
+
+private:
+    // No meta object of its own: it is found by its name.
+    static QString Name() { return QStringLiteral("repaintAfterTimers"); }
+
+    explicit TRepaintAfterTimers(QWidget *Window) : QObject(Window), FWindow(Window)
+    {
+        setObjectName(Name());
+        Window->installEventFilter(this);
+        // A timer of its own: a zero single shot would come as a posted
+        // call, in the same pass as the paint.
+        startTimer(0);
+    }
+
+    void timerEvent(QTimerEvent *) override { Release(); }
+
+    void Release()
+    {
+        FWindow->removeEventFilter(this);
+        // A held request leaves the window waiting for it: no other comes
+        // until it is delivered.
+        if (FHeld) {
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(FWindow, &request);
+        }
+        delete this;
+    }
+
+    QWidget *FWindow;
+    bool FHeld = false;
+};
+
+} // namespace
 
 TPageStack::TPageStack(QWidget *Parent) : QWidget(Parent)
 {
@@ -40,6 +101,7 @@ void TPageStack::SetCurrentPage(QWidget *Page)
     }
     if (focusOnFormer)
         MoveFocusOnto(Page, focus);
+    TRepaintAfterTimers::Arm(window());
     emit CurrentChanged(Page);
 }
 

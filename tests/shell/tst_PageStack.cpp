@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,6 +20,20 @@ QWidget *NewPage(const QString &Name, QSize Hint)
     layout->addWidget(edit);
     return page;
 }
+
+// Counts the paints a widget receives.
+class TPaintCount : public QObject
+{
+public:
+    explicit TPaintCount(QWidget *Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -65,6 +80,46 @@ private slots:
         stack->setGeometry(0, 0, 420, 330);
         stack->SetCurrentPage(second);
         QTRY_COMPARE(second->geometry(), stack->rect());
+    }
+
+    // The new page's first paint waits for the timers due when the page
+    // changed, instead of coming before them in the same pass of the event
+    // loop as the change; afterwards the window repaints as usual.
+    void theNewPagePaintsAfterTheTimersDue()
+    {
+        QWidget window;
+        auto *stack = new TPageStack(&window);
+        QWidget *first = NewPage("first", QSize(50, 20));
+        QWidget *second = NewPage("second", QSize(50, 20));
+        stack->AddPage(first);
+        stack->AddPage(second);
+        window.resize(300, 200);
+        stack->setGeometry(0, 0, 300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TPaintCount paints(second);
+
+        int paintsWhenTheTimerRan = -1;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setInterval(0);
+        connect(&due, &QTimer::timeout, this, [&] { paintsWhenTheTimerRan = paints.Count; });
+        due.start();
+        stack->SetCurrentPage(second);
+        QTRY_VERIFY(paints.Count > 0);
+        QCOMPARE(paintsWhenTheTimerRan, 0);
+
+        const int before = paints.Count;
+        second->update();
+        QTRY_VERIFY(paints.Count > before);
+
+        // Back and forth before the loop runs: one paint, of the page shown.
+        TPaintCount firstPaints(first);
+        stack->SetCurrentPage(first);
+        stack->SetCurrentPage(second);
+        const int shown = paints.Count;
+        QTRY_VERIFY(paints.Count > shown);
+        QCOMPARE(firstPaints.Count, 0);
     }
 
     void theFocusFollowsOntoTheNewPage()
