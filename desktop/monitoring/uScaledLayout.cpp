@@ -1,6 +1,7 @@
 #include "uScaledLayout.h"
 
 #include "uDirectPaint.h"
+#include "uEventLoopPass.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -267,6 +268,10 @@ void TScaledLayout::PaintNextAhead()
     // While hidden the scale may still change: the rest waits for the show.
     if (!isVisible())
         return;
+    if (!TakeEventLoopPass()) { // another job had this pass
+        FAheadTimer->start();
+        return;
+    }
     while (!FAhead.isEmpty()) {
         const QPointer<QWidget> widget = FAhead.takeFirst();
         if (!widget || widget->size().isEmpty())

@@ -3,6 +3,7 @@
 #include "Frame.Params.Group.Base.h"
 #include "Frame.Params.KeyValue.Base.h"
 #include "Frame.Params.Reg.Factory.h"
+#include "uEventLoopPass.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
 #include "vesk.ksLoadingIndicator.h"
@@ -162,7 +163,13 @@ void TfraParamsController::StartSlices(void (TfraParamsController::*Slice)(), co
         FSliceTimer->setInterval(0);
     }
     FSliceTimer->disconnect();
-    connect(FSliceTimer, &QTimer::timeout, this, [this, Slice, Where] { Guarded::Log(Where, [&] { (this->*Slice)(); }); });
+    connect(FSliceTimer, &QTimer::timeout, this, [this, Slice, Where] {
+        if (!TakeEventLoopPass()) { // another job had this pass
+            FSliceTimer->start();
+            return;
+        }
+        Guarded::Log(Where, [&] { (this->*Slice)(); });
+    });
     FSliceTimer->start();
 }
 

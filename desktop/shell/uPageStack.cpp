@@ -1,5 +1,7 @@
 #include "uPageStack.h"
 
+#include "uEventLoopPass.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStackedLayout>
@@ -51,6 +53,7 @@ private:
         // A held request leaves the window waiting for it: no other comes
         // until it is delivered.
         if (FHeld) {
+            ClaimEventLoopPass(); // slices due with it wait for the next pass
             QEvent request(QEvent::UpdateRequest);
             QCoreApplication::sendEvent(FWindow, &request);
         }
