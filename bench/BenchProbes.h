@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QThread>
 #include <QWidget>
@@ -203,7 +204,7 @@ public:
             ++events;
             inEvents += record.Ms;
             if (record.Ms < 0.5) {
-                auto &entry = shortOnes[QByteArray::number(record.Type) + ' ' + record.ClassName];
+                auto &entry = shortOnes[QByteArray::number(record.Type) + ' ' + QByteArray(record.ClassName)];
                 ++entry.first;
                 entry.second += record.Ms;
             }
@@ -216,7 +217,7 @@ public:
         for (const TRecord &record : FRecords)
             if (record.StartMs >= SinceMs - 1 && record.Ms >= 0.5)
                 std::fprintf(stderr, "    at +%lld ms, %.1f ms, type %d, to %s \"%s\"\n", record.StartMs - SinceMs,
-                             record.Ms, record.Type, record.ClassName.constData(), record.Name.constData());
+                             record.Ms, record.Type, record.ClassName, qPrintable(record.Name));
     }
 
     bool notify(QObject *receiver, QEvent *event) override
@@ -230,7 +231,10 @@ public:
             return result;
         }
         // Named before: the event may delete its receiver.
-        TRecord record {0, 0, int(event->type()), receiver->metaObject()->className(), NameOf(receiver).toUtf8()};
+        // Kept cheap, a static class name and a shared copy of the object's
+        // name, so that recording a page's thousand events costs little of
+        // the stall it lists.
+        TRecord record {0, 0, int(event->type()), receiver->metaObject()->className(), NameOf(receiver)};
         const qint64 startNs = FClock.nsecsElapsed();
         ++FDepth;
         const bool result = Timed(receiver, event);
@@ -249,8 +253,8 @@ private:
         qint64 StartMs;
         double Ms;
         int Type;
-        QByteArray ClassName;
-        QByteArray Name;
+        const char *ClassName;
+        QString Name;
     };
     QElapsedTimer FClock = [] {
         QElapsedTimer clock;
@@ -263,9 +267,14 @@ private:
     // An unnamed receiver (a timer) by its owner's class.
     static QString NameOf(const QObject *receiver)
     {
-        return !receiver->objectName().isEmpty() || !receiver->parent()
-                   ? receiver->objectName()
-                   : QStringLiteral("of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+        if (!receiver->objectName().isEmpty() || !receiver->parent())
+            return receiver->objectName();
+        static QHash<const QMetaObject *, QString> owners;
+        const QMetaObject *owner = receiver->parent()->metaObject();
+        auto it = owners.find(owner);
+        if (it == owners.end())
+            it = owners.insert(owner, QStringLiteral("of ") + QString::fromLatin1(owner->className()));
+        return *it;
     }
 
     bool Timed(QObject *receiver, QEvent *event)

@@ -3,13 +3,14 @@
 // its panel polls a 60-word genset, as in the field. Three phases:
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
-//   steady   the panel polls for --seconds (60 by default);
+//   steady   the panel polls for --seconds (60 by default), and as long
+//            again with the 1 ms pulse on;
 //   switch   back to the list and the screen opened for another genset.
 // Per phase it reports the longest stall of the user-interface thread, gauge
 // animations included: the longest time between two ticks of a 10 ms timer,
-// which reads up to 10 ms over a stall, and for the opening and the switch
-// also of a 1 ms timer, which reads the stall itself (not run while the
-// steady CPU is measured: its ticks cost CPU of their own). For the steady
+// which reads up to 10 ms over a stall, and of a 1 ms timer, which reads the
+// stall itself (not run while the steady CPU is measured: its ticks cost CPU
+// of their own, so the steady phase runs twice as long). For the steady
 // phase also the CPU time of the client per second of wall time, and the
 // panel's share of it: that minus the same measure with the list alone
 // before the screen opened.
@@ -177,6 +178,12 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const double steady = cpuShare(cpu);
     const double repaintsPerS = App.WindowRepaints / (wall.elapsed() / 1000.0);
     const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
+    // The same steady polling again, its stalls read by the 1 ms pulse.
+    App.Mark("steady: read by the 1 ms pulse");
+    startFinePulse();
+    Wait(SteadyS * 1000);
+    const qint64 steadyFine = finePulse.Longest();
+    finePulse.Stop();
 
     App.Mark("switch");
     pulse.Reset();
@@ -199,6 +206,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
                 "(%d polls of genset 102 in all)\n",
                 SteadyS, steadyStall, steady, steady - baseline, polls);
+    std::printf("               then %d s more: longest UI stall %lld ms by the 1 ms pulse\n", SteadyS, steadyFine);
     std::printf("               the window drew %.1f frames a second\n", repaintsPerS);
     std::printf("  switch:      longest UI stall %4lld ms (%lld ms by the 1 ms pulse)%s\n", switchStall, switchFine,
                 switched.Online ? "" : " (the panel did not show genset 111)");
