@@ -1,6 +1,7 @@
 #include "uPageStack.h"
 
 #include "uEventLoopPass.h"
+#include "uRepaintAsOne.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -97,6 +98,7 @@ void TPageStack::SetCurrentPage(QWidget *Page)
     // The new page first: the window never shows the stack without one.
     Page->show();
     Page->raise();
+    RepaintAsOne(Page);
     if (former) {
         if (focusOnFormer)
             focus->clearFocus(); // else hiding it looks for the next one in the whole window

@@ -9,7 +9,8 @@
 // A QStackedWidget turns updates off and on again around a change of page,
 // and each turn walks every widget of every page: with a list of cards and a
 // genset's parameters behind the others, two walks over thousands of widgets
-// for every change. Here only the two pages that change are touched, and the
+// for every change. Here only the two pages that change are touched, the new
+// page asks for its first paint as one rectangle (RepaintAsOne), and the
 // window's first paint after a change waits for the timers then due, so that
 // the change and that paint do not hold the event loop in one pass.
 
