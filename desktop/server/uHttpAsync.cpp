@@ -1,6 +1,7 @@
 #include "uHttpAsync.h"
 
 #include "uHttpTransfer.h"
+#include "uPlatform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -276,6 +277,8 @@ void HttpAsync::Engine::submit(Job &&job)
 void HttpAsync::Engine::run()
 {
     pthread_setname_np(pthread_self(), "HttpAsync");
+    // Handshakes and transfers wait a little rather than the window.
+    Platform::LowerCurrentThreadPriority();
     while (takeQueued()) {
         startWaiting();
         int running = 0;

@@ -8,8 +8,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace Platform {
 
@@ -102,6 +111,22 @@ bool HasNetworkConnection()
 bool StartNewInstance()
 {
     return QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+}
+
+void LowerCurrentThreadPriority(int Steps)
+{
+#ifdef Q_OS_LINUX
+    // A thread's nice value is its own on Linux; Qt's priorities change
+    // nothing under the default policy there.
+    const auto thread = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, thread, std::min(now + Steps, 19));
+#else
+    Q_UNUSED(Steps);
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
 }
 
 } // namespace Platform

@@ -25,4 +25,11 @@ bool HasNetworkConnection();
 // Starts a new instance of this program without arguments.
 bool StartNewInstance();
 
+// The calling thread yields to the user interface's: a worker that wakes
+// on the core the user-interface thread runs on would otherwise take turns
+// with it (a TLS handshake in the middle of a paint), while other cores sit
+// idle. On Linux the thread's nice value goes up by Steps (a thread's own
+// there); elsewhere the thread's priority goes down.
+void LowerCurrentThreadPriority(int Steps = 5);
+
 } // namespace Platform

@@ -4,6 +4,8 @@
 #include "uAppSettings.h"
 #include "uHttpAsync.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +181,42 @@ private slots:
             QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
         QCOMPARE(server->connectionsAccepted(), connections);
         QCOMPARE(server->requestCount(), 2 * kBurst + 5);
+    }
+
+    // The engine's thread runs below the user interface's, so that a
+    // handshake waits rather than a paint on the same core.
+    void theEngineYieldsToTheUserInterface()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("a thread's own nice value is Linux's");
+#else
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        const auto niceOf = [&](const QString &task) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -100;
+            // The fields after the name, which is in brackets: the nice
+            // value is the 19th of all.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            return fields.value(16).toInt();
+        };
+        const auto nameOf = [&](const QString &task) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+        };
+        const int mine = niceOf(QString::number(getpid()));
+        QList<int> engines;
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (nameOf(task) == "HttpAsync")
+                engines.append(niceOf(task));
+        QVERIFY(!engines.isEmpty());
+        for (int nice : std::as_const(engines))
+            QVERIFY2(nice > mine, qPrintable(QStringLiteral("%1 beside %2").arg(nice).arg(mine)));
+        QCOMPARE(niceOf(QString::number(getpid())), mine); // the caller's own is left alone
+#endif
     }
 
     // The engine's connections are its own: a synchronous client on
