@@ -15,8 +15,10 @@ public:
     explicit TDropShowRepaints(QWidget *Part) : QObject(Part), FPart(Part)
     {
         QCoreApplication::instance()->installEventFilter(this);
-        // Low priority: it comes after every request posted before it.
-        QCoreApplication::postEvent(this, new QEvent(Arrived()), Qt::LowEventPriority);
+        // Of the requests' own priority: it comes after every one posted
+        // before it, and before any posted later (by a paint in between),
+        // which must go through.
+        QCoreApplication::postEvent(this, new QEvent(Arrived()));
     }
 
     bool eventFilter(QObject *Watched, QEvent *Event) override

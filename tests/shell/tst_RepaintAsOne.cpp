@@ -31,6 +31,21 @@ public:
     }
 };
 
+// Asks for another paint during its first one.
+class TAsksAgain : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int Paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (++Paints == 1)
+            update();
+    }
+};
+
 // A hidden part of a grid of labels in a shown window, beside a hidden
 // label of its own.
 struct TScene
@@ -105,6 +120,20 @@ private slots:
         scene.Part->hide();
         scene.Part->show();
         QTRY_COMPARE(cell.Requests, 1);
+    }
+
+    // A widget of the part that asks to be painted again while it paints,
+    // before the show's requests have all arrived, is painted again.
+    void aRequestMadeInAPaintGoesThrough()
+    {
+        TScene scene;
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.Window));
+        auto *again = new TAsksAgain(scene.Part);
+        scene.Part->layout()->addWidget(again);
+
+        scene.Part->show();
+        RepaintAsOne(scene.Part);
+        QTRY_VERIFY(again->Paints >= 2);
     }
 
     // A part that goes before the event loop runs leaves nothing behind.
