@@ -1,7 +1,5 @@
 #include "FakeServerThread.h"
 
-#include "uPlatform.h"
-
 FakeServerThread::FakeServerThread(const QString &name)
     : m_context(new QObject)
 {
@@ -9,9 +7,6 @@ FakeServerThread::FakeServerThread(const QString &name)
     m_context->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.start();
-    // It stands for a server on another machine: its work must not take
-    // turns with the client's user-interface thread on one core.
-    call([] { Platform::LowerCurrentThreadPriority(10); });
 }
 
 FakeServerThread::~FakeServerThread()
