@@ -155,6 +155,32 @@ inline double ThreadCpuMs()
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
+// The calling thread's time waiting for a core while runnable, in
+// milliseconds (the scheduler's run delay), and how often it gave up its
+// core on its own (a wait for a reply, a lock) and was made to.
+struct TThreadWaits
+{
+    double RunDelayMs = 0;
+    long Voluntary = 0;
+    long Involuntary = 0;
+};
+
+inline TThreadWaits ThreadWaits()
+{
+    TThreadWaits waits;
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (schedstat.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = schedstat.readAll().split(' ');
+        if (fields.size() > 1)
+            waits.RunDelayMs = fields.at(1).toDouble() / 1e6;
+    }
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    waits.Voluntary = usage.ru_nvcsw;
+    waits.Involuntary = usage.ru_nivcsw;
+    return waits;
+}
+
 // With --slow MS: every event the user-interface thread takes MS or more
 // to handle is listed (receiver class, event type, time). Nested events are
 // listed too, inside their outer event.
@@ -262,6 +288,7 @@ private:
         return clock;
     }();
     int FDepth = 0;
+    int FTimedDepth = 0;
     QList<TRecord> FRecords;
 
     // An unnamed receiver (a timer) by its owner's class.
@@ -292,14 +319,30 @@ private:
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ThreadCpuMs();
+        // Read around the outermost events only: reading them costs more
+        // than most events take.
+        const bool outermost = FTimedDepth == 0;
+        const TThreadWaits waitsBefore = outermost ? ThreadWaits() : TThreadWaits {};
         const int type = int(event->type());
+        ++FTimedDepth;
         const bool result = QApplication::notify(receiver, event);
+        --FTimedDepth;
         const qint64 ms = timer.elapsed();
         // The thread's own CPU time beside the wall time: on a busy machine
-        // the thread may wait for a core in the middle of an event.
-        if (ms >= SlowMs)
-            std::fprintf(stderr, "slow event: %lld ms (CPU %.0f ms), type %d, to %s \"%s\"\n", ms,
+        // the thread may wait for a core in the middle of an event, and it
+        // may wait for another process (the display's server) on its own.
+        if (ms >= SlowMs && outermost) {
+            const TThreadWaits waits = ThreadWaits();
+            std::fprintf(stderr,
+                         "slow event: %lld ms (CPU %.1f ms, waiting for a core %.1f ms, %ld waits of its own, %ld "
+                         "preempted), type %d, to %s \"%s\"\n",
+                         ms, ThreadCpuMs() - cpuBefore, waits.RunDelayMs - waitsBefore.RunDelayMs,
+                         waits.Voluntary - waitsBefore.Voluntary, waits.Involuntary - waitsBefore.Involuntary, type,
+                         className, qPrintable(name));
+        } else if (ms >= SlowMs) {
+            std::fprintf(stderr, "slow event: %lld ms (CPU %.1f ms), type %d, to %s \"%s\"\n", ms,
                          ThreadCpuMs() - cpuBefore, type, className, qPrintable(name));
+        }
         return result;
     }
 };
