@@ -182,8 +182,9 @@ inline TThreadWaits ThreadWaits()
 }
 
 // With --slow MS: every event the user-interface thread takes MS or more
-// to handle is listed (receiver class, event type, time). Nested events are
-// listed too, inside their outer event.
+// to handle is listed (receiver class, event type, time), an outermost one
+// with the paints inside it by the class of the widget painted. Nested
+// events are listed too, inside their outer event.
 class TimedApplication : public QApplication
 {
 public:
@@ -304,6 +305,26 @@ private:
         return *it;
     }
 
+    // The paint events inside the outermost event, by the class of the
+    // widget painted: how many and their time (a paint inside another's, a
+    // graphics effect's or a render's, counts in both).
+    QHash<const char *, QPair<int, double>> FPaints;
+
+    void PrintPaints() const
+    {
+        QList<QPair<double, const char *>> byTime;
+        for (auto it = FPaints.cbegin(); it != FPaints.cend(); ++it)
+            byTime.append({it.value().second, it.key()});
+        std::sort(byTime.begin(), byTime.end(), [](const auto &A, const auto &B) { return A.first > B.first; });
+        if (byTime.isEmpty())
+            return;
+        std::fprintf(stderr, "    paints:");
+        for (qsizetype i = 0; i < std::min<qsizetype>(byTime.size(), 10); ++i)
+            std::fprintf(stderr, " %s %d in %.2f ms;", byTime[i].second, FPaints.value(byTime[i].second).first,
+                         byTime[i].first);
+        std::fprintf(stderr, "\n");
+    }
+
     bool Timed(QObject *receiver, QEvent *event)
     {
         // A widget shown through a graphics view is a window of its own that
@@ -324,10 +345,17 @@ private:
         const bool outermost = FTimedDepth == 0;
         const TThreadWaits waitsBefore = outermost ? ThreadWaits() : TThreadWaits {};
         const int type = int(event->type());
+        if (outermost)
+            FPaints.clear();
         ++FTimedDepth;
         const bool result = QApplication::notify(receiver, event);
         --FTimedDepth;
         const qint64 ms = timer.elapsed();
+        if (type == QEvent::Paint && !outermost) {
+            auto &paints = FPaints[className];
+            ++paints.first;
+            paints.second += timer.nsecsElapsed() / 1e6;
+        }
         // The thread's own CPU time beside the wall time: on a busy machine
         // the thread may wait for a core in the middle of an event, and it
         // may wait for another process (the display's server) on its own.
@@ -339,6 +367,7 @@ private:
                          ms, ThreadCpuMs() - cpuBefore, waits.RunDelayMs - waitsBefore.RunDelayMs,
                          waits.Voluntary - waitsBefore.Voluntary, waits.Involuntary - waitsBefore.Involuntary, type,
                          className, qPrintable(name));
+            PrintPaints();
         } else if (ms >= SlowMs) {
             std::fprintf(stderr, "slow event: %lld ms (CPU %.1f ms), type %d, to %s \"%s\"\n", ms,
                          ThreadCpuMs() - cpuBefore, type, className, qPrintable(name));
