@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -53,6 +54,19 @@ inline double ClientCpuSeconds()
             total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
     }
     return total;
+}
+
+// CPU time the machine's cores were taken by its host (a virtual machine's
+// steal time), over all cores, in milliseconds: a stall in a stretch with
+// much of it may be the host's, not the client's.
+inline double MachineStealMs()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "cpu  user nice system idle iowait irq softirq steal ...", in ticks.
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    return fields.size() > 8 ? fields.at(8).toDouble() * 1000.0 / double(sysconf(_SC_CLK_TCK)) : 0;
 }
 
 inline double PeakRssMiB()
@@ -168,11 +182,18 @@ struct TThreadWaits
 inline TThreadWaits ThreadWaits()
 {
     TThreadWaits waits;
-    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (schedstat.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = schedstat.readAll().split(' ');
-        if (fields.size() > 1)
-            waits.RunDelayMs = fields.at(1).toDouble() / 1e6;
+    // Kept open and read again from its start: opening it for every event
+    // of a page's show would cost more than the events.
+    thread_local const int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t size = schedstat >= 0 ? pread(schedstat, text, sizeof text - 1, 0) : -1;
+    if (size > 0) {
+        text[size] = 0;
+        // Time on a core, then time waiting for one, in nanoseconds.
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        if (std::sscanf(text, "%llu %llu", &running, &waiting) == 2)
+            waits.RunDelayMs = waiting / 1e6;
     }
     rusage usage {};
     getrusage(RUSAGE_THREAD, &usage);
@@ -184,7 +205,9 @@ inline TThreadWaits ThreadWaits()
 // With --slow MS: every event the user-interface thread takes MS or more
 // to handle is listed (receiver class, event type, time), an outermost one
 // with the paints inside it by the class of the widget painted. Nested
-// events are listed too, inside their outer event.
+// events are listed too, inside their outer event. The readings cost every
+// event a few microseconds, and a page's show is a thousand events: read the
+// stalls themselves with --slow off.
 class TimedApplication : public QApplication
 {
 public:

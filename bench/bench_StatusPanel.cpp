@@ -13,7 +13,8 @@
 // of their own, so the steady phase runs twice as long). For the steady
 // phase also the CPU time of the client per second of wall time, and the
 // panel's share of it: that minus the same measure with the list alone
-// before the screen opened.
+// before the screen opened. And per phase the time the machine's host took
+// its cores (a virtual machine's steal time), which a stall may be made of.
 //
 // Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
 // in any phase.
@@ -157,12 +158,19 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     App.Measuring = true;
     App.Mark("opening");
     pulse.Reset();
+    double steal = MachineStealMs();
+    const auto stealSince = [&] {
+        const double before = steal;
+        steal = MachineStealMs();
+        return steal - before;
+    };
     startFinePulse();
     const TOpened opened = OpenGenset(*window, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
     const qint64 openingStall = pulse.Longest();
     const qint64 openingFine = finePulse.Longest();
     finePulse.Stop();
+    const double openingSteal = stealSince();
     if (!opened.Online) {
         std::fprintf(stderr, "the panel did not show genset 102\n");
         return 1;
@@ -184,6 +192,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     Wait(SteadyS * 1000);
     const qint64 steadyFine = finePulse.Longest();
     finePulse.Stop();
+    const double steadySteal = stealSince();
 
     App.Mark("switch");
     pulse.Reset();
@@ -196,6 +205,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const qint64 switchStall = pulse.Longest();
     const qint64 switchFine = finePulse.Longest();
     finePulse.Stop();
+    const double switchSteal = stealSince();
     App.Measuring = false;
     App.Mark("end");
 
@@ -210,6 +220,9 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     std::printf("               the window drew %.1f frames a second\n", repaintsPerS);
     std::printf("  switch:      longest UI stall %4lld ms (%lld ms by the 1 ms pulse)%s\n", switchStall, switchFine,
                 switched.Online ? "" : " (the panel did not show genset 111)");
+    std::printf("  the machine's host took %.0f ms of its cores in the opening, %.0f ms in the steady phase, "
+                "%.0f ms in the switch\n",
+                openingSteal, steadySteal, switchSteal);
     std::fflush(stdout);
 
     window->ReturnToGensetList();
