@@ -12,6 +12,7 @@
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uMessageNotifier.h"
+#include "uPanelButton.h"
 #include "uSessionToken.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
@@ -46,11 +47,7 @@ const char *const PANEL_STYLE = R"(
 #lytScaledContent QLabel { color: #FFFFFF; background: transparent; }
 #lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
 #lyt01Top QPushButton, #lyt03Bottom QPushButton, #TabItemAdjusts QPushButton {
-    background-color: #34373D; border: 1px solid #4A4E57; border-radius: 5px; padding: 6px 14px;
-    font-size: 14px; }
-#lyt01Top QPushButton:hover, #lyt03Bottom QPushButton:hover { background-color: #41454D; }
-#lyt01Top QPushButton:checked { background-color: #2E4A66; border-color: #3D6C99; }
-#lyt03Bottom QPushButton:disabled { background-color: #26282C; border-color: #30333A; }
+    border: 1px solid transparent; padding: 6px 14px; font-size: 14px; }
 #Panel1, #Panel2 { background-color: #26282C; border: 1px solid #34373D; border-radius: 6px; }
 #lblPanel1Title, #lblPanel2Title { font-size: 17px; font-weight: bold; }
 #btnAlert { background: transparent; border: none; }
@@ -65,6 +62,35 @@ const char *const PANEL_STYLE = R"(
 #lblInTitle, #lblOutTitle { font-weight: bold; color: #9AA3B2; }
 #gridlytStatusIcons QLabel { font-size: 24px; }
 )";
+
+// The plates of the panel's buttons (TPanelButton: the style sheet above
+// gives their box and font): the top strip's modes and tabs, the bottom
+// strip's commands and the clock's button.
+TPanelButtonLook PanelButtonLook()
+{
+    TPanelButtonLook look;
+    look.Fill = QColor::fromRgba(0xFF34373D);
+    look.Border = QColor::fromRgba(0xFF4A4E57);
+    return look;
+}
+
+TPanelButtonLook TopStripButtonLook()
+{
+    TPanelButtonLook look = PanelButtonLook();
+    look.HoverFill = QColor::fromRgba(0xFF41454D);
+    look.CheckedFill = QColor::fromRgba(0xFF2E4A66);
+    look.CheckedBorder = QColor::fromRgba(0xFF3D6C99);
+    return look;
+}
+
+TPanelButtonLook BottomStripButtonLook()
+{
+    TPanelButtonLook look = PanelButtonLook();
+    look.HoverFill = QColor::fromRgba(0xFF41454D);
+    look.DisabledFill = QColor::fromRgba(0xFF26282C);
+    look.DisabledBorder = QColor::fromRgba(0xFF30333A);
+    return look;
+}
 
 // How far a pulsing image grows and shrinks, and its rest padding, in pixels.
 constexpr int ICON_SIZE = 44;
@@ -303,15 +329,16 @@ QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE);
-    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE);
-    FbtnInhibited = CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE);
+    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE, TopStripButtonLook());
+    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE, TopStripButtonLook());
+    FbtnInhibited =
+        CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE, TopStripButtonLook());
     for (QPushButton *button : {FbtnAuto, FbtnManual, FbtnInhibited})
         row->addWidget(button);
     row->addSpacing(24);
 
     for (int i = 0; i < int(std::size(PANEL_TABS)); ++i) {
-        auto *button = new QPushButton(QString::fromUtf8(PANEL_TABS[i].Caption), strip);
+        auto *button = new TPanelButton(QString::fromUtf8(PANEL_TABS[i].Caption), TopStripButtonLook(), strip);
         button->setObjectName(QString::fromLatin1(PANEL_TABS[i].Button));
         button->setProperty("action", QString::fromLatin1(PANEL_TABS[i].Action));
         button->setCheckable(true);
@@ -327,9 +354,9 @@ QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
 }
 
 QPushButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Name, const QString &Caption,
-                                                 TDeviceCommand Command)
+                                                 TDeviceCommand Command, const std::optional<TPanelButtonLook> &Look)
 {
-    auto *button = new QPushButton(Caption, Parent);
+    auto *button = Look ? new TPanelButton(Caption, *Look, Parent) : new QPushButton(Caption, Parent);
     button->setObjectName(QString::fromLatin1(Name));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
@@ -378,13 +405,18 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
     auto *strip = new QWidget(Parent);
     strip->setObjectName(QStringLiteral("lyt03Bottom"));
     strip->setFixedHeight(96);
-    FbtnEngineActivate = CommandButton(strip, "btnEngineActivate", QStringLiteral("Start"), CMD_START_ENGINE);
-    FbtnEngineDeactivate = CommandButton(strip, "btnEngineDeactivate", QStringLiteral("Stop"), CMD_STOP_ENGINE);
-    FbtnGCBActivate = CommandButton(strip, "btnGCBActivate", QStringLiteral("GCB On"), CMD_CLOSE_GENSET_BREAKER);
-    FbtnGCBDeactivate = CommandButton(strip, "btnGCBDeactivate", QStringLiteral("GCB Off"), CMD_OPEN_GENSET_BREAKER);
-    FbtnMCBActivate = CommandButton(strip, "btnMCBActivate", QStringLiteral("MCB On"), CMD_CLOSE_MAINS_BREAKER);
+    const TPanelButtonLook look = BottomStripButtonLook();
+    FbtnEngineActivate = CommandButton(strip, "btnEngineActivate", QStringLiteral("Start"), CMD_START_ENGINE, look);
+    FbtnEngineDeactivate = CommandButton(strip, "btnEngineDeactivate", QStringLiteral("Stop"), CMD_STOP_ENGINE, look);
+    FbtnGCBActivate =
+        CommandButton(strip, "btnGCBActivate", QStringLiteral("GCB On"), CMD_CLOSE_GENSET_BREAKER, look);
+    FbtnGCBDeactivate =
+        CommandButton(strip, "btnGCBDeactivate", QStringLiteral("GCB Off"), CMD_OPEN_GENSET_BREAKER, look);
+    FbtnMCBActivate =
+        CommandButton(strip, "btnMCBActivate", QStringLiteral("MCB On"), CMD_CLOSE_MAINS_BREAKER, look);
     // The mains breaker's open command is the protocol's code 0.
-    FbtnMCBDeactivate = CommandButton(strip, "btnMCBDeactivate", QStringLiteral("MCB Off"), CMD_OPEN_MAINS_BREAKER);
+    FbtnMCBDeactivate =
+        CommandButton(strip, "btnMCBDeactivate", QStringLiteral("MCB Off"), CMD_OPEN_MAINS_BREAKER, look);
 
     FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
     FimgGenset->setFixedSize(76, 76);
@@ -746,7 +778,7 @@ QWidget *TfraStatusPanelGauge::BuildAdjustsPage(QWidget *Parent)
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setAttribute(Qt::WA_StyledBackground);
     FlblDateTime = Label(panel1, "lblDateTime", QString());
-    FButton5 = new QPushButton(QStringLiteral("Atualizar"), panel1);
+    FButton5 = new TPanelButton(QStringLiteral("Atualizar"), PanelButtonLook(), panel1);
     FButton5->setObjectName(QStringLiteral("Button5"));
     FButton5->setProperty("action", QStringLiteral("actSendDateAndTime"));
     FButton5->setToolTip(QStringLiteral("Atualizar data e hora do controlador"));

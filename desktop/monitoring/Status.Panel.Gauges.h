@@ -28,6 +28,7 @@
 #include "Status.Panel.Gauges.Rules.h"
 #include "Status.Panel.GaugeMenus.h"
 #include "Status.Panel.Rows.h"
+#include "uPanelButton.h"
 #include "uParamsDerivedValues.h"
 
 #include <QList>
@@ -147,7 +148,10 @@ private:
     };
 
     void BuildLayout();
-    QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command);
+    // A strip's button paints its plate in the look given; without one it
+    // is a plain button the style sheet draws (the alert's picture).
+    QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command,
+                               const std::optional<TPanelButtonLook> &Look = std::nullopt);
     QWidget *BuildTopStrip(QWidget *Parent);
     QWidget *BuildRightColumn(QWidget *Parent);
     QWidget *BuildBottomStrip(QWidget *Parent);
