@@ -140,16 +140,6 @@ TShapeImage *Image(QWidget *Parent, const char *Name, const char *Source)
     return image;
 }
 
-void SetTextColor(QPushButton *Button, const QColor &Color)
-{
-    // A style sheet is parsed on every change: set it only when the colour moves.
-    const QVariant shown = Button->property("TextColor");
-    if (shown.isValid() && shown.value<QColor>() == Color)
-        return;
-    Button->setProperty("TextColor", Color);
-    Button->setStyleSheet(QStringLiteral("color: %1;").arg(Color.name(QColor::HexRgb)));
-}
-
 } // namespace
 
 // The small symbol over the genset that turns while the engine runs: one
@@ -226,8 +216,8 @@ private:
 
 QColor PanelButtonTextColor(const QPushButton *Button)
 {
-    const QVariant color = Button->property("TextColor");
-    return color.isValid() ? color.value<QColor>() : PANEL_WHITE;
+    const auto *painted = qobject_cast<const TPanelButton *>(Button);
+    return painted && painted->TextColor().isValid() ? painted->TextColor() : PANEL_WHITE;
 }
 
 TfraStatusPanelGauge::TfraStatusPanelGauge(QWidget *Parent)
@@ -353,16 +343,21 @@ QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
     return strip;
 }
 
-QPushButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Name, const QString &Caption,
-                                                 TDeviceCommand Command, const std::optional<TPanelButtonLook> &Look)
+TPanelButton *TfraStatusPanelGauge::CommandButton(QWidget *Parent, const char *Name, const QString &Caption,
+                                                  TDeviceCommand Command, const TPanelButtonLook &Look)
 {
-    auto *button = Look ? new TPanelButton(Caption, *Look, Parent) : new QPushButton(Caption, Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setProperty("tag", int(Command));
-    connect(button, &QPushButton::clicked, this, [this, Command] { Guarded::Show([&] { btnClick(Command); }); });
+    auto *button = new TPanelButton(Caption, Look, Parent);
+    ConnectCommand(button, Name, Command);
     return button;
+}
+
+void TfraStatusPanelGauge::ConnectCommand(QPushButton *Button, const char *Name, TDeviceCommand Command)
+{
+    Button->setObjectName(QString::fromLatin1(Name));
+    Button->setCursor(Qt::PointingHandCursor);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Button->setProperty("tag", int(Command));
+    connect(Button, &QPushButton::clicked, this, [this, Command] { Guarded::Show([&] { btnClick(Command); }); });
 }
 
 QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
@@ -378,7 +373,8 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
     FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
     FimgAlertFault->installEventFilter(this);
-    FbtnAlert = CommandButton(column, "btnAlert", QString(), CMD_CLEAR_FAULTS);
+    FbtnAlert = new QPushButton(column);
+    ConnectCommand(FbtnAlert, "btnAlert", CMD_CLEAR_FAULTS);
     FbtnAlert->setIcon(QIcon(QStringLiteral(":/images/panel_clear_faults.svg")));
     FbtnAlert->setIconSize(QSize(34, 34));
     FbtnAlert->setFixedSize(46, 46);
@@ -1192,14 +1188,14 @@ void TfraStatusPanelGauge::UpdateLogo()
 void TfraStatusPanelGauge::UpdateButtons()
 {
     const TPanelButtons buttons = PanelButtonsOf(FRegisters.LEDs_Status(), FRegisters.GetProduct());
-    SetTextColor(FbtnAuto, buttons.Auto);
-    SetTextColor(FbtnManual, buttons.Manual);
-    SetTextColor(FbtnInhibited, buttons.Inhibited);
-    SetTextColor(FbtnEngineActivate, buttons.EngineActivate);
-    SetTextColor(FbtnEngineDeactivate, buttons.EngineDeactivate);
-    SetTextColor(FbtnMCBActivate, buttons.MCBActivate);
+    FbtnAuto->setTextColor(buttons.Auto);
+    FbtnManual->setTextColor(buttons.Manual);
+    FbtnInhibited->setTextColor(buttons.Inhibited);
+    FbtnEngineActivate->setTextColor(buttons.EngineActivate);
+    FbtnEngineDeactivate->setTextColor(buttons.EngineDeactivate);
+    FbtnMCBActivate->setTextColor(buttons.MCBActivate);
     FRectangle3->setFill(buttons.MCBActivate);
-    SetTextColor(FbtnGCBActivate, buttons.GCBActivate);
+    FbtnGCBActivate->setTextColor(buttons.GCBActivate);
     FRectangle2->setFill(buttons.GCBActivate);
     FbtnEngineActivate->setEnabled(buttons.EngineActivateEnabled);
     FbtnEngineDeactivate->setEnabled(buttons.EngineDeactivateEnabled);

@@ -148,10 +148,11 @@ private:
     };
 
     void BuildLayout();
-    // A strip's button paints its plate in the look given; without one it
-    // is a plain button the style sheet draws (the alert's picture).
-    QPushButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command,
-                               const std::optional<TPanelButtonLook> &Look = std::nullopt);
+    // A strip's button, painted in the look given, that sends Command.
+    TPanelButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command,
+                                const TPanelButtonLook &Look);
+    // Names Button and has its click send Command.
+    void ConnectCommand(QPushButton *Button, const char *Name, TDeviceCommand Command);
     QWidget *BuildTopStrip(QWidget *Parent);
     QWidget *BuildRightColumn(QWidget *Parent);
     QWidget *BuildBottomStrip(QWidget *Parent);
@@ -231,15 +232,15 @@ private:
     QStackedWidget *FTabControl1 = nullptr;
     QList<QPushButton *> FTabButtons;
 
-    QPushButton *FbtnAuto = nullptr;
-    QPushButton *FbtnManual = nullptr;
-    QPushButton *FbtnInhibited = nullptr;
-    QPushButton *FbtnEngineActivate = nullptr;
-    QPushButton *FbtnEngineDeactivate = nullptr;
-    QPushButton *FbtnGCBActivate = nullptr;
-    QPushButton *FbtnGCBDeactivate = nullptr;
-    QPushButton *FbtnMCBActivate = nullptr;
-    QPushButton *FbtnMCBDeactivate = nullptr;
+    TPanelButton *FbtnAuto = nullptr;
+    TPanelButton *FbtnManual = nullptr;
+    TPanelButton *FbtnInhibited = nullptr;
+    TPanelButton *FbtnEngineActivate = nullptr;
+    TPanelButton *FbtnEngineDeactivate = nullptr;
+    TPanelButton *FbtnGCBActivate = nullptr;
+    TPanelButton *FbtnGCBDeactivate = nullptr;
+    TPanelButton *FbtnMCBActivate = nullptr;
+    TPanelButton *FbtnMCBDeactivate = nullptr;
     QPushButton *FbtnAlert = nullptr;
     TShapeImage *FimgAlertFault = nullptr;
     QWidget *FgridlytStatusIcons = nullptr;

@@ -28,6 +28,14 @@ TPanelButton::TPanelButton(const QString &Text, const TPanelButtonLook &Look, QW
     setAttribute(Qt::WA_Hover); // repainted as the pointer comes and goes
 }
 
+void TPanelButton::setTextColor(const QColor &Color)
+{
+    if (FTextColor == Color)
+        return;
+    FTextColor = Color;
+    update();
+}
+
 void TPanelButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -45,14 +53,14 @@ void TPanelButton::PaintTo(QPainter &Painter) const
     Painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
     // The caption in the box the style sheet gives (less its border and
-    // padding), in the palette's button text of the state.
+    // padding), in its colour or the palette's button text of the state.
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect caption = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const QPalette::ColorGroup group = !isEnabled()      ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
-    Painter.setPen(palette().color(group, QPalette::ButtonText));
+    Painter.setPen(FTextColor.isValid() ? FTextColor : palette().color(group, QPalette::ButtonText));
     Painter.setFont(font());
     Painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     Painter.restore();

@@ -6,8 +6,8 @@
 //   auto *button = new TPanelButton(QStringLiteral("Auto"), PanelStripButtonLook(), strip);
 //
 // The panel's style sheet still gives the button its box (border width and
-// padding) and its font, so it keeps its size; the caption takes the
-// palette's button text, which a style sheet's "color" sets. Drawn by the
+// padding) and its font, so it keeps its size; the caption takes its text
+// colour, or else the palette's button text. Drawn by the
 // style sheet's own engine, each of the panel's sixteen strip buttons cost a
 // fifth of a millisecond per paint at the panel's scale, and the panel is
 // drawn whole whenever a genset's screen opens or its page changes.
@@ -50,6 +50,10 @@ public:
     TPanelButton(const QString &Text, const TPanelButtonLook &Look, QWidget *Parent = nullptr);
 
     const TPanelButtonLook &Look() const { return FLook; }
+    // The caption's colour in every state; invalid (the default) for the
+    // palette's button text.
+    QColor TextColor() const { return FTextColor; }
+    void setTextColor(const QColor &Color);
     void PaintTo(QPainter &Painter) const override;
 
 protected:
@@ -57,4 +61,5 @@ protected:
 
 private:
     TPanelButtonLook FLook;
+    QColor FTextColor;
 };

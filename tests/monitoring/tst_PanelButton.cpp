@@ -111,13 +111,20 @@ private slots:
         QImage image = shot();
         QCOMPARE(image.pixelColor(0, middle), Border);
         QCOMPARE(image.pixelColor(4, middle), Fill);
-        const auto captionPixels = [&](const QImage &Image) {
+        const auto pixelsOf = [&](const QImage &Image, const QColor &Color) {
             int count = 0;
             for (int y = 0; y < Image.height(); ++y)
                 for (int x = 0; x < Image.width(); ++x)
-                    count += Image.pixelColor(x, y) == QColor(0xDA, 0xA5, 0x20) ? 1 : 0;
+                    count += Image.pixelColor(x, y) == Color ? 1 : 0;
             return count;
         };
+        const QColor sheetColor(0xDA, 0xA5, 0x20);
+        const QColor ownColor(Qt::cyan);
+        const auto captionPixels = [&](const QImage &Image) { return pixelsOf(Image, ownColor); };
+        QVERIFY(pixelsOf(image, sheetColor) > 20); // the palette's, as the sheet sets it
+        button->setTextColor(ownColor);
+        image = shot();
+        QCOMPARE(pixelsOf(image, sheetColor), 0);
         QVERIFY(captionPixels(image) > 20);
 
         button->setChecked(true);
@@ -129,7 +136,7 @@ private slots:
         image = shot();
         QCOMPARE(image.pixelColor(0, middle), DisabledBorder);
         QCOMPARE(image.pixelColor(4, middle), DisabledFill);
-        QVERIFY(captionPixels(image) > 20); // a sheet's colour holds in every state
+        QVERIFY(captionPixels(image) > 20); // the caption's colour holds in every state
     }
 };
 
