@@ -74,21 +74,19 @@ TPanelButtonLook PanelButtonLook()
     return look;
 }
 
-TPanelButtonLook TopStripButtonLook()
+// The strips' buttons light up under the pointer; the top strip's tabs
+// show which is checked, the bottom strip's commands which are disabled.
+TPanelButtonLook StripButtonLook(bool TopStrip)
 {
     TPanelButtonLook look = PanelButtonLook();
     look.HoverFill = QColor::fromRgba(0xFF41454D);
-    look.CheckedFill = QColor::fromRgba(0xFF2E4A66);
-    look.CheckedBorder = QColor::fromRgba(0xFF3D6C99);
-    return look;
-}
-
-TPanelButtonLook BottomStripButtonLook()
-{
-    TPanelButtonLook look = PanelButtonLook();
-    look.HoverFill = QColor::fromRgba(0xFF41454D);
-    look.DisabledFill = QColor::fromRgba(0xFF26282C);
-    look.DisabledBorder = QColor::fromRgba(0xFF30333A);
+    if (TopStrip) {
+        look.CheckedFill = QColor::fromRgba(0xFF2E4A66);
+        look.CheckedBorder = QColor::fromRgba(0xFF3D6C99);
+    } else {
+        look.DisabledFill = QColor::fromRgba(0xFF26282C);
+        look.DisabledBorder = QColor::fromRgba(0xFF30333A);
+    }
     return look;
 }
 
@@ -319,16 +317,16 @@ QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE, TopStripButtonLook());
-    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE, TopStripButtonLook());
-    FbtnInhibited =
-        CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE, TopStripButtonLook());
+    const TPanelButtonLook look = StripButtonLook(true);
+    FbtnAuto = CommandButton(strip, "btnAuto", QStringLiteral("Auto"), CMD_AUTOMATIC_MODE, look);
+    FbtnManual = CommandButton(strip, "btnManual", QStringLiteral("Manual"), CMD_MANUAL_MODE, look);
+    FbtnInhibited = CommandButton(strip, "btnInhibited", QStringLiteral("Inibido"), CMD_INHIBITED_MODE, look);
     for (QPushButton *button : {FbtnAuto, FbtnManual, FbtnInhibited})
         row->addWidget(button);
     row->addSpacing(24);
 
     for (int i = 0; i < int(std::size(PANEL_TABS)); ++i) {
-        auto *button = new TPanelButton(QString::fromUtf8(PANEL_TABS[i].Caption), TopStripButtonLook(), strip);
+        auto *button = new TPanelButton(QString::fromUtf8(PANEL_TABS[i].Caption), look, strip);
         button->setObjectName(QString::fromLatin1(PANEL_TABS[i].Button));
         button->setProperty("action", QString::fromLatin1(PANEL_TABS[i].Action));
         button->setCheckable(true);
@@ -401,7 +399,7 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
     auto *strip = new QWidget(Parent);
     strip->setObjectName(QStringLiteral("lyt03Bottom"));
     strip->setFixedHeight(96);
-    const TPanelButtonLook look = BottomStripButtonLook();
+    const TPanelButtonLook look = StripButtonLook(false);
     FbtnEngineActivate = CommandButton(strip, "btnEngineActivate", QStringLiteral("Start"), CMD_START_ENGINE, look);
     FbtnEngineDeactivate = CommandButton(strip, "btnEngineDeactivate", QStringLiteral("Stop"), CMD_STOP_ENGINE, look);
     FbtnGCBActivate =
