@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 TPanelButtonColors PanelButtonColors(const TPanelButtonLook &Look, bool Enabled, bool Hovered, bool Checked)
 {
@@ -63,5 +64,12 @@ void TPanelButton::PaintTo(QPainter &Painter) const
     Painter.setPen(FTextColor.isValid() ? FTextColor : palette().color(group, QPalette::ButtonText));
     Painter.setFont(font());
     Painter.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        // As the style marks a focused button (after a key moved the focus).
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = caption;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &Painter, this);
+    }
     Painter.restore();
 }

@@ -138,6 +138,27 @@ private slots:
         QCOMPARE(image.pixelColor(4, middle), DisabledFill);
         QVERIFY(captionPixels(image) > 20); // the caption's colour holds in every state
     }
+
+    // A button the keyboard can reach shows it has the focus, as the style
+    // marks it.
+    void marksTheKeyboardFocus()
+    {
+        QWidget window;
+        window.setStyleSheet(QString::fromLatin1(Sheet));
+        auto *row = new QHBoxLayout(&window);
+        auto *first = new TPanelButton(QStringLiteral("Antes"), PlainLook(), &window);
+        auto *button = new TPanelButton(QStringLiteral("Atualizar"), PlainLook(), &window);
+        row->addWidget(first);
+        row->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = button->grab().toImage();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage() != unfocused);
+    }
 };
 
 QTEST_MAIN(tst_PanelButton)
