@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -201,6 +203,136 @@ inline TThreadWaits ThreadWaits()
     waits.Involuntary = usage.ru_nivcsw;
     return waits;
 }
+
+// What became of the user-interface thread's time between two moments: on
+// a virtual machine the kernel counts no thread's time on a core while the
+// host holds that core (its steal time), so the wall time a stall has beyond
+// the thread's time on a core and waiting for one is either a wait of the
+// thread's own (for worker threads, the display's server, the next timer) or
+// the host's.
+struct TCoreSample
+{
+    double WallMs = 0;
+    double OnCoreMs = 0;      // this thread, by its CPU clock
+    double WaitingMs = 0;     // this thread, runnable without a core
+    long Voluntary = 0;       // this thread's waits of its own
+    double ProcessMs = 0;     // every thread of the process, on a core
+    double DisplayMs = 0;     // the display's server, on a core
+    int Cpu = -1;             // the core this thread is on
+    double CpuStealMs = 0;    // the host's time on that core (10 ms steps)
+    double MachineStealMs = 0;
+};
+
+// The display's server (an X server started beside the client), whose time
+// the client may wait for; -1 without one.
+inline pid_t DisplayServerPid()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed().startsWith("Xvfb"))
+            return pid_t(pid.toInt());
+    }
+    return -1;
+}
+
+inline double ClockMs(clockid_t Clock)
+{
+    timespec now {};
+    if (clock_gettime(Clock, &now) != 0)
+        return 0;
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+inline TCoreSample CoreSampleNow(pid_t DisplayPid)
+{
+    TCoreSample sample;
+    sample.WallMs = ClockMs(CLOCK_MONOTONIC);
+    sample.OnCoreMs = ClockMs(CLOCK_THREAD_CPUTIME_ID);
+    const TThreadWaits waits = ThreadWaits();
+    sample.WaitingMs = waits.RunDelayMs;
+    sample.Voluntary = waits.Voluntary;
+    sample.ProcessMs = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+    clockid_t display {};
+    if (DisplayPid > 0 && clock_getcpuclockid(DisplayPid, &display) == 0)
+        sample.DisplayMs = ClockMs(display);
+    sample.Cpu = sched_getcpu();
+    // "cpu  ..." then "cpuN user nice system idle iowait irq softirq steal".
+    thread_local const int stat = open("/proc/stat", O_RDONLY | O_CLOEXEC);
+    static char text[16384];
+    const ssize_t size = stat >= 0 ? pread(stat, text, sizeof text - 1, 0) : -1;
+    if (size <= 0)
+        return sample;
+    text[size] = 0;
+    const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const char *line = text; line && *line; line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : nullptr) {
+        if (std::strncmp(line, "cpu", 3) != 0)
+            break;
+        int cpu = -1;
+        unsigned long long ticks[8] {};
+        const bool machine = line[3] == ' ';
+        const int fields = machine ? std::sscanf(line, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &ticks[0],
+                                                 &ticks[1], &ticks[2], &ticks[3], &ticks[4], &ticks[5], &ticks[6],
+                                                 &ticks[7]) + 1
+                                   : std::sscanf(line, "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu,
+                                                 &ticks[0], &ticks[1], &ticks[2], &ticks[3], &ticks[4], &ticks[5],
+                                                 &ticks[6], &ticks[7]);
+        if (fields < 9)
+            continue;
+        if (machine)
+            sample.MachineStealMs = ticks[7] * msPerTick;
+        else if (cpu == sample.Cpu)
+            sample.CpuStealMs = ticks[7] * msPerTick;
+    }
+    return sample;
+}
+
+// One stall split by where its time went (see TCoreSample).
+struct TStallTimes
+{
+    double Ms = 0;
+    double OnCoreMs = 0;
+    double WaitingMs = 0;
+    long Voluntary = 0;
+    double OthersMs = 0;  // the process's other threads and the display's server, on cores
+    double CpuStealMs = -1; // the host's on this thread's core; -1 when the thread changed cores
+    double MachineStealMs = 0;
+
+    static TStallTimes Between(const TCoreSample &From, const TCoreSample &To)
+    {
+        TStallTimes times;
+        times.Ms = To.WallMs - From.WallMs;
+        times.OnCoreMs = To.OnCoreMs - From.OnCoreMs;
+        times.WaitingMs = To.WaitingMs - From.WaitingMs;
+        times.Voluntary = To.Voluntary - From.Voluntary;
+        times.OthersMs = (To.ProcessMs - From.ProcessMs) - times.OnCoreMs + (To.DisplayMs - From.DisplayMs);
+        if (From.Cpu == To.Cpu)
+            times.CpuStealMs = To.CpuStealMs - From.CpuStealMs;
+        times.MachineStealMs = To.MachineStealMs - From.MachineStealMs;
+        return times;
+    }
+    // Neither on a core nor waiting for one.
+    double OffCoreMs() const { return std::max(0.0, Ms - OnCoreMs - WaitingMs); }
+    // The most of the stall that can be the client's: its waits of its own
+    // last at most as long as the threads it waits for ran, plus one
+    // interval of waiting for the tick itself. The rest of the time off a
+    // core was the host's.
+    double ClientsAtMostMs(double IntervalMs) const
+    {
+        return Ms - std::max(0.0, OffCoreMs() - std::max(0.0, OthersMs) - IntervalMs);
+    }
+    QByteArray Text() const
+    {
+        QByteArray text = QByteArray::number(Ms, 'f', 1) + " ms: on a core " + QByteArray::number(OnCoreMs, 'f', 1) +
+                          ", waiting for one " + QByteArray::number(WaitingMs, 'f', 1) + ", off it " +
+                          QByteArray::number(OffCoreMs(), 'f', 1) + " (" + QByteArray::number(qlonglong(Voluntary)) +
+                          " waits of its own; the other threads and the display's server ran " +
+                          QByteArray::number(OthersMs, 'f', 1) + "); the host took ";
+        text += CpuStealMs >= 0 ? QByteArray::number(CpuStealMs, 'f', 0) + " of its core, "
+                                : QByteArray("(it changed cores) ");
+        return text + QByteArray::number(MachineStealMs, 'f', 0) + " of all (10 ms steps)";
+    }
+};
 
 // With --slow MS: every event the user-interface thread takes MS or more
 // to handle is listed (receiver class, event type, time), an outermost one
@@ -403,29 +535,30 @@ private:
 // timer (10 ms by default) since the last Reset. A gap is a stall plus up to
 // the interval, by where the stall fell between two ticks: a 1 ms pulse
 // reads a stall to the millisecond, at the cost of a thousand wake-ups a
-// second.
+// second. With SplitStalls, every tick also reads where the thread's time
+// went (about 25 µs), so that each gap is split into the client's part and
+// the host's (TStallTimes).
 class Pulse
 {
 public:
     explicit Pulse(int IntervalMs = 10)
+        : m_intervalMs(IntervalMs)
     {
         m_clock.start();
         m_ticker.setTimerType(Qt::PreciseTimer);
         m_ticker.setInterval(IntervalMs);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            if (m_lastTick >= 0)
-                m_longest = std::max(m_longest, now - m_lastTick);
-            m_lastTick = now;
-            if (m_onTick)
-                m_onTick();
-        });
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { Tick(); });
         m_ticker.start();
     }
     void Reset()
     {
         m_lastTick = m_clock.elapsed();
         m_longest = 0;
+        m_longestTimes = {};
+        m_clientsLongest = {};
+        m_stalls.clear();
+        if (m_split)
+            m_lastSample = CoreSampleNow(m_displayPid);
     }
     qint64 Longest() const { return m_longest; }
     void Start()
@@ -436,12 +569,61 @@ public:
     void Stop() { m_ticker.stop(); }
     void OnTick(std::function<void()> onTick) { m_onTick = std::move(onTick); }
 
+    // Splits every gap from the next Reset on; gaps of over ListOverMs are
+    // kept for Stalls().
+    void SplitStalls(double ListOverMs)
+    {
+        m_split = true;
+        m_listOverMs = ListOverMs;
+        m_displayPid = DisplayServerPid();
+        m_lastSample = CoreSampleNow(m_displayPid);
+    }
+    // The longest gap, split.
+    const TStallTimes &LongestTimes() const { return m_longestTimes; }
+    // The gap with the longest part that can be the client's.
+    const TStallTimes &ClientsLongest() const { return m_clientsLongest; }
+    double ClientsLongestMs() const { return m_clientsLongest.ClientsAtMostMs(m_intervalMs); }
+    const QList<TStallTimes> &Stalls() const { return m_stalls; }
+    int IntervalMs() const { return m_intervalMs; }
+
 private:
+    void Tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        if (m_lastTick >= 0)
+            m_longest = std::max(m_longest, now - m_lastTick);
+        m_lastTick = now;
+        if (m_split)
+            Split();
+        if (m_onTick)
+            m_onTick();
+    }
+    void Split()
+    {
+        const TCoreSample sample = CoreSampleNow(m_displayPid);
+        const TStallTimes times = TStallTimes::Between(m_lastSample, sample);
+        m_lastSample = sample;
+        if (times.Ms > m_longestTimes.Ms)
+            m_longestTimes = times;
+        if (times.ClientsAtMostMs(m_intervalMs) > m_clientsLongest.ClientsAtMostMs(m_intervalMs))
+            m_clientsLongest = times;
+        if (times.Ms > m_listOverMs)
+            m_stalls.append(times);
+    }
+
+    int m_intervalMs;
     QElapsedTimer m_clock;
     QTimer m_ticker;
     qint64 m_lastTick = -1;
     qint64 m_longest = 0;
     std::function<void()> m_onTick;
+    bool m_split = false;
+    double m_listOverMs = 0;
+    pid_t m_displayPid = -1;
+    TCoreSample m_lastSample;
+    TStallTimes m_longestTimes;
+    TStallTimes m_clientsLongest;
+    QList<TStallTimes> m_stalls;
 };
 
 // Runs the event loop until done() holds (checked on every event-loop pass

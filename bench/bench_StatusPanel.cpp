@@ -14,7 +14,11 @@
 // phase also the CPU time of the client per second of wall time, and the
 // panel's share of it: that minus the same measure with the list alone
 // before the screen opened. And per phase the time the machine's host took
-// its cores (a virtual machine's steal time), which a stall may be made of.
+// its cores (a virtual machine's steal time), which a stall may be made of:
+// each gap of either pulse is also split into the thread's time on a core,
+// waiting for one and off it, and the 1 ms pulse's longest gap is bounded by
+// the part of it that can be the client's (TStallTimes), the rest being the
+// host's. The long gaps are listed, split.
 //
 // Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
 // in any phase.
@@ -44,6 +48,29 @@
 #include <memory>
 
 namespace {
+
+// The gaps listed, split: the 1 ms pulse's of over 12 ms, the 10 ms pulse's
+// of over 20 ms (a stall of over 10 ms).
+constexpr double kListFineOverMs = 12;
+constexpr double kListCoarseOverMs = 20;
+
+struct TPhaseStalls
+{
+    qint64 LongestMs = 0;
+    double ClientsMs = 0;
+    QList<TStallTimes> Over;
+};
+
+TPhaseStalls StallsOf(const Pulse &Fine)
+{
+    return {Fine.Longest(), Fine.ClientsLongestMs(), Fine.Stalls()};
+}
+
+void PrintStalls(const char *Phase, const QList<TStallTimes> &Stalls)
+{
+    for (const TStallTimes &stall : Stalls)
+        std::printf("      %s: %s\n", Phase, stall.Text().constData());
+}
 
 TGensetInfo EntryOf(const FakeFleet &Fleet, qint32 Id)
 {
@@ -131,7 +158,9 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     Wait(3000); // every card has answered
 
     Pulse pulse;
+    pulse.SplitStalls(kListCoarseOverMs);
     Pulse finePulse(1);
+    finePulse.SplitStalls(kListFineOverMs);
     finePulse.Stop();
     // With --gaps: each stall of over MS that the fine pulse reads, with the
     // events in it.
@@ -168,7 +197,8 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const TOpened opened = OpenGenset(*window, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
     const qint64 openingStall = pulse.Longest();
-    const qint64 openingFine = finePulse.Longest();
+    const QList<TStallTimes> openingCoarse = pulse.Stalls();
+    const TPhaseStalls openingFine = StallsOf(finePulse);
     finePulse.Stop();
     const double openingSteal = stealSince();
     if (!opened.Online) {
@@ -183,6 +213,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     App.WindowRepaints = 0;
     Wait(SteadyS * 1000);
     const qint64 steadyStall = pulse.Longest();
+    const QList<TStallTimes> steadyCoarse = pulse.Stalls();
     const double steady = cpuShare(cpu);
     const double repaintsPerS = App.WindowRepaints / (wall.elapsed() / 1000.0);
     const int polls = client.RequestsFor({QStringLiteral("DeviceData"), QStringLiteral("102")}).size();
@@ -190,7 +221,7 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     App.Mark("steady: read by the 1 ms pulse");
     startFinePulse();
     Wait(SteadyS * 1000);
-    const qint64 steadyFine = finePulse.Longest();
+    const TPhaseStalls steadyFine = StallsOf(finePulse);
     finePulse.Stop();
     const double steadySteal = stealSince();
 
@@ -203,7 +234,8 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     const TOpened switched = OpenGenset(*window, *fleet, Family(111));
     Wait(4000);
     const qint64 switchStall = pulse.Longest();
-    const qint64 switchFine = finePulse.Longest();
+    const QList<TStallTimes> switchCoarse = pulse.Stalls();
+    const TPhaseStalls switchFine = StallsOf(finePulse);
     finePulse.Stop();
     const double switchSteal = stealSince();
     App.Measuring = false;
@@ -212,17 +244,29 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()),
                 LoadAverage().constData());
     std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
-    std::printf("  opening:     longest UI stall %4lld ms (%lld ms by the 1 ms pulse)\n", openingStall, openingFine);
+    std::printf("  opening:     longest UI stall %4lld ms (%lld ms by the 1 ms pulse, the client's part at most %.1f ms)\n",
+                openingStall, openingFine.LongestMs, openingFine.ClientsMs);
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
                 "(%d polls of genset 102 in all)\n",
                 SteadyS, steadyStall, steady, steady - baseline, polls);
-    std::printf("               then %d s more: longest UI stall %lld ms by the 1 ms pulse\n", SteadyS, steadyFine);
+    std::printf("               then %d s more: longest UI stall %lld ms by the 1 ms pulse, the client's part at most "
+                "%.1f ms\n",
+                SteadyS, steadyFine.LongestMs, steadyFine.ClientsMs);
     std::printf("               the window drew %.1f frames a second\n", repaintsPerS);
-    std::printf("  switch:      longest UI stall %4lld ms (%lld ms by the 1 ms pulse)%s\n", switchStall, switchFine,
+    std::printf("  switch:      longest UI stall %4lld ms (%lld ms by the 1 ms pulse, the client's part at most %.1f ms)%s\n",
+                switchStall, switchFine.LongestMs, switchFine.ClientsMs,
                 switched.Online ? "" : " (the panel did not show genset 111)");
     std::printf("  the machine's host took %.0f ms of its cores in the opening, %.0f ms in the steady phase, "
                 "%.0f ms in the switch\n",
                 openingSteal, steadySteal, switchSteal);
+    std::printf("  the 1 ms pulse's gaps of over %.0f ms, split:\n", kListFineOverMs);
+    PrintStalls("opening", openingFine.Over);
+    PrintStalls("steady", steadyFine.Over);
+    PrintStalls("switch", switchFine.Over);
+    std::printf("  the 10 ms pulse's gaps of over %.0f ms, split:\n", kListCoarseOverMs);
+    PrintStalls("opening", openingCoarse);
+    PrintStalls("steady", steadyCoarse);
+    PrintStalls("switch", switchCoarse);
     std::fflush(stdout);
 
     window->ReturnToGensetList();
