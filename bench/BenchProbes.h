@@ -316,7 +316,9 @@ struct TStallTimes
     // The most of the stall that can be the client's: its waits of its own
     // last at most as long as the threads it waits for ran, plus one
     // interval of waiting for the tick itself. The rest of the time off a
-    // core was the host's.
+    // core was outside the client: the host's, or the process stopped (a
+    // SIGSTOP of 30 ms reads as 30 ms off a core, next to nothing the
+    // client's).
     double ClientsAtMostMs(double IntervalMs) const
     {
         return Ms - std::max(0.0, OffCoreMs() - std::max(0.0, OthersMs) - IntervalMs);

@@ -18,7 +18,8 @@
 // each gap of either pulse is also split into the thread's time on a core,
 // waiting for one and off it, and the 1 ms pulse's longest gap is bounded by
 // the part of it that can be the client's (TStallTimes), the rest being the
-// host's. The long gaps are listed, split.
+// host's or, in a check by hand, a stop sent to the process from outside. The
+// long gaps are listed, split.
 //
 // Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
 // in any phase.
