@@ -259,15 +259,17 @@ inline TCoreSample CoreSampleNow(pid_t DisplayPid)
     sample.Cpu = sched_getcpu();
     // "cpu  ..." then "cpuN user nice system idle iowait irq softirq steal".
     thread_local const int stat = open("/proc/stat", O_RDONLY | O_CLOEXEC);
-    static char text[16384];
+    thread_local char text[16384];
     const ssize_t size = stat >= 0 ? pread(stat, text, sizeof text - 1, 0) : -1;
     if (size <= 0)
         return sample;
     text[size] = 0;
     const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
-    for (const char *line = text; line && *line; line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : nullptr) {
-        if (std::strncmp(line, "cpu", 3) != 0)
-            break;
+    const auto nextLine = [](const char *Line) -> const char * {
+        const char *end = std::strchr(Line, '\n');
+        return end ? end + 1 : nullptr;
+    };
+    for (const char *line = text; line && std::strncmp(line, "cpu", 3) == 0; line = nextLine(line)) {
         int cpu = -1;
         unsigned long long ticks[8] {};
         const bool machine = line[3] == ' ';
