@@ -215,6 +215,8 @@ void ModuleSimulator::run()
         }
         for (int i = 0; i < injections; ++i)
             writeRaw(DiscardedModbusFrame());
+        if (FUnplug.exchange(false))
+            hangUp();
         const QByteArray bytes = FPty.read(10);
         if (bytes.isEmpty())
             continue;

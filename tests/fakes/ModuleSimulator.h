@@ -102,7 +102,15 @@ public:
     void injectDiscardedFrame();
     // The module is unplugged: the line is gone for good. For the
     // simulator's thread only (a reply filter, a boot handler).
-    void hangUp() { FPty.hangUp(); }
+    void hangUp()
+    {
+        FPty.hangUp();
+        FUnplugged = true;
+    }
+    // The same from any thread: the line is pulled at the simulator's next
+    // turn (within about 10 ms); unplugged() tells when it has been.
+    void unplug() { FUnplug = true; }
+    bool unplugged() const { return FUnplugged; }
 
     void setBootHandler(BootHandler handler);
 
@@ -149,6 +157,8 @@ private:
     PtyPair FPty;
     std::thread FThread;
     std::atomic<bool> FStop {false};
+    std::atomic<bool> FUnplug {false};
+    std::atomic<bool> FUnplugged {false};
     std::atomic<qint64> FLateNs {0};
 
     mutable std::mutex FMutex; // guards everything below

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +29,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sys/resource.h>
 
 using namespace ModuleProtocol;
 using NetConfigRecord::TNetConfig;
@@ -77,6 +83,31 @@ void Screenshot(QWidget *widget, const QString &name)
         widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
+// CPU seconds the whole process (every thread) has used so far.
+double ProcessCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The share of one core the process used while the event loop ran for ms.
+// A loop spinning on a dead port keeps it near 1; an idle program (and the
+// simulator polling its line) far below.
+double CpuShareWhileIdle(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double before = ProcessCpuSeconds();
+    QTest::qWait(ms);
+    return (ProcessCpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+// Generous: a spinning thread takes a whole core even on a loaded machine,
+// while an idle process under the sanitizers stays at a few per cent.
+constexpr double IdleCpuShareLimit = 0.3;
+
 } // namespace
 
 class tst_EthProg : public QObject
@@ -105,9 +136,30 @@ class tst_EthProg : public QObject
         return form->findChild<QTabWidget *>("PageControl1")->isTabVisible(form->findChild<QTabWidget *>("PageControl1")->indexOf(page));
     }
 
-    void ReadOnline()
+    // The port as a stable name (like a by-id link of a USB adapter) that
+    // can be pointed at a new simulator once the old one was unplugged.
+    QTemporaryDir linkDir;
+    QString linkName() const { return linkDir.filePath(QStringLiteral("ttyCalvor")); }
+    void PointLinkAt(const QString &target)
     {
-        ChoosePort(sim->portName());
+        QFile::remove(linkName());
+        QVERIFY(QFile::link(target, linkName()));
+    }
+    // A new module behind the same port name.
+    void PlugInAgain()
+    {
+        sim = std::make_unique<ModuleSimulator>();
+        QVERIFY(sim->isOpen());
+        PointLinkAt(sim->portName());
+    }
+    QString ShownAddress() const
+    {
+        return Shown(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<TfraIPAddress *>("fraIPAddressLocal"));
+    }
+
+    void ReadOnline(const QString &port = {})
+    {
+        ChoosePort(port.isEmpty() ? sim->portName() : port);
         Click(form->findChild<QAction *>("actRead"));
         QTRY_VERIFY(form->IsOnline());
         QTRY_COMPARE(sim->receivedFrames().size(), 2);
@@ -447,7 +499,8 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::newRow("empty") << "";
-        QTest::newRow("above 65535") << "70000";
+        QTest::newRow("70000") << "70000";
+        QTest::newRow("65536") << "65536";
     }
     void writeWithABadPortSendsNothing()
     {
@@ -459,9 +512,103 @@ private slots:
         form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->setText(port);
         sim->clearReceived();
         Click(form->findChild<QAction *>("actWrite"));
+        QCOMPARE(notifier->Messages, QStringList {QStringLiteral("A porta do servidor deve ser um número de 0 a 65535.")});
         QTest::qWait(100);
         QVERIFY(sim->receivedFrames().isEmpty());
-        QVERIFY(notifier->Messages.isEmpty());
+    }
+
+    void writesTheHighestPort()
+    {
+        sim->setVersion(9014);
+        sim->setRecord(CompleteRecord());
+        ReadOnline();
+        QLineEdit *port = form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort");
+        QTRY_COMPARE(port->text(), QStringLiteral("5002"));
+        port->setText(QStringLiteral("65535"));
+        sim->clearReceived();
+        Click(form->findChild<QAction *>("actWrite"));
+        QTRY_COMPARE(sim->writtenRecords().size(), 1);
+        QCOMPARE(sim->writtenRecords().first().mid(56, 2), QByteArray("\xFF\xFF", 2));
+        QCOMPARE(notifier->Messages, QStringList {QStringLiteral("Alterações enviadas!\nReinicie o Calvor Ethernet.")});
+    }
+
+    // The module's side of the line closed while the program waits for the
+    // record, after a read (the program idle) or just before a write that
+    // has not yet seen it go: the program closes the port, never spins,
+    // never reports a write as sent, and its next action opens the port
+    // afresh and works once a module is back behind the name.
+    void lostPort_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("during a read") << "read";
+        QTest::newRow("between actions") << "idle";
+        QTest::newRow("during a write") << "write";
+    }
+    void lostPort()
+    {
+        QFETCH(QString, when);
+        QVERIFY(linkDir.isValid());
+        PointLinkAt(sim->portName());
+        sim->setVersion(9014);
+        sim->setRecord(CompleteRecord());
+        ReadOnline(linkName());
+        QTRY_COMPARE(ShownAddress(), QStringLiteral("10.1.2.3"));
+        QTRY_VERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
+        notifier->Messages.clear();
+
+        if (when == QLatin1String("read")) {
+            ModuleSimulator *module = sim.get();
+            sim->setReplyFilter([module](quint8, const QByteArray &) {
+                module->hangUp();
+                return QByteArray();
+            });
+            // Told by the loss, not by the answer time, which cannot end first.
+            form->findChild<QTimer *>("tmrTimeout")->setInterval(600000);
+            Click(form->findChild<QAction *>("actRead"));
+            QTRY_COMPARE(notifier->Messages, QStringList {EthProgTexts::NoAnswer});
+            QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
+        } else if (when == QLatin1String("idle")) {
+            sim->unplug();
+            QTRY_VERIFY(sim->unplugged());
+            QTest::qWait(100);
+            QVERIFY(notifier->Messages.isEmpty()); // nobody asked
+        } else {
+            // Unplugged while the event loop does not run: the write is the
+            // first to meet the dead port.
+            sim->unplug();
+            QDeadlineTimer limit(5000);
+            while (!sim->unplugged() && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY(sim->unplugged());
+            Click(form->findChild<QAction *>("actWrite"));
+            QCOMPARE(notifier->Messages, QStringList {EthProgTexts::NoAnswer});
+        }
+        QVERIFY(CpuShareWhileIdle(1000) < IdleCpuShareLimit);
+
+        // With the module still gone, a write is refused, and a read ends
+        // without a word (the port cannot be opened), and still nothing spins.
+        notifier->Messages.clear();
+        Click(form->findChild<QAction *>("actWrite"));
+        QCOMPARE(notifier->Messages, QStringList {EthProgTexts::NoAnswer});
+        Click(form->findChild<QAction *>("actRead"));
+        QVERIFY(CpuShareWhileIdle(500) < IdleCpuShareLimit);
+        QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
+
+        // Back: the next read opens the port afresh and shows the new module.
+        PlugInAgain();
+        TNetConfig other = *TNetConfig::Decode(CompleteRecord());
+        other.IPAddress = {10, 9, 8, 7};
+        sim->setVersion(9014);
+        sim->setRecord(other.Encode());
+        notifier->Messages.clear();
+        Click(form->findChild<QAction *>("actRead"));
+        QTRY_COMPARE(ShownAddress(), QStringLiteral("10.9.8.7"));
+        QCOMPARE(sim->receivedFrames(), QList<QByteArray> {ConfigReadFrame()});
+        sim->clearReceived();
+        Click(form->findChild<QAction *>("actWrite"));
+        QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {other.Encode()});
+        QCOMPARE(notifier->Messages, QStringList {EthProgTexts::ChangesSent});
+        QVERIFY(CpuShareWhileIdle(300) < IdleCpuShareLimit);
     }
 
     void restartsTheModule()
@@ -481,8 +628,8 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
         Click(form->findChild<QAction *>("actWrite"));
-        QTest::qWait(50);
-        QVERIFY(notifier->Messages.isEmpty());
+        // Never reported as sent.
+        QCOMPARE(notifier->Messages, QStringList {EthProgTexts::NoAnswer});
         QVERIFY(notifier->Errors.isEmpty());
         Click(form->findChild<QAction *>("actReset"));
         QCOMPARE(notifier->Errors.size(), 1);

@@ -6,6 +6,7 @@
 #include "uNetConfigRecord.h"
 #include "uNotifier.h"
 #include "uVeskModbusRTUClient.h"
+#include "../../desktop/server/uExceptions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -111,6 +112,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(FactWrite, &QAction::triggered, this, &TfrmMain::actWriteExecute);
     connect(FactReset, &QAction::triggered, this, &TfrmMain::actResetExecute);
     connect(FComPort2, &QSerialPort::readyRead, this, &TfrmMain::ComPort2RxChar);
+    connect(FComPort2, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) { ComPort2Error(int(error)); });
     connect(FtmrTimeout, &QTimer::timeout, this, &TfrmMain::tmrTimeoutTimer);
     connect(FtmrRecordSettle, &QTimer::timeout, this, &TfrmMain::tmrRecordSettleTimer);
 
@@ -154,9 +156,40 @@ void TfrmMain::ActionManager1Update()
 
 QSerialPort *TfrmMain::GetComPort()
 {
-    if (!FComPort2->isOpen())
-        ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE);
+    if (!FComPort2->isOpen() && ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE))
+        ++FPortOpenings;
     return FComPort2;
+}
+
+void TfrmMain::ComPort2Error(int error)
+{
+    // A lost port left open keeps waking the event loop: reads that return
+    // nothing, queued bytes retried for ever. It is closed once the port's
+    // own call has returned (closing it inside would pull the port out from
+    // under that call).
+    if (!FComPort2->isOpen() || FLossQueued || !ModulePort::IsLineLost(QSerialPort::SerialPortError(error)))
+        return;
+    FLossQueued = true;
+    QMetaObject::invokeMethod(this, [this, opening = FPortOpenings] { LosePort(opening); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::LosePort(int opening)
+{
+    FLossQueued = false;
+    if (opening != FPortOpenings || !FComPort2->isOpen())
+        return; // already closed, or opened again since
+    FComPort2->clear(QSerialPort::AllDirections);
+    FComPort2->close();
+    FLineLost = true;
+    FReceivedMsg.Clear();
+    FtmrRecordSettle->stop();
+    FtmrTimeout->stop();
+    if (FCurrentThread)
+        FCurrentThread->ClearMsgs();
+    if (FReading) {
+        FReading = false;
+        Notifier().ShowMessage(EthProgTexts::NoAnswer);
+    }
 }
 
 void TfrmMain::actReadExecute()
@@ -168,6 +201,8 @@ void TfrmMain::actReadExecute()
     }
     FReceivedMsg.Clear();
     FtmrRecordSettle->stop();
+    FLineLost = false;
+    FReading = true;
     FCurrentThread->AddMsg(FCurrentState);
 }
 
@@ -183,9 +218,15 @@ void TfrmMain::ThreadExecProc(const TConnectionState &msg)
             request = ConfigReadFrame();
         else
             return;
+        if (FLineLost)
+            return; // queued before the port was lost
         QSerialPort *port = GetComPort();
-        if (!port->isOpen() || !ModulePort::WriteFrame(*port, request))
-            return; // nothing written: no answer to wait for
+        if (!port->isOpen()) {
+            FReading = false; // a port that cannot be opened: nothing written, nothing to wait for
+            return;
+        }
+        if (!ModulePort::WriteFrameOut(*port, request))
+            return; // the port failed: its loss ends the read
         if (!FtmrTimeout->isActive())
             FtmrTimeout->start();
     });
@@ -233,6 +274,7 @@ void TfrmMain::TakeRecord(const QByteArray &record)
 {
     FReceivedMsg.Clear();
     FIsOnline = true;
+    FReading = false;
     FtmrTimeout->stop();
     FRecordSize = int(record.size());
     FfraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::COMPLETE_RECORD_SIZE);
@@ -251,6 +293,7 @@ void TfrmMain::tmrTimeoutTimer()
         return;
     }
     FtmrTimeout->stop();
+    FReading = false;
     Notifier().ShowMessage(EthProgTexts::NoAnswer);
 }
 
@@ -262,13 +305,20 @@ void TfrmMain::ShowGeneration(bool complete)
 
 void TfrmMain::actWriteExecute()
 {
+    QByteArray record;
     try {
-        const QByteArray frame = ConfigWriteFrame(FfraCalvorConfig1->Value().left(WriteRecordSize()));
-        QSerialPort *port = GetComPort();
-        if (!port->isOpen() || !ModulePort::WriteFrame(*port, frame))
-            return;
-    } catch (...) {
-        return; // a port text that is not a port: nothing is written or shown
+        record = FfraCalvorConfig1->Value().left(WriteRecordSize());
+    } catch (const EConvertError &) {
+        // A server port that is not a port: nothing is written.
+        Notifier().ShowMessage(EthProgTexts::BadServerPort);
+        return;
+    }
+    FLineLost = false;
+    // Sent only when every byte of the frame has left for the module; a
+    // port that cannot be opened or fails on the way is a module out of reach.
+    if (!ModulePort::WriteFrameOut(*GetComPort(), ConfigWriteFrame(record))) {
+        Notifier().ShowMessage(EthProgTexts::NoAnswer);
+        return;
     }
     Notifier().ShowMessage(EthProgTexts::ChangesSent);
 }
@@ -284,10 +334,12 @@ int TfrmMain::WriteRecordSize() const
 
 void TfrmMain::actResetExecute()
 {
+    FLineLost = false;
     QSerialPort *port = GetComPort();
     if (!port->isOpen()) {
         Notifier().ShowError(port->errorString());
         return;
     }
-    ModulePort::WriteFrame(*port, RestartFrame());
+    if (!ModulePort::WriteFrameOut(*port, RestartFrame()))
+        Notifier().ShowError(port->errorString());
 }

@@ -26,6 +26,8 @@ namespace EthProgTexts {
 inline const QString Caption = QStringLiteral("Programador Calvor Ethernet");
 inline const QString NoAnswer = QStringLiteral("Não houve resposta. Verifique se o Calvor está conectado");
 inline const QString ChangesSent = QStringLiteral("Alterações enviadas!\nReinicie o Calvor Ethernet.");
+// The server port field holds no port number (empty, not a number, above 65535).
+inline const QString BadServerPort = QStringLiteral("A porta do servidor deve ser um número de 0 a 65535.");
 inline const QString OfflineHint = QStringLiteral("Escolha a porta serial e clique em \"Ler parâmetros\"");
 } // namespace EthProgTexts
 
@@ -53,6 +55,12 @@ private:
     void tmrRecordSettleTimer();
 
     QSerialPort *GetComPort();
+    // The port failed while open (the cable pulled, the adapter gone).
+    void ComPort2Error(int error);
+    // Closes the lost port and drops what was queued for it; a read waiting
+    // for its answer ends with the no-answer message. The next action opens
+    // the port afresh.
+    void LosePort(int opening);
     void ThreadExecProc(const TConnectionState &msg);
     void ShowGeneration(bool complete);
     // Fills the frame from a configuration record of either length.
@@ -67,6 +75,14 @@ private:
     bool FIsOnline = false;
     ModuleProtocol::TModuleRxBuffer FReceivedMsg;
     int FRecordSize = 0; // length of the record last read, 0 before the first
+    // A read is under way: its requests are queued, being written or
+    // waiting for their answer.
+    bool FReading = false;
+    // The port was lost since the last action: queued requests are dropped,
+    // not written to a port opened again behind the user's back.
+    bool FLineLost = false;
+    int FPortOpenings = 0; // tells a late loss notice of an earlier opening apart
+    bool FLossQueued = false;
 
     // The port list: the PC's serial ports, and any port name typed in
     // (pseudo-terminals and other ports the system does not list).

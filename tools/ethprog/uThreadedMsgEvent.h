@@ -41,6 +41,13 @@ public:
         FWake.wakeAll();
     }
 
+    // Drops the items not yet handed to the procedure.
+    void ClearMsgs()
+    {
+        QMutexLocker locker(&FLock);
+        FAnswerQueue.clear();
+    }
+
 protected:
     void run() override
     {

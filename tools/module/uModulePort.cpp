@@ -70,4 +70,19 @@ bool WriteFrame(QSerialPort &port, const QByteArray &bytes)
     return true;
 }
 
+bool WriteFrameOut(QSerialPort &port, const QByteArray &bytes)
+{
+    if (!port.isOpen())
+        return false;
+    const bool queued = port.write(bytes) == bytes.size();
+    if (queued)
+        port.flush();
+    if (queued && port.isOpen() && port.bytesToWrite() == 0 && !IsLineLost(port.error()))
+        return true;
+    // Bytes a failed port keeps would be retried at every turn of the event loop.
+    if (port.isOpen())
+        port.clear(QSerialPort::Output);
+    return false;
+}
+
 } // namespace ModulePort

@@ -31,7 +31,14 @@ QStringList AvailablePortNames();
 bool SetBaudRate(QSerialPort &port, qint32 baudRate);
 
 // Writes the bytes in one write of their exact length; false when the port
-// is closed or took fewer bytes.
+// is closed or took fewer bytes. What the driver cannot take at once stays
+// queued in the port and goes out as the line takes it.
 bool WriteFrame(QSerialPort &port, const QByteArray &bytes);
+
+// Writes the bytes and hands them to the driver now: true only when every
+// byte has left the program. Otherwise (the port closed, failing, or full)
+// false, and nothing of the frame stays queued to go out later: a message
+// that tells the user the frame was sent can rest on true alone.
+bool WriteFrameOut(QSerialPort &port, const QByteArray &bytes);
 
 } // namespace ModulePort
