@@ -384,8 +384,8 @@ void tst_BootProtocol::wrongBlockFileSendsNothing()
     QVERIFY(transfer.ChoosePort(module.portName()));
     QByteArray content = Image(2);
     content.chop(1); // the last block is cut short
-    QVERIFY(!transfer.Send(WriteFile(content)));
-    QCOMPARE(notifier->Errors, QStringList({"Wrong Block"}));
+    QVERIFY(transfer.Send(WriteFile(content)));
+    QTRY_COMPARE(notifier->Errors, QStringList({"Wrong Block"}));
     QVERIFY(!transfer.Running());
     QTest::qWait(100);
     QVERIFY(module.receivedFrames().isEmpty());
@@ -400,7 +400,7 @@ void tst_BootProtocol::portThatCannotOpen()
     // Without a port the restart command cannot be sent.
     notifier->Messages.clear();
     QVERIFY(transfer.Send(WriteFile(Image(1))));
-    QCOMPARE(notifier->Messages, QStringList({TBootTransfer::CommandFailedText}));
+    QTRY_COMPARE(notifier->Messages, QStringList({TBootTransfer::CommandFailedText}));
     QVERIFY(!transfer.Running());
 }
 

@@ -23,6 +23,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Image(int blocks)
@@ -89,7 +91,8 @@ private slots:
     void pages();
     void transfer();
     void portInUse();
-    void wrongBlockFile();
+    void refusedFiles_data();
+    void refusedFiles();
     void moduleDoesNotAnswer();
     void moduleKeepsAnsweringWrongly();
 };
@@ -169,7 +172,8 @@ void tst_Bootloader::transfer()
     QVERIFY(!Button(form, "btnSend")->isEnabled());
     QVERIFY(!Button(form, "btnPrevious")->isEnabled());
     QCOMPARE(animation->state(), QAbstractAnimation::Running);
-    QCOMPARE(progress->maximum(), 7);
+    // The file is read off the window's thread; the range follows it.
+    QTRY_COMPARE(progress->maximum(), 7);
     QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 3, 10000);
     SaveScreenshot(form, "bootloader-4-sending");
 
@@ -213,16 +217,53 @@ void tst_Bootloader::portInUse()
     QCOMPARE(notifier->Messages, QStringList({"Essa porta já está sendo usada"}));
 }
 
-void tst_Bootloader::wrongBlockFile()
+// Files that are no firmware image for the module: each is refused with its
+// message, and the window goes on meanwhile (a file is never read on its
+// thread, nor waited for).
+void tst_Bootloader::refusedFiles_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // what the message holds
+    QTest::newRow("block without its marker") << "bad" << "Wrong Block";
+    QTest::newRow("0 bytes") << "empty" << "Wrong Block";
+    QTest::newRow("one byte over the largest image") << "large" << "Wrong Block";
+    QTest::newRow("a FIFO") << "fifo" << "Not a regular file";
+    QTest::newRow("/dev/zero") << "/dev/zero" << "Not a regular file";
+}
+
+void tst_Bootloader::refusedFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
     ScopedRecordingNotifier notifier;
     ModuleSimulator module;
     TForm4 form;
-    QByteArray content = Image(2);
-    content[23] = char(0xAA);
-    WalkToSendPage(form, module.portName(), WriteFile(content, "bad.bch"));
+    QString path = kind;
+    if (kind == QLatin1String("bad")) {
+        QByteArray content = Image(2);
+        content[23] = char(0xAA);
+        path = WriteFile(content, "bad.bch");
+    } else if (kind == QLatin1String("empty")) {
+        path = WriteFile({}, "empty.bch");
+    } else if (kind == QLatin1String("large")) {
+        // One block whose data would be well formed, only larger than any
+        // module can hold.
+        QByteArray content = Image(1).left(23 + 17);
+        const qint64 data = TFirmwareImage::MaxFileSize() + 1 - content.size();
+        qToLittleEndian<quint32>(quint32(data), content.data() + 23 + 7);
+        content += QByteArray(qsizetype(data), char(0x33));
+        path = WriteFile(content, "large.bch");
+    } else if (kind == QLatin1String("fifo")) {
+        path = FDir.filePath("pipe.bch");
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    WalkToSendPage(form, module.portName(), path);
     QTest::mouseClick(Button(form, "btnSend"), Qt::LeftButton);
-    QCOMPARE(notifier->Errors, QStringList({"Wrong Block"}));
+    QTRY_COMPARE(notifier->Errors.size(), 1);
+    QVERIFY2(notifier->Errors.first().contains(error), qPrintable(notifier->Errors.first()));
+    QVERIFY(notifier->Messages.isEmpty());
+    QVERIFY(!form.Transfer().Running());
     QVERIFY(Button(form, "btnSend")->isEnabled());
     QCOMPARE(form.findChild<QPropertyAnimation *>("fltnmtnArrowLoading1")->state(), QAbstractAnimation::Stopped);
     QTest::qWait(50);

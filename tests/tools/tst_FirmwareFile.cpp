@@ -4,9 +4,12 @@
 #include "uFirmwareImage.h"
 #include "uVeskUtils.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,40 @@ QByteArray BlockHeader(quint16 id, quint32 length)
 QByteArray Block(quint16 id, const QByteArray &data)
 {
     return BlockHeader(id, quint32(data.size())) + data;
+}
+
+// A valid image of exactly size bytes: a block for every sequence
+// identifier, the data spread over them.
+QByteArray ValidImageOfSize(qint64 size)
+{
+    constexpr qint64 Blocks = 1 << 16;
+    const qint64 data = size - 23 - Blocks * 17;
+    QByteArray content = Head();
+    content.reserve(qsizetype(size));
+    for (qint64 id = 0; id < Blocks; ++id) {
+        const qint64 n = data / Blocks + (id < data % Blocks ? 1 : 0);
+        content += Block(quint16(id), QByteArray(qsizetype(n), char(id * 7)));
+    }
+    return content;
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath("image.bch");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
+QString FileLoadError(const QString &path)
+{
+    try {
+        TFirmwareImage::LoadFile(path);
+    } catch (const EFirmwareFileError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 QString LoadError(const QByteArray &content)
@@ -58,6 +95,9 @@ private slots:
     void refused_data();
     void refused();
     void fromFile();
+    void boundedByTheModulesMemory();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
     void missingFile();
 };
 
@@ -158,9 +198,50 @@ void tst_FirmwareFile::fromFile()
     file.write(content);
     file.close();
 
-    QCOMPARE(LoadFileToAnsiString(path), content);
+    QCOMPARE(LoadFileToAnsiString(path, content.size()), content);
+    // Never more than one byte beyond the limit.
+    QCOMPARE(LoadFileToAnsiString(path, 5), content.left(6));
     const TFirmwareImage image = TFirmwareImage::LoadFile(path);
     QCOMPARE(image.BlocksBySequenceID().value(5).Data, QByteArray("data"));
+}
+
+void tst_FirmwareFile::boundedByTheModulesMemory()
+{
+    // 23 + 65536 * 17 + the module's program memory.
+    QCOMPARE(TFirmwareImage::MaxFileSize(), 23 + 65536 * 17 + qint64(1024 * 1024));
+    QTemporaryDir dir;
+    const QByteArray largest = ValidImageOfSize(TFirmwareImage::MaxFileSize());
+    QCOMPARE(qint64(largest.size()), TFirmwareImage::MaxFileSize());
+    QCOMPARE(TFirmwareImage::LoadFile(WriteFile(dir, largest)).BlockCount(), 65536);
+    // One byte more is a well-formed image too, but no module can hold it.
+    const QByteArray tooLarge = ValidImageOfSize(TFirmwareImage::MaxFileSize() + 1);
+    QCOMPARE(LoadError(tooLarge), QString());
+    QCOMPARE(FileLoadError(WriteFile(dir, tooLarge)), QStringLiteral("Wrong Block"));
+}
+
+void tst_FirmwareFile::onlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe nobody writes to") << "fifo";
+    QTest::newRow("an endless device") << "/dev/zero";
+    QTest::newRow("a folder") << "dir";
+}
+
+void tst_FirmwareFile::onlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == QLatin1String("fifo")) {
+        path = dir.filePath("image.bch");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("dir")) {
+        path = dir.path();
+    }
+    // Refused at once: nothing waits for a writer or reads on for ever.
+    const QString error = FileLoadError(path);
+    QVERIFY2(error.contains(QStringLiteral("Not a regular file")), qPrintable(error));
+    QVERIFY(error.contains(path));
 }
 
 void tst_FirmwareFile::missingFile()

@@ -66,12 +66,28 @@ bool TBootTransfer::Send(const QString &fileName)
 {
     if (FRunning)
         return false;
-    try {
-        FImage = TFirmwareImage::LoadFile(fileName);
-    } catch (const EFirmwareFileError &e) {
-        Notifier().ShowError(e.message());
-        return false;
-    }
+    SetRunning(true);
+    const int load = ++FLoadNumber;
+    Async::Run<TFirmwareImage>(
+        [fileName] { return TFirmwareImage::LoadFile(fileName); },
+        [this, load](const TFirmwareImage &image) {
+            if (load == FLoadNumber && FRunning)
+                StartTransfer(image);
+        },
+        [this, load](std::exception_ptr error) {
+            // A file error, "Wrong Block", or no memory for the file.
+            if (load != FLoadNumber || !FRunning)
+                return;
+            SetRunning(false);
+            Notifier().ShowError(ExceptionText(error));
+        },
+        this);
+    return true;
+}
+
+void TBootTransfer::StartTransfer(const TFirmwareImage &image)
+{
+    FImage = image;
     emit ProgressRangeChanged(0, FImage.BlockCount() - 1);
     emit ProgressChanged(0);
     SetRunning(true);
@@ -82,10 +98,9 @@ bool TBootTransfer::Send(const QString &fileName)
         SendResetCommand();
     } catch (const std::exception &) {
         Fail(CommandFailedText);
-        return true;
+        return;
     }
     StartRestartWait();
-    return true;
 }
 
 void TBootTransfer::SetRunning(bool running)

@@ -51,10 +51,12 @@ public:
     bool ChoosePort(const QString &portName);
     QString PortName() const { return FPortName; }
 
-    // Loads the firmware file and starts the transfer. A file that cannot be
-    // read or is not a firmware image is shown as an error and nothing is
-    // sent; then, and while a transfer runs, returns false. Every later
-    // failure ends the transfer with its message (RunningChanged(false)).
+    // Starts a transfer: the firmware file is read on a pool thread, so that
+    // the window never waits for the disk, and the transfer goes on here
+    // once it is in. A file that cannot be read or is not a firmware image
+    // is shown as an error and nothing is sent. Returns false only while a
+    // transfer runs; every failure after the start ends the transfer with
+    // its message (RunningChanged(false)).
     bool Send(const QString &fileName);
     // True from a start until the transfer ended (done or failed).
     bool Running() const { return FRunning; }
@@ -92,6 +94,8 @@ private:
     };
 
     void SetRunning(bool running);
+    // The file is in: the restart phase begins.
+    void StartTransfer(const TFirmwareImage &image);
     // Ends a transfer that failed: ports closed, the message shown, "Enviar"
     // enabled again.
     void Fail(const QString &message, bool asError = false);
@@ -123,4 +127,5 @@ private:
     QThread FBootThread;
     TBootSession *FBootSession = nullptr;
     int FSessionNumber = 0;
+    int FLoadNumber = 0; // tells the file read of the current start apart
 };

@@ -1,5 +1,6 @@
 #include "uFirmwareImage.h"
 
+#include "uModuleSettings.h"
 #include "uVeskUtils.h"
 
 #include <QtEndian>
@@ -28,7 +29,17 @@ TFirmwareImage TFirmwareImage::LoadBlocks(QByteArray content)
     return image;
 }
 
+qint64 TFirmwareImage::MaxFileSize()
+{
+    constexpr qint64 SequenceIDs = 1 << 16;
+    return FlashLoaderHeadSize + SequenceIDs * BlockHeaderSize + ModuleSettings::FlashSize();
+}
+
 TFirmwareImage TFirmwareImage::LoadFile(const QString &fileName)
 {
-    return LoadBlocks(LoadFileToAnsiString(fileName));
+    const qint64 limit = MaxFileSize();
+    QByteArray content = LoadFileToAnsiString(fileName, limit);
+    if (content.size() > limit)
+        throw EFirmwareFileError(WrongBlockText);
+    return LoadBlocks(std::move(content));
 }

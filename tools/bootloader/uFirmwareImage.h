@@ -41,7 +41,15 @@ public:
     // header, block header or data than stated), so that a truncated image
     // is never sent.
     static TFirmwareImage LoadBlocks(QByteArray content);
-    // Reads the file whole and splits it; throws EFirmwareFileError.
+    // The largest file an image the module can take may come in: the
+    // flash-loader header, a block header for each of the 65536 sequence
+    // identifiers the module can ask for, and as much data as the module's
+    // program memory holds.
+    static qint64 MaxFileSize();
+    // Reads the file whole and splits it; throws EFirmwareFileError. A file
+    // larger than MaxFileSize() is refused as "Wrong Block" without being
+    // read whole; a file that is not a regular one (a pipe, a device) is
+    // refused as a file that cannot be opened.
     static TFirmwareImage LoadFile(const QString &fileName);
 
     const QByteArray &FlashLoaderHead() const { return FFlashLoaderHead; }

@@ -8,6 +8,9 @@
 // them from the front of s.
 QByteArray CutHead(QByteArray &s, qsizetype n);
 
-// The whole file as bytes (empty for an empty file). Throws EFirmwareFileError
-// with the file error when the file cannot be read.
-QByteArray LoadFileToAnsiString(const QString &fileName);
+// The file's bytes, at most limit + 1 of them (so a caller sees a file
+// longer than limit without reading it all); empty for an empty file. Only a
+// regular file is read: a pipe, a device or a directory is refused without
+// waiting for it. Throws EFirmwareFileError with the file error when the
+// file cannot be opened or read.
+QByteArray LoadFileToAnsiString(const QString &fileName, qint64 limit);

@@ -1,5 +1,6 @@
 #include "ufrmMainBootloaderFMC.h"
 
+#include "AsyncTask.h"
 #include "uBootTransfer.h"
 #include "uModulePort.h"
 
@@ -251,7 +252,12 @@ void TForm4::actOpenExecute()
 
 void TForm4::actSendExecute()
 {
-    FTransfer->Send(FBootFile);
+    // Nothing the start meets (not even a lack of memory) leaves the click.
+    try {
+        FTransfer->Send(FBootFile);
+    } catch (...) {
+        ShowExceptionWithDefaultDisplay(std::current_exception());
+    }
 }
 
 void TForm4::TransferRunningChanged(bool running)

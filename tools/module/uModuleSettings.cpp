@@ -31,4 +31,9 @@ QByteArray HandshakeAnswer()
     return FromBytes({CALVOR_MODULE_HANDSHAKE_ANSWER});
 }
 
+qint64 FlashSize()
+{
+    return qint64(CALVOR_MODULE_FLASH_SIZE);
+}
+
 } // namespace ModuleSettings

@@ -3,7 +3,7 @@
 // expect from both service programs. They live here only, so the programs
 // and the module simulator always agree; they are chosen at build time
 // (CMake options CALVOR_MODULE_RESTART_GUARD, CALVOR_MODULE_HW_COMPATIBILITY,
-// CALVOR_MODULE_HANDSHAKE_ANSWER).
+// CALVOR_MODULE_HANDSHAKE_ANSWER, CALVOR_MODULE_FLASH_SIZE).
 
 #include <QByteArray>
 
@@ -15,5 +15,8 @@ QByteArray RestartGuard();
 QByteArray HardwareCompatibility();
 // The three bytes sent to the boot loader once its hardware is accepted.
 QByteArray HandshakeAnswer();
+// The bytes of program memory the boot loader writes the image into: no
+// image holds more data than that.
+qint64 FlashSize();
 
 } // namespace ModuleSettings
