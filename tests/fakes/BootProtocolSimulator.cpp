@@ -110,6 +110,12 @@ QList<QByteArray> BootProtocolSimulator::blocks() const
     return FBlocks;
 }
 
+void BootProtocolSimulator::setOnFinished(FinishedHandler handler)
+{
+    std::lock_guard lock(FMutex);
+    FOnFinished = std::move(handler);
+}
+
 QByteArray BootProtocolSimulator::receivedImage() const
 {
     std::lock_guard lock(FMutex);
@@ -272,8 +278,16 @@ BootProtocolSimulator::Step BootProtocolSimulator::session(ModuleSimulator::Line
             return Step::Restart;
         if (header == QByteArray(BlockHeaderSize, EndMarker)) {
             send(line, QByteArray(1, EndMarker));
-            std::lock_guard lock(FMutex);
-            FFinished = true;
+            FinishedHandler onFinished;
+            int blocks;
+            {
+                std::lock_guard lock(FMutex);
+                FFinished = true;
+                onFinished = FOnFinished;
+                blocks = int(FBlocks.size());
+            }
+            if (onFinished)
+                onFinished(receivedImage(), blocks);
             return Step::Next;
         }
         const quint32 length = qFromLittleEndian<quint32>(header.constData() + 7);

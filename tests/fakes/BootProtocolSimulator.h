@@ -53,6 +53,11 @@ public:
     void setRequestedIDs(const QList<quint16> &ids); // asked for in this order, then the end
     void setBannerInterval(int ms);             // between banners while no "B" came
     void setStepTimeout(int ms);                // how long it waits for the program (3000 ms)
+    // Called on the simulator's thread when a session has taken the whole
+    // image (the end marker acknowledged): the head followed by every block,
+    // and the number of blocks.
+    using FinishedHandler = std::function<void(const QByteArray &image, int blocks)>;
+    void setOnFinished(FinishedHandler handler);
 
     // What the boot loader received.
     QByteArray flashLoaderHead() const;
@@ -107,6 +112,7 @@ private:
     QList<quint16> FRequestedIDs;
     int FBannerIntervalMs = 200;
     int FStepTimeoutMs = 3000;
+    FinishedHandler FOnFinished;
 
     QByteArray FHead;
     QList<QByteArray> FBlocks;

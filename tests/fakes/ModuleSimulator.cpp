@@ -170,6 +170,12 @@ void ModuleSimulator::setBootHandler(BootHandler handler)
     FBootHandler = std::move(handler);
 }
 
+void ModuleSimulator::setOnFrame(FrameHandler handler)
+{
+    std::lock_guard lock(FMutex);
+    FOnFrame = std::move(handler);
+}
+
 QList<QByteArray> ModuleSimulator::receivedFrames() const
 {
     std::lock_guard lock(FMutex);
@@ -286,6 +292,7 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
 {
     const quint8 command = quint8(frame[7]);
     const int speed = FPty.slaveBaudRate();
+    FrameHandler onFrame;
     {
         std::lock_guard lock(FMutex);
         if (speed != LINE_BAUD_RATE) {
@@ -293,7 +300,10 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
             return;
         }
         FReceived.append(frame);
+        onFrame = FOnFrame;
     }
+    if (onFrame)
+        onFrame(frame);
     if (command == CMD_VERSION) {
         std::optional<quint16> version;
         {

@@ -113,6 +113,10 @@ public:
     bool unplugged() const { return FUnplugged; }
 
     void setBootHandler(BootHandler handler);
+    // Called on the simulator's thread with every command frame it takes
+    // (at the command speed), before it answers.
+    using FrameHandler = std::function<void(const QByteArray &frame)>;
+    void setOnFrame(FrameHandler handler);
 
     // What the module received.
     QList<QByteArray> receivedFrames() const;   // complete command frames, in order
@@ -173,6 +177,7 @@ private:
     ReplyFilter FReplyFilter;
     bool FPaced = false;
     BootHandler FBootHandler;
+    FrameHandler FOnFrame;
     QList<QByteArray> FReceived;
     QList<QByteArray> FWrittenRecords;
     int FRestarts = 0;

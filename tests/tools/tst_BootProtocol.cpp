@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -132,6 +133,14 @@ void tst_BootProtocol::fullTransfer()
         return reply;
     });
 
+    // What the module's log is told: the image, once taken whole.
+    QList<QPair<QByteArray, int>> taken;
+    std::mutex takenMutex;
+    boot.setOnFinished([&](const QByteArray &image, int blocks) {
+        std::lock_guard lock(takenMutex);
+        taken.append({image, blocks});
+    });
+
     const QByteArray content = Image(6);
     const QString path = WriteFile(content);
     TBootTransfer transfer;
@@ -160,6 +169,8 @@ void tst_BootProtocol::fullTransfer()
     QCOMPARE(values.last(), 0); // back to the start at the end
     QVERIFY(notifier->Messages.isEmpty());
     QVERIFY(notifier->Errors.isEmpty());
+    std::lock_guard lock(takenMutex);
+    QCOMPARE(taken, (QList<QPair<QByteArray, int>> {{content, 6}}));
 }
 
 void tst_BootProtocol::twoTransfersInARow()

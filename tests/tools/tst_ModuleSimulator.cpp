@@ -10,6 +10,8 @@
 #include <QSerialPort>
 #include <QtTest>
 
+#include <mutex>
+
 using namespace ModuleProtocol;
 
 namespace {
@@ -235,6 +237,22 @@ private slots:
         QVERIFY(Await(*port, buffer, CMD_CONFIG, 58));
         // 11 bytes out and 69 back at 10 bits per byte.
         QVERIFY(clock.elapsed() >= (11 + 69) * 10 * 1000 / LINE_BAUD_RATE);
+    }
+
+    void tellsEveryFrameItTakes()
+    {
+        auto frames = std::make_shared<QList<QByteArray>>();
+        auto mutex = std::make_shared<std::mutex>();
+        sim->setOnFrame([frames, mutex](const QByteArray &frame) {
+            std::lock_guard lock(*mutex);
+            frames->append(frame);
+        });
+        Send(VersionQueryFrame());
+        QVERIFY(Await(*port, buffer, CMD_VERSION, 2));
+        Send(ConfigWriteFrame(QByteArray(13, '\1')));
+        QTRY_COMPARE(sim->writtenRecords().size(), 1);
+        std::lock_guard lock(*mutex);
+        QCOMPARE(*frames, (QList<QByteArray> {VersionQueryFrame(), ConfigWriteFrame(QByteArray(13, '\1'))}));
     }
 
     void handsTheLineToTheBootHandlerAfterARestart()

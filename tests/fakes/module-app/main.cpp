@@ -3,19 +3,26 @@
 // command protocol and, after a restart, its boot loader, paced at the real
 // line rates. Writes the port's name to --port-file once ready, a sample
 // firmware image to --sample-firmware when asked, and runs until it is
-// ended (SIGTERM or SIGINT).
+// ended (SIGTERM or SIGINT). Its output is a log of what it received: each
+// command, each configuration written, and each firmware image taken whole
+// (its blocks, its size and whether it is the sample file, byte for byte).
 
 #include "BootProtocolSimulator.h"
 #include "ModuleSimulator.h"
+#include "uModuleProtocol.h"
 #include "uNetConfigRecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -53,6 +60,64 @@ QByteArray SampleFirmware(int blocks)
     return file;
 }
 
+// One line of the log, with the time; from any thread.
+void Log(const QString &text)
+{
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    std::printf("%s %s\n", qPrintable(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))), qPrintable(text));
+    std::fflush(stdout);
+}
+
+QString Address(const NetConfigRecord::TIPv4 &a)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a[0]).arg(a[1]).arg(a[2]).arg(a[3]);
+}
+
+QString DescribeRecord(const QByteArray &record)
+{
+    const std::optional<NetConfigRecord::TNetConfig> c = NetConfigRecord::TNetConfig::Decode(record);
+    if (!c)
+        return QStringLiteral("a record of %1 bytes, neither layout").arg(record.size());
+    QString text = QStringLiteral("%1-byte record: DHCP %2, address %3, mask %4, gateway %5")
+                       .arg(record.size())
+                       .arg(c->DHCP ? "on" : "off", Address(c->IPAddress), Address(c->SubnetMask), Address(c->Gateway));
+    if (c->Complete)
+        text += QStringLiteral(", DNS %1, %2, server %3 port %4")
+                    .arg(Address(c->DNS), c->UseVeskCloud ? "maker's cloud" : "own server", c->ServerAddress)
+                    .arg(c->ServerPort);
+    return text;
+}
+
+QString DescribeFrame(const QByteArray &frame)
+{
+    using namespace ModuleProtocol;
+    const quint8 command = quint8(frame.at(7));
+    const quint8 sub = quint8(frame.at(8));
+    if (command == CMD_VERSION)
+        return QStringLiteral("version query");
+    if (command == CMD_CONFIG && sub == SUB_QUERY)
+        return QStringLiteral("configuration read");
+    if (command == CMD_CONFIG)
+        return QStringLiteral("configuration write, ") + DescribeRecord(frame.mid(HEADER_SIZE, frame.size() - HEADER_SIZE - TERMINATOR_SIZE));
+    if (command == CMD_RESTART)
+        return frame == RestartFrame() ? QStringLiteral("restart: echoed, the boot loader takes the line at 115200 baud")
+                                       : QStringLiteral("restart with a wrong guard: ignored");
+    return QStringLiteral("frame %1").arg(QString::fromLatin1(frame.toHex(' ')));
+}
+
+QString DescribeImage(const QByteArray &image, int blocks, const QByteArray &sample, const QString &sampleName)
+{
+    QString text = QStringLiteral("firmware received: %1 blocks, image of %2 bytes (sha256 %3)")
+                       .arg(blocks)
+                       .arg(image.size())
+                       .arg(QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()));
+    if (sample.isEmpty())
+        return text;
+    return text + (image == sample ? QStringLiteral("; the same bytes as %1").arg(sampleName)
+                                   : QStringLiteral("; not the bytes of %1 (%2 bytes)").arg(sampleName).arg(sample.size()));
+}
+
 bool WriteFile(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
@@ -77,7 +142,8 @@ int main(int argc, char *argv[])
     parser.addOptions({portFile, sample, basic});
     parser.process(app);
 
-    if (parser.isSet(sample) && !WriteFile(parser.value(sample), SampleFirmware(24))) {
+    const QByteArray sampleContent = parser.isSet(sample) ? SampleFirmware(24) : QByteArray();
+    if (parser.isSet(sample) && !WriteFile(parser.value(sample), sampleContent)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(sample)));
         return 1;
     }
@@ -93,12 +159,16 @@ int main(int argc, char *argv[])
         module.setRecord(CompleteRecord());
     }
     BootProtocolSimulator boot(module);
+    module.setOnFrame([](const QByteArray &frame) { Log(DescribeFrame(frame)); });
+    const QString sampleName = QFileInfo(parser.value(sample)).fileName();
+    boot.setOnFinished([sampleContent, sampleName](const QByteArray &image, int blocks) {
+        Log(DescribeImage(image, blocks, sampleContent, sampleName));
+    });
 
     if (parser.isSet(portFile) && !WriteFile(parser.value(portFile), module.portName().toLocal8Bit() + '\n')) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(portFile)));
         return 1;
     }
-    std::printf("module on %s\n", qPrintable(module.portName()));
-    std::fflush(stdout);
+    Log(QStringLiteral("module on %1").arg(module.portName()));
     return app.exec();
 }
