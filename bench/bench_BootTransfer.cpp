@@ -180,22 +180,7 @@ private:
         cfsetospeed(&t, speed);
         return ::tcsetattr(FFd, TCSANOW, &t) == 0;
     }
-    bool Write(const QByteArray &bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(FFd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd p {FFd, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool Write(const QByteArray &bytes) { return WriteAllTo(FFd, bytes); }
     // Exactly n bytes, each read as soon as it has come.
     QByteArray Expect(int n, int timeoutMs = 3000)
     {

@@ -70,21 +70,26 @@ int PtyPair::slaveBaudRate() const
     return SpeedToBaud(cfgetospeed(&t));
 }
 
-bool PtyPair::write(const QByteArray &bytes)
+bool WriteAllTo(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += n;
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p {m_master, POLLOUT, 0};
+            pollfd p {fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
             return false;
         }
     }
     return true;
+}
+
+bool PtyPair::write(const QByteArray &bytes)
+{
+    return WriteAllTo(m_master, bytes);
 }
 
 QByteArray PtyPair::read(int timeoutMs, int minBytes)

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+// Writes all bytes to a descriptor, waiting while it is full; false on error.
+bool WriteAllTo(int fd, const QByteArray &bytes);
+
 class PtyPair
 {
 public:

@@ -114,11 +114,8 @@ void TBootSession::Run()
             // The module's silence is counted from the last byte that left.
             FSilence.setRemainingTime(FSilenceTimeoutMs);
         }
-        if (fds[0].revents & (POLLIN | Broken)) {
-            // The port reads what came (and notes a failure) without waiting.
-            FPort.waitForReadyRead(0);
-            RxChar();
-        }
+        if (fds[0].revents & (POLLIN | Broken))
+            ReadPort();
         // A port that fails while open (the adapter pulled, the device
         // closed) gives nothing more: the transfer ends at once.
         if (FActive && (FLineLost || (fds[0].revents & Broken)))
@@ -126,9 +123,27 @@ void TBootSession::Run()
     }
 }
 
-void TBootSession::RxChar()
+bool TBootSession::ReadPort()
 {
-    const QByteArray bytes = FPort.readAll();
+    // The port object reads nothing itself while a session runs (no event
+    // loop turns here); anything it holds from before comes first.
+    if (FPort.bytesAvailable() > 0)
+        RxChar(FPort.readAll());
+    char buffer[PortReadBufferSize];
+    const ssize_t n = ::read(int(FPort.handle()), buffer, sizeof buffer);
+    if (n > 0) {
+        RxChar(QByteArray::fromRawData(buffer, qsizetype(n)));
+        return true;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return true;
+    // Nothing to read after a wake-up: the other end hung up; or the read failed.
+    FLineLost = true;
+    return false;
+}
+
+void TBootSession::RxChar(const QByteArray &bytes)
+{
     if (bytes.isEmpty() || !FActive)
         return;
     FSilence.setRemainingTime(FSilenceTimeoutMs);
@@ -145,8 +160,20 @@ void TBootSession::SendBootBytes(const QByteArray &bytes)
 {
     if (!FActive)
         return;
-    ModulePort::WriteFrame(FPort, bytes);
     FSilence.setRemainingTime(FSilenceTimeoutMs);
+    qsizetype written = 0;
+    if (FPort.isOpen() && FPort.bytesToWrite() == 0) {
+        // Straight to the driver, without a copy into the port's buffer
+        // first; only what it cannot take at once is queued there.
+        const ssize_t n = ::write(int(FPort.handle()), bytes.constData(), size_t(bytes.size()));
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            FLineLost = true;
+            return;
+        }
+        written = qMax<qsizetype>(n, 0);
+    }
+    if (written < bytes.size())
+        ModulePort::WriteFrame(FPort, bytes.mid(written));
 }
 
 void TBootSession::ReopenPort()

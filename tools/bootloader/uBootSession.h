@@ -57,7 +57,10 @@ private:
     // The session's loop: one wait on the port (and on Cancel()) per turn.
     void Run();
     bool Cancelled() const { return FSession <= FCancelledUpTo.load(); }
-    void RxChar();
+    // Reads what came straight from the port's descriptor, in the one read
+    // the wake-up needs; false when the line is gone.
+    bool ReadPort();
+    void RxChar(const QByteArray &bytes);
     void SendBootBytes(const QByteArray &bytes);
     void ReopenPort();
     void End();

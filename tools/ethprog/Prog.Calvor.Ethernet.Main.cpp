@@ -178,8 +178,7 @@ void TfrmMain::LosePort(int opening)
     FLossQueued = false;
     if (opening != FPortOpenings || !FComPort2->isOpen())
         return; // already closed, or opened again since
-    FComPort2->clear(QSerialPort::AllDirections);
-    FComPort2->close();
+    FComPort2->close(); // and what was queued for it with it
     FLineLost = true;
     FReceivedMsg.Clear();
     FtmrRecordSettle->stop();
