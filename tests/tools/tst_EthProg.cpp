@@ -585,12 +585,13 @@ private slots:
         }
         QVERIFY(CpuShareWhileIdle(1000) < IdleCpuShareLimit);
 
-        // With the module still gone, a write is refused, and a read ends
-        // without a word (the port cannot be opened), and still nothing spins.
+        // With the module still gone, a write and a read each say the module
+        // is out of reach, and still nothing spins.
         notifier->Messages.clear();
         Click(form->findChild<QAction *>("actWrite"));
         QCOMPARE(notifier->Messages, QStringList {EthProgTexts::NoAnswer});
         Click(form->findChild<QAction *>("actRead"));
+        QTRY_COMPARE(notifier->Messages, (QStringList {EthProgTexts::NoAnswer, EthProgTexts::NoAnswer}));
         QVERIFY(CpuShareWhileIdle(500) < IdleCpuShareLimit);
         QVERIFY(!form->findChild<QTimer *>("tmrTimeout")->isActive());
 

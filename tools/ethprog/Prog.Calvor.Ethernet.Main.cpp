@@ -156,8 +156,10 @@ void TfrmMain::ActionManager1Update()
 
 QSerialPort *TfrmMain::GetComPort()
 {
-    if (!FComPort2->isOpen() && ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE))
+    if (!FComPort2->isOpen() && ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE)) {
         ++FPortOpenings;
+        FPortGone = false;
+    }
     return FComPort2;
 }
 
@@ -180,6 +182,7 @@ void TfrmMain::LosePort(int opening)
         return; // already closed, or opened again since
     FComPort2->close(); // and what was queued for it with it
     FLineLost = true;
+    FPortGone = true;
     FReceivedMsg.Clear();
     FtmrRecordSettle->stop();
     FtmrTimeout->stop();
@@ -221,7 +224,11 @@ void TfrmMain::ThreadExecProc(const TConnectionState &msg)
             return; // queued before the port was lost
         QSerialPort *port = GetComPort();
         if (!port->isOpen()) {
-            FReading = false; // a port that cannot be opened: nothing written, nothing to wait for
+            // Nothing written, nothing to wait for. A port that never opened
+            // says nothing; one that was there and is gone is a module out of reach.
+            FReading = false;
+            if (FPortGone)
+                Notifier().ShowMessage(EthProgTexts::NoAnswer);
             return;
         }
         if (!ModulePort::WriteFrameOut(*port, request))

@@ -81,6 +81,9 @@ private:
     // The port was lost since the last action: queued requests are dropped,
     // not written to a port opened again behind the user's back.
     bool FLineLost = false;
+    // The port was lost and has not been opened since: a read that cannot
+    // open it tells the user, as for a module that does not answer.
+    bool FPortGone = false;
     int FPortOpenings = 0; // tells a late loss notice of an earlier opening apart
     bool FLossQueued = false;
 
