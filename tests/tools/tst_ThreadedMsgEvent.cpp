@@ -47,6 +47,31 @@ private slots:
         QTRY_COMPARE(done.load(), 1);
     }
 
+    // Items not yet taken are dropped; the one being handled finishes, and
+    // items added later run.
+    void clearDropsWhatWaits()
+    {
+        std::atomic<bool> release {false};
+        std::atomic<bool> busy {false};
+        QMutex lock;
+        QList<int> seen;
+        TThreadedMsgEvent<int> worker([&](const int &item) {
+            busy = true;
+            while (item == 0 && !release)
+                QThread::msleep(1);
+            QMutexLocker locker(&lock);
+            seen.append(item);
+        });
+        worker.AddMsg(0);
+        QTRY_VERIFY(busy.load());
+        worker.AddMsg(1);
+        worker.AddMsg(2);
+        worker.ClearMsgs();
+        release = true;
+        worker.AddMsg(3);
+        QTRY_COMPARE([&] { QMutexLocker locker(&lock); return seen; }(), (QList<int> {0, 3}));
+    }
+
     void stepsRunOnTheContextThread()
     {
         QObject context;
