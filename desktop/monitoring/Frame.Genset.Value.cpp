@@ -38,20 +38,25 @@ TShapeImage *CreateUnavailableImage(QWidget *Parent)
     return image;
 }
 
+QWidget *CreateReadoutArea(QWidget *Owner, QLabel *Caption)
+{
+    auto *area = new TClientLayout(Owner);
+    area->setObjectName(QStringLiteral("lytDisplay"));
+    auto *layout = new QVBoxLayout(Owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Caption);
+    layout->addWidget(area, 1);
+    return area;
+}
+
 TfraValue::TfraValue(QWidget *Parent) : QWidget(Parent)
 {
     FlblValueName = CreateValueCaption(this, QString());
-    auto *area = new TClientLayout(this);
-    area->setObjectName(QStringLiteral("lytDisplay"));
+    QWidget *area = CreateReadoutArea(this, FlblValueName);
     FfraDisplay1 = new TfraDisplay(area);
     FfraDisplay1->setObjectName(QStringLiteral("fraDisplay1"));
     Fimg_parameter_unavailable = CreateUnavailableImage(area);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(FlblValueName);
-    layout->addWidget(area, 1);
 }
 
 void TfraValue::setLabelText(const QString &Text)

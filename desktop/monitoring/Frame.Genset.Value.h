@@ -55,3 +55,7 @@ private:
 // Caption label and stacked readout area shared by the captioned readouts.
 QLabel *CreateValueCaption(QWidget *Parent, const QString &Text);
 TShapeImage *CreateUnavailableImage(QWidget *Parent);
+// The area "lytDisplay" that holds a captioned readout's readout and its
+// unavailable image, laid out in Owner below Caption and taking the rest of
+// its height.
+QWidget *CreateReadoutArea(QWidget *Owner, QLabel *Caption);
