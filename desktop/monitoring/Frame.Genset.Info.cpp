@@ -747,7 +747,7 @@ void TfraGensetInfo::SendDateTime()
         if (FClosed)
             return;
         SetConnectionLed(CONNECTION_ONLINE);
-        if (!reply.error.isEmpty() || reply.status == 0)
+        if (!reply.hasAnswer())
             MessageNotifier::ShowError(QStringLiteral("Não foi possível acertar o relógio do controlador: %1")
                                            .arg(reply.error));
     });
