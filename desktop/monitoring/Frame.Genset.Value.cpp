@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const char *const IMG_PARAMETER_UNAVAILABLE = ":/images/parameter_unavailable.svg";
+const char *const kImgParameterUnavailable = ":/images/parameter_unavailable.svg";
 
 TValueFormat ValueFormatForScale(float Scale)
 {
@@ -23,7 +23,7 @@ QLabel *CreateValueCaption(QWidget *Parent, const QString &Text)
     auto *label = new QLabel(Text, Parent);
     label->setObjectName(QStringLiteral("lblValueName"));
     label->setAlignment(Qt::AlignCenter);
-    SetLabelLook(label, VALUE_CAPTION_COLOR);
+    SetLabelLook(label, kValueCaptionColor);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
@@ -32,7 +32,7 @@ TShapeImage *CreateUnavailableImage(QWidget *Parent)
 {
     auto *image = new TShapeImage(Parent);
     image->setObjectName(QStringLiteral("img_parameter_unavailable"));
-    image->setSource(QString::fromLatin1(IMG_PARAMETER_UNAVAILABLE));
+    image->setSource(QString::fromLatin1(kImgParameterUnavailable));
     image->setPadding(0.08);
     image->hide();
     return image;

@@ -22,8 +22,8 @@ struct TValueFormat
 TValueFormat ValueFormatForScale(float Scale);
 
 // The caption's colour.
-const QColor VALUE_CAPTION_COLOR = QColor::fromRgba(0xFFE3E3E3);
-extern const char *const IMG_PARAMETER_UNAVAILABLE;
+const QColor kValueCaptionColor = QColor::fromRgba(0xFFE3E3E3);
+extern const char *const kImgParameterUnavailable;
 
 class TfraValue : public QWidget
 {

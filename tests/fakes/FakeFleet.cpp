@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr quint16 NO_CONTROLLER_DATA = 32767;
+constexpr quint16 kNoControllerData = 32767;
 constexpr int COMPLETE_BLOCK = 60;
 constexpr int VERSION_BLOCK_WORDS = 17;
 constexpr quint16 VERSION_PRESENT_MARKER = 12345;
@@ -96,7 +96,7 @@ bool HasGensetCurrents(quint16 product)
 
 bool HasControllerData(const FakeGenset &g)
 {
-    return g.HasController && g.Product < NO_CONTROLLER_DATA;
+    return g.HasController && g.Product < kNoControllerData;
 }
 
 bool EngineTurning(FakeEngineState engine)
@@ -313,7 +313,7 @@ void FakeFleet::addDemoFleet()
     addGenset(station);
 
     // A module whose controller does not answer.
-    FakeGenset warehouse = make(107, QStringLiteral("Depósito Leste"), NO_CONTROLLER_DATA, 1, QStringLiteral("E200000107B"));
+    FakeGenset warehouse = make(107, QStringLiteral("Depósito Leste"), kNoControllerData, 1, QStringLiteral("E200000107B"));
     warehouse.HasController = false;
     warehouse.NewerLayout = false;
     addGenset(warehouse);
@@ -697,7 +697,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
         return r;
     };
     if (!HasControllerData(g)) {
-        r[0] = g.Product >= NO_CONTROLLER_DATA ? g.Product : NO_CONTROLLER_DATA;
+        r[0] = g.Product >= kNoControllerData ? g.Product : kNoControllerData;
         return finish();
     }
     const qint64 t = unit.lastMs;
