@@ -42,8 +42,6 @@ TNewAccountRunner &NewAccountRunner()
     return runner;
 }
 
-const QColor kRowIcon(0x23, 0x23, 0x23);
-
 QLabel *Icon(const QString &name, const QString &image, const QColor &color, int size)
 {
     auto *label = new QLabel;
@@ -158,8 +156,8 @@ void TfrmLogin::BuildLoginTab()
     FlblLoginTitle->setObjectName("lblLoginTitle");
     column->addWidget(FlblLoginTitle);
 
-    FimgEmail = Icon("imgEmail", "email", kRowIcon, 20);
-    FimgUser = Icon("imgUser", "account", kRowIcon, 20);
+    FimgEmail = FieldRowIcon("imgEmail", "email");
+    FimgUser = FieldRowIcon("imgUser", "account");
     FedtUserName = new uFMXTEditAdjustHeight::TEdit;
     FedtUserName->setObjectName("edtUserName");
     column->addWidget(FieldRow(Ftab_login, {FimgEmail, FimgUser}, FedtUserName));
@@ -168,7 +166,7 @@ void TfrmLogin::BuildLoginTab()
     FedtPassword->setObjectName("edtPassword");
     FedtPassword->setEchoMode(QLineEdit::Password);
     FedtPassword->setPlaceholderText(QStringLiteral("Senha"));
-    column->addWidget(FieldRow(Ftab_login, {Icon("imgKey", "key", kRowIcon, 20)}, FedtPassword));
+    column->addWidget(FieldRow(Ftab_login, {FieldRowIcon("imgKey", "key")}, FedtPassword));
 
     FlytCapsLockMessage = new QWidget(Ftab_login);
     FlytCapsLockMessage->setObjectName("lytCapsLockMessage");
@@ -225,7 +223,7 @@ void TfrmLogin::BuildResetTab()
     FEdit2->setObjectName("Edit2");
     FEdit2->setPlaceholderText(QStringLiteral("E-mail"));
     FEdit2->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(FieldRow(Ftab_reset_password, {Icon("imgResetEmail", "email", kRowIcon, 20)}, FEdit2));
+    column->addWidget(FieldRow(Ftab_reset_password, {FieldRowIcon("imgResetEmail", "email")}, FEdit2));
     column->addStretch(1);
     FTabControl_Login->addWidget(Ftab_reset_password);
 }

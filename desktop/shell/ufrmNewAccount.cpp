@@ -39,15 +39,6 @@ namespace {
 
 constexpr int kFormWidth = 300;
 constexpr int kFormHeight = 446;
-const QColor kRowIcon(0x23, 0x23, 0x23);
-
-QLabel *RowIcon(const QString &name, const QString &image)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setPixmap(ShellPixmap(image, 20, kRowIcon));
-    return label;
-}
 
 uFMXTEditAdjustHeight::TEdit *NewEdit(const QString &name, const QString &prompt)
 {
@@ -147,16 +138,16 @@ QWidget *TfrmNewAccount::BuildBody()
     column->setContentsMargins(20, 4, 20, 12);
     column->setSpacing(10);
 
-    FimgCompany = RowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
+    FimgCompany = FieldRowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
     FedtCompanyName = NewEdit(QStringLiteral("edtCompanyName"), QStringLiteral("Nome da empresa"));
     column->addWidget(FieldRow(body, {FimgCompany}, FedtCompanyName));
 
-    FimgEmail = RowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
-    FimgUser = RowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
+    FimgEmail = FieldRowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
+    FimgUser = FieldRowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
     FedtEmail = NewEdit(QStringLiteral("edtEmail"), NewAccountLoginPrompt(true));
     column->addWidget(FieldRow(body, {FimgEmail, FimgUser}, FedtEmail));
 
-    FimgAdmin = RowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
+    FimgAdmin = FieldRowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
     FedtAdminName = NewEdit(QStringLiteral("edtAdminName"), QStringLiteral("Nome do administrador"));
     column->addWidget(FieldRow(body, {FimgAdmin}, FedtAdminName));
 
@@ -166,8 +157,8 @@ QWidget *TfrmNewAccount::BuildBody()
         edit->setEchoMode(QLineEdit::Password);
         edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
-    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, FedtPassword));
-    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
+    column->addWidget(FieldRow(body, {FieldRowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, FedtPassword));
+    column->addWidget(FieldRow(body, {FieldRowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
                                FedtPasswordConfirmation));
     column->addStretch(1);
     return body;
