@@ -186,8 +186,8 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     FThreadRest = std::make_unique<QObject>();
     const QPointer<QObject> context(FThreadRest.get());
     HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
-        // Statuses of 500 and more end the request like a transport error.
-        if (reply.hasAnswer() && reply.status < 500)
+        // A server error ends the request like a transport error.
+        if (reply.hasAnswer() && !IsServerErrorStatus(reply.status))
             Guarded::Log("TFrameDashboardList::DevicesListReceived",
                          [&] { DevicesListReceived(reply.status, reply.body); });
         if (context)

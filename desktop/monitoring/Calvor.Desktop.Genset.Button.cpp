@@ -49,8 +49,8 @@ TShapeRectangle *CreateHalfButton(TClientLayout *Half, const char *Name)
 {
     auto *button = new TShapeRectangle(Half);
     button->setObjectName(QString::fromLatin1(Name));
-    button->setFill(BUTTON_FILL);
-    button->setHoverFill(BUTTON_HOVER_FILL);
+    button->setFill(kButtonFill);
+    button->setHoverFill(kButtonHoverFill);
     button->setCornerRadius(4);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -83,7 +83,7 @@ TfraGensetDoubleButton::TfraGensetDoubleButton(QWidget *Parent, const QString &A
 
     FrctnglLED = new TShapeRectangle(this);
     FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));
-    FrctnglLED->setFill(BUTTON_LED_OFF);
+    FrctnglLED->setFill(kButtonLedOff);
     FrctnglLED->setCornerRadius(2);
     FrctnglLED->setFixedSize(28, 5);
     GlowEffectLed = CreateLedGlow(FrctnglLED, "GlowEffectLed");
@@ -161,7 +161,7 @@ void TfraGensetDoubleButton::ShowHalf(TClientLayout *Half, TShapeImage *Image, b
     // A half that may not be used is covered by its image, which swallows
     // the clicks and shows the not-allowed cursor.
     Image->setHitTest(!Enabled);
-    SetWidgetOpacity(Half, Enabled ? 1.0 : DOUBLE_BUTTON_DISABLED_OPACITY);
+    SetWidgetOpacity(Half, Enabled ? 1.0 : kDoubleButtonDisabledOpacity);
 }
 
 void TfraGensetDoubleButton::rctnglBtnActivateClick()
@@ -181,11 +181,11 @@ void TfraGensetDoubleButton::FTimerTimer()
     // A card scrolled out of view need not blink.
     if (IsOutOfSight(this))
         return;
-    PaintLed(FrctnglLED->Fill() != BUTTON_LED_ON);
+    PaintLed(FrctnglLED->Fill() != kButtonLedOn);
 }
 
 void TfraGensetDoubleButton::PaintLed(bool On)
 {
-    FrctnglLED->setFill(On ? BUTTON_LED_ON : BUTTON_LED_OFF);
+    FrctnglLED->setFill(On ? kButtonLedOn : kButtonLedOff);
     GlowEffectLed->setEnabled(On);
 }

@@ -30,7 +30,7 @@ struct TDoubleButtonState
 TDoubleButtonState DoubleButtonStateOf(TButtonType BtnType, TControllerLeds Leds, bool Is_Nimbra);
 
 // Opacity of a half that may not be used.
-constexpr double DOUBLE_BUTTON_DISABLED_OPACITY = 0.25;
+constexpr double kDoubleButtonDisabledOpacity = 0.25;
 
 class TfraGensetDoubleButton : public QWidget
 {

@@ -73,8 +73,8 @@ TfraGensetButton::TfraGensetButton(QWidget *Parent)
       FlblButton(new QLabel(FrctnglButton))
 {
     FrctnglButton->setObjectName(QStringLiteral("rctnglButton"));
-    FrctnglButton->setFill(BUTTON_FILL);
-    FrctnglButton->setHoverFill(BUTTON_HOVER_FILL);
+    FrctnglButton->setFill(kButtonFill);
+    FrctnglButton->setHoverFill(kButtonHoverFill);
     FrctnglButton->setCornerRadius(4);
     FrctnglButton->setCursor(Qt::PointingHandCursor);
 
@@ -84,7 +84,7 @@ TfraGensetButton::TfraGensetButton(QWidget *Parent)
     FlblButton->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     FrctnglLED->setObjectName(QStringLiteral("rctnglLED"));
-    FrctnglLED->setFill(BUTTON_LED_OFF);
+    FrctnglLED->setFill(kButtonLedOff);
     FrctnglLED->setCornerRadius(2);
     FrctnglLED->setFixedHeight(4);
     FrctnglLED->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -117,7 +117,7 @@ void TfraGensetButton::Init(const QString &Caption, TDeviceCommand Command, TNot
 
 void TfraGensetButton::Update(bool Led_State)
 {
-    FrctnglLED->setFill(Led_State ? BUTTON_LED_ON : BUTTON_LED_OFF);
+    FrctnglLED->setFill(Led_State ? kButtonLedOn : kButtonLedOff);
     GlowEffect1->setEnabled(Led_State);
 }
 

@@ -14,10 +14,10 @@ class QHBoxLayout;
 class QLabel;
 class TShapeRectangle;
 
-const QColor BUTTON_FILL = QColor::fromRgba(0xFF5A5A5A);
-const QColor BUTTON_HOVER_FILL = QColor::fromRgba(0xFF6E6E6E);
-const QColor BUTTON_LED_OFF = QColor::fromRgba(0xFF808080);
-const QColor BUTTON_LED_ON = QColor::fromRgba(0xFF00FF00);
+const QColor kButtonFill = QColor::fromRgba(0xFF5A5A5A);
+const QColor kButtonHoverFill = QColor::fromRgba(0xFF6E6E6E);
+const QColor kButtonLedOff = QColor::fromRgba(0xFF808080);
+const QColor kButtonLedOn = QColor::fromRgba(0xFF00FF00);
 // The lime glow around a lit LED.
 QGraphicsDropShadowEffect *CreateLedGlow(QWidget *Led, const char *Name);
 // Hands a command to a button's handler, when there is one. The call comes

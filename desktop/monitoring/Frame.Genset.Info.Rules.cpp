@@ -35,9 +35,9 @@ enum : int {
     LED_LOAD_BLINKING = 13, LED_LOAD = 14, LED_TEST = 15,
 };
 
-constexpr int STATUS_COOLING = 15;
-constexpr quint16 NO_CONTROLLER_DATA = 32767;
-constexpr quint16 SENSOR_BITS_ABSENT = 32767;
+constexpr int kStatusCooling = 15;
+constexpr quint16 kNoControllerData = 32767;
+constexpr quint16 kSensorBitsAbsent = 32767;
 
 TGensetCardIntervals &DefaultIntervals()
 {
@@ -144,7 +144,7 @@ bool IsNoControllerData(const QVector<quint16> &DeviceData)
 {
     if (DeviceData.isEmpty())
         throw EConvertError(QStringLiteral("The device data block is empty"));
-    return DeviceData.first() >= NO_CONTROLLER_DATA;
+    return DeviceData.first() >= kNoControllerData;
 }
 
 QVector<quint16> VersionBlockOf(const QVector<quint16> &ControllerVersion)
@@ -173,7 +173,7 @@ TGensetCardState CardStateOf(quint16 Product, TControllerLeds Leds, TControllerS
 {
     TGensetCardState state;
     state.Product = TProduct_ID(Product);
-    const bool cooling = Status.GetBit(STATUS_COOLING);
+    const bool cooling = Status.GetBit(kStatusCooling);
     state.SnowRunning = cooling && Leds.GetBit(LED_ENGINE_RUNNING) && !Leds.GetBit(LED_ENGINE_BLINKING);
     state.SnowHidden = !cooling;
     state.ShowTestButton = LiveProductModel(Product).TestModeButton;
@@ -245,7 +245,7 @@ TGensetCardReadouts GensetCardReadoutsOf(const TControllerRegisters &Registers, 
     if (model.OilPressureHidden)
         r.PressureVisible = false;
     else if (model.SensorPresenceBits)
-        r.PressureVisible = sensors != SENSOR_BITS_ABSENT && (sensors & (1u << 1));
+        r.PressureVisible = sensors != kSensorBitsAbsent && (sensors & (1u << 1));
     else
         r.PressureVisible = true;
     r.Pressure = word(REG_PRESSURE);

@@ -44,14 +44,14 @@
 
 namespace {
 
-constexpr double DISABLED_COMMAND_OPACITY = 0.45;
-constexpr double DISABLED_TAB_OPACITY = 0.35;
+constexpr double kDisabledCommandOpacity = 0.45;
+constexpr double kDisabledTabOpacity = 0.35;
 
-const char *const IMG_LED_ONLINE = ":/images/card_led_online.svg";
-const char *const IMG_LED_OFFLINE = ":/images/card_led_offline.svg";
-const char *const IMG_LED_UNSTABLE = ":/images/card_led_unstable.svg";
-const char *const IMG_FAULT = ":/images/card_fault.svg";
-const char *const IMG_WARNING = ":/images/card_warning.svg";
+const char *const kImgLedOnline = ":/images/card_led_online.svg";
+const char *const kImgLedOffline = ":/images/card_led_offline.svg";
+const char *const kImgLedUnstable = ":/images/card_led_unstable.svg";
+const char *const kImgFault = ":/images/card_fault.svg";
+const char *const kImgWarning = ":/images/card_warning.svg";
 
 // The session of the signed-in user; null before sign-in.
 std::shared_ptr<const IJWTSession> CurrentSession()
@@ -216,11 +216,11 @@ void TfraGensetInfo::BuildHeader()
     FrctnglHeader->setObjectName(QStringLiteral("rctnglHeader"));
     FrctnglHeader->setFixedHeight(46);
 
-    Fimg_led_connection_status = Image(FrctnglHeader, "img_led_connection_status", IMG_LED_OFFLINE, true);
+    Fimg_led_connection_status = Image(FrctnglHeader, "img_led_connection_status", kImgLedOffline, true);
     Fimg_led_connection_status->setFixedSize(16, 16);
-    Fimg_led_online = Image(FrctnglHeader, "img_led_online", IMG_LED_ONLINE, false);
-    Fimg_led_offline = Image(FrctnglHeader, "img_led_offline", IMG_LED_OFFLINE, false);
-    Fimg_led_unstable = Image(FrctnglHeader, "img_led_unstable", IMG_LED_UNSTABLE, false);
+    Fimg_led_online = Image(FrctnglHeader, "img_led_online", kImgLedOnline, false);
+    Fimg_led_offline = Image(FrctnglHeader, "img_led_offline", kImgLedOffline, false);
+    Fimg_led_unstable = Image(FrctnglHeader, "img_led_unstable", kImgLedUnstable, false);
 
     FlblGensetName = new QLabel(FrctnglHeader);
     FlblGensetName->setObjectName(QStringLiteral("lblGensetName"));
@@ -447,8 +447,8 @@ QWidget *TfraGensetInfo::BuildFaultsPage()
     ApplyFaultListLook(Flstbx_faults_warnings);
     Flstbx_faults_warnings->hide();
     FlblNoFaultsOrWarnings = PageText(page, "lblNoFaultsOrWarnings", QStringLiteral("Nenhuma falha ou aviso"));
-    Fimg_fault = Image(page, "img_fault", IMG_FAULT, false);
-    Fimg_warning = Image(page, "img_warning", IMG_WARNING, false);
+    Fimg_fault = Image(page, "img_fault", kImgFault, false);
+    Fimg_warning = Image(page, "img_warning", kImgWarning, false);
 
     FbtnClearFails = new TCardPushButton(QStringLiteral("Limpar falhas"), page);
     FbtnClearFails->setObjectName(QStringLiteral("btnClearFails"));
@@ -493,7 +493,7 @@ void TfraGensetInfo::Init()
         // Frames that may not be used look it: dimmed under a veil of the
         // body's colour, on which they lie.
         frame->setProperty(DimsOnBackdrop, CardLook::Body);
-        SetWidgetOpacity(frame, rights.CommandsEnabled ? 1.0 : DISABLED_COMMAND_OPACITY);
+        SetWidgetOpacity(frame, rights.CommandsEnabled ? 1.0 : kDisabledCommandOpacity);
     }
     FbtnMore->setVisible(rights.MoreVisible);
     FButton1->setVisible(rights.ClockVisible);
@@ -626,8 +626,8 @@ void TfraGensetInfo::tab_controlChange()
     const bool enabled = TabButtonsEnabledOn(page);
     FbtnTabFaults->setEnabled(enabled);
     FbtnTabHome->setEnabled(enabled);
-    SetWidgetOpacity(FbtnTabFaults, enabled ? 1.0 : DISABLED_TAB_OPACITY);
-    SetWidgetOpacity(FbtnTabHome, enabled ? 1.0 : DISABLED_TAB_OPACITY);
+    SetWidgetOpacity(FbtnTabFaults, enabled ? 1.0 : kDisabledTabOpacity);
+    SetWidgetOpacity(FbtnTabHome, enabled ? 1.0 : kDisabledTabOpacity);
     FbtnTabHome->setChecked(page == TGensetCardPage::Home);
     FbtnTabFaults->setChecked(page == TGensetCardPage::FaultsWarnings);
     if (!enabled)
@@ -747,7 +747,7 @@ void TfraGensetInfo::SendDateTime()
         if (FClosed)
             return;
         SetConnectionLed(CONNECTION_ONLINE);
-        if (!reply.error.isEmpty() || reply.status == 0)
+        if (!reply.hasAnswer())
             MessageNotifier::ShowError(QStringLiteral("Não foi possível acertar o relógio do controlador: %1")
                                            .arg(reply.error));
     });

@@ -7,14 +7,14 @@
 
 QColor LedStateColor(TLedState State)
 {
-    return State == LED_ON ? LED_COLOR_ON : LED_COLOR_OFF;
+    return State == LED_ON ? kLedColorOn : kLedColorOff;
 }
 
 QColor LedBlinkStep(bool &LedIsOn)
 {
     const bool wasOn = LedIsOn;
     LedIsOn = !LedIsOn;
-    return wasOn ? LED_COLOR_BLINK_DARK : LED_COLOR_ON;
+    return wasOn ? kLedColorBlinkDark : kLedColorOn;
 }
 
 TfraLedVesk::TfraLedVesk(QWidget *Parent)

@@ -9,10 +9,10 @@ class TShapeCircle;
 
 enum TLedState { LED_OFF, LED_ON };
 
-const QColor LED_COLOR_OFF = QColor::fromRgba(0xFF808080);
-const QColor LED_COLOR_ON = QColor::fromRgba(0xFF00FF00);
+const QColor kLedColorOff = QColor::fromRgba(0xFF808080);
+const QColor kLedColorOn = QColor::fromRgba(0xFF00FF00);
 // The dark phase of a blinking LED.
-const QColor LED_COLOR_BLINK_DARK = QColor::fromRgba(0xFF000000);
+const QColor kLedColorBlinkDark = QColor::fromRgba(0xFF000000);
 
 // The colour that shows a steady state.
 QColor LedStateColor(TLedState State);

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const char *const IMG_PARAMETER_UNAVAILABLE = ":/images/parameter_unavailable.svg";
+const char *const kImgParameterUnavailable = ":/images/parameter_unavailable.svg";
 
 TValueFormat ValueFormatForScale(float Scale)
 {
@@ -23,7 +23,7 @@ QLabel *CreateValueCaption(QWidget *Parent, const QString &Text)
     auto *label = new QLabel(Text, Parent);
     label->setObjectName(QStringLiteral("lblValueName"));
     label->setAlignment(Qt::AlignCenter);
-    SetLabelLook(label, VALUE_CAPTION_COLOR);
+    SetLabelLook(label, kValueCaptionColor);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
@@ -32,26 +32,31 @@ TShapeImage *CreateUnavailableImage(QWidget *Parent)
 {
     auto *image = new TShapeImage(Parent);
     image->setObjectName(QStringLiteral("img_parameter_unavailable"));
-    image->setSource(QString::fromLatin1(IMG_PARAMETER_UNAVAILABLE));
+    image->setSource(QString::fromLatin1(kImgParameterUnavailable));
     image->setPadding(0.08);
     image->hide();
     return image;
 }
 
+QWidget *CreateReadoutArea(QWidget *Owner, QLabel *Caption)
+{
+    auto *area = new TClientLayout(Owner);
+    area->setObjectName(QStringLiteral("lytDisplay"));
+    auto *layout = new QVBoxLayout(Owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Caption);
+    layout->addWidget(area, 1);
+    return area;
+}
+
 TfraValue::TfraValue(QWidget *Parent) : QWidget(Parent)
 {
     FlblValueName = CreateValueCaption(this, QString());
-    auto *area = new TClientLayout(this);
-    area->setObjectName(QStringLiteral("lytDisplay"));
+    QWidget *area = CreateReadoutArea(this, FlblValueName);
     FfraDisplay1 = new TfraDisplay(area);
     FfraDisplay1->setObjectName(QStringLiteral("fraDisplay1"));
     Fimg_parameter_unavailable = CreateUnavailableImage(area);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(FlblValueName);
-    layout->addWidget(area, 1);
 }
 
 void TfraValue::setLabelText(const QString &Text)

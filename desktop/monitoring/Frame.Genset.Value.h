@@ -22,8 +22,8 @@ struct TValueFormat
 TValueFormat ValueFormatForScale(float Scale);
 
 // The caption's colour.
-const QColor VALUE_CAPTION_COLOR = QColor::fromRgba(0xFFE3E3E3);
-extern const char *const IMG_PARAMETER_UNAVAILABLE;
+const QColor kValueCaptionColor = QColor::fromRgba(0xFFE3E3E3);
+extern const char *const kImgParameterUnavailable;
 
 class TfraValue : public QWidget
 {
@@ -55,3 +55,7 @@ private:
 // Caption label and stacked readout area shared by the captioned readouts.
 QLabel *CreateValueCaption(QWidget *Parent, const QString &Text);
 TShapeImage *CreateUnavailableImage(QWidget *Parent);
+// The area "lytDisplay" that holds a captioned readout's readout and its
+// unavailable image, laid out in Owner below Caption and taking the rest of
+// its height.
+QWidget *CreateReadoutArea(QWidget *Owner, QLabel *Caption);

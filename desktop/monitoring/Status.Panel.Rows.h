@@ -72,8 +72,8 @@ struct TPanelLayoutRule
     QVector<quint16> Products;
     int InputRows = 0;                // rows written from the derived values
     int OutputRows = 0;
-    QVector<int> HiddenInputRows;     // 1-based
-    QVector<int> HiddenOutputRows;
+    QVector<int> HiddenInputRows {};  // 1-based
+    QVector<int> HiddenOutputRows {};
     std::array<TPanelShow, CELL_COUNT> GensetCells {};
     std::array<TPanelShow, CELL_COUNT> MainsCells {};
     // Three values (Shown), one (Hidden), by phase, or untouched.

@@ -55,7 +55,7 @@ const QList<TCardLabelLook> &CardLabelLooks()
         {.Name = "Label1", .Color = QColor::fromRgb(0xC9D1DC), .PixelSize = 12},
         {.Name = "lblCooling", .Color = QColor::fromRgb(0x8FD8FF), .PixelSize = 12, .Bold = true},
         // The readouts' captions, button captions and hour-meter colons.
-        {.Name = "lblValueName", .Color = VALUE_CAPTION_COLOR},
+        {.Name = "lblValueName", .Color = kValueCaptionColor},
         {.Name = "lblButton", .Color = Qt::white},
         {.Name = "lblColon1", .Color = kDigit, .PixelSize = 18, .Bold = true},
         {.Name = "lblColon2", .Color = kDigit, .PixelSize = 18, .Bold = true},

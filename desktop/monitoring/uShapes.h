@@ -135,7 +135,7 @@ public:
     std::optional<QColor> Glow() const { return FGlow; }
 
     // Draws the shape as its paint event does, on any painter.
-    void PaintTo(QPainter &Painter) const;
+    void PaintTo(QPainter &Painter) const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

@@ -65,7 +65,7 @@ HttpRequest ParamsWriteRequest(const TParamsTarget &Target, const QVector<quint1
 TParamListReply ReadParamListReply(const HttpReply &Reply, const QString &ListName)
 {
     TParamListReply result;
-    if (!Reply.error.isEmpty() || Reply.status == 0) {
+    if (!Reply.hasAnswer()) {
         result.Kind = TParamListReply::TransportError;
         result.Error = Reply.error;
         return result;

@@ -2,12 +2,12 @@
 
 namespace {
 
-constexpr int GROUP_COUNT = 5; // columns A, B, C, D, E
+constexpr int kGroupCount = 5; // columns A, B, C, D, E
 
 // One row per mask bit, one column per product group (A to E), every text
 // as the controller's documentation names it.
 // Faults: bits of the mask in registers 20 (high) and 21 (low).
-const char *const FaultNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
+const char *const FaultNames[kAlarmNamesCount][kGroupCount] = {
     /*  0 */ {"Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha", "Chave de Grupo não Fecha"},
     /*  1 */ {"Parada de Emergência", "Parada de Emergência", "Parada de Emergência", "Parada de Emergência", "Parada de Emergência"},
     /*  2 */ {"Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre", "Chave de Rede não Abre"},
@@ -43,7 +43,7 @@ const char *const FaultNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
 };
 
 // Warnings: bits of the mask in registers 18 (high) and 19 (low).
-const char *const WarningNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
+const char *const WarningNames[kAlarmNamesCount][kGroupCount] = {
     /*  0 */ {"Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre", "Chave de Grupo não Abre"},
     /*  1 */ {"Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida", "Manutenção preventiva vencida"},
     /*  2 */ {"CAN Desconectada", "CAN Desconectada", "CAN Desconectada", "Perda da J1939", "CAN Desconectada"},
@@ -78,20 +78,20 @@ const char *const WarningNames[ALARM_NAMES_COUNT][GROUP_COUNT] = {
     /* 31 */ {"RESERVADO", "RESERVADO", "RESERVADO", "Partida Horário de Ponta", "RESERVADO"},
 };
 
-using TAlarmNameTable = const char *const[ALARM_NAMES_COUNT][GROUP_COUNT];
+using TAlarmNameTable = const char *const[kAlarmNamesCount][kGroupCount];
 
 // Every register block asks for its product's names: they are decoded from
 // the tables once per group.
-std::array<TAlarmNames, GROUP_COUNT> DecodedGroups(TAlarmNameTable &Table)
+std::array<TAlarmNames, kGroupCount> DecodedGroups(TAlarmNameTable &Table)
 {
-    std::array<TAlarmNames, GROUP_COUNT> groups;
-    for (int column = 0; column < GROUP_COUNT; ++column)
-        for (int bit = 0; bit < ALARM_NAMES_COUNT; ++bit)
+    std::array<TAlarmNames, kGroupCount> groups;
+    for (int column = 0; column < kGroupCount; ++column)
+        for (int bit = 0; bit < kAlarmNamesCount; ++bit)
             groups[column][bit] = QString::fromUtf8(Table[bit][column]);
     return groups;
 }
 
-void FillNames(const std::array<TAlarmNames, GROUP_COUNT> &Groups, quint16 Product, TAlarmNames &Names)
+void FillNames(const std::array<TAlarmNames, kGroupCount> &Groups, quint16 Product, TAlarmNames &Names)
 {
     const TAlarmNamesGroup group = AlarmNamesGroupOf(Product);
     if (group == ALARM_NAMES_NONE)

@@ -47,9 +47,9 @@ enum TAlarmNamesGroup : quint8 {
     ALARM_NAMES_E, // product 12
 };
 
-constexpr int ALARM_NAMES_COUNT = 32;
+constexpr int kAlarmNamesCount = 32;
 // Entry i names bit i of a 32-bit fault or warning mask.
-using TAlarmNames = std::array<QString, ALARM_NAMES_COUNT>;
+using TAlarmNames = std::array<QString, kAlarmNamesCount>;
 
 // The name group of a product identifier (register 0 of a live block);
 // ALARM_NAMES_NONE for product 8 and every unknown value.

@@ -9,29 +9,29 @@ TControllerRegisters Current_Controller_Registers;
 
 namespace {
 
-constexpr int REG_PRODUCT = 0;
-constexpr int REG_LEDS = 16;
-constexpr int REG_STATUS = 17;
-constexpr int REG_WARNINGS_HIGH = 18;
-constexpr int REG_WARNINGS_LOW = 19;
-constexpr int REG_FAULTS_HIGH = 20;
-constexpr int REG_FAULTS_LOW = 21;
-constexpr int REG_DATE = 25;        // low byte day, high byte month
-constexpr int REG_YEAR_HOUR = 26;   // low byte year of the century, high byte hour
-constexpr int REG_MINUTE_SECOND = 27; // low byte minute, high byte second
-constexpr int REG_CONFIG = 54;
-constexpr int REG_AUX_IO = 55;
+constexpr int kRegProduct = 0;
+constexpr int kRegLeds = 16;
+constexpr int kRegStatus = 17;
+constexpr int kRegWarningsHigh = 18;
+constexpr int kRegWarningsLow = 19;
+constexpr int kRegFaultsHigh = 20;
+constexpr int kRegFaultsLow = 21;
+constexpr int kRegDate = 25;         // low byte day, high byte month
+constexpr int kRegYearHour = 26;     // low byte year of the century, high byte hour
+constexpr int kRegMinuteSecond = 27; // low byte minute, high byte second
+constexpr int kRegConfig = 54;
+constexpr int kRegAuxIo = 55;
 
 // Blocks of this many words or fewer carry no configuration register.
-constexpr int CONFIG_MIN_EXCLUSIVE_LENGTH = 30;
-constexpr int COMPLETE_LENGTH = 60;
+constexpr int kConfigMinExclusiveLength = 30;
+constexpr int kCompleteLength = 60;
 // Bits 27-31 of the masks never reach a list, although some tables name them.
-constexpr int LISTED_ALARM_BITS = 27;
+constexpr int kListedAlarmBits = 27;
 
-constexpr int KVA_GMG_U = 100;
-constexpr int KVA_GMG_V = 101;
-constexpr int KVA_GMG_W = 102;
-constexpr int KVA_MAINS = 103;
+constexpr int kKvaGmgU = 100;
+constexpr int kKvaGmgV = 101;
+constexpr int kKvaGmgW = 102;
+constexpr int kKvaMains = 103;
 
 bool IsSignedRegister(int Index)
 {
@@ -80,7 +80,7 @@ QString LocaleTimeSeparator()
 QStringList ActiveNames(quint32 Mask, const TAlarmNames &Names)
 {
     QStringList list;
-    for (int bit = 0; bit < LISTED_ALARM_BITS; ++bit) {
+    for (int bit = 0; bit < kListedAlarmBits; ++bit) {
         if (Mask & (quint32(1) << bit))
             list.append(Names[bit]);
     }
@@ -112,18 +112,18 @@ bool TControllerLeds::GetBit(int Bit) const
 TControllerRegisters::TControllerRegisters(const QVector<quint16> &Registers_Array)
     : FRegisters_Array(Registers_Array)
 {
-    FIsTheCompleteVersion = FRegisters_Array.size() == COMPLETE_LENGTH;
-    FLeds_Status = TControllerLeds(Word(REG_LEDS));
-    FController_Status = TControllerStatus(Word(REG_STATUS));
+    FIsTheCompleteVersion = FRegisters_Array.size() == kCompleteLength;
+    FLeds_Status = TControllerLeds(Word(kRegLeds));
+    FController_Status = TControllerStatus(Word(kRegStatus));
 
     TAlarmNames faultNames;
     GetFaultNames(GetProduct(), faultNames);
-    FFaults_List = ActiveNames(quint32(Word(REG_FAULTS_HIGH)) << 16 | Word(REG_FAULTS_LOW), faultNames);
+    FFaults_List = ActiveNames(quint32(Word(kRegFaultsHigh)) << 16 | Word(kRegFaultsLow), faultNames);
 
     TAlarmNames warningNames;
     GetWarningNames(GetProduct(), warningNames);
     FWarnings_List =
-        ActiveNames(quint32(Word(REG_WARNINGS_HIGH)) << 16 | Word(REG_WARNINGS_LOW), warningNames);
+        ActiveNames(quint32(Word(kRegWarningsHigh)) << 16 | Word(kRegWarningsLow), warningNames);
 }
 
 quint16 TControllerRegisters::Word(int Index) const
@@ -134,13 +134,13 @@ quint16 TControllerRegisters::Word(int Index) const
 float TControllerRegisters::GetRegisterValueByIndex(int Index) const
 {
     switch (Index) {
-    case KVA_GMG_U:
+    case kKvaGmgU:
         return GetGMG_kVA_U();
-    case KVA_GMG_V:
+    case kKvaGmgV:
         return GetGMG_kVA_V();
-    case KVA_GMG_W:
+    case kKvaGmgW:
         return GetGMG_kVA_W();
-    case KVA_MAINS:
+    case kKvaMains:
         return GetMains_kVA();
     default:
         break;
@@ -216,7 +216,7 @@ QString TControllerRegisters::GetRegisterName(int Index) const
 
 quint16 TControllerRegisters::GetProduct() const
 {
-    return Word(REG_PRODUCT);
+    return Word(kRegProduct);
 }
 
 TProduct_ID TControllerRegisters::GetProduct_ID() const
@@ -226,25 +226,25 @@ TProduct_ID TControllerRegisters::GetProduct_ID() const
 
 bool TControllerRegisters::GetConfigFlag(int Bit) const
 {
-    if (FRegisters_Array.size() <= CONFIG_MIN_EXCLUSIVE_LENGTH)
+    if (FRegisters_Array.size() <= kConfigMinExclusiveLength)
         return false;
-    return WordBit(Word(REG_CONFIG), Bit);
+    return WordBit(Word(kRegConfig), Bit);
 }
 
 bool TControllerRegisters::GetAuxInputBit(int Bit) const
 {
-    const auto value = qint64(GetRegisterValueByIndex(REG_AUX_IO));
+    const auto value = qint64(GetRegisterValueByIndex(kRegAuxIo));
     return Bit >= 0 && Bit < 16 && (value >> Bit) & 1;
 }
 
 QString TControllerRegisters::Date_As_String() const
 {
-    const int day = LowByte(Word(REG_DATE));
-    const int month = HighByte(Word(REG_DATE));
+    const int day = LowByte(Word(kRegDate));
+    const int month = HighByte(Word(kRegDate));
     // The byte is the year number itself (23 is the year 23), so that the
     // two digits print as they came; 0 is no year.
-    const int year = LowByte(Word(REG_YEAR_HOUR));
-    if (FRegisters_Array.size() <= REG_YEAR_HOUR || !QDate::isValid(year, month, day))
+    const int year = LowByte(Word(kRegYearHour));
+    if (FRegisters_Array.size() <= kRegYearHour || !QDate::isValid(year, month, day))
         return QStringLiteral("-");
     const QString separator = LocaleDateSeparator();
     return TwoDigits(day) + separator + TwoDigits(month) + separator + TwoDigits(year % 100);
@@ -252,11 +252,11 @@ QString TControllerRegisters::Date_As_String() const
 
 QString TControllerRegisters::Time_As_String() const
 {
-    const int hour = HighByte(Word(REG_YEAR_HOUR));
-    const int minute = LowByte(Word(REG_MINUTE_SECOND));
-    const int second = HighByte(Word(REG_MINUTE_SECOND));
+    const int hour = HighByte(Word(kRegYearHour));
+    const int minute = LowByte(Word(kRegMinuteSecond));
+    const int second = HighByte(Word(kRegMinuteSecond));
     // A block without the time registers has no time, rather than midnight.
-    if (FRegisters_Array.size() <= REG_MINUTE_SECOND || hour > 23 || minute > 59 || second > 59)
+    if (FRegisters_Array.size() <= kRegMinuteSecond || hour > 23 || minute > 59 || second > 59)
         return QStringLiteral(" - ");
     const QString separator = LocaleTimeSeparator();
     return TwoDigits(hour) + separator + TwoDigits(minute) + separator + TwoDigits(second);

@@ -25,14 +25,14 @@ TController_Version ControllerVersionOf(qint32 GensetId)
 
 namespace {
 
-constexpr int WORD_MODEL = 0;
-constexpr int WORD_FIRMWARE = 2;
-constexpr int WORD_SERIAL = 4;
-constexpr int WORD_MARKER = 11;
-constexpr int WORD_SERIAL_PREFIX = 12;
-constexpr quint16 PRESENT_MARKER = 12345;
+constexpr int kWordModel = 0;
+constexpr int kWordFirmware = 2;
+constexpr int kWordSerial = 4;
+constexpr int kWordMarker = 11;
+constexpr int kWordSerialPrefix = 12;
+constexpr quint16 kPresentMarker = 12345;
 // Firmware words above this hold bit fields, the others a day count.
-constexpr quint16 LAST_DAY_COUNT_VERSION = 6934;
+constexpr quint16 kLastDayCountVersion = 6934;
 
 QString Digits(int Value, int Width)
 {
@@ -47,7 +47,7 @@ TController_Version::TController_Version(const QVector<quint16> &Registers)
     if (Registers.isEmpty())
         return;
     FRegisters = Registers;
-    const TProduct_ID product = ProductOfModelNumber(FRegisters.at(WORD_MODEL));
+    const TProduct_ID product = ProductOfModelNumber(FRegisters.at(kWordModel));
     if (product != PID_NONE)
         FProduct_Type = product;
     FHas_Created = true;
@@ -60,7 +60,7 @@ bool TController_Version::HasWord(int Index) const
 
 bool TController_Version::Is_Valid() const
 {
-    return FRegisters.size() >= 12 && FRegisters.at(WORD_MARKER) == PRESENT_MARKER;
+    return FRegisters.size() >= 12 && FRegisters.at(kWordMarker) == kPresentMarker;
 }
 
 quint16 TController_Version::GetRegister(int Index) const
@@ -70,12 +70,12 @@ quint16 TController_Version::GetRegister(int Index) const
 
 QString TController_Version::Model_Code_As_String() const
 {
-    return HasWord(WORD_MODEL) ? QString::number(GetRegister(WORD_MODEL)) : QString();
+    return HasWord(kWordModel) ? QString::number(GetRegister(kWordModel)) : QString();
 }
 
 QString TController_Version::Model_Name_As_String() const
 {
-    switch (GetRegister(WORD_MODEL)) {
+    switch (GetRegister(kWordModel)) {
     case 201: return QStringLiteral("Nimbra ");
     case 300: return QStringLiteral("Lumo Sen ");
     case 302: return QStringLiteral("Nimbra Vo ");
@@ -87,16 +87,16 @@ QString TController_Version::Model_Name_As_String() const
 
 QString TController_Version::Serial_Number_As_String() const
 {
-    if (!HasWord(WORD_SERIAL))
+    if (!HasWord(kWordSerial))
         return QString();
-    const QString serial = Digits(GetRegister(WORD_SERIAL), 5);
-    switch (GetRegister(WORD_MODEL)) {
+    const QString serial = Digits(GetRegister(kWordSerial), 5);
+    switch (GetRegister(kWordModel)) {
     case 201: return QStringLiteral("LumoN200") + serial;
     case 300: return QStringLiteral("Lumo300") + serial;
     case 302: {
         // Word 12 is 0 when the controller has no prefix (or the block is
         // too short to hold one).
-        const quint16 prefix = GetRegister(WORD_SERIAL_PREFIX);
+        const quint16 prefix = GetRegister(kWordSerialPrefix);
         if (prefix != 0)
             return QStringLiteral("LumoN302") + Digits(prefix, 2) + serial;
         return QStringLiteral("LumoN302") + serial;
@@ -109,11 +109,11 @@ QString TController_Version::Serial_Number_As_String() const
 
 QString TController_Version::Version_As_String() const
 {
-    if (!HasWord(WORD_FIRMWARE))
+    if (!HasWord(kWordFirmware))
         return QString();
-    const quint16 v = GetRegister(WORD_FIRMWARE);
+    const quint16 v = GetRegister(kWordFirmware);
     int year, month, day;
-    if (v > LAST_DAY_COUNT_VERSION) {
+    if (v > kLastDayCountVersion) {
         year = v >> 9;
         month = (v >> 5) & 0x0F;
         day = v & 0x1F;
@@ -127,7 +127,7 @@ QString TController_Version::Version_As_String() const
 
 bool TController_Version::Check_Version_that_included_fuel(quint16 Version) const
 {
-    switch (GetRegister(WORD_MODEL)) {
+    switch (GetRegister(kWordModel)) {
     case 300: return Version >= 5033;
     case 302: return true;
     case 810: return Version >= 6843;

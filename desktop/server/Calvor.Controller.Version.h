@@ -47,7 +47,7 @@ private:
 
     QVector<quint16> FRegisters;
     bool FHas_Created = false;
-    qint32 FAttempts_Count = 0; // kept with the record, not used by it
+    [[maybe_unused]] qint32 FAttempts_Count = 0; // kept with the record, not used by it
     TProduct_ID FProduct_Type = PID_NONE;
 };
 

@@ -1,8 +1,18 @@
 #include "uFieldRow.h"
 
+#include "uShellIcons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
+
+QLabel *FieldRowIcon(const QString &name, const QString &image)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setPixmap(ShellPixmap(image, 20, QColor(0x23, 0x23, 0x23)));
+    return label;
+}
 
 QWidget *FieldRow(QWidget *parent, const QList<QLabel *> &icons, QWidget *edit)
 {

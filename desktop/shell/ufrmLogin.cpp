@@ -8,6 +8,7 @@
 #include "uCapsLockProbe.h"
 #include "uClickLabel.h"
 #include "uFieldRow.h"
+#include "uFormHeader.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uAfterPaint.h"
 #include "uBoundedWait.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFutureWatcher>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,21 +40,6 @@ TNewAccountRunner &NewAccountRunner()
 {
     static TNewAccountRunner runner;
     return runner;
-}
-
-const QColor kRowIcon(0x23, 0x23, 0x23);
-
-QToolButton *CircleButton(const QString &name, const QString &icon, const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(ShellIcon(icon));
-    button->setIconSize(QSize(14, 14));
-    button->setFixedSize(22, 22);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 QLabel *Icon(const QString &name, const QString &image, const QColor &color, int size)
@@ -98,11 +83,12 @@ TfrmLogin::TfrmLogin(QWidget *parent, const TLoginFormOptions &options)
     column->setContentsMargins(0, 11, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setObjectName("lytHeader");
-    header->setFixedHeight(110);
-    BuildHeader(header);
-    column->addWidget(header);
+    const TFormHeader header = BuildFormHeader(this);
+    FbtnBack = header.Back;
+    FbtnCancel = header.Cancel;
+    FimgLogo = header.Logo;
+    FlblCalvor = header.Brand;
+    column->addWidget(header.Header);
 
     FTabControl_Login = new QStackedWidget(this);
     FTabControl_Login->setObjectName("TabControl_Login");
@@ -158,39 +144,6 @@ TfrmLogin::~TfrmLogin()
     qApp->removeEventFilter(this);
 }
 
-void TfrmLogin::BuildHeader(QWidget *header)
-{
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(10, 0, 10, 0);
-    grid->setSpacing(0);
-    FbtnBack = CircleButton("btnBack", "arrow-left", QStringLiteral("Voltar"), header);
-    FbtnCancel = CircleButton("btnCancel", "close", QStringLiteral("Fechar"), header);
-    grid->addWidget(FbtnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(FbtnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
-
-    auto *brand = new QWidget(header);
-    auto *brandRow = new QHBoxLayout(brand);
-    brandRow->setContentsMargins(0, 0, 0, 0);
-    brandRow->setSpacing(8);
-    FimgLogo = new QLabel(brand);
-    FimgLogo->setObjectName("imgLogo");
-    FimgLogo->setPixmap(ShellImage("logo-calvor", 46));
-    FlblCalvor = new QLabel(QStringLiteral("calvor"), brand);
-    FlblCalvor->setObjectName("lblCalvor");
-    FlblCalvor->setAlignment(Qt::AlignCenter);
-    brandRow->addStretch(1);
-    brandRow->addWidget(FimgLogo);
-    brandRow->addWidget(FlblCalvor);
-    brandRow->addStretch(1);
-    grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
-    // Both corners keep their room, so the brand stays in the middle
-    // whether the back circle shows or not.
-    grid->setColumnMinimumWidth(0, 22);
-    grid->setColumnMinimumWidth(2, 22);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
-}
-
 void TfrmLogin::BuildLoginTab()
 {
     Ftab_login = new QWidget(FTabControl_Login);
@@ -203,8 +156,8 @@ void TfrmLogin::BuildLoginTab()
     FlblLoginTitle->setObjectName("lblLoginTitle");
     column->addWidget(FlblLoginTitle);
 
-    FimgEmail = Icon("imgEmail", "email", kRowIcon, 20);
-    FimgUser = Icon("imgUser", "account", kRowIcon, 20);
+    FimgEmail = FieldRowIcon("imgEmail", "email");
+    FimgUser = FieldRowIcon("imgUser", "account");
     FedtUserName = new uFMXTEditAdjustHeight::TEdit;
     FedtUserName->setObjectName("edtUserName");
     column->addWidget(FieldRow(Ftab_login, {FimgEmail, FimgUser}, FedtUserName));
@@ -213,7 +166,7 @@ void TfrmLogin::BuildLoginTab()
     FedtPassword->setObjectName("edtPassword");
     FedtPassword->setEchoMode(QLineEdit::Password);
     FedtPassword->setPlaceholderText(QStringLiteral("Senha"));
-    column->addWidget(FieldRow(Ftab_login, {Icon("imgKey", "key", kRowIcon, 20)}, FedtPassword));
+    column->addWidget(FieldRow(Ftab_login, {FieldRowIcon("imgKey", "key")}, FedtPassword));
 
     FlytCapsLockMessage = new QWidget(Ftab_login);
     FlytCapsLockMessage->setObjectName("lytCapsLockMessage");
@@ -270,7 +223,7 @@ void TfrmLogin::BuildResetTab()
     FEdit2->setObjectName("Edit2");
     FEdit2->setPlaceholderText(QStringLiteral("E-mail"));
     FEdit2->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(FieldRow(Ftab_reset_password, {Icon("imgResetEmail", "email", kRowIcon, 20)}, FEdit2));
+    column->addWidget(FieldRow(Ftab_reset_password, {FieldRowIcon("imgResetEmail", "email")}, FEdit2));
     column->addStretch(1);
     FTabControl_Login->addWidget(Ftab_reset_password);
 }

@@ -85,7 +85,6 @@ protected:
 
 private:
     void ResetPasswordAnswered(bool sent, const QString &email);
-    void BuildHeader(QWidget *header);
     void BuildLoginTab();
     void BuildResetTab();
     void ApplyMode();

@@ -8,6 +8,7 @@
 #include "uBoundedWait.h"
 #include "uClickLabel.h"
 #include "uFieldRow.h"
+#include "uFormHeader.h"
 #include "uFMXTEditAdjustHeight.h"
 #include "uGuardedCall.h"
 #include "uShellIcons.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFutureWatcher>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,28 +39,6 @@ namespace {
 
 constexpr int kFormWidth = 300;
 constexpr int kFormHeight = 446;
-const QColor kRowIcon(0x23, 0x23, 0x23);
-
-QLabel *RowIcon(const QString &name, const QString &image)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setPixmap(ShellPixmap(image, 20, kRowIcon));
-    return label;
-}
-
-QToolButton *CircleButton(const QString &name, const QString &image, const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(QIcon(ShellPixmap(image, 24, Qt::white)));
-    button->setIconSize(QSize(14, 14));
-    button->setFixedSize(22, 22);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 uFMXTEditAdjustHeight::TEdit *NewEdit(const QString &name, const QString &prompt)
 {
@@ -107,11 +85,14 @@ TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &op
     column->setContentsMargins(0, 11, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("lytHeader"));
-    header->setFixedHeight(110);
-    BuildHeader(header);
-    column->addWidget(header);
+    const TFormHeader header = BuildFormHeader(this);
+    // The back circle has nothing to go back to here; it stays hidden.
+    FbtnBack = header.Back;
+    FbtnBack->setVisible(false);
+    FbtnCancel = header.Cancel;
+    FimgLogo = header.Logo;
+    FlblCalvor = header.Brand;
+    column->addWidget(header.Header);
     column->addWidget(BuildBody(), 1);
 
     FrctFooter = new QWidget(this);
@@ -149,40 +130,6 @@ TfrmNewAccount::TfrmNewAccount(QWidget *parent, const TNewAccountFormOptions &op
 
 TfrmNewAccount::~TfrmNewAccount() = default;
 
-void TfrmNewAccount::BuildHeader(QWidget *header)
-{
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(10, 0, 10, 0);
-    grid->setSpacing(0);
-    // The back circle has nothing to go back to here; it stays hidden.
-    FbtnBack = CircleButton(QStringLiteral("btnBack"), QStringLiteral("arrow-left"), QStringLiteral("Voltar"), header);
-    FbtnBack->setVisible(false);
-    QSizePolicy keep = FbtnBack->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    FbtnBack->setSizePolicy(keep);
-    FbtnCancel = CircleButton(QStringLiteral("btnCancel"), QStringLiteral("close"), QStringLiteral("Fechar"), header);
-    grid->addWidget(FbtnBack, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(FbtnCancel, 0, 2, Qt::AlignRight | Qt::AlignTop);
-
-    auto *brand = new QWidget(header);
-    auto *brandRow = new QHBoxLayout(brand);
-    brandRow->setContentsMargins(0, 0, 0, 0);
-    brandRow->setSpacing(8);
-    FimgLogo = new QLabel(brand);
-    FimgLogo->setObjectName(QStringLiteral("imgLogo"));
-    FimgLogo->setPixmap(ShellImage(QStringLiteral("logo-calvor"), 46));
-    FlblCalvor = new QLabel(QStringLiteral("calvor"), brand);
-    FlblCalvor->setObjectName(QStringLiteral("lblCalvor"));
-    FlblCalvor->setAlignment(Qt::AlignCenter);
-    brandRow->addStretch(1);
-    brandRow->addWidget(FimgLogo);
-    brandRow->addWidget(FlblCalvor);
-    brandRow->addStretch(1);
-    grid->addWidget(brand, 0, 1, 2, 1, Qt::AlignCenter);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
-}
-
 QWidget *TfrmNewAccount::BuildBody()
 {
     auto *body = new QWidget(this);
@@ -191,16 +138,16 @@ QWidget *TfrmNewAccount::BuildBody()
     column->setContentsMargins(20, 4, 20, 12);
     column->setSpacing(10);
 
-    FimgCompany = RowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
+    FimgCompany = FieldRowIcon(QStringLiteral("imgCompany"), QStringLiteral("office-building"));
     FedtCompanyName = NewEdit(QStringLiteral("edtCompanyName"), QStringLiteral("Nome da empresa"));
     column->addWidget(FieldRow(body, {FimgCompany}, FedtCompanyName));
 
-    FimgEmail = RowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
-    FimgUser = RowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
+    FimgEmail = FieldRowIcon(QStringLiteral("imgEmail"), QStringLiteral("email"));
+    FimgUser = FieldRowIcon(QStringLiteral("imgUser"), QStringLiteral("account"));
     FedtEmail = NewEdit(QStringLiteral("edtEmail"), NewAccountLoginPrompt(true));
     column->addWidget(FieldRow(body, {FimgEmail, FimgUser}, FedtEmail));
 
-    FimgAdmin = RowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
+    FimgAdmin = FieldRowIcon(QStringLiteral("imgAdmin"), QStringLiteral("account"));
     FedtAdminName = NewEdit(QStringLiteral("edtAdminName"), QStringLiteral("Nome do administrador"));
     column->addWidget(FieldRow(body, {FimgAdmin}, FedtAdminName));
 
@@ -210,8 +157,8 @@ QWidget *TfrmNewAccount::BuildBody()
         edit->setEchoMode(QLineEdit::Password);
         edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
-    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, FedtPassword));
-    column->addWidget(FieldRow(body, {RowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
+    column->addWidget(FieldRow(body, {FieldRowIcon(QStringLiteral("imgKey"), QStringLiteral("key"))}, FedtPassword));
+    column->addWidget(FieldRow(body, {FieldRowIcon(QStringLiteral("imgKeyConfirmation"), QStringLiteral("key"))},
                                FedtPasswordConfirmation));
     column->addStretch(1);
     return body;

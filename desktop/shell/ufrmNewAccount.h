@@ -69,7 +69,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void BuildHeader(QWidget *header);
     QWidget *BuildBody();
     void ApplyMode();
     bool HandleKey(QObject *watched, QKeyEvent *event);

@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr quint16 NO_CONTROLLER_DATA = 32767;
-constexpr int COMPLETE_BLOCK = 60;
-constexpr int VERSION_BLOCK_WORDS = 17;
+constexpr quint16 kNoControllerData = 32767;
+constexpr int kCompleteBlock = 60;
+constexpr int kVersionBlockWords = 17;
 constexpr quint16 VERSION_PRESENT_MARKER = 12345;
-constexpr double AMBIENT_C = 28.0;
-constexpr double RUNNING_C = 82.0;
-constexpr double LOW_FUEL_PERCENT = 20.0;
+constexpr double kAmbientC = 28.0;
+constexpr double kRunningC = 82.0;
+constexpr double kLowFuelPercent = 20.0;
 constexpr quint32 WARNING_LOW_FUEL = 1u << 5; // "Baixo Nível de Combustível" in every group
 
 // LED word bits.
@@ -96,7 +96,7 @@ bool HasGensetCurrents(quint16 product)
 
 bool HasControllerData(const FakeGenset &g)
 {
-    return g.HasController && g.Product < NO_CONTROLLER_DATA;
+    return g.HasController && g.Product < kNoControllerData;
 }
 
 bool EngineTurning(FakeEngineState engine)
@@ -220,7 +220,7 @@ FakeFleet::FakeFleet(int count) : FakeFleet()
 
 QVector<quint16> FakeFleet::MakeVersionBlock(quint16 model, quint16 firmware, quint16 serial, quint16 prefix)
 {
-    QVector<quint16> block(VERSION_BLOCK_WORDS, 0);
+    QVector<quint16> block(kVersionBlockWords, 0);
     block[0] = model;
     block[2] = firmware;
     block[4] = serial;
@@ -313,7 +313,7 @@ void FakeFleet::addDemoFleet()
     addGenset(station);
 
     // A module whose controller does not answer.
-    FakeGenset warehouse = make(107, QStringLiteral("Depósito Leste"), NO_CONTROLLER_DATA, 1, QStringLiteral("E200000107B"));
+    FakeGenset warehouse = make(107, QStringLiteral("Depósito Leste"), kNoControllerData, 1, QStringLiteral("E200000107B"));
     warehouse.HasController = false;
     warehouse.NewerLayout = false;
     addGenset(warehouse);
@@ -603,7 +603,7 @@ void FakeFleet::AdvanceLocked(Unit &unit, qint64 toMs)
             const double ratePerHour = g.GensetBreakerClosed ? 12.0 : 3.0; // percent of the tank
             g.FuelPercent = std::max(0.0, g.FuelPercent - ratePerHour * double(dt) / 3.6e6);
         }
-        const double target = EngineTurning(g.Engine) ? RUNNING_C : AMBIENT_C;
+        const double target = EngineTurning(g.Engine) ? kRunningC : kAmbientC;
         const double tauMs = EngineTurning(g.Engine) ? 240e3 : 900e3;
         g.TemperatureC = target + (g.TemperatureC - target) * std::exp(-double(dt) / tauMs);
 
@@ -687,7 +687,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
 {
     const FakeGenset &g = unit.genset;
     const int length = std::max(g.BlockLength, 1);
-    QVector<quint16> r(std::max(length, COMPLETE_BLOCK), 0);
+    QVector<quint16> r(std::max(length, kCompleteBlock), 0);
     const auto finish = [&] {
         for (auto it = g.RegisterOverrides.cbegin(); it != g.RegisterOverrides.cend(); ++it) {
             if (it.key() >= 0 && it.key() < r.size())
@@ -697,7 +697,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
         return r;
     };
     if (!HasControllerData(g)) {
-        r[0] = g.Product >= NO_CONTROLLER_DATA ? g.Product : NO_CONTROLLER_DATA;
+        r[0] = g.Product >= kNoControllerData ? g.Product : kNoControllerData;
         return finish();
     }
     const qint64 t = unit.lastMs;
@@ -753,10 +753,10 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
     const bool lowBattery = g.WarningMask & (1u << 4);
     r[12] = Word((EngineTurning(g.Engine) ? 138 : lowBattery ? 112 : 126) + jitter(12, 1));
     r[13] = Word(g.TemperatureSensor ? std::lround(g.TemperatureC) : 0);
-    r[14] = Word(g.PressureSensor && progress > 0 ? std::lround(420 * progress - (g.TemperatureC - AMBIENT_C)) + jitter(14, 4) : 0);
+    r[14] = Word(g.PressureSensor && progress > 0 ? std::lround(420 * progress - (g.TemperatureC - kAmbientC)) + jitter(14, 4) : 0);
     r[15] = Word(progress > 0 ? std::lround(gensetHz * 30) + jitter(15, 3) : 0);
 
-    const quint32 warnings = g.WarningMask | (g.FuelSensor && g.FuelPercent < LOW_FUEL_PERCENT ? WARNING_LOW_FUEL : 0);
+    const quint32 warnings = g.WarningMask | (g.FuelSensor && g.FuelPercent < kLowFuelPercent ? WARNING_LOW_FUEL : 0);
     quint16 leds = 0;
     switch (g.Mode) {
     case FakeGensetMode::Automatic: leds |= LED_AUTOMATIC; break;

@@ -657,8 +657,8 @@ private slots:
         QVERIFY(card);
         auto *automatic = card->findChild<TfraGensetButton *>("fraBtnAutomatic");
         auto *manual = card->findChild<TfraGensetButton *>("fraBtnManual");
-        QCOMPARE(automatic->rctnglLED()->Fill(), BUTTON_LED_ON);
-        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_OFF);
+        QCOMPARE(automatic->rctnglLED()->Fill(), kButtonLedOn);
+        QCOMPARE(manual->rctnglLED()->Fill(), kButtonLedOff);
         auto *mains = card->findChild<TfraGensetDoubleButton *>("fraBtnMains");
         QVERIFY(!mains->IsActivateEnabled());
         QVERIFY(!mains->IsDeactivateEnabled());
@@ -666,7 +666,7 @@ private slots:
         // breaker may be opened.
         deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({1, 3, 12})}})))});
         QVERIFY(WaitCompletions(*card, 2));
-        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_ON);
+        QCOMPARE(manual->rctnglLED()->Fill(), kButtonLedOn);
         QVERIFY(!mains->IsActivateEnabled());
         QVERIFY(mains->IsDeactivateEnabled());
         // The genset breaker closed too: no longer, unless Nimbra.
@@ -1130,7 +1130,7 @@ private slots:
         QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000121"));
         auto *manual = card->findChild<TfraGensetButton *>("fraBtnManual");
         auto *automatic = card->findChild<TfraGensetButton *>("fraBtnAutomatic");
-        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_ON);
+        QCOMPARE(manual->rctnglLED()->Fill(), kButtonLedOn);
 
         // Start the engine from its button; the fleet runs it up.
         auto *motor = card->findChild<TfraGensetDoubleButton *>("fraBtnMotor");
@@ -1146,8 +1146,8 @@ private slots:
 
         // Back to automatic mode.
         QTest::mouseClick(automatic->rctnglButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return automatic->rctnglLED()->Fill() == BUTTON_LED_ON; }, 5000));
-        QCOMPARE(manual->rctnglLED()->Fill(), BUTTON_LED_OFF);
+        QVERIFY(QTest::qWaitFor([&] { return automatic->rctnglLED()->Fill() == kButtonLedOn; }, 5000));
+        QCOMPARE(manual->rctnglLED()->Fill(), kButtonLedOff);
 
         // The clock reaches the fleet as it was sent.
         card->SendDateTime();

@@ -165,7 +165,7 @@ private slots:
 void tst_GensetWidgets::imagesAreCompiledIn_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("unavailable") << QString::fromLatin1(IMG_PARAMETER_UNAVAILABLE);
+    QTest::newRow("unavailable") << QString::fromLatin1(kImgParameterUnavailable);
     QTest::newRow("motor start") << ":/images/motor_start.svg";
     QTest::newRow("motor stop") << ":/images/motor_stop.svg";
     QTest::newRow("switch close") << ":/images/switch_close.svg";

@@ -139,7 +139,7 @@ private slots:
         warnings.fill("given");
         GetFaultNames(quint16(product), faults);
         GetWarningNames(quint16(product), warnings);
-        for (int bit = 0; bit < ALARM_NAMES_COUNT; ++bit) {
+        for (int bit = 0; bit < kAlarmNamesCount; ++bit) {
             if (group == ALARM_NAMES_NONE) {
                 QCOMPARE(faults[bit], QString("given"));
                 QCOMPARE(warnings[bit], QString("given"));

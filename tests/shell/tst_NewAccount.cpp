@@ -705,7 +705,7 @@ private slots:
             shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPassword")->setText(kPassword);
             shown->findChild<uFMXTEditAdjustHeight::TEdit *>("edtPasswordConfirmation")->setText(kPassword);
             QTest::mouseClick(shown->findChild<QLabel *>("lblCreateAccount"), Qt::LeftButton);
-            QTest::qWaitFor([shown] { return !shown->IsCreating(); }, ScaledMs(15000));
+            QVERIFY(QTest::qWaitFor([shown] { return !shown->IsCreating(); }, ScaledMs(15000)));
             const QList<TfraDialog *> dialogs = shown->findChildren<TfraDialog *>();
             QCOMPARE(dialogs.size(), 1);
             QTest::mouseClick(dialogs.first()->findChild<QToolButton *>("btnOk"), Qt::LeftButton);

@@ -50,18 +50,18 @@ private:
     void TransferRunningChanged(bool running);
     void SetProgressRange(int minimum, int maximum);
 
-    TBootTransfer *FTransfer;
+    TBootTransfer *FTransfer = nullptr;
     TFileChooser FFileChooser;
     QString FBootFile;
 
-    QStackedWidget *TabControl1;
-    QComboBox *ComboBox1;
-    QAction *actOpen;
-    QAction *actSend;
-    QAction *NextTabAction1;
-    QAction *PreviousTabAction1;
-    QProgressBar *ProgressBar1;
-    QWidget *ArrowArea;
-    QLabel *imgArrowLoading;
-    QPropertyAnimation *fltnmtnArrowLoading1;
+    QStackedWidget *FTabControl1 = nullptr;
+    QComboBox *FComboBox1 = nullptr;
+    QAction *FactOpen = nullptr;
+    QAction *FactSend = nullptr;
+    QAction *FNextTabAction1 = nullptr;
+    QAction *FPreviousTabAction1 = nullptr;
+    QProgressBar *FProgressBar1 = nullptr;
+    QWidget *FArrowArea = nullptr;
+    QLabel *FimgArrowLoading = nullptr;
+    QPropertyAnimation *FfltnmtnArrowLoading1 = nullptr;
 };
