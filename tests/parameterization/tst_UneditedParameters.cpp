@@ -28,6 +28,7 @@
 #include "FakeFleetFamilies.h"
 #include "FakeParameterLists.h"
 #include "FakeParameters.h"
+#include "Frame.Params.Controller.Family.h"
 #include "Frame.Params.Group.AuxiliarInput.h"
 #include "Frame.Params.Group.Layouts.h"
 #include "Frame.Params.Reg.Combo.h"
@@ -390,13 +391,19 @@ class tst_UneditedParameters : public QObject
 
     // The screen open on the family's genset, as the program makes it, with
     // the family's own lists read.
-    bool OpenFamily(const FakeModelFamily &Family, FakeParamLists &Own)
+    // Count, when not 0, cuts the lists to their first Count parameters.
+    bool OpenFamily(const FakeModelFamily &Family, FakeParamLists &Own, int Count = 0)
     {
         if (!fleet->genset(Family.Id))
             return false;
         if (TController_Version(fleet->versionBlock(Family.Id)).Is_Valid() != Family.VersionBlock)
             return false;
         Own = FakeControllerParameterLists(Family.Product, Family.VersionBlock);
+        if (Count > 0) {
+            Own.Min.resize(Count);
+            Own.Max.resize(Count);
+            Own.Values.resize(Count);
+        }
         params->setLists(Family.Id, Own);
         screen->Init(EntryOf(Family.Id), TProduct_ID(Family.Product));
         return Idle() && Frame() && Frame()->IsBuilt() && int(Frame()->Product_ID()) == Family.FrameProduct;
@@ -529,15 +536,25 @@ private slots:
     void roundTripWithoutEdits_data()
     {
         QTest::addColumn<int>("family");
-        for (int family = 0; family < int(std::size(kFakeModelFamilies)); ++family)
-            QTest::newRow(kFakeModelFamilies[family].Name) << family;
+        QTest::addColumn<int>("count"); // 0: the family's own lists
+        for (int family = 0; family < int(std::size(kFakeModelFamilies)); ++family) {
+            const FakeModelFamily &f = kFakeModelFamilies[family];
+            QTest::newRow(f.Name) << family << 0;
+            // A Rae with 99 parameters has too few rows for its holidays:
+            // the group goes, and its parameters keep their words.
+            if (f.FrameProduct == PID_12)
+                QTest::addRow("%s, 99 parameters", f.Name) << family << 99;
+        }
     }
     void roundTripWithoutEdits()
     {
         QFETCH(int, family);
+        QFETCH(int, count);
         const FakeModelFamily &f = kFakeModelFamilies[family];
         FakeParamLists own;
-        QVERIFY(OpenFamily(f, own));
+        QVERIFY(OpenFamily(f, own, count));
+        if (count == 99)
+            QVERIFY(!qobject_cast<TfraControllerFamily *>(Frame())->Group(TRegGroupKind::Holidays));
         const TFrameFacts facts = FactsOf(Frame());
         QCOMPARE(facts.Params.size(), own.Values.size());
         QVERIFY(!facts.Functions.isEmpty());
