@@ -37,6 +37,7 @@
 #include "Frame.Params.Reg.Switch.h"
 #include "Frame.Params.Reg.Time.h"
 #include "Params.Controller.Models.h"
+#include "ScreenHost.h"
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
 #include "uFMXTComboBoxNoMouseWheel.h"
@@ -56,7 +57,6 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -342,18 +342,6 @@ QVector<quint16> PutValues(const QByteArray &Body)
     return values;
 }
 
-TParamsTransferIntervals Short()
-{
-    TParamsTransferIntervals intervals;
-    intervals.ValuesReadPauseMs = 2;
-    intervals.SettleMs = 1;
-    intervals.PassWaitMs = 5000;
-    intervals.UnequalPassPauseMs = 2;
-    intervals.MaxReads = 6;
-    intervals.UnequalPassesPerSend = 3;
-    return intervals;
-}
-
 } // namespace
 
 class tst_UneditedParameters : public QObject
@@ -363,23 +351,17 @@ class tst_UneditedParameters : public QObject
     SignedInClient client;
     std::shared_ptr<FakeFleet> fleet;
     std::shared_ptr<FakeParameters> params;
-    std::unique_ptr<QWidget> window;
+    TScreenHost host;
     TFrameGensetParameterization *screen = nullptr;
     QStringList shown;
     QTemporaryDir documents;
     QTemporaryDir files;
     QString savedFile; // where the last "Salvar" wrote
 
-    TGensetInfo EntryOf(qint32 id) const
-    {
-        for (const QString &entry : fleet->entries())
-            if (TGensetInfo(entry).GetID() == id)
-                return TGensetInfo(entry);
-        return {};
-    }
+    TGensetInfo EntryOf(qint32 id) const { return GensetEntry(*fleet, id); }
 
     TfraParamsController *Frame() const { return screen->FrameController(); }
-    bool Idle() { return QTest::qWaitFor([this] { return !screen->IsBusy(); }, 20000); }
+    bool Idle() { return host.Idle(); }
 
     bool Press(QToolButton *Button)
     {
@@ -500,24 +482,16 @@ private slots:
         fleet->addPanelFamilies();
         fleet->addModelFamilies();
         params = client.vendor->install(std::make_shared<FakeParameters>());
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new TFrameGensetParameterization(window.get());
-        layout->addWidget(screen);
         // The program's own model frames, built and filled in slices.
-        screen->setModelFrameFactory([](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
+        QVERIFY(host.Show([](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
             return CreateModelFrameInSlices(Product, Owner, Version, kFrameSliceMs);
-        });
-        screen->setIntervals(Short());
-        window->resize(1288, 820);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }));
+        screen = host.screen;
     }
 
     void cleanup()
     {
-        window.reset();
+        host.Close();
         screen = nullptr;
         if (client.container)
             client.container->FrameStandDialogs()->CloseAll();
