@@ -16,10 +16,15 @@
 // then a word beyond the list). A failure names the variant, the seed, the
 // kind of list, the whole list and the words that changed.
 //
-// The suite runs seed 1. Longer runs, by hand:
+// The suite runs seed 1 (about 0.2 s a list, 15 lists a variant). Longer
+// runs, by hand, in the test's environment (QT_QPA_PLATFORM=offscreen, a
+// HOME of its own, as ctest sets them):
 //   CALVOR_UNEDITED_SEEDS=50 build/tests/tst_UneditedParameters    seeds 1 to 50
 //   CALVOR_UNEDITED_SEED=17 build/tests/tst_UneditedParameters     seed 17 only (to replay a failure)
-// Add a variant's name to run only it: ... tst_UneditedParameters 'roundTripWithoutEdits:Nimbra Vo'
+// Each seed after the first adds 9 lists a variant; beyond about 150 seeds
+// a variant outlasts Qt Test's 300 s a test function, so raise
+// QTEST_FUNCTION_TIMEOUT (in ms) as well. Add a variant's name to run only
+// it: ... tst_UneditedParameters 'roundTripWithoutEdits:Nimbra Vo'
 
 #include "Calvor.Controller.Version.h"
 #include "Calvor.Desktop.Genset.Parameterization.h"
