@@ -3,8 +3,6 @@
 #include "Frame.Params.Reg.Combo.h"
 #include "uFMXTComboBoxNoMouseWheel.h"
 
-#include <QSignalBlocker>
-
 namespace {
 
 constexpr int RowsPerInput = 3; // function, logic, time limit
@@ -108,17 +106,8 @@ void TfraGroupAuxiliarInput::WriteLists(const QVector<TAuxInputList> &Lists, con
 
 void TfraGroupAuxiliarInput::WriteList(int Input, const TAuxInputList &List)
 {
-    TComboBox *combo = FInputs.at(Input).Function->cmbValue();
-    const QString before = combo->currentIndex() >= 0 ? combo->currentText() : QString();
-    const int selected = List.Selected.isEmpty() ? -1 : int(List.Items.indexOf(List.Selected));
-    {
-        // Rebuilding passes through many selections; the row reacts once,
-        // below, and only when the selection itself changed.
-        const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItems(List.Items);
-        combo->setCurrentIndex(selected >= 0 || combo->count() == 0 ? selected : 0);
-    }
-    if (selected < 0 && !before.isEmpty() && combo->count() > 0)
-        combo->setCurrentIndex(-1); // the row's handler runs: alert, logic and time limit
+    // The row keeps its selection while it is offered and otherwise has
+    // none; it never takes one of its own (TfraRegCombo::Offer), so an
+    // input nobody edited gives back what it was given.
+    FInputs.at(Input).Function->Offer(List.Items);
 }

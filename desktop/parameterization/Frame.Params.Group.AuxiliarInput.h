@@ -6,6 +6,11 @@
 // TAuxiliarInputOwnership). An input's logic and time limit are enabled only
 // for a function other than "Desativada".
 //
+// An input left without a selection (its function is held by an earlier
+// input, or its word is beyond the list) keeps none through every later
+// rebuild of the lists, whoever starts it, and gives back the word it was
+// given; only a choice the user makes in its own list changes that word.
+//
 // The model frame calls Init after every load of values and after every bulk
 // set of new values (a program file's import), and ExecOnClosePopup at the end
 // of its walks. A user's choice in a function list is handled once it is

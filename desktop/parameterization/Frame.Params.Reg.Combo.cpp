@@ -96,6 +96,20 @@ quint16 TfraRegCombo::GetValue_New() const
     return ListRawOf(now.Index, FRegConfig.List_Index_Start);
 }
 
+void TfraRegCombo::Offer(const QStringList &Items)
+{
+    const TSelection before = Selection();
+    {
+        const QSignalBlocker blocker(FcmbValue);
+        FcmbValue->clear();
+        FcmbValue->addItems(Items);
+        FcmbValue->setCurrentIndex(before.Index >= 0 ? int(Items.indexOf(before.Text)) : -1);
+    }
+    const TSelection now = Selection();
+    if ((now.Index < 0) != (before.Index < 0) || now.Text != before.Text)
+        fraValueCombocmbValueChange();
+}
+
 void TfraRegCombo::SetOnChangeParameter(TNotifyChangeParameter Value)
 {
     FOnChangeParameter = std::move(Value);

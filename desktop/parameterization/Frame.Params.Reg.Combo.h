@@ -36,6 +36,14 @@ public:
     void SetListChangeHandler(std::function<void()> Handler);
     // Raises the change notification, if one is set.
     void RaiseChangeParameter();
+    // Input-register mode: offers only Items (the part of the full option
+    // list a group leaves this row, in option order). The selected text
+    // stays selected while it is offered; otherwise nothing is selected.
+    // Nothing is ever selected that was not: a row without a selection
+    // keeps none and so goes on giving back the value it was given (a
+    // combo box would select its first item as it gets items). The
+    // selection change handling runs once, when the selection changed.
+    void Offer(const QStringList &Items);
 
     const TRegistersProperty &RegConfig() const { return FRegConfig; }
     // The description's full option list.

@@ -103,12 +103,10 @@ void TfraRegSpinBox::SetValue_New(quint16 Value)
         const QSignalBlocker blocker(FSpinBoxValue);
         FSpinBoxValue->setValue(SpinShownValue(Value, FRegConfig.Scale));
     }
-    // The editor holds the value to its range; what it then shows is what
-    // the row gives back.
+    // The editor holds the value to its range, but, as for a configured
+    // value, the row gives back the word it was given until the user steps.
     FGivenShown = FSpinBoxValue->value();
-    FGivenRaw = FGivenShown == SpinShownValue(Value, FRegConfig.Scale)
-                    ? Value
-                    : SpinRawValue(FGivenShown, FRegConfig.Scale);
+    FGivenRaw = Value;
     fraValueSpinBoxSpinBoxValueChange();
 }
 

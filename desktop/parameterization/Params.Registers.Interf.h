@@ -67,7 +67,10 @@ public:
     // import), keeping the configured value.
     virtual void SetValue_New(quint16 Value) = 0;
     // The raw value the editor holds now. Until the user changes the editor
-    // it is the configured raw value given to SetValue_Old.
+    // it is exactly the raw value last given (SetValue_Old, or SetValue_New
+    // after it), whether or not the editor can show it; nothing but the
+    // user's own edit changes it (no rebuild of a list, no rule of a group
+    // or model, no signal blocked or let through).
     virtual quint16 GetValue_New() const = 0;
     // Rows that never raise the notification accept and ignore it.
     virtual void SetOnChangeParameter(TNotifyChangeParameter Value) = 0;

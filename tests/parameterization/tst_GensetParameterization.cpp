@@ -13,6 +13,7 @@
 #include "Params.Controller.Models.h"
 #include "SignedInClient.h"
 #include "Status.Panel.Gauges.h"
+#include "ScreenHost.h"
 #include "TestModelFrame.h"
 #include "TestTimeScale.h"
 #include "TestScreenshot.h"
@@ -49,18 +50,6 @@ FakeParamLists TestLists()
     return TestModelFrameLists(kCount);
 }
 
-TParamsTransferIntervals Short()
-{
-    TParamsTransferIntervals intervals;
-    intervals.ValuesReadPauseMs = 2;
-    intervals.SettleMs = 2;
-    intervals.PassWaitMs = 5000;
-    intervals.UnequalPassPauseMs = 2;
-    intervals.MaxReads = 6;
-    intervals.UnequalPassesPerSend = 3;
-    return intervals;
-}
-
 TfraParamsController *TestFrames(TProduct_ID Product, QWidget *Owner, const TController_Version &Version)
 {
     if (LiveProductModel(Product).ModelFrame == MF_NONE)
@@ -92,18 +81,12 @@ class tst_GensetParameterization : public QObject
     SignedInClient client;
     std::shared_ptr<FakeFleet> fleet;
     std::shared_ptr<FakeParameters> params;
-    std::unique_ptr<QWidget> window;
+    TScreenHost host;
     TFrameGensetParameterization *screen = nullptr;
     QStringList shown;
     QTemporaryDir documents;
 
-    TGensetInfo EntryOf(qint32 id) const
-    {
-        for (const QString &entry : fleet->entries())
-            if (TGensetInfo(entry).GetID() == id)
-                return TGensetInfo(entry);
-        return {};
-    }
+    TGensetInfo EntryOf(qint32 id) const { return GensetEntry(*fleet, id); }
 
     bool Start(const SignedInClientOptions &options = {})
     {
@@ -114,19 +97,11 @@ class tst_GensetParameterization : public QObject
         fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
         params = client.vendor->install(std::make_shared<FakeParameters>());
         params->setLists(kHospital, TestLists());
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        screen = new TFrameGensetParameterization(window.get());
-        layout->addWidget(screen);
-        screen->setModelFrameFactory(TestFrames);
-        screen->setIntervals(Short());
+        if (!host.Show(TestFrames))
+            return false;
+        screen = host.screen;
         screen->setRemovedPauseMs(20);
-        window->setObjectName(QStringLiteral("rctnglBackGround")); // the main window's body
-        ApplyTheme(window.get(), TTheme::Dark);
-        window->resize(1288, 820);
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return true;
     }
 
     // Opens the screen for a genset and waits until it has done its reads.
@@ -224,7 +199,7 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
+        host.Close();
         screen = nullptr;
         if (client.container)
             client.container->FrameStandDialogs()->CloseAll();
@@ -244,7 +219,7 @@ private slots:
         screen->Init(EntryOf(kHospital), PID_12);
         QVERIFY(screen->ksLoadingIndicator1()->IsVisible());
         QCOMPARE(screen->ksLoadingIndicator1()->LoadingText()->Text(), QStringLiteral("Carregando parametrização..."));
-        SaveScreenshot(window.get(), "parameterization-loading");
+        SaveScreenshot(host.window(), "parameterization-loading");
         QVERIFY(Idle());
         QVERIFY(!screen->ksLoadingIndicator1()->IsVisible());
         QVERIFY(Frame());
@@ -266,16 +241,16 @@ private slots:
         QCOMPARE(screen->lblHeader()->text(), QStringLiteral("Hospital Central"));
         QVERIFY(shown.isEmpty());
         screen->TabControl1()->setCurrentWidget(screen->tabitemStatus());
-        SaveScreenshot(window.get(), "parameterization-information");
+        SaveScreenshot(host.window(), "parameterization-information");
         screen->TabControl1()->setCurrentWidget(screen->tabitemParameterization());
         QVERIFY(Idle());
-        SaveScreenshot(window.get(), "parameterization-parameters");
+        SaveScreenshot(host.window(), "parameterization-parameters");
         screen->TabControl1()->setCurrentWidget(screen->tabitemNewStatus());
         QTest::qWait(300);
-        SaveScreenshot(window.get(), "parameterization-status");
+        SaveScreenshot(host.window(), "parameterization-status");
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTest::qWait(200);
-        SaveScreenshot(window.get(), "parameterization-history");
+        SaveScreenshot(host.window(), "parameterization-history");
     }
 
     void tabsAndLayout_data()
@@ -740,7 +715,7 @@ private slots:
         QCOMPARE(NewValue(parameter), edited);
         screen->TabControl1()->setCurrentWidget(screen->tabitemParameterization());
         QVERIFY(Idle());
-        SaveScreenshot(window.get(), QStringLiteral("parameterization-family-%1").arg(frameProduct));
+        SaveScreenshot(host.window(), QStringLiteral("parameterization-family-%1").arg(frameProduct));
     }
 
     // ---- history ----

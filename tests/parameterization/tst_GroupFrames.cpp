@@ -375,6 +375,71 @@ private slots:
         QVERIFY(!host.Row(10)->isEnabled());
     }
 
+    // An input left without a selection (its function is held by an earlier
+    // input, or its word is beyond the list) stays without one whatever
+    // rebuilds the lists after it, and gives back its word; the alert mark
+    // shows where the configured function is no longer selected.
+    void inputWithoutSelectionKeepsItsWord_data()
+    {
+        QTest::addColumn<QList<quint16>>("words");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<QString>("moment");
+        const struct
+        {
+            const char *Name;
+            QList<quint16> Words;
+            bool Alert;
+        } cases[] = {
+            {"same function", {3, 3, 0, 0, 0}, true},
+            {"function, then beyond the list", {3, 99, 0, 0, 0}, false},
+            {"\"Desativada\", then beyond the list", {0, 99, 0, 0, 0}, false},
+        };
+        for (const auto &c : cases)
+            for (const char *moment : {"Init", "another input's list closed", "input 1's list closed",
+                                       "the walk's close-popup step", "import", "re-read"})
+                QTest::addRow("%s, after %s", c.Name, moment) << c.Words << c.Alert << QString::fromLatin1(moment);
+    }
+    void inputWithoutSelectionKeepsItsWord()
+    {
+        QFETCH(QList<quint16>, words);
+        QFETCH(QString, moment);
+        TGroupHost host(TRegGroupKind::AuxiliarInput, PID_1);
+        auto *inputs = host.As<TfraGroupAuxiliarInput>();
+        Load(host, words);
+        QList<quint16> expected = words;
+        if (moment == "another input's list closed") {
+            Choose(inputs->FunctionList(2), "Partida remota");
+            expected[2] = 5;
+        } else if (moment == "input 1's list closed") {
+            Choose(inputs->FunctionList(0), inputs->FunctionList(0)->currentText());
+        } else if (moment == "the walk's close-popup step") {
+            inputs->ExecOnClosePopup();
+            inputs->ExecOnClosePopup();
+        } else if (moment == "import") {
+            // As a program file's import: every row's new value, then Init,
+            // then the close-popup step at the end of the rules' walk.
+            for (int input = 0; input < words.size(); ++input)
+                host.Combo(3 * input)->SetValue_New(words[input]);
+            inputs->Init();
+            inputs->ExecOnClosePopup();
+        } else if (moment == "re-read") {
+            Load(host, words);
+            inputs->ExecOnClosePopup();
+        }
+        QComboBox *second = inputs->FunctionList(1);
+        QCOMPARE(second->currentIndex(), -1);
+        QTEST(host.Combo(3)->AlertShown(), "alert");
+        QVERIFY(!host.Row(4)->isEnabled());
+        QVERIFY(!host.Row(5)->isEnabled());
+        for (int input = 0; input < words.size(); ++input)
+            QCOMPARE(host.Combo(3 * input)->GetValue_New(), expected[input]);
+        QCOMPARE(inputs->Ownership().HeldBy(1), QString());
+        // The user's own choice in that list is what changes its word.
+        Choose(second, "Nível de água");
+        QCOMPARE(host.Combo(3)->GetValue_New(), quint16(4));
+        QVERIFY(host.Row(4)->isEnabled());
+    }
+
     void singleInputIsLeftAlone()
     {
         TGroupHost host(TRegGroupKind::AuxiliarInput, PID_5);

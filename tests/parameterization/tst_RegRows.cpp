@@ -228,12 +228,13 @@ private slots:
         QCOMPARE(row->GetValue_New(), quint16(11));
     }
 
-    // An import holds its value to the editor's range and gives back what
-    // the editor then shows; the configured value stays.
+    // An import the editor cannot hold is shown at the nearest limit, but,
+    // like a configured value, given back unchanged until the user steps;
+    // the configured value stays.
     void numberImport_data()
     {
         QTest::addColumn<int>("imported");
-        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("shown");
         QTest::newRow("in range") << 300 << 300;
         QTest::newRow("above the maximum") << 0xFFFF << 400;
         QTest::newRow("below the minimum") << 0 << 10;
@@ -241,13 +242,21 @@ private slots:
     void numberImport()
     {
         QFETCH(int, imported);
+        QFETCH(int, shown);
         TRowHost host(TRegRowKind::SpinBox);
         auto *row = host.As<TfraRegSpinBox>();
         row->SetValue_Old(Number(200, 1, 10, 400));
         row->SetValue_New(quint16(imported));
-        QTEST(int(row->GetValue_New()), "given");
+        QCOMPARE(int(row->SpinBoxValue()->value()), shown);
+        QCOMPARE(int(row->GetValue_New()), imported);
         QCOMPARE(row->edtReadOnly()->text(), QStringLiteral("200"));
         QVERIFY(row->AlertShown());
+        // A step writes what the editor then shows.
+        if (shown == 400)
+            row->SpinBoxValue()->stepDown();
+        else
+            row->SpinBoxValue()->stepUp();
+        QCOMPARE(int(row->GetValue_New()), shown == 400 ? 399 : shown + 1);
     }
 
     void numberScaleFiveSnapsOnExit_data()
@@ -329,6 +338,48 @@ private slots:
         row->cmbValue()->setCurrentIndex(1);
         QCOMPARE(row->cmbValue()->currentText(), QStringLiteral("C"));
         QCOMPARE(row->GetValue_New(), quint16(2));
+    }
+
+    // A group narrowing an input-register row's options: the selected text
+    // stays while it is offered; a row without a selection (a word beyond
+    // the list, or a function another input took) never gets one, and each
+    // gives back the word it was given. The handler runs only when the
+    // selection changed.
+    void listOfferedOnly_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("kept") << 2 << QStringList{"A", "C"} << 1 << false << false;
+        QTest::newRow("taken away") << 1 << QStringList{"A", "C"} << -1 << true << true;
+        QTest::newRow("beyond the list, fewer") << 7 << QStringList{"A", "C"} << -1 << false << false;
+        QTest::newRow("beyond the list, all") << 7 << ABC << -1 << false << false;
+        QTest::newRow("0xFFFF") << 0xFFFF << ABC << -1 << false << false;
+    }
+    void listOfferedOnly()
+    {
+        QFETCH(int, raw);
+        QFETCH(QStringList, offered);
+        TRowHost host(TRegRowKind::Combo);
+        auto *row = host.As<TfraRegCombo>();
+        row->SetValue_Old(List(quint16(raw), ABC, 0, true));
+        int handled = 0;
+        row->SetListChangeHandler([&handled] { ++handled; });
+        row->Offer(offered);
+        QTEST(row->cmbValue()->currentIndex(), "selected");
+        QTEST(handled == 1, "changed");
+        QCOMPARE(handled <= 1, true);
+        QTEST(row->AlertShown(), "alert");
+        QCOMPARE(int(row->GetValue_New()), raw);
+        // Offered again, more or fewer: still nothing chosen by itself.
+        row->Offer(ABC);
+        row->Offer(offered);
+        QCOMPARE(int(row->GetValue_New()), raw);
+        // A choice of the user's is what changes the word.
+        row->cmbValue()->setCurrentIndex(int(offered.size()) - 1);
+        QCOMPARE(row->GetValue_New(), quint16(ABC.indexOf(offered.last())));
     }
 
     // A load reports the row's final state once; a group's handler takes the
