@@ -201,6 +201,7 @@ class tst_DemoEndToEnd : public QObject
                                                         QStringLiteral("Tiago Técnico"),
                                                         QStringLiteral("Ulisses Usuário")}),
                                   ScaledMs(5000));
+        SaveScreenshot(window, QStringLiteral("demo-users-list"));
 
         // The basic user's details: a row per genset of the account, the
         // first three switched on.
@@ -221,6 +222,7 @@ class tst_DemoEndToEnd : public QObject
         for (TfraModemDetail *row : details->Rows())
             on << row->CanView();
         QCOMPARE(on.count(true), 3);
+        SaveScreenshot(window, QStringLiteral("demo-user-details"));
 
         // Switching the first visible genset off saves the list without it.
         TfraModemDetail *first = nullptr;
@@ -533,6 +535,14 @@ private slots:
         frame->GatherValuesToSend();
         QCOMPARE(frame->RegValuesSentList(), saved);
         SetProgramFileChooser({});
+
+        // Its live panel in the window, with the parameters just read.
+        if (screen->TabControl1()->isTabVisible(screen->TabControl1()->indexOf(screen->tabitemNewStatus()))) {
+            ClickTab(screen->TabControl1(), screen->tabitemNewStatus());
+            QTRY_VERIFY_WITH_TIMEOUT(screen->fraStatusPanelGauge()->IsCalvorOnline(), ScaledMs(5000));
+            QTest::qWait(400); // the needles reach their values
+            SaveScreenshot(window, QStringLiteral("demo-status-%1-%2").arg(frameProduct).arg(id));
+        }
     }
 };
 
