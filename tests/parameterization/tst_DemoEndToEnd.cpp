@@ -24,6 +24,7 @@
 #include "TestScreenshot.h"
 #include "TestTimeScale.h"
 #include "Status.Panel.Gauges.h"
+#include "VeskSquaredGaugeUnit.h"
 #include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
@@ -414,6 +415,8 @@ private slots:
         QVERIFY(WriteDemoClientSettings(*server));
 
         TFrameStand::SetAnimationDurationScale(0);
+        // Needles that stand at their values in the pictures.
+        TVeskSquaredGauge::setDefaultAnimationDuration(0);
         TfraUserNew::SetCreatedPauseMs(0);
         TGensetCardIntervals intervals;
         intervals.FirstMs = 50;
@@ -539,8 +542,9 @@ private slots:
         // Its live panel in the window, with the parameters just read.
         if (screen->TabControl1()->isTabVisible(screen->TabControl1()->indexOf(screen->tabitemNewStatus()))) {
             ClickTab(screen->TabControl1(), screen->tabitemNewStatus());
-            QTRY_VERIFY_WITH_TIMEOUT(screen->fraStatusPanelGauge()->IsCalvorOnline(), ScaledMs(5000));
-            QTest::qWait(400); // the needles reach their values
+            TfraStatusPanelGauge *panel = screen->fraStatusPanelGauge();
+            QTRY_VERIFY_WITH_TIMEOUT(panel->IsCalvorOnline(), ScaledMs(5000));
+            QTest::qWait(200); // the needles (not animated here) stand at their values
             SaveScreenshot(window, QStringLiteral("demo-status-%1-%2").arg(frameProduct).arg(id));
         }
     }
