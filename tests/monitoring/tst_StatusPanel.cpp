@@ -296,6 +296,7 @@ private slots:
         QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(12));
         QCOMPARE(panel->RegistersGensetId(), 12);
         QTRY_VERIFY(Polls(12).size() >= 3);
+        QCOMPARE(panel->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
         QVERIFY(panel->IsCalvorOnline());
         QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -363,6 +364,7 @@ private slots:
         SignInLocal(kOwner);
         QTRY_VERIFY(fx.connection->Has_Vesk_Access());
         TfrmMain *window = Open(RecordingConfig());
+        QCOMPARE(window->findChild<QTimer *>("Timer1")->timerType(), Qt::PreciseTimer); // never early
         QTest::qWait(150);
         QVERIFY(!window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
 
