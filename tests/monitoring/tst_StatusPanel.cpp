@@ -1057,6 +1057,18 @@ private slots:
 
     QAction *MenuAction(const char *name) const { return panel->PopupMenu1()->findChild<QAction *>(name); }
 
+    // Shows the panel and right-clicks the square gauge, which opens its menu.
+    TVeskSquaredGauge *RightClickOnGauge(int Gauge)
+    {
+        panel->show();
+        if (!QTest::qWaitForWindowExposed(panel.get()))
+            qWarning("the panel was not shown");
+        TVeskSquaredGauge *gauge = Square(Gauge);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(gauge, &click);
+        return gauge;
+    }
+
     void firstUseOfAGenset_data()
     {
         QTest::addColumn<bool>("iniExists");
@@ -1163,11 +1175,7 @@ private slots:
         QTRY_VERIFY(panel->IsCalvorOnline());
         QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae"));
         QCOMPARE(Square(0)->Tag(), 44);
-        panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        TVeskSquaredGauge *gauge = Square(0);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
-        QApplication::sendEvent(gauge, &click);
+        RightClickOnGauge(0);
         QTRY_VERIFY(panel->PopupMenu1()->isVisible());
 
         // The genset turns single-phase while the menu is open: the menu waits.
@@ -1247,11 +1255,7 @@ private slots:
         DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(panel->IsCalvorOnline());
-        panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        TVeskSquaredGauge *gauge = Square(2);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
-        QApplication::sendEvent(gauge, &click);
+        TVeskSquaredGauge *gauge = RightClickOnGauge(2);
         QTRY_VERIFY(panel->PopupMenu1()->isVisible());
         MenuAction("mnuQ_Total")->trigger();
         panel->PopupMenu1()->close();
