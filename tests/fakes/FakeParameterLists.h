@@ -10,7 +10,7 @@
 //
 // The values are a plausible stand-by setup of the demo fleet's 380 V
 // three-phase installations, so the status panel's gauges read on their
-// scales: mains and genset maximum voltage 420 V, transformer ratio 300 A
+// scales: mains and genset voltage between 340 and 420 V, transformer ratio 300 A
 // (150 A on Nimbra 200) and a maximum load current of 300 A where the
 // family has them, a nominal power to match; no output drives the throttle
 // (or stop) time, inputs 1 and 2 have a function and the others none,

@@ -183,6 +183,7 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("9"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("14"));
+        SaveScreenshot(window, QStringLiteral("demo-dashboard"));
     }
 
     void CheckUsers(TfrmMain *window)
@@ -320,6 +321,7 @@ class tst_DemoEndToEnd : public QObject
         // A card out of sight keeps its readouts until it is scrolled into view.
         list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(factory);
         QTRY_VERIFY(!factory->HasHeldReadouts());
+        SaveScreenshot(window, QStringLiteral("demo-genset-list"));
         // The factory's engine runs: two hours later its hour meter has moved on.
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
@@ -343,6 +345,8 @@ class tst_DemoEndToEnd : public QObject
         SaveScreenshot(window, QStringLiteral("demo-status-102"));
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), ScaledMs(5000));
+        QTest::qWait(200);
+        SaveScreenshot(window, QStringLiteral("demo-history-102"));
     }
 
     // Signs the demo administrator in through the login form, once: the
