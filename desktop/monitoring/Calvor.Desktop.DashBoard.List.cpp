@@ -93,6 +93,9 @@ TFrameDashboardList::TFrameDashboardList(QWidget *parent, const TDashBoardTiming
     ContentLayout()->addWidget(FScrollBox1, 1);
 
     FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
+    // A server that never answers with the list keeps the wait over this
+    // screen alone: the side menu, logout and exit stay usable.
+    FksLoadingIndicator1->setCoversOwnerOnly(true);
 }
 
 // A late answer finds no screen: it looks the screen up through a guarded
@@ -111,6 +114,7 @@ void TFrameDashboardList::Init()
         FDashBoardTimer->setObjectName("FDashBoardTimer");
         FDashBoardTimer->setSingleShot(true); // re-armed by hand after each request
         FDashBoardTimer->setInterval(FTimings.FirstIntervalMs);
+        FDashBoardTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
         connect(FDashBoardTimer, &QTimer::timeout, this, [this] { Guarded::Log("TFrameDashboardList::DoDashBoardOnTimer", [this] { DoDashBoardOnTimer(); }); });
     }
     FfraDashBoardInfoDevices->Init(QString(), QStringLiteral("DISPOSITIVOS"), QString());

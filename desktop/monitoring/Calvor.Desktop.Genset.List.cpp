@@ -254,6 +254,7 @@ void TFrameGensetList::Init()
     FTimer_Refresh_List->setObjectName("FTimer_Refresh_List");
     FTimer_Refresh_List->setSingleShot(true); // re-armed by the end of each request
     FTimer_Refresh_List->setInterval(FConfig.RefreshIntervalMs);
+    FTimer_Refresh_List->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(FTimer_Refresh_List, &QTimer::timeout, this, [this] { On_Refresh_List_Timer(); });
     FTimer_Refresh_List->start();
     FksLoadingIndicator1->ShowLoading();

@@ -466,11 +466,18 @@ QWidget *TfraStatusPanelGauge::BuildHomePage(QWidget *Page)
 {
     FPopupMenu1 = new QMenu(this);
     FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    // A rebuild asked for while the menu is open waits until it closes.
+    // A rebuild asked for while the menu is open waits until it closes; one
+    // that a phase change asked for then saves into its new table's section.
     connect(FPopupMenu1, &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (FMenuRebuildPending)
-                Guarded::Log("TfraStatusPanelGauge::BuildGaugeMenu", [this] { BuildGaugeMenu(); });
+            if (!FMenuRebuildPending)
+                return;
+            Guarded::Log("TfraStatusPanelGauge::BuildGaugeMenu", [this] {
+                const bool save = FMenuSavePending;
+                BuildGaugeMenu();
+                if (save)
+                    SaveGaugeChoice();
+            });
         });
     });
     auto *row = new QHBoxLayout(Page);
@@ -866,6 +873,9 @@ void TfraStatusPanelGauge::CreatePoll()
     FRestPoll->setObjectName(QStringLiteral("RestPoll"));
     FRestPoll->setIsPeriodic(false);
     FRestPoll->setAutoStart(false);
+    // The panel waits for its poll however slow the server is: the next one
+    // is armed only when it ends.
+    FRestPoll->setRequestTimeoutMs(0);
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
@@ -878,6 +888,7 @@ void TfraStatusPanelGauge::CreatePoll()
     FTimer_Refresh_List = new QTimer(this);
     FTimer_Refresh_List->setObjectName(QStringLiteral("Timer_Refresh_List"));
     FTimer_Refresh_List->setSingleShot(true);
+    FTimer_Refresh_List->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     FPollIntervalMs = FIntervals.FirstMs;
     FTimer_Refresh_List->setInterval(FPollIntervalMs);
     connect(FTimer_Refresh_List, &QTimer::timeout, this,
@@ -1049,7 +1060,12 @@ void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
         (table.Items && table.Name != FProduct_Name)) {
         FHasTriphase = threePhase;
         BuildGaugeMenu();
-        SaveGaugeChoice();
+        // A rebuild that waits for the open menu saves once it has run:
+        // the section is the new table's.
+        if (FMenuRebuildPending)
+            FMenuSavePending = true;
+        else
+            SaveGaugeChoice();
     }
     UpdateLogo();
     UpdateSquareGauges();
@@ -1221,6 +1237,7 @@ void TfraStatusPanelGauge::BuildGaugeMenu()
         return;
     }
     FMenuRebuildPending = false;
+    FMenuSavePending = false;
     // Only a block of the genset shown chooses the menu.
     const bool own = FRegistersGensetId == FGensetId && FRegisters.GetProduct() != 0;
     const TGaugeMenuTable table =

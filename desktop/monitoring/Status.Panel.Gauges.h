@@ -303,6 +303,7 @@ private:
     const QVector<TMenuItemTag> *FMenuItems = nullptr;
     qint32 FMenuGensetId = -1;
     bool FMenuRebuildPending = false;
+    bool FMenuSavePending = false; // the waiting rebuild saves the choice
 
     QWidget *FPanel2 = nullptr;
     QLabel *FlblDateTime = nullptr;

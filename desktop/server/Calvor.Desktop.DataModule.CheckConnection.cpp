@@ -93,6 +93,8 @@ void TdmCheckInternet::DataModuleCreate()
     for (QTimer *timer : {TmrCheckInternet, TmrCheckVesk}) {
         // Re-armed by hand after each probe ends, so probes of one kind never overlap.
         timer->setSingleShot(true);
+        // Never a probe before its interval is over (a coarse timer may fire 5% early).
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setInterval(FConfig.FirstProbeDelayMs);
     }
     connect(TmrCheckInternet, &QTimer::timeout, this, &TdmCheckInternet::TmrCheckInternetTimer);

@@ -49,6 +49,7 @@ TdmLogin::TdmLogin(TLoginModuleConfig config, QObject *parent)
     FtmrRefreshLogin = new QTimer(this);
     FtmrRefreshLogin->setObjectName(QStringLiteral("tmrRefreshLogin"));
     FtmrRefreshLogin->setInterval(FConfig.RefreshLoginIntervalMs);
+    FtmrRefreshLogin->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(FtmrRefreshLogin, &QTimer::timeout, this, &TdmLogin::tmrRefreshLoginTimer);
     FtmrRefreshLogin->start();
 }

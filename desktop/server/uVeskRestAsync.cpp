@@ -100,8 +100,10 @@ void TVeskRestAsync::Tick()
         http.segments = FSegments;
         http.headers = request.Headers;
         http.body = request.Body;
-        http.timeoutMs = kRequestTimeoutMs;
-        http.connectTimeoutMs = kRequestTimeoutMs;
+        if (FRequestTimeoutMs > 0) {
+            http.timeoutMs = FRequestTimeoutMs;
+            http.connectTimeoutMs = FRequestTimeoutMs;
+        }
 
         FInFlight = true;
         // The engine drops the answer should this component be gone by then.

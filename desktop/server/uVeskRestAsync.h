@@ -91,8 +91,12 @@ public:
     // Resets the repetition count, runs OnBeforeStart, then one tick at once.
     void Start();
 
-    // Time-out of one request.
+    // Time-out of one request, by default.
     static constexpr int kRequestTimeoutMs = 3000;
+    // The time-out of every request from now on; 0 gives none of its own,
+    // only the transport's bound against a dead connection.
+    int RequestTimeoutMs() const { return FRequestTimeoutMs; }
+    void setRequestTimeoutMs(int value) { FRequestTimeoutMs = qMax(0, value); }
 
 private:
     void Tick();
@@ -117,6 +121,7 @@ private:
     QByteArray FTokenHeader;  // FToken in UTF-8, made once per token
     QString FResourceSuffix;
     qint32 FInterval = 1000;
+    int FRequestTimeoutMs = kRequestTimeoutMs;
     bool FIsPeriodic = false;
     bool FAutoStart = false;
 };

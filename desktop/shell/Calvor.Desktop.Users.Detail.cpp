@@ -88,7 +88,7 @@ TFrameUsersDetails::TFrameUsersDetails(QWidget *parent)
     body->setStyleSheet(kDetailsStyle);
     auto *row = new QHBoxLayout(body);
     row->setContentsMargins(20, 12, 20, 16);
-    row->setSpacing(24);
+    row->setSpacing(20);
     row->addWidget(BuildLeftBlock(), 1, Qt::AlignTop);
     row->addWidget(BuildRightPanel());
     ContentLayout()->addWidget(body, 1);
@@ -132,9 +132,11 @@ QWidget *TFrameUsersDetails::BuildLeftBlock()
     grid->addWidget(FedtAccessLevel, 2, 1);
     column->addLayout(grid);
 
+    // The buttons share the edits' column, however wide the window leaves it.
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(142, 0, 0, 0);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
+    grid->addLayout(buttons, 3, 1);
     FbtnEdit = new QPushButton(QStringLiteral("Editar..."), left);
     FbtnEdit->setObjectName("btnEdit");
     FbtnEdit->setProperty("primary", true);
@@ -142,11 +144,14 @@ QWidget *TFrameUsersDetails::BuildLeftBlock()
     FbtnDelete->setObjectName("btnDelete");
     for (QPushButton *button : {FbtnEdit, FbtnDelete}) {
         button->setCursor(Qt::PointingHandCursor);
-        button->setMinimumWidth(110);
+        // 110 wide where there is room; narrower (down to 90) beside the
+        // gensets' panel in the default window.
+        button->setMinimumWidth(90);
+        button->setMaximumWidth(110);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    column->addLayout(buttons);
     connect(FbtnEdit, &QPushButton::clicked, this, [this] { Guarded::Show([this] { EditClick(); }); });
     connect(FbtnDelete, &QPushButton::clicked, this, [this] { Guarded::Show([this] { DeleteClick(); }); });
 

@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.Users.Info.h"
 
 #include "Frame.User.New.h"
+#include "uElidedLabel.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "vesk_utils.h"
@@ -18,15 +19,16 @@ namespace {
 const char kGrey[] = "QLabel { color: #9AA3B2; font-size: 13px; background: transparent; }";
 const char kWhite[] = "QLabel { color: #FFFFFF; font-size: 13px; background: transparent; }";
 
-QLabel *CardLabel(const QString &name, int width, QWidget *parent)
+// A name or an e-mail wider than its column ends in an ellipsis.
+QLabel *CardLabel(const QString &name, int width, QWidget *parent, bool elided = false)
 {
-    auto *label = new QLabel(parent);
+    QLabel *label = elided ? new TElidedLabel(parent) : new QLabel(parent);
     label->setObjectName(name);
     label->setFixedWidth(width);
     label->setStyleSheet(kGrey);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Hidden columns keep their place, so the columns stay under their headers.
-    QSizePolicy policy = label->sizePolicy();
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     label->setSizePolicy(policy);
     return label;
@@ -80,7 +82,6 @@ TfraUserInfo::TfraUserInfo(QWidget *parent)
 {
     setObjectName("fraUserInfo");
     setFixedHeight(DesignHeight);
-    setMinimumWidth(885);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     FRectangle1 = new QWidget(this);
@@ -98,15 +99,15 @@ TfraUserInfo::TfraUserInfo(QWidget *parent)
     FlytMain->installEventFilter(this);
 
     auto *row = new QHBoxLayout(FlytMain);
-    row->setContentsMargins(UserColumns::LeftMargin, 0, 8, 0);
+    row->setContentsMargins(UserColumns::LeftMargin, 0, UserColumns::RightMargin, 0);
     row->setSpacing(UserColumns::Spacing);
     FCircle1 = new TUserAvatar(FlytMain);
-    FlblName = CardLabel("lblName", UserColumns::Name, FlytMain);
+    FlblName = CardLabel("lblName", UserColumns::Name, FlytMain, true);
     FlblName->setStyleSheet(QStringLiteral("QLabel { color: #0A86B1; font-size: 14px; font-weight: bold; "
                                           "background: transparent; }"));
     FlblName->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     FlblName->installEventFilter(this);
-    FlblEmail = CardLabel("lblEmail", UserColumns::Email, FlytMain);
+    FlblEmail = CardLabel("lblEmail", UserColumns::Email, FlytMain, true);
     FlblLatestLogin = CardLabel("lblLatestLogin", UserColumns::LatestLogin, FlytMain);
     FlblNumberOfLogins = CardLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, FlytMain);
     FlblPermission = CardLabel("lblPermission", UserColumns::Permission, FlytMain);
@@ -117,6 +118,7 @@ TfraUserInfo::TfraUserInfo(QWidget *parent)
     row->addWidget(FlblNumberOfLogins);
     row->addWidget(FlblPermission);
     row->addStretch(1);
+    SetColumnWidths(UserColumns::Design);
 }
 
 void TfraUserInfo::Init()
@@ -125,6 +127,15 @@ void TfraUserInfo::Init()
     const bool cloud = UsersCloudMode();
     FlblLatestLogin->setVisible(cloud);
     FlblNumberOfLogins->setVisible(cloud);
+}
+
+void TfraUserInfo::SetColumnWidths(const TUserColumnWidths &Widths)
+{
+    const std::array<QLabel *, 5> columns {FlblName, FlblEmail, FlblLatestLogin, FlblNumberOfLogins, FlblPermission};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i]->setFixedWidth(Widths[i]);
+    // The row is laid over the card by hand: the card asks for its width.
+    setMinimumWidth(FlytMain->layout()->minimumSize().width());
 }
 
 void TfraUserInfo::Permission(bool Is_Admin, bool Can_Write)

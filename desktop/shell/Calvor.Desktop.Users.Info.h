@@ -3,6 +3,8 @@
 // of logins and access level of one user. A click hands the user to the
 // list (the e-mail in cloud mode, the user's id on a local server).
 
+#include "Calvor.Desktop.Users.Rules.h"
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QString>
@@ -22,6 +24,14 @@ inline constexpr int NumberOfLogins = 100;
 inline constexpr int Permission = 120;
 inline constexpr int Spacing = 12;
 inline constexpr int LeftMargin = 16;
+inline constexpr int RightMargin = 8;
+inline constexpr TUserColumnWidths Design {Name, Email, LatestLogin, NumberOfLogins, Permission};
+// The room the five columns share in a card CardWidth wide (the avatar and
+// the gaps taken off).
+constexpr int ColumnsRoom(int CardWidth)
+{
+    return CardWidth - LeftMargin - Avatar - RightMargin - 6 * Spacing;
+}
 } // namespace UserColumns
 
 // The round avatar: the picture stretched into a circle, or the name's
@@ -58,6 +68,8 @@ public:
     // Hides the hover highlight; the login columns show in cloud mode only.
     void Init();
     void Permission(bool Is_Admin, bool Can_Write);
+    // The widths of the five columns, the same as the list's headers.
+    void SetColumnWidths(const TUserColumnWidths &Widths);
 
     QString User_ID() const { return FUser_ID; }
     void setUser_ID(const QString &value) { FUser_ID = value; }

@@ -23,9 +23,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr int kCardGap = 12;
+constexpr int kBodyMargin = 20; // left and right of the headers and the cards
 
 const char kColumnStyle[] = "QLabel { color: #FFFFFF; font-size: 13px; font-weight: bold; background: transparent; }";
 
@@ -85,7 +89,8 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     FlytColumns->setObjectName("lytColumns");
     FlytColumns->setFixedHeight(36);
     auto *columns = new QHBoxLayout(FlytColumns);
-    columns->setContentsMargins(20 + UserColumns::LeftMargin + UserColumns::Avatar + UserColumns::Spacing, 0, 20, 0);
+    columns->setContentsMargins(kBodyMargin + UserColumns::LeftMargin + UserColumns::Avatar + UserColumns::Spacing, 0,
+                                kBodyMargin, 0);
     columns->setSpacing(UserColumns::Spacing);
     FlblName = ColumnLabel("lblName", UserColumns::Name, FlytColumns);
     FlblEmail = ColumnLabel("lblEmail", UserColumns::Email, FlytColumns);
@@ -93,6 +98,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     FlblNumberOfLogins = ColumnLabel("lblNumberOfLogins", UserColumns::NumberOfLogins, FlytColumns);
     FlblPermission = ColumnLabel("lblPermission", UserColumns::Permission, FlytColumns);
     FlblPermission->setText(QStringLiteral("Nível de acesso"));
+    FColumnWidths = UserColumns::Design;
     for (QLabel *label : {FlblName, FlblEmail, FlblLatestLogin, FlblNumberOfLogins, FlblPermission}) {
         // The login columns are hidden on a local server; the access level
         // keeps its place above the cards' column.
@@ -120,7 +126,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     auto *body = new QWidget;
     body->setObjectName("lytUsersBody");
     auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(20, 10, 20, 0);
+    bodyColumn->setContentsMargins(kBodyMargin, 10, kBodyMargin, 0);
     FGridLayout1 = new QWidget(body);
     FGridLayout1->setObjectName("GridLayout1");
     FGridLayout1->setFixedHeight(0);
@@ -130,6 +136,7 @@ TFrameUsersList::TFrameUsersList(QWidget *parent)
     bodyColumn->addWidget(FGridLayout1);
     bodyColumn->addStretch(1);
     FVertScrollBox1->setWidget(body);
+    FVertScrollBox1->viewport()->installEventFilter(this);
     ContentLayout()->addWidget(FVertScrollBox1, 1);
 
     FLoad = new TBusyRequest(this);
@@ -155,6 +162,8 @@ QAction *TFrameUsersList::NewSortAction(const QString &name, TSortField field)
 
 bool TFrameUsersList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FVertScrollBox1->viewport() && event->type() == QEvent::Resize)
+        ApplyColumnWidths();
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         QAction *action = nullptr;
@@ -181,6 +190,7 @@ void TFrameUsersList::Init()
         FPicturesDict.emplace();
     FlblLatestLogin->setVisible(cloud);
     FlblNumberOfLogins->setVisible(cloud);
+    ApplyColumnWidths();
     if (!FLastAction) {
         FactSortByName->trigger();
         return;
@@ -211,6 +221,44 @@ void TFrameUsersList::RefreshCaptions()
         action->setText(caption);
         label->setText(caption);
     }
+}
+
+TUserColumnWidths TFrameUsersList::LeastColumnWidths() const
+{
+    const auto widest = [](QLabel *label, const QStringList &texts) {
+        label->ensurePolished(); // its style sheet's font
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, label->fontMetrics().horizontalAdvance(text));
+        return width + 2;
+    };
+    const auto sortable = [&](QLabel *label, TSortField field) {
+        return widest(label, {SortCaption(field, field, SD_DESCENDING), SortCaption(field, field, SD_ASCENDING)});
+    };
+    return {sortable(FlblName, SF_NAME), sortable(FlblEmail, SF_EMAIL), sortable(FlblLatestLogin, SF_LATEST_LOGIN),
+            sortable(FlblNumberOfLogins, SF_NUMBER_OF_LOGINS),
+            widest(FlblPermission, {FlblPermission->text(), PermissionText(true, true), PermissionText(false, true),
+                                    PermissionText(false, false)})};
+}
+
+void TFrameUsersList::ApplyColumnWidths()
+{
+    const int room = UserColumns::ColumnsRoom(FVertScrollBox1->viewport()->width() - 2 * kBodyMargin);
+    TUserColumnWidths design = UserColumns::Design;
+    TUserColumnWidths least = LeastColumnWidths();
+    // The login columns, hidden at a local server, take no room.
+    for (std::size_t i : {std::size_t(2), std::size_t(3)})
+        if (!FlblLatestLogin->isVisibleTo(this))
+            design[i] = least[i] = 0;
+    const TUserColumnWidths widths = UserColumnWidths(room, design, least);
+    if (widths == FColumnWidths)
+        return;
+    FColumnWidths = widths;
+    const std::array<QLabel *, 5> headers {FlblName, FlblEmail, FlblLatestLogin, FlblNumberOfLogins, FlblPermission};
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        headers[i]->setFixedWidth(widths[i]);
+    for (TfraUserInfo *card : Cards())
+        card->SetColumnWidths(widths);
 }
 
 void TFrameUsersList::CloseCards()
@@ -299,6 +347,7 @@ void TFrameUsersList::AddCard(const TRowTable &table, int row, int n, bool cloud
     TFrameInfo *info = UsersStand()->NewFrame<TfraUserInfo>(FGridLayout1, QStringLiteral("stand1"));
     auto *card = info->FrameAs<TfraUserInfo>();
     card->setObjectName(QStringLiteral("fraUserInfo%1").arg(n));
+    card->SetColumnWidths(FColumnWidths);
     card->setUserName(table.Text(row, QStringLiteral("app_metadata.client_name")));
     card->Permission(table.Bool(row, QStringLiteral("app_metadata.is_admin")),
                      table.Bool(row, QStringLiteral("app_metadata.can_write")));

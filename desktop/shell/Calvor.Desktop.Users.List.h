@@ -9,6 +9,7 @@
 //   list->Init();      // every time the page is opened
 //   list->CloseAll();  // on logout and close
 
+#include "Calvor.Desktop.Users.Rules.h"
 #include "Frame.Base.Header.h"
 #include "uMainScreens.h"
 #include "uUserSort.h"
@@ -74,6 +75,11 @@ private:
     QAction *NewSortAction(const QString &name, TSortField field);
     void SortActionExecute(QAction *action);
     void RefreshCaptions();
+    // Shares the viewport's width out among the columns, headers and cards alike.
+    void ApplyColumnWidths();
+    // What each column needs: its header with either sort mark, and the
+    // access level's values.
+    TUserColumnWidths LeastColumnWidths() const;
     void CloseCards();
     void ShowUsers(TRowTable table, TSortField SortField, TSortDirection SortDirection, bool cloud);
     void AddCard(const TRowTable &table, int row, int n, bool cloud);
@@ -93,6 +99,7 @@ private:
     QLabel *FlblLatestLogin = nullptr;
     QLabel *FlblNumberOfLogins = nullptr;
     QLabel *FlblPermission = nullptr;
+    TUserColumnWidths FColumnWidths {}; // as the headers and cards have them
     QScrollArea *FVertScrollBox1 = nullptr;
     QWidget *FGridLayout1 = nullptr;
     QAction *FactSortByName = nullptr;

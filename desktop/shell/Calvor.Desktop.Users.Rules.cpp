@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -45,6 +47,45 @@ QString SortCaption(TSortField field, TSortField sortedBy, TSortDirection direct
     if (field != sortedBy)
         return base;
     return base + (direction == SD_DESCENDING ? QStringLiteral(" v") : QStringLiteral(" ^"));
+}
+
+TUserColumnWidths UserColumnWidths(int Room, const TUserColumnWidths &Design, const TUserColumnWidths &Least)
+{
+    TUserColumnWidths widths {};
+    qint64 excess = -qint64(Room);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = std::max(Design[i], Least[i]);
+        excess += widths[i];
+    }
+    // Takes up to excess off the columns, from each in proportion to what
+    // it has above its least width; what rounding leaves from the first
+    // that can give it.
+    const auto giveUp = [&](std::initializer_list<std::size_t> columns) {
+        qint64 above = 0;
+        for (std::size_t i : columns)
+            above += widths[i] - Least[i];
+        const qint64 take = std::clamp<qint64>(excess, 0, above);
+        if (take == 0)
+            return;
+        TUserColumnWidths shares {};
+        qint64 taken = 0;
+        for (std::size_t i : columns) {
+            shares[i] = int((widths[i] - Least[i]) * take / above);
+            taken += shares[i];
+        }
+        for (std::size_t i : columns) {
+            const int more = int(std::min<qint64>(take - taken, widths[i] - Least[i] - shares[i]));
+            shares[i] += more;
+            taken += more;
+        }
+        for (std::size_t i : columns)
+            widths[i] -= shares[i];
+        excess -= take;
+    };
+    // The short columns first, then the name and the e-mail.
+    giveUp({2, 3, 4});
+    giveUp({0, 1});
+    return widths;
 }
 
 QString PermissionText(bool isAdmin, bool canWrite)

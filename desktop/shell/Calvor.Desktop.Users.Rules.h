@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // ---- user list ----
@@ -23,6 +24,16 @@ QString SortBaseCaption(TSortField field);
 // column the list is sorted by a blank and "v" (descending) or "^"
 // (ascending).
 QString SortCaption(TSortField field, TSortField sortedBy, TSortDirection direction);
+
+// The widths of the list's columns, in their order: name, e-mail, last
+// login, number of logins, access level.
+using TUserColumnWidths = std::array<int, 5>;
+// The widths the columns get in Room pixels: their design widths when Room
+// holds them; otherwise the last login, number of logins and access level
+// give up room first, then the name and the e-mail, each in proportion to
+// what it has above its least width (what its header and values need); none
+// goes below its least width.
+TUserColumnWidths UserColumnWidths(int Room, const TUserColumnWidths &Design, const TUserColumnWidths &Least);
 
 // "Administrador", else "Técnico" when the user may write, else "Básico".
 QString PermissionText(bool isAdmin, bool canWrite);

@@ -190,6 +190,7 @@ TfrmMain::TfrmMain(TMainWindowConfig config, QWidget *parent)
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName("Timer1");
     FTimer1->setInterval(FConfig.BannerIntervalMs);
+    FTimer1->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(FTimer1, &QTimer::timeout, this, [this] { Guarded::Log("TfrmMain::Timer1Timer", [this] { Timer1Timer(); }); });
     FTimer1->start();
 

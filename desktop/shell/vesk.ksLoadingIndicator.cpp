@@ -202,9 +202,16 @@ TVeskksLoadingIndicator::~TVeskksLoadingIndicator()
     delete FParked.data();
 }
 
+QWidget *TVeskksLoadingIndicator::CoveredWidget() const
+{
+    if (!FOwnerWidget)
+        return nullptr;
+    return FCoversOwnerOnly ? FOwnerWidget.data() : FOwnerWidget->window();
+}
+
 void TVeskksLoadingIndicator::ShowLoading()
 {
-    QWidget *form = FOwnerWidget ? FOwnerWidget->window() : nullptr;
+    QWidget *form = CoveredWidget();
     if (!form)
         return;
     MakeParts(); // a form closed before took them with it
@@ -264,13 +271,13 @@ void TVeskksLoadingIndicator::Prepare()
 {
     // A window not made yet may still be a screen on its own, before it is
     // placed on its form.
-    QWidget *form = FOwnerWidget ? FOwnerWidget->window() : nullptr;
-    if (!form || !form->testAttribute(Qt::WA_WState_Created) || FVisible)
+    QWidget *form = CoveredWidget();
+    if (!form || !form->window()->testAttribute(Qt::WA_WState_Created) || FVisible)
         return;
     MakeParts();
     FForm = form;
     for (QWidget *part : {static_cast<QWidget *>(FModalBackground.data()), static_cast<QWidget *>(FIndicator.data())})
-        if (!part->parentWidget() || part->window() != form)
+        if (!form->isAncestorOf(part))
             part->setParent(form);
     Park();
     FForm = nullptr;

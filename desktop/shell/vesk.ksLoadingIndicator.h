@@ -143,6 +143,11 @@ public:
     bool FadeBackground() const { return FFadeBackground; }
     void setFadeBackground(bool fade) { FFadeBackground = fade; }
     bool IsVisible() const { return FVisible; }
+    // Covers only the owner widget (a screen inside the window), not its
+    // form: the rest of the window stays usable while the owner waits. Read
+    // by ShowLoading and Prepare.
+    bool CoversOwnerOnly() const { return FCoversOwnerOnly; }
+    void setCoversOwnerOnly(bool ownerOnly) { FCoversOwnerOnly = ownerOnly; }
 
     void ShowLoading();
     // The veil and the box stay inside the form, hidden and set aside, for
@@ -172,6 +177,8 @@ private:
     void Park();
     void PlaceOn(QWidget *form);
     static bool IsKeyboardEvent(const QEvent *event);
+    // What the overlay covers: the owner's form, or the owner alone.
+    QWidget *CoveredWidget() const;
 
     QPointer<TVeskksLoadingIndicatorObject> FIndicator;
     TVeskksLoadingIndicatorLabel *FLoadingText;
@@ -179,6 +186,7 @@ private:
     bool FVisible = false;
     bool FShowModal = false;
     bool FFadeBackground = false;
+    bool FCoversOwnerOnly = false;
 
     QPointer<QWidget> FOwnerWidget;
     QPointer<QWidget> FForm;

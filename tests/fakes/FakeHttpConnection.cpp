@@ -152,7 +152,8 @@ void FakeHttpConnection::handle(Head head)
     }
     // Other connections go on being served meanwhile; this one answers in order.
     m_answerPending = true;
-    QTimer::singleShot(response.delayMs, this, [this, request = head.request, response, keepAlive = head.keepAlive] {
+    // Never earlier than asked (a coarse timer may fire 5% early).
+    QTimer::singleShot(response.delayMs, Qt::PreciseTimer, this, [this, request = head.request, response, keepAlive = head.keepAlive] {
         m_answerPending = false;
         writeResponse(request, response, keepAlive);
         processBuffer();

@@ -8,7 +8,11 @@
 //
 //   params->setLists(id, FakeControllerParameterLists(12, /*VersionValid*/ true));
 //
-// The values are a plausible stand-by setup: no output drives the throttle
+// The values are a plausible stand-by setup of the demo fleet's 380 V
+// three-phase installations, so the status panel's gauges read on their
+// scales: mains and genset voltage between 340 and 420 V, transformer ratio 300 A
+// (150 A on Nimbra 200) and a maximum load current of 300 A where the
+// family has them, a nominal power to match; no output drives the throttle
 // (or stop) time, inputs 1 and 2 have a function and the others none,
 // LumoPlus has a 0-10 bar oil-pressure sensor, a temperature sensor with
 // limits and no speed sensor.

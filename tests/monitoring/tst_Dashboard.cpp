@@ -203,6 +203,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"6", "3", "2", "4"}), ScaledMs(5000));
         QVERIFY(!OverlayShown());
         QCOMPARE(dashboard->DashBoardTimer()->interval(), TestTimings().SteadyIntervalMs);
+        QCOMPARE(dashboard->DashBoardTimer()->timerType(), Qt::PreciseTimer); // never early
 
         const FakeRequest first = ListRequests().value(0);
         QCOMPARE(first.method, QByteArray("GET"));

@@ -291,6 +291,7 @@ private slots:
         QCOMPARE(list->lblHeader()->text(), QStringLiteral("Geradores"));
         QVERIFY(list->findChild<QRadioButton *>("rbtOnline")->isChecked());
         QCOMPARE(list->Timer_Refresh_List()->interval(), 300);
+        QCOMPARE(list->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QVERIFY(ListRequests().isEmpty());
         QTRY_COMPARE(list->Cards().size(), 2);
         QVERIFY(!list->findChild<TVeskksLoadingIndicator *>("ksLoadingIndicator1")->IsVisible());

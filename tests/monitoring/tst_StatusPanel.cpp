@@ -296,6 +296,7 @@ private slots:
         QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(12));
         QCOMPARE(panel->RegistersGensetId(), 12);
         QTRY_VERIFY(Polls(12).size() >= 3);
+        QCOMPARE(panel->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
         QVERIFY(panel->IsCalvorOnline());
         QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);
@@ -414,6 +415,24 @@ private slots:
         QVERIFY(Start(Entry(12, true, link)));
         QTRY_VERIFY(Polls(12).size() >= 3);
         QCOMPARE(panel->PollInterval(), interval);
+    }
+
+    void aSlowReplyIsWaitedForAndShown()
+    {
+        // The seed answers at once; the first poll after 4 s, past the time-out
+        // of the card's component.
+        const int slowMs = 4000;
+        DeviceData(12).Set({Reply(Block(12, 60, {{2, 221}})), Reply(Block(12, 60, {{2, 233}})).withDelay(slowMs),
+                            Reply(Block(12, 60, {{2, 244}}))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_COMPARE_WITH_TIMEOUT(ShownTexts(MainsDisplayName(CELL_LINE_LINE)).value(0), QStringLiteral("233 V"),
+                                  ScaledMs(slowMs) + 5000);
+        QTRY_VERIFY(Polls(12).size() >= 4);
+        // Never two polls at once: the next one asked only after the slow one ended.
+        const QList<FakeRequest> polls = Polls(12);
+        QVERIFY2(polls[2].arrivalMs - polls[1].arrivalMs >= slowMs,
+                 qPrintable(QStringLiteral("%1 ms apart").arg(polls[2].arrivalMs - polls[1].arrivalMs)));
+        QTRY_COMPARE(ShownTexts(MainsDisplayName(CELL_LINE_LINE)).value(0), QStringLiteral("244 V"));
     }
 
     void anOfflineEntryGetsOnePoll()
@@ -1038,6 +1057,18 @@ private slots:
 
     QAction *MenuAction(const char *name) const { return panel->PopupMenu1()->findChild<QAction *>(name); }
 
+    // Shows the panel and right-clicks the square gauge, which opens its menu.
+    TVeskSquaredGauge *RightClickOnGauge(int Gauge)
+    {
+        panel->show();
+        if (!QTest::qWaitForWindowExposed(panel.get()))
+            qWarning("the panel was not shown");
+        TVeskSquaredGauge *gauge = Square(Gauge);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(gauge, &click);
+        return gauge;
+    }
+
     void firstUseOfAGenset_data()
     {
         QTest::addColumn<bool>("iniExists");
@@ -1134,6 +1165,38 @@ private slots:
         QCOMPARE(panel->PopupMenu1()->actions().size(), 0);
     }
 
+    void aRebuildThatWaitedForTheMenuSavesIntoTheNewSection()
+    {
+        MakeIni("[Gauges_LumoRae]\nGauge1=44\nGauge2=5\nGauge3=8\n"
+                "[Gauges_LumoRae_Mono]\nGauge1=2\nGauge2=5\nGauge3=8\n");
+        const QVector<quint16> three = Block(12, 60, {{54, Bits({9})}});
+        DeviceData(12).Set({Reply(three), Reply(three), FakeResponse::json(500, "{}")});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae"));
+        QCOMPARE(Square(0)->Tag(), 44);
+        RightClickOnGauge(0);
+        QTRY_VERIFY(panel->PopupMenu1()->isVisible());
+
+        // The genset turns single-phase while the menu is open: the menu waits.
+        FlushGaugeChoices();
+        QSettings(IniPath(), QSettings::IniFormat).remove("Gauges_LumoRae_Mono");
+        DeviceData(12).Set({Reply(Block(12, 60)), FakeResponse::json(500, "{}")});
+        QTRY_VERIFY(!panel->Registers().GetConfigFlag(9));
+        QCOMPARE(panel->Product_Name(), QStringLiteral("LumoRae"));
+        QVERIFY(MenuAction("mnuQ_Total"));
+
+        panel->PopupMenu1()->close();
+        QTRY_COMPARE(panel->Product_Name(), QStringLiteral("LumoRae_Mono"));
+        QVERIFY(!MenuAction("mnuQ_Total"));
+        QCOMPARE(Square(0)->Tag(), 2);
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge1"), QStringLiteral("2"));
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge2"), QStringLiteral("5"));
+        QCOMPARE(IniValue("Gauges_LumoRae_Mono/Gauge3"), QStringLiteral("8"));
+        // The three-phase section keeps its own choice.
+        QCOMPARE(IniValue("Gauges_LumoRae/Gauge1"), QStringLiteral("44"));
+    }
+
     void roundGaugesAndHourMeter()
     {
         DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({2})}, {14, 350}, {15, 1800}, {13, 82}, {22, 70}, {23, 48200}}))});
@@ -1192,11 +1255,7 @@ private slots:
         DeviceData(12).Set({Reply(Block(12, 60, {{54, Bits({9})}, {56, 93}}))});
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(panel->IsCalvorOnline());
-        panel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        TVeskSquaredGauge *gauge = Square(2);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 100), gauge->mapToGlobal(QPoint(100, 100)));
-        QApplication::sendEvent(gauge, &click);
+        TVeskSquaredGauge *gauge = RightClickOnGauge(2);
         QTRY_VERIFY(panel->PopupMenu1()->isVisible());
         MenuAction("mnuQ_Total")->trigger();
         panel->PopupMenu1()->close();

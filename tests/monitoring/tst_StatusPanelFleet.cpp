@@ -2,6 +2,9 @@
 #include "Calvor.Gensets.ListInfo.h"
 #include "FakeFleet.h"
 #include "FakeFleetFamilies.h"
+#include "FakeParameterLists.h"
+#include "Params.Derived.Values.h"
+#include "Status.Panel.GaugeMenus.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
 #include "Status.Panel.Gauges.h"
@@ -10,13 +13,18 @@
 #include "uMessageNotifier.h"
 #include "uScaledLayout.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QSet>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 // The status panel against the demo fleet's gensets of every panel family:
@@ -79,6 +87,80 @@ private slots:
         }
         for (int product : {11, 12, 13, 14, 15, 302})
             QVERIFY(products.contains(product));
+    }
+
+    // With the parameter lists the demo gives each genset (as its
+    // parameterization screen holds them), every register its gauge menu
+    // offers reads within the gauge's scale, over the few minutes in which
+    // the demo's load goes up and down; so do the round gauges.
+    void everyGaugeReadsOnItsScale_data()
+    {
+        QTest::addColumn<int>("id");
+        for (const FakePanelFamily &family : kFakePanelFamilies)
+            if (GaugeMenuTableOf(family.Product, !family.SinglePhase).Items) // others have no gauge menu
+                QTest::addRow("%d %s", family.Id, family.Name) << family.Id;
+    }
+
+    void everyGaugeReadsOnItsScale()
+    {
+        QFETCH(int, id);
+        const quint16 product = fleet->genset(id)->Product;
+        const FakeParamLists lists =
+            FakeControllerParameterLists(product, TController_Version(fleet->versionBlock(id)).Is_Valid());
+        QObject frame;
+        const TParamsDerivedValues values(LiveProductModel(product).FrameProduct,
+                                          std::make_shared<TRegWordList>(lists.Values));
+        panel->setIntervals({.FirstMs = 20, .EthernetMs = 20, .GprsMs = 20});
+        QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
+        panel->InitAutoUpdate(EntryOf(id), fixture.Bearer(), TParamsDerivedValuesRef(&values, &frame),
+                              dmRest->BaseURL());
+        QVERIFY(seed.wait(5000));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+
+        QList<QAction *> choices;
+        for (QAction *action : panel->PopupMenu1()->findChildren<QAction *>())
+            if (action->data().isValid() && action->data().toInt() >= 0 && !action->menu())
+                choices << action;
+        QVERIFY(!choices.isEmpty());
+        QSet<QString> offScale;
+        // Times spread over the load's period (three minutes).
+        for (int step = 0; step < 4; ++step) {
+            fleet->advanceTime(45000);
+            // Three choices at a time, one per gauge.
+            for (int first = 0; first < choices.size(); first += 3) {
+                const int count = std::min<int>(3, choices.size() - first);
+                for (int gauge = 0; gauge < count; ++gauge) {
+                    panel->PopupMenu1Popup(gauge);
+                    choices[first + gauge]->trigger();
+                    QCOMPARE(panel->GaugeSquare(gauge)->Tag(), choices[first + gauge]->data().toInt());
+                }
+                // A redraw after the choice: the request after the one that may be in flight.
+                const int polls = fixture.RequestsFor({QStringLiteral("DeviceData")}).size();
+                QTRY_VERIFY(fixture.RequestsFor({QStringLiteral("DeviceData")}).size() >= polls + 2);
+                for (int gauge = 0; gauge < count; ++gauge) {
+                    const TVeskSquaredGauge *square = panel->GaugeSquare(gauge);
+                    if (square->ValueMax() <= 0 || square->Value() < 0 || square->Value() > square->ValueMax())
+                        offScale.insert(QStringLiteral("%1 (register %2): %3 %4 on a scale of %5")
+                                            .arg(choices[first + gauge]->text())
+                                            .arg(square->Tag())
+                                            .arg(square->Value())
+                                            .arg(square->UnitText())
+                                            .arg(square->ValueMax()));
+                }
+            }
+            // The round gauges hold their value within their dial: the
+            // registers themselves must fit it (pressure, speed, temperature).
+            const std::array<int, 3> roundRegisters {14, 15, 13};
+            for (int i = 0; i < 3; ++i) {
+                const float raw = panel->Registers().GetRegisterValueByIndex(roundRegisters[i]);
+                if (raw < 0 || raw > panel->RoundGauge(i)->VMax())
+                    offScale.insert(QStringLiteral("round gauge %1: %2 on %3").arg(i).arg(raw).arg(panel->RoundGauge(i)->VMax()));
+            }
+        }
+        panel->StopAutoUpdate();
+        QStringList found = offScale.values();
+        found.sort();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 
     void theRegistersMove()

@@ -24,6 +24,7 @@
 #include "TestScreenshot.h"
 #include "TestTimeScale.h"
 #include "Status.Panel.Gauges.h"
+#include "VeskSquaredGaugeUnit.h"
 #include "frame.DashBoard.Info.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Modem.Info.h"
@@ -182,6 +183,7 @@ class tst_DemoEndToEnd : public QObject
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoEthernet")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("9"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoGPRS")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("6"));
         QCOMPARE(dashboard->findChild<TfraDashBoardInfo *>("fraDashBoardInfoOnline")->findChild<QLabel *>("lblValue")->text(), QStringLiteral("14"));
+        SaveScreenshot(window, QStringLiteral("demo-dashboard"));
     }
 
     void CheckUsers(TfrmMain *window)
@@ -201,6 +203,7 @@ class tst_DemoEndToEnd : public QObject
                                                         QStringLiteral("Tiago Técnico"),
                                                         QStringLiteral("Ulisses Usuário")}),
                                   ScaledMs(5000));
+        SaveScreenshot(window, QStringLiteral("demo-users-list"));
 
         // The basic user's details: a row per genset of the account, the
         // first three switched on.
@@ -221,6 +224,7 @@ class tst_DemoEndToEnd : public QObject
         for (TfraModemDetail *row : details->Rows())
             on << row->CanView();
         QCOMPARE(on.count(true), 3);
+        SaveScreenshot(window, QStringLiteral("demo-user-details"));
 
         // Switching the first visible genset off saves the list without it.
         TfraModemDetail *first = nullptr;
@@ -317,6 +321,7 @@ class tst_DemoEndToEnd : public QObject
         // A card out of sight keeps its readouts until it is scrolled into view.
         list->findChild<QScrollArea *>("VertScrollBox1")->ensureWidgetVisible(factory);
         QTRY_VERIFY(!factory->HasHeldReadouts());
+        SaveScreenshot(window, QStringLiteral("demo-genset-list"));
         // The factory's engine runs: two hours later its hour meter has moved on.
         const QStringList before = CardTexts(factory);
         fleet->advanceTime(2 * 3600 * 1000);
@@ -340,6 +345,8 @@ class tst_DemoEndToEnd : public QObject
         SaveScreenshot(window, QStringLiteral("demo-status-102"));
         screen->TabControl1()->setCurrentWidget(screen->tabitemHistory());
         QTRY_VERIFY_WITH_TIMEOUT(!Requests("GET", "/api/v1/TServerMethods1/NotificationsList/102").isEmpty(), ScaledMs(5000));
+        QTest::qWait(200);
+        SaveScreenshot(window, QStringLiteral("demo-history-102"));
     }
 
     // Signs the demo administrator in through the login form, once: the
@@ -412,6 +419,8 @@ private slots:
         QVERIFY(WriteDemoClientSettings(*server));
 
         TFrameStand::SetAnimationDurationScale(0);
+        // Needles that stand at their values in the pictures.
+        TVeskSquaredGauge::setDefaultAnimationDuration(0);
         TfraUserNew::SetCreatedPauseMs(0);
         TGensetCardIntervals intervals;
         intervals.FirstMs = 50;
@@ -533,6 +542,15 @@ private slots:
         frame->GatherValuesToSend();
         QCOMPARE(frame->RegValuesSentList(), saved);
         SetProgramFileChooser({});
+
+        // Its live panel in the window, with the parameters just read.
+        if (screen->TabControl1()->isTabVisible(screen->TabControl1()->indexOf(screen->tabitemNewStatus()))) {
+            ClickTab(screen->TabControl1(), screen->tabitemNewStatus());
+            TfraStatusPanelGauge *panel = screen->fraStatusPanelGauge();
+            QTRY_VERIFY_WITH_TIMEOUT(panel->IsCalvorOnline(), ScaledMs(5000));
+            QTest::qWait(200); // the needles (not animated here) stand at their values
+            SaveScreenshot(window, QStringLiteral("demo-status-%1-%2").arg(frameProduct).arg(id));
+        }
     }
 };
 

@@ -608,6 +608,8 @@ private slots:
         TdmCheckInternet module(config);
         auto *probeTimer = module.findChild<QTimer *>(QStringLiteral("TmrCheckVesk"));
         QVERIFY(probeTimer);
+        QCOMPARE(probeTimer->timerType(), Qt::PreciseTimer); // never early
+        QCOMPARE(module.findChild<QTimer *>(QStringLiteral("TmrCheckInternet"))->timerType(), Qt::PreciseTimer);
         // The probe now waits on the old address.
         QTRY_VERIFY_WITH_TIMEOUT(ConnectPending("127.73.7.1", slow.port()), 10000);
         if (changeAddress)

@@ -488,6 +488,7 @@ private slots:
         config.RefreshLoginIntervalMs = TLoginModuleConfig().RefreshLoginIntervalMs;
         Create(config);
         QCOMPARE(login->tmrRefreshLogin()->interval(), 35720000);
+        QCOMPARE(login->tmrRefreshLogin()->timerType(), Qt::PreciseTimer);
         QVERIFY(login->tmrRefreshLogin()->isActive());
     }
 

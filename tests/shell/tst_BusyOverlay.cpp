@@ -2,12 +2,14 @@
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -340,6 +342,53 @@ private slots:
         QVERIFY(wait->Indicator()->isVisible());
         QVERIFY(wait->Indicator()->IsAnimating());
         wait->HideLoading();
+    }
+
+    // An overlay that covers its owner alone (a screen inside the form): the
+    // screen's input is blocked, the rest of the form takes clicks and keys.
+    void coveringItsOwnerLeavesTheRestOfTheForm()
+    {
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        auto *outside = new QPushButton(QStringLiteral("Sair"), &window);
+        auto *outsideEdit = new QLineEdit(&window);
+        auto *screen = new QWidget(&window);
+        auto *screenColumn = new QVBoxLayout(screen);
+        auto *inside = new QPushButton(QStringLiteral("Dentro"), screen);
+        auto *insideEdit = new QLineEdit(screen);
+        screenColumn->addWidget(inside);
+        screenColumn->addWidget(insideEdit);
+        row->addWidget(outside);
+        row->addWidget(outsideEdit);
+        row->addWidget(screen, 1);
+        window.resize(600, 300);
+        TVeskksLoadingIndicator screenOverlay(screen);
+        screenOverlay.setIsModal(true);
+        screenOverlay.setCoversOwnerOnly(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        screenOverlay.ShowLoading();
+        QCOMPARE(screenOverlay.ModalBackground()->parentWidget(), screen);
+        QCOMPARE(screenOverlay.ModalBackground()->geometry(), screen->rect());
+        QVERIFY(screen->rect().contains(screenOverlay.Indicator()->geometry()));
+
+        QSignalSpy outsideClicks(outside, &QPushButton::clicked);
+        QSignalSpy insideClicks(inside, &QPushButton::clicked);
+        ClickAt(&window, outside);
+        ClickAt(&window, inside);
+        QCOMPARE(outsideClicks.count(), 1);
+        QCOMPARE(insideClicks.count(), 0);
+        outsideEdit->setFocus();
+        TypeIntoFocus("ok");
+        QCOMPARE(outsideEdit->text(), QStringLiteral("ok"));
+        insideEdit->setFocus();
+        TypeIntoFocus("no");
+        QCOMPARE(insideEdit->text(), QString());
+
+        screenOverlay.HideLoading();
+        ClickAt(&window, inside);
+        QCOMPARE(insideClicks.count(), 1);
     }
 
     void modalOverlayLeavesOtherWindowsTheirKeys()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -363,6 +364,7 @@ private slots:
         SignInLocal(kOwner);
         QTRY_VERIFY(fx.connection->Has_Vesk_Access());
         TfrmMain *window = Open(RecordingConfig());
+        QCOMPARE(window->findChild<QTimer *>("Timer1")->timerType(), Qt::PreciseTimer); // never early
         QTest::qWait(150);
         QVERIFY(!window->findChild<QWidget *>("rectngNoVESKConnection")->isVisible());
 
@@ -506,6 +508,52 @@ private slots:
         QCOMPARE(fx.provider->service().credentials().size(), 0);
         QCOMPARE(log, QStringList({"dashboard.CloseAll", "users.CloseAll", "gensets.CloseAll", "details.CloseAll",
                                    "parameterization.CloseAll"}));
+        QCOMPARE(terminations, 1);
+    }
+
+    // A server that never answers the dashboard with its list: the wait lies
+    // over the dashboard alone, and the side menu, logout and exit stay usable.
+    void theDashboardsWaitLeavesTheMenuUsable_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("refused") << 401 << 0;
+        QTest::newRow("no answer") << 200 << 60000;
+    }
+
+    void theDashboardsWaitLeavesTheMenuUsable()
+    {
+        QFETCH(int, status);
+        QFETCH(int, delayMs);
+        fx.vendor->routeApi("GET", {"Devices", "DESKTOP"}, FakeResponse::json(status, "{}").withDelay(delayMs));
+        QString error;
+        QVERIFY(fx.login->Try_Login(kCloudAdmin.Login, kCloudAdmin.Password, true, error));
+        TMainWindowConfig config = ProgramConfig();
+        TDashBoardTimings timings;
+        timings.RequestTimeoutMs = 300;
+        config.Screens.CreateDashboard = [timings](QWidget *page) { return new TFrameDashboardList(page, timings); };
+        TfrmMain *window = Open(std::move(config));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->CurrentPage(), TMainPage::Dashboard);
+        auto *dashboard = window->findChild<TFrameDashboardList *>();
+        QVERIFY(dashboard);
+        auto *overlay = dashboard->findChild<TVeskksLoadingIndicator *>();
+        QTRY_VERIFY(fx.vendor->requests().size() > 0);
+        QTest::qWait(2 * timings.RequestTimeoutMs);
+        QVERIFY(overlay->IsVisible());
+        QVERIFY(overlay->ModalBackground()->isVisible());
+        QCOMPARE(overlay->ModalBackground()->parentWidget(), dashboard);
+        QCOMPARE(overlay->ModalBackground()->geometry(), dashboard->rect());
+        QCOMPARE(overlay->Indicator()->findChild<QLabel *>("FLabel")->text(), QStringLiteral("Aguarde..."));
+
+        for (const char *name : {"btn01DashBoard", "btn02Users", "btn03Genset", "Button1", "btn04Exit"}) {
+            auto *button = window->findChild<QToolButton *>(name);
+            QVERIFY2(button && button->isVisible(), name);
+            const QWidget *hit = window->childAt(button->mapTo(window, button->rect().center()));
+            QVERIFY2(hit == button || button->isAncestorOf(hit), name);
+        }
+        QTest::mouseClick(window->findChild<QToolButton *>("Button1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(restarts, 1, ScaledMs(timings.RequestTimeoutMs + 5000));
         QCOMPARE(terminations, 1);
     }
 

@@ -9,6 +9,9 @@
 #include "uUserBoxWidgets.h"
 #include "uRowTable.h"
 #include "vesk.ksLoadingIndicator.h"
+#include "uDesktopScreens.h"
+#include "ufrmMain.h"
+#include "Calvor.Desktop.Users.Detail.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 
 // The user list, its cards and the new-user box, driven through their
 // widgets against the fake identity provider (cloud) and the fake local
@@ -209,6 +213,115 @@ private slots:
         QTRY_COMPARE(list->CachedPictureCount(), 2);
         QTRY_VERIFY(list->Cards().at(0)->findChild<TUserAvatar *>("Circle1")->HasPicture());
         SaveScreenshot(f.window.get(), "users-list-cloud");
+    }
+
+    // The main window at its default size: every column's header and values
+    // lie within the column, under one another, and nothing is cut.
+    void theColumnsFitTheDefaultWindow_data()
+    {
+        QTest::addColumn<bool>("cloud");
+        QTest::newRow("cloud") << true;
+        QTest::newRow("local server") << false;
+    }
+
+    void theColumnsFitTheDefaultWindow()
+    {
+        QFETCH(bool, cloud);
+        f.Start(cloud);
+        if (cloud) {
+            SeedCloud();
+        } else {
+            f.localUsers->addLocalUser("tecnico", Metadata("Tiago Técnico", 0, false, true));
+            f.localUsers->addLocalUser("admin2", Metadata("Ana Administradora", 0, true, true));
+            f.localUsers->addLocalUser("usuario", Metadata("Ulisses Usuário", 0, false, false));
+        }
+        TMainWindowConfig config;
+        config.Screens = DesktopMainScreens();
+        config.Terminate = [] {};
+        config.StartNewInstance = [] { return true; };
+        config.UserIdByEmail = [](const QString &email, std::function<void(const QString &)> done) { done(email); };
+        auto window = std::make_unique<TfrmMain>(std::move(config));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), QSize(944, 600));
+        Click(window->findChild<QWidget *>("btn02Users"));
+        list = window->findChild<TFrameUsersList *>();
+        QVERIFY(list);
+        WaitForList();
+        QTRY_COMPARE(list->Cards().size(), 3);
+        QTest::qWait(50); // the layouts have run
+        SaveScreenshot(window.get(), cloud ? "users-list-default-window-cloud" : "users-list-default-window-local");
+
+        const QWidget *view = list->findChild<QScrollArea *>("VertScrollBox1")->viewport();
+        const QRect viewRect(view->mapTo(window.get(), QPoint()), view->size());
+        QStringList columns {"lblName", "lblEmail", "lblPermission"};
+        if (cloud)
+            columns << "lblLatestLogin" << "lblNumberOfLogins";
+        for (const QString &name : columns) {
+            auto *header = list->findChild<QWidget *>("lytColumns")->findChild<QLabel *>(name);
+            QVERIFY2(header && header->isVisible(), qPrintable(name));
+            const QRect headerRect(header->mapTo(window.get(), QPoint()), header->size());
+            const int headerText = header->fontMetrics().horizontalAdvance(header->text());
+            QVERIFY2(headerText <= header->contentsRect().width(), qPrintable(name + ": " + header->text()));
+            for (TfraUserInfo *card : list->Cards()) {
+                auto *value = card->findChild<QLabel *>(name);
+                const QRect valueRect(value->mapTo(window.get(), QPoint()), value->size());
+                QCOMPARE(valueRect.left(), headerRect.left());
+                QCOMPARE(valueRect.right(), headerRect.right());
+                QVERIFY2(viewRect.contains(valueRect), qPrintable(name + " of " + card->UserName()));
+                // Names and e-mails may end in an ellipsis; the short columns show whole.
+                if (name != "lblName" && name != "lblEmail")
+                    QVERIFY2(value->fontMetrics().horizontalAdvance(value->text()) <= value->contentsRect().width(),
+                             qPrintable(name + ": " + value->text()));
+            }
+        }
+
+        // A user's details fit beside the menu too: the gensets' panel with
+        // its border inside the window, clear of the buttons.
+        Click(list->Cards().at(0)->findChild<QWidget *>("lytMain"));
+        QTRY_COMPARE(window->CurrentPage(), TMainPage::UsersDetails);
+        auto *details = window->findChild<TFrameUsersDetails *>();
+        const auto shown = [&window, details](const char *name) {
+            const QWidget *widget = details->findChild<QWidget *>(name);
+            return QRect(widget->mapTo(window.get(), QPoint()), widget->size());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!details->IsReading(), ScaledMs(10000));
+        QTest::qWait(50);
+        SaveScreenshot(window.get(), cloud ? "user-details-default-window-cloud" : "user-details-default-window-local");
+        const QRect panel = shown("lytRightPanel");
+        QVERIFY2(panel.right() < window->width() - 1, qPrintable(QStringLiteral("panel ends at %1").arg(panel.right())));
+        QVERIFY(panel.bottom() < window->height() - 1);
+        QVERIFY(shown("btnDelete").right() < panel.left());
+        QVERIFY(shown("edtAccessLevel").right() < panel.left());
+        QVERIFY(shown("btnEdit").right() < shown("btnDelete").left());
+
+        list->CloseAll();
+        list = nullptr;
+        window.reset();
+    }
+
+    // Columns share the room: all at their design widths when it holds
+    // them, the short ones giving up room first, none below its least.
+    void columnWidthsByRoom_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QList<int>>("widths");
+        // design 200, 250, 140, 100, 120 (810); least 50, 50, 100, 90, 110 (400)
+        QTest::newRow("room for the design") << 900 << QList<int> {200, 250, 140, 100, 120};
+        QTest::newRow("exactly the design") << 810 << QList<int> {200, 250, 140, 100, 120};
+        QTest::newRow("the short columns give up") << 780 << QList<int> {200, 250, 120, 95, 115};
+        QTest::newRow("the short columns at their least") << 750 << QList<int> {200, 250, 100, 90, 110};
+        QTest::newRow("then the name and the e-mail") << 600 << QList<int> {135, 165, 100, 90, 110};
+        QTest::newRow("the least") << 400 << QList<int> {50, 50, 100, 90, 110};
+        QTest::newRow("below the least") << 100 << QList<int> {50, 50, 100, 90, 110};
+    }
+
+    void columnWidthsByRoom()
+    {
+        QFETCH(int, room);
+        QFETCH(QList<int>, widths);
+        const TUserColumnWidths got = UserColumnWidths(room, {200, 250, 140, 100, 120}, {50, 50, 100, 90, 110});
+        QCOMPARE(QList<int>(got.begin(), got.end()), widths);
     }
 
     void usersWithoutSignInsShowDashes()
