@@ -179,6 +179,7 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
     request.resource = QString::fromLatin1(kServerBaseResource);
     request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.maxReplyBytes = kGensetListReplyMaxBytes;
     request.headers = {{"Authorization", SessionBearerToken().toUtf8()}}; // sent as it is
     request.timeoutMs = FTimings.RequestTimeoutMs;
     request.connectTimeoutMs = std::min(request.connectTimeoutMs, FTimings.RequestTimeoutMs);

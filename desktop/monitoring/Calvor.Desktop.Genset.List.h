@@ -111,6 +111,9 @@ private:
     void On_Refresh_List_Timer();
     void RequestThreadTerminated();
     void DevicesListReceived(int status, const QByteArray &body);
+    // Hands a 200 body not read before to the pool, then shows it and ends
+    // the request; false when the body is shown at once (or not at all).
+    bool ReadOffThread(int status, const QByteArray &body, const QPointer<QObject> &context);
     void ShowNoGenset();
     void RebuildFrames();
     void Update_List_Of_Frames();

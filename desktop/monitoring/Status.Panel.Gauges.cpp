@@ -866,6 +866,7 @@ void TfraStatusPanelGauge::CreatePoll()
     FRestPoll->setObjectName(QStringLiteral("RestPoll"));
     FRestPoll->setIsPeriodic(false);
     FRestPoll->setAutoStart(false);
+    FRestPoll->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
@@ -914,6 +915,7 @@ void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const Q
     const quint64 generation = ++FSeedGeneration;
     const qint32 genset = FGensetId;
     HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
     HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
         Guarded::Log("TfraStatusPanelGauge::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
     });

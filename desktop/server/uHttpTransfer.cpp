@@ -305,6 +305,7 @@ HttpReply HttpTransfer::finish(CURLcode result)
     if (result != CURLE_OK) {
         reply.error = tooLarge ? QStringLiteral("the reply is larger than the limit")
                                : QString::fromUtf8(curl_easy_strerror(result));
+        reply.overLimit = tooLarge;
         reply.status = 0;
         reply.body.clear();
         return reply;

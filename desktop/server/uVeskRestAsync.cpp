@@ -81,6 +81,7 @@ void TVeskRestAsync::Tick()
 
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
+        request.MaxReplyBytes = FMaxReplyBytes;
         request.AddHeader("Authorization", FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
         if (OnParameterization)
             OnParameterization(this, request);
@@ -100,6 +101,7 @@ void TVeskRestAsync::Tick()
         http.segments = FSegments;
         http.headers = request.Headers;
         http.body = request.Body;
+        http.maxReplyBytes = request.MaxReplyBytes;
         http.timeoutMs = kRequestTimeoutMs;
         http.connectTimeoutMs = kRequestTimeoutMs;
 

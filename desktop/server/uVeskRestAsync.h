@@ -14,6 +14,7 @@
 // card's answers hold.
 
 #include "Calvor.Controller.Version.h"
+#include "uHttpClient.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -38,6 +39,9 @@ struct TVeskRestRequest
     QByteArray Body;
     // "Authorization" comes first, with the component's Token, sent as is.
     QList<QPair<QByteArray, QByteArray>> Headers;
+    // The largest reply the resource can carry (HttpRequest::maxReplyBytes);
+    // a larger one reaches no completion, as a transport error.
+    qint64 MaxReplyBytes = HttpRequest::kMaxReplyBytes;
 
     void AddHeader(const QByteArray &name, const QByteArray &value) { Headers.append({name, value}); }
 };
@@ -80,6 +84,9 @@ public:
     void setInterval(qint32 value) { FInterval = value; } // taken at the next tick or request end
     bool IsPeriodic() const { return FIsPeriodic; }
     void setIsPeriodic(bool value) { FIsPeriodic = value; }
+    // What each request's MaxReplyBytes starts as.
+    qint64 MaxReplyBytes() const { return FMaxReplyBytes; }
+    void setMaxReplyBytes(qint64 value) { FMaxReplyBytes = value; }
     bool AutoStart() const { return FAutoStart; }
     void setAutoStart(bool value) { FAutoStart = value; } // starts nothing by itself
 
@@ -117,6 +124,7 @@ private:
     QByteArray FTokenHeader;  // FToken in UTF-8, made once per token
     QString FResourceSuffix;
     qint32 FInterval = 1000;
+    qint64 FMaxReplyBytes = HttpRequest::kMaxReplyBytes;
     bool FIsPeriodic = false;
     bool FAutoStart = false;
 };

@@ -359,6 +359,7 @@ void TFrameUsersDetails::List_All_Company_Calvors()
     request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
     request.Method = "GET";
     request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.MaxReplyBytes = kGensetListReplyMaxBytes;
     request.Authorization = Authorization();
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     ++FThreadRestAll_Calvors;
