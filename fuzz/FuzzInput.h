@@ -2,6 +2,7 @@
 // What every fuzz target shares: the input as Qt bytes, a reader that takes
 // it apart, and one application object for the units that need one.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QVector>
@@ -57,5 +58,19 @@ inline void FuzzApplication()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
+
+// Units with widgets (the model frames) need a widget application, drawn
+// nowhere.
+inline void FuzzWidgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
     (void)app;
 }
