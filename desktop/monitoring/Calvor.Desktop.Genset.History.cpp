@@ -231,9 +231,11 @@ void TfraGensetHistory::VeskRestAsync1Completion(TVeskRestAsync *, const TVeskRe
         // reply or another genset came meanwhile.
         const quint64 generation = ++FReplyGeneration;
         const QString suffix = FResourceSuffix;
+        ++FRepliesBeingRead;
         RunOffThread(this, "TfraGensetHistory::ReadHistoryReply",
                      [content = RestResponse.Content] { return ReadHistoryReply(content); },
                      [this, generation, suffix](THistoryReply reply) {
+                         --FRepliesBeingRead;
                          if (generation == FReplyGeneration && suffix == FResourceSuffix)
                              ShowReply(reply);
                      });

@@ -69,6 +69,8 @@ public:
     // The reply of the request in flight is the last one.
     void StopPeriodicUpdate();
     bool IsRunningPeriodicUpdate() const { return FIsRunningPeriodicUpdate; }
+    // A reply is being read; it is shown (or dropped as stale) when read.
+    bool IsReadingReply() const { return FRepliesBeingRead > 0; }
 
     // The pause between periodic requests (1000 ms; tests shorten it).
     int RepeatIntervalMs() const { return FRepeatIntervalMs; }
@@ -95,6 +97,7 @@ private:
     QString FResourceSuffix;      // of FCalvorInfo; empty when its identifier cannot be read
     QString FRequestedSuffix;     // of the request in flight
     quint64 FReplyGeneration = 0; // of the reply last handed to the pool
+    int FRepliesBeingRead = 0;
 
     QWidget *FStatusBar1 = nullptr;
     QLabel *FLabel1 = nullptr;

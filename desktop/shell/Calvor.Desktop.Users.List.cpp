@@ -301,7 +301,7 @@ void TFrameUsersList::ShowUsers(TRowTable table, TSortField SortField, TSortDire
 
 bool TFrameUsersList::IsLoading() const
 {
-    return FLoad->IsRunning();
+    return FLoad->IsRunning() || FUsersRead != nullptr;
 }
 
 TVeskksLoadingIndicator *TFrameUsersList::BusyOverlay() const

@@ -93,10 +93,13 @@ class tst_GensetHistory : public QObject
         QElapsedTimer clock;
         clock.start();
         QTest::qWait(1);
-        while ((history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() || history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive())
-               && clock.elapsed() < timeoutMs)
+        const auto busy = [this] {
+            const auto *rest = history->findChild<TVeskRestAsync *>("VeskRestAsync1");
+            return rest->IsRequestInFlight() || rest->IsTimerActive() || history->IsReadingReply();
+        };
+        while (busy() && clock.elapsed() < timeoutMs)
             QTest::qWait(5);
-        return !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() && !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive();
+        return !busy();
     }
 
     Items Shown() const { return history->findChild<TTextDetailListView *>("lstview_history_list_page")->Items(); }
