@@ -57,7 +57,7 @@ struct HttpReply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString error;                   // transport error; empty when an answer arrived
-    bool overLimit = false;          // the error: a body above HttpRequest::maxReplyBytes
+    bool overLimit = false;          // the error: a body above HttpRequest::maxReplyBytes (status kept, no body)
 
     bool hasAnswer() const { return error.isEmpty() && status != 0; }
     bool isSuccess() const { return hasAnswer() && status >= 200 && status < 300; }

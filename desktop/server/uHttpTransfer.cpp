@@ -308,6 +308,12 @@ HttpReply HttpTransfer::finish(CURLcode result)
         reply.overLimit = tooLarge;
         reply.status = 0;
         reply.body.clear();
+        if (tooLarge) {
+            // The head had come: its status tells a reply from a refusal.
+            long status = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            reply.status = int(status);
+        }
         return reply;
     }
     long status = 0;

@@ -109,7 +109,9 @@ void TVeskRestAsync::Tick()
         // The engine drops the answer should this component be gone by then.
         HttpAsync::instance().submit(http, this, [this](const HttpReply &reply) {
             const QPointer<TVeskRestAsync> self(this); // the completion handler may delete us
-            if (reply.hasAnswer())
+            // A reply above the bound is an answer whose body nobody can
+            // read: malformed to the owner, as an empty body.
+            if (reply.hasAnswer() || reply.overLimit)
                 Complete(TVeskRestResponse {reply.status, reply.body});
             if (self)
                 RequestEnd();

@@ -40,7 +40,8 @@ struct TVeskRestRequest
     // "Authorization" comes first, with the component's Token, sent as is.
     QList<QPair<QByteArray, QByteArray>> Headers;
     // The largest reply the resource can carry (HttpRequest::maxReplyBytes);
-    // a larger one reaches no completion, as a transport error.
+    // a larger one reaches the completion with its status and an empty
+    // body, which every reader takes as malformed.
     qint64 MaxReplyBytes = HttpRequest::kMaxReplyBytes;
 
     void AddHeader(const QByteArray &name, const QByteArray &value) { Headers.append({name, value}); }

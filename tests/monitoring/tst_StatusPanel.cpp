@@ -1,6 +1,7 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "SteppedAnimations.h"
@@ -366,6 +367,9 @@ private slots:
         QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[801]})");
         QTest::newRow("not numbers") << QByteArray(R"({"Device_Data":["a"]})");
         QTest::newRow("no block") << QByteArray(R"({"Is_Genset_Single_Phase":"False"})");
+        QByteArray over(R"({"Device_Data":[12],"Controller_Version":[801]})");
+        over.append(QByteArray(qsizetype(kDeviceDataReplyMaxBytes) + 1 - over.size(), ' '));
+        QTest::newRow("above the bound") << over;
     }
 
     void malformedRepliesChangeNothing()

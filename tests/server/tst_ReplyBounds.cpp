@@ -242,7 +242,7 @@ private slots:
         // One byte more: refused before any parse, and malformed to its reader.
         const HttpReply refused = Fetch(atBound + ' ', resource.Bound);
         QVERIFY(refused.overLimit);
-        QCOMPARE(refused.status, 0);
+        QCOMPARE(refused.status, 200); // the head had come
         QVERIFY(refused.body.isEmpty());
         QVERIFY(resource.IsMalformed(refused));
     }
