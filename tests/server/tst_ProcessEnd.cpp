@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -115,8 +116,11 @@ int RunChild(const QByteArray &which, int argc, char **argv)
         return written < 0 && errno == EPIPE ? 0 : 2;
     }
     if (which == "fault") {
-        volatile int *nowhere = nullptr;
-        *nowhere = 1;
+        // A page that may not be touched: the processor faults.
+        void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return 2;
+        *static_cast<volatile char *>(page) = 1;
     }
     if (which == "terminate")
         ::kill(::getpid(), SIGTERM);
@@ -196,7 +200,14 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QString, line);
         const TChildEnd end = RunChildProcess(which, ScaledMs(30000));
-        QCOMPARE(end.Status, which == QLatin1String("exit") ? QProcess::NormalExit : QProcess::CrashExit);
+        if (which == QLatin1String("exit"))
+            QCOMPARE(end.Status, QProcess::NormalExit);
+        else if (which == QLatin1String("fault"))
+            // The fault's former course: the default end, or under a
+            // sanitizer its report and exit code.
+            QVERIFY(end.Status == QProcess::CrashExit || end.Code != 0);
+        else
+            QCOMPARE(end.Status, QProcess::CrashExit);
         QVERIFY2(end.Log.contains(line), qPrintable(end.Log));
     }
 };
