@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
 {
@@ -73,4 +76,18 @@ inline void FuzzWidgetApplication()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = new QApplication(argc, argv);
     (void)app;
+}
+
+// The input written to a file of the given name in a folder of the
+// process's own, for the readers that open a file; its path, or an empty
+// text when it could not be written.
+inline QString FuzzFile(const uint8_t *data, size_t size, const QString &name)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return QString();
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written ? path : QString();
 }

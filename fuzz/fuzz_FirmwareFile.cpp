@@ -4,22 +4,11 @@
 #include "FuzzInput.h"
 #include "uFirmwareImage.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdio>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("fuzz.bch"));
-    {
-        std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!file)
-            return 0;
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    const QString path = FuzzFile(data, size, QStringLiteral("fuzz.bch"));
+    if (path.isEmpty())
+        return 0;
     try {
         const TFirmwareImage image = TFirmwareImage::LoadFile(path);
         qsizetype bytes = image.FlashLoaderHead().size();

@@ -9,22 +9,13 @@
 #include "uStoredValueCipher.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzApplication();
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("fuzz.ini"));
-    {
-        std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!file)
-            return 0;
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    const QString path = FuzzFile(data, size, QStringLiteral("fuzz.ini"));
+    if (path.isEmpty())
+        return 0;
     (void)TAppSettings::Load(path);
     QSettings ini(path, QSettings::IniFormat);
     QStringList groups = ini.childGroups();

@@ -343,14 +343,8 @@ bool TFrameGensetList::ReadOffThread(int status, const QByteArray &body, const Q
                      return read;
                  },
                  [this, context, body, onlineOnly](std::optional<TGensetListRead> read) {
-                     if (read && !read->NoGenset) {
-                         TReadGensetList kept;
-                         kept.Entries = std::move(read->Entries);
-                         kept.Keys = std::move(read->Keys);
-                         kept.Body = body;
-                         kept.OnlineOnly = onlineOnly;
-                         FLastList = std::move(kept);
-                     }
+                     if (read && !read->NoGenset)
+                         KeepList(std::move(*read), body, onlineOnly);
                      if (read && (read->NoGenset || FrbtOnline->isChecked() == onlineOnly))
                          DevicesListReceived(200, body);
                      if (context)
@@ -388,12 +382,7 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
                     ShowNoGenset();
                     return;
                 }
-                TReadGensetList kept;
-                kept.Entries = std::move(read->Entries);
-                kept.Keys = std::move(read->Keys);
-                kept.Body = body;
-                kept.OnlineOnly = onlineOnly;
-                FLastList = std::move(kept);
+                KeepList(std::move(*read), body, onlineOnly);
             }
             const QList<TGensetInfo> &entries = FLastList->Entries;
             const QStringList &keys = FLastList->Keys;
@@ -412,6 +401,16 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             if (FPendingCards.isEmpty())
                 FksLoadingIndicator1->HideLoading();
     });
+}
+
+void TFrameGensetList::KeepList(TGensetListRead read, const QByteArray &body, bool onlineOnly)
+{
+    TReadGensetList kept;
+    kept.Entries = std::move(read.Entries);
+    kept.Keys = std::move(read.Keys);
+    kept.Body = body;
+    kept.OnlineOnly = onlineOnly;
+    FLastList = std::move(kept);
 }
 
 void TFrameGensetList::ShowNoGenset()
