@@ -876,6 +876,7 @@ void TfraStatusPanelGauge::CreatePoll()
     // The panel waits for its poll however slow the server is: the next one
     // is armed only when it ends.
     FRestPoll->setRequestTimeoutMs(0);
+    FRestPoll->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
@@ -925,6 +926,7 @@ void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const Q
     const quint64 generation = ++FSeedGeneration;
     const qint32 genset = FGensetId;
     HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
     HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
         Guarded::Log("TfraStatusPanelGauge::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
     });
