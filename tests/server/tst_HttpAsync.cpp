@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -158,6 +159,55 @@ private slots:
         QCOMPARE(answered.front(), 0);
         QCOMPARE(answered.back(), kRequests - 1);
         QCOMPARE(std::unique(answered.begin(), answered.end()), answered.end());
+    }
+
+    // A full set of exchanges in flight against a server that takes its
+    // time, as a real one does: all of them are out before any answers, and
+    // each answer reaches its caller as its exchange ends, the quickest
+    // first, whatever the order they were sent in.
+    void fullSetInFlightAnswersInOrderOfCompletion()
+    {
+        constexpr int kInFlight = HttpAsync::kMaxRunning;
+        const int stepMs = ScaledMs(25);
+        // Request i is answered (kInFlight - i) steps after it arrived: the
+        // last one sent ends first.
+        server->route("GET", "/late/*", [stepMs](const FakeRequest &r) {
+            const int i = r.segments.last().toInt();
+            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay((kInFlight - i) * stepMs);
+        });
+        server->route("GET", "/warm", FakeResponse::json(200, "{}").withDelay(ScaledMs(200)));
+        QObject context;
+        // A connection for each first, so that no handshake spreads the
+        // requests' arrivals.
+        int warm = 0;
+        for (int i = 0; i < kInFlight; ++i)
+            engine->submit(Request(QStringLiteral("warm")), &context,
+                           [&](const HttpReply &reply) { warm += reply.status == 200; });
+        QTRY_COMPARE_WITH_TIMEOUT(warm, kInFlight, ScaledMs(20000));
+        QCOMPARE(server->connectionsAccepted(), kInFlight);
+        server->clearRequests();
+
+        QList<int> order;
+        for (int i = 0; i < kInFlight; ++i)
+            engine->submit(Request(QStringLiteral("late/%1").arg(i)), &context, [&order, i](const HttpReply &reply) {
+                order << (reply.status == 200 && reply.body == QByteArray::number(i) ? i : -1 - i);
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), kInFlight, ScaledMs(20000));
+        QCOMPARE(server->connectionsAccepted(), kInFlight);
+        const QList<FakeRequest> requests = server->requests();
+        QCOMPARE(requests.size(), kInFlight);
+        qint64 lastArrival = 0;
+        qint64 firstAnswer = std::numeric_limits<qint64>::max();
+        for (const FakeRequest &request : requests) {
+            lastArrival = std::max(lastArrival, request.arrivalMs);
+            firstAnswer = std::min(firstAnswer,
+                                   request.arrivalMs + (kInFlight - request.segments.last().toInt()) * stepMs);
+        }
+        QVERIFY2(lastArrival < firstAnswer, "the requests were not all in flight at once");
+        QList<int> expected;
+        for (int i = kInFlight - 1; i >= 0; --i)
+            expected << i;
+        QCOMPARE(order, expected);
     }
 
     void connectionsAreReused()
