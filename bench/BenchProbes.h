@@ -58,6 +58,29 @@ inline double ClientCpuSeconds()
     return total;
 }
 
+// CPU seconds of each thread of this process but the fake server's, summed
+// by thread name (a pool's threads share theirs).
+inline QMap<QByteArray, double> ClientCpuSecondsByThread()
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    QMap<QByteArray, double> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name.startsWith("FakeHttpsServer") || name.startsWith("FakeTcpListener"))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            byName[name] += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return byName;
+}
+
 // CPU time the machine's cores were taken by its host (a virtual machine's
 // steal time), over all cores, in milliseconds: a stall in a stretch with
 // much of it may be the host's, not the client's.
