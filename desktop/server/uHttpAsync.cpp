@@ -60,7 +60,7 @@ class DeliveryQueue
 public:
     void attach(QObject *receiver)
     {
-        std::lock_guard lock(m_mutex);
+        std::scoped_lock lock(m_receiverMutex, m_mutex);
         m_receiver = receiver;
     }
 
@@ -68,24 +68,40 @@ public:
     void detach()
     {
         std::vector<Completion> dropped;
-        std::lock_guard lock(m_mutex);
+        std::scoped_lock lock(m_receiverMutex, m_mutex);
         m_receiver = nullptr;
         dropped.swap(m_pending);
     }
 
     void push(Completion &&completion)
     {
+        if (queue(std::move(completion)))
+            post();
+    }
+
+    // Adds the answer to the batch; true when the receiver is still to be
+    // told of it with post().
+    bool queue(Completion &&completion)
+    {
         Completion dropped;
         std::lock_guard lock(m_mutex);
         if (!m_receiver) {
             dropped = std::move(completion);
-            return;
+            return false;
         }
         m_pending.push_back(std::move(completion));
-        if (!m_posted) {
-            m_posted = true;
+        const bool post = !m_posted;
+        m_posted = true;
+        return post;
+    }
+
+    // Posted with the queue unlocked: the receiving thread, woken by the
+    // post, takes the batch without waiting for the one who posted.
+    void post()
+    {
+        std::lock_guard lock(m_receiverMutex);
+        if (m_receiver)
             QCoreApplication::postEvent(m_receiver, new QEvent(DeliverEvent()));
-        }
     }
 
     std::vector<Completion> take()
@@ -98,7 +114,8 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_receiverMutex; // held while posting, so the receiver outlives the post
+    std::mutex m_mutex;         // guards the rest; m_receiver is changed under both
     QObject *m_receiver = nullptr;
     bool m_posted = false;
     std::vector<Completion> m_pending;
@@ -232,7 +249,12 @@ private:
     void start(Job &job);
     void collectFinished();
     // Hands the reply to its caller's thread and keeps the handle for later.
-    void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery, CURLcode result);
+    void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
+             const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result);
+    // Wakes the threads whose answers were queued, once before the engine
+    // sleeps: a woken thread then takes all of them at once and does not
+    // take the engine's core from it in the middle of its turn.
+    void notifyReceivers();
     void dropAll();
     std::unique_ptr<HttpTransfer> takeTransfer();
     void recycle(std::unique_ptr<HttpTransfer> transfer);
@@ -264,6 +286,7 @@ private:
     std::deque<Job> m_waiting; // for a free place among the exchanges running
     std::unordered_map<CURL *, Running> m_running;
     std::vector<std::unique_ptr<HttpTransfer>> m_idle;
+    std::vector<std::shared_ptr<DeliveryQueue>> m_toNotify;
     std::thread m_thread;
 };
 
@@ -354,12 +377,14 @@ void HttpAsync::Engine::run()
         collectFinished();
         if (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning))
             continue; // places came free: start the next ones at once
+        notifyReceivers();
         const int ready = epoll_wait(m_epoll, events, kEventsPerWait, waitMs());
         if (ready > 0)
             serveEvents(events, ready);
         else if (ready < 0 && errno != EINTR)
             qWarning("HttpAsync: epoll_wait failed (errno %d)", errno);
     }
+    notifyReceivers(); // what ended before the stop still reaches its caller
     dropAll();
 }
 
@@ -530,7 +555,7 @@ void HttpAsync::Engine::start(Job &job)
         }
         refused = CURLE_FAILED_INIT;
     }
-    end(std::move(transfer), std::move(job.completion), *job.delivery, refused);
+    end(std::move(transfer), std::move(job.completion), job.delivery, refused);
 }
 
 void HttpAsync::Engine::collectFinished()
@@ -547,16 +572,24 @@ void HttpAsync::Engine::collectFinished()
             continue;
         Running done = std::move(found->second);
         m_running.erase(found);
-        end(std::move(done.transfer), std::move(done.completion), *done.delivery, result);
+        end(std::move(done.transfer), std::move(done.completion), done.delivery, result);
     }
 }
 
-void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery,
-                            CURLcode result)
+void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
+                            const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result)
 {
     completion.reply = transfer->finish(result);
-    delivery.push(std::move(completion));
+    if (delivery->queue(std::move(completion)))
+        m_toNotify.push_back(delivery);
     recycle(std::move(transfer));
+}
+
+void HttpAsync::Engine::notifyReceivers()
+{
+    for (const std::shared_ptr<DeliveryQueue> &delivery : m_toNotify)
+        delivery->post();
+    m_toNotify.clear();
 }
 
 void HttpAsync::Engine::dropAll()
