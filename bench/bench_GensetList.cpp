@@ -329,7 +329,7 @@ int RunSize(int size, const Options &options)
     QByteArray waits;
     for (auto it = pollsAfter.begin(); it != pollsAfter.end(); ++it) {
         const long calls = it.value() - pollsBefore.value(it.key());
-        if (calls > 0)
+        if (calls > 0 && !it.key().startsWith("Fake")) // the server's are not the client's
             waits += ' ' + it.key() + ' ' + QByteArray::number(double(calls) / std::max(requests, 1), 'f', 2);
     }
     std::printf("  threads  CPU:%s\n  waits    poll/epoll_wait calls per request:%s\n", threads.constData(),
