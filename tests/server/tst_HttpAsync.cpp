@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -168,17 +167,24 @@ private slots:
     void fullSetInFlightAnswersInOrderOfCompletion()
     {
         constexpr int kInFlight = HttpAsync::kMaxRunning;
-        const int stepMs = ScaledMs(25);
-        // Request i is answered (kInFlight - i) steps after it arrived: the
-        // last one sent ends first.
-        server->route("GET", "/late/*", [stepMs](const FakeRequest &r) {
+        // Every delay under 2 s, where the server's timers keep to the
+        // millisecond (longer ones may fire 5% late, out of order).
+        const int stepMs = ScaledMs(10);
+        const int firstAnswerMs = ScaledMs(150); // after the first request arrived: room for all to arrive
+        // Request i is answered (kInFlight - i) steps after the first
+        // answer's moment, however the arrivals spread: the last one sent
+        // ends first.
+        auto firstArrival = std::make_shared<std::atomic<qint64>>(0);
+        server->route("GET", "/late/*", [=](const FakeRequest &r) {
             const int i = r.segments.last().toInt();
-            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay((kInFlight - i) * stepMs);
+            qint64 expected = 0;
+            firstArrival->compare_exchange_strong(expected, r.arrivalMs);
+            const qint64 answerAt = firstArrival->load() + firstAnswerMs + (kInFlight - 1 - i) * stepMs;
+            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay(int(std::max<qint64>(answerAt - r.arrivalMs, 0)));
         });
         server->route("GET", "/warm", FakeResponse::json(200, "{}").withDelay(ScaledMs(200)));
         QObject context;
-        // A connection for each first, so that no handshake spreads the
-        // requests' arrivals.
+        // A connection for each first: the requests then go out at once.
         int warm = 0;
         for (int i = 0; i < kInFlight; ++i)
             engine->submit(Request(QStringLiteral("warm")), &context,
@@ -197,13 +203,9 @@ private slots:
         const QList<FakeRequest> requests = server->requests();
         QCOMPARE(requests.size(), kInFlight);
         qint64 lastArrival = 0;
-        qint64 firstAnswer = std::numeric_limits<qint64>::max();
-        for (const FakeRequest &request : requests) {
+        for (const FakeRequest &request : requests)
             lastArrival = std::max(lastArrival, request.arrivalMs);
-            firstAnswer = std::min(firstAnswer,
-                                   request.arrivalMs + (kInFlight - request.segments.last().toInt()) * stepMs);
-        }
-        QVERIFY2(lastArrival < firstAnswer, "the requests were not all in flight at once");
+        QVERIFY2(lastArrival < firstArrival->load() + firstAnswerMs, "the requests were not all in flight at once");
         QList<int> expected;
         for (int i = kInFlight - 1; i >= 0; --i)
             expected << i;
