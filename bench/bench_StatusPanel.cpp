@@ -345,8 +345,8 @@ int main(int argc, char **argv)
         else if (args[i] == "--cards")
             options.Cards = args[++i].toInt();
         else if (args[i] == "--size") {
-            const QStringList size = args[++i].split('x');
-            options.Maximized = size.first() == "max";
+            options.Maximized = args[++i] == "max";
+            const QStringList size = args[i].split('x');
             options.WindowSize = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
         }
     }
