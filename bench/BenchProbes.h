@@ -32,29 +32,37 @@
 #include <cstdlib>
 #include <functional>
 
-// CPU seconds of every thread of this process except the fake server's.
-inline double ClientCpuSeconds()
+// CPU seconds of each thread of this process but the fake server's, summed
+// by thread name (a pool's threads share theirs).
+inline QMap<QByteArray, double> ClientCpuSecondsByThread()
 {
     const double tick = double(sysconf(_SC_CLK_TCK));
-    double total = 0;
+    QMap<QByteArray, double> byName;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly))
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readAll().trimmed();
         if (name.startsWith("FakeHttpsServer") || name.startsWith("FakeTcpListener"))
-            continue;
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray line = stat.readAll();
         // Fields after the command in parentheses: state is field 3; utime
         // and stime are fields 14 and 15.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 12)
-            total += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+            byName[name] += (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
     }
+    return byName;
+}
+
+// CPU seconds of every thread of this process except the fake server's.
+inline double ClientCpuSeconds()
+{
+    double total = 0;
+    for (double seconds : ClientCpuSecondsByThread())
+        total += seconds;
     return total;
 }
 

@@ -14,27 +14,34 @@
 //            brought the cards (the page's first poll is 1000 ms after it
 //            opens);
 //   steady   the polling after a settling pause: CPU, stall, requests and
-//            TLS handshakes per minute;
+//            TLS handshakes per minute; the CPU of each thread and the
+//            waits (poll, epoll_wait) each made per request answered;
 //   rebuild  "Exibir todos" and "Exibir somente online" in turn, each until
 //            the other set of cards is shown (the largest stall and time of
 //            all rebuilds).
 // The resident set and the heap in use are given after the build and after
 // the rebuilds, with where the resident set lies (main heap, other arenas,
 // files). The fake server lives in the same process: it records only the
-// list's requests, and its record is cleared first.
+// list's requests, and its record is cleared first. It answers each request
+// 20 to 50 ms after it arrived (--reply-delay), as a server across a network
+// does, so that the exchanges overlap as they do in the field.
 //
 // Targets at 500 gensets: no stall of 100 ms or more in any phase, the first
-// screenful within 300 ms of the list's reply, steady CPU under 10% of one
-// core, under 400 MiB, flat (within 10%) across the rebuilds.
+// screenful within 300 ms of the list's reply, steady CPU under 6% of one
+// core (the request engine's thread under 3%) with at most 3 waits of the
+// engine's thread per request, under 400 MiB, flat (within 10%) across the
+// rebuilds.
 //
 // Run by hand:
 //   bench_GensetList [--platforms offscreen|xcb|both] [--warmup S] [--seconds S]
-//                    [--rebuilds N] [--slow MS] [--screenshot PREFIX] [size ...]
+//                    [--rebuilds N] [--slow MS] [--screenshot PREFIX]
+//                    [--reply-delay MIN-MAX] [size ...]
 //                    (default both, 50 200 500; PREFIX-platform-size.png is the
 //                    window once its cards are built)
 // With --slow MS every event that holds the user-interface thread MS or more
 // is listed, to find what stalls it.
 
+#include "BenchPollCount.h"
 #include "BenchProbes.h"
 #include "Calvor.Desktop.Genset.List.h"
 #include "DemoClientSettings.h"
@@ -137,6 +144,8 @@ struct Options
     int MeasureS = 20;
     int Rebuilds = 10;
     int SlowMs = 0;
+    int ReplyDelayMinMs = 20;
+    int ReplyDelayMaxMs = 50;
     QString Screenshot; // where the window is saved once the cards are built
 };
 
@@ -154,6 +163,7 @@ int RunSize(int size, const Options &options)
     FakeVendorServerOptions serverOptions;
     serverOptions.address = QHostAddress(QHostAddress::LocalHost);
     FakeVendorServer server(serverOptions);
+    server.setReplyDelay(options.ReplyDelayMinMs, options.ReplyDelayMaxMs);
     server.install(std::make_shared<FakeDemoPersonality>());
     const auto login = server.install(std::make_shared<FakeDemoLoginPersonality>());
     const auto fleet = server.install(std::make_shared<FakeFleet>(size));
@@ -264,7 +274,8 @@ int RunSize(int size, const Options &options)
         return 0;
     };
 
-    std::printf("%4d gensets on %s, load %s\n", size, qPrintable(QGuiApplication::platformName()),
+    std::printf("%4d gensets on %s, replies after %d-%d ms, load %s\n", size,
+                qPrintable(QGuiApplication::platformName()), options.ReplyDelayMinMs, options.ReplyDelayMaxMs,
                 LoadAverage().constData());
 
     // Build: the page opens.
@@ -294,7 +305,11 @@ int RunSize(int size, const Options &options)
     const int connectionsBefore = server.connectionsAccepted();
     const int requestsBefore = server.requestsReceived();
     keepCards();
+    const QMap<QByteArray, double> threadCpuBefore = ClientCpuSecondsByThread();
+    const QMap<QByteArray, long> pollsBefore = PollCallsByThread();
     const Phase steady = measure([] {}, {}, options.MeasureS * 1000);
+    const QMap<QByteArray, long> pollsAfter = PollCallsByThread();
+    const QMap<QByteArray, double> threadCpuAfter = ClientCpuSecondsByThread();
     const int connections = server.connectionsAccepted() - connectionsBefore;
     const int requests = server.requestsReceived() - requestsBefore;
     server.clearRequests();
@@ -305,6 +320,20 @@ int RunSize(int size, const Options &options)
                 steady.CpuPercent, steady.StallMs, requests / std::max(steady.Seconds, 0.001),
                 connections * 60.0 / std::max(steady.Seconds, 0.001), rssAfterBuild, heapAfterBuild,
                 rebuiltWhileSteady ? " (cards rebuilt while measuring)" : "");
+    QByteArray threads;
+    for (auto it = threadCpuAfter.begin(); it != threadCpuAfter.end(); ++it) {
+        const double percent = 100.0 * (it.value() - threadCpuBefore.value(it.key())) / std::max(steady.Seconds, 0.001);
+        if (percent >= 0.05)
+            threads += ' ' + it.key() + ' ' + QByteArray::number(percent, 'f', 1) + '%';
+    }
+    QByteArray waits;
+    for (auto it = pollsAfter.begin(); it != pollsAfter.end(); ++it) {
+        const long calls = it.value() - pollsBefore.value(it.key());
+        if (calls > 0 && !it.key().startsWith("Fake")) // the server's are not the client's
+            waits += ' ' + it.key() + ' ' + QByteArray::number(double(calls) / std::max(requests, 1), 'f', 2);
+    }
+    std::printf("  threads  CPU:%s\n  waits    poll/epoll_wait calls per request:%s\n", threads.constData(),
+                waits.constData());
     std::fflush(stdout);
 
     // Rebuilds: the filter changes, and the next reply brings the other set.
@@ -372,7 +401,11 @@ int main(int argc, char **argv)
             options.Rebuilds = args[++i].toInt();
         else if (args[i] == "--slow" && i + 1 < args.size())
             options.SlowMs = args[++i].toInt();
-        else if (args[i] == "--screenshot" && i + 1 < args.size())
+        else if (args[i] == "--reply-delay" && i + 1 < args.size()) {
+            const QStringList range = args[++i].split('-');
+            options.ReplyDelayMinMs = range.first().toInt();
+            options.ReplyDelayMaxMs = range.last().toInt();
+        } else if (args[i] == "--screenshot" && i + 1 < args.size())
             options.Screenshot = args[++i];
         else if (args[i] == "--platforms" && i + 1 < args.size())
             platform = args[++i];
@@ -406,6 +439,7 @@ int main(int argc, char **argv)
                                      "--seconds", QString::number(options.MeasureS),
                                      "--rebuilds", QString::number(options.Rebuilds),
                                      "--slow",    QString::number(options.SlowMs),
+                                     "--reply-delay", QStringLiteral("%1-%2").arg(options.ReplyDelayMinMs).arg(options.ReplyDelayMaxMs),
                                      "--screenshot", options.Screenshot.isEmpty() ? QString() : QStringLiteral("%1-%2-%3.png").arg(options.Screenshot, name).arg(size),
                                      QString::number(size)};
             QString program = QCoreApplication::applicationFilePath();

@@ -1,6 +1,10 @@
 // The status panel in the signed-in main window, against the fake server's
-// demo fleet: the genset list's cards poll behind the genset's screen while
-// its panel polls a 60-word genset, as in the field. Three phases:
+// demo fleet and generated gensets (--cards, 42 by default): the genset
+// list's cards poll behind the genset's screen while its panel polls a
+// 60-word genset, as in the field. The window has the size the program
+// gives it (--size WxH or max for a user's), on a virtual display of
+// 1920x1080 (xvfb-run, started by the benchmark when there is no display;
+// --offscreen for none). Three phases:
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
 //   steady   the panel polls for --seconds (60 by default), and as long
@@ -24,9 +28,9 @@
 // Targets: the panel's steady CPU under 2% of one core, no stall over 16 ms
 // in any phase.
 //
-// Run by hand, offscreen and under a virtual display:
+// Run by hand:
 //   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS] [--gaps MS]
-//   xvfb-run -a bench_StatusPanel
+//                     [--cards N] [--size WxH|max] [--offscreen]
 
 #include "BenchProbes.h"
 #include "Calvor.Desktop.Genset.List.h"
@@ -41,9 +45,12 @@
 #include "uMessageNotifier.h"
 #include "ufrmMain.h"
 
+#include <QProcess>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -125,8 +132,19 @@ const FakePanelFamily &Family(qint32 Id)
     return kFakePanelFamilies[0];
 }
 
-int Run(int SteadyS, int BaselineS, TimedApplication &App)
+struct TOptions
 {
+    int SteadyS = 60;
+    int BaselineS = 20;
+    int Cards = 42;             // on line, behind the screen
+    QSize WindowSize;           // empty: the program's own
+    bool Maximized = false;     // the whole screen
+};
+
+int Run(const TOptions &Options, TimedApplication &App)
+{
+    const int SteadyS = Options.SteadyS;
+    const int BaselineS = Options.BaselineS;
     MessageNotifier::SetHandler([](TMessageKind, const QString &) { return true; });
     SignedInClient client;
     SignedInClientOptions options;
@@ -138,6 +156,19 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     }
     auto fleet = client.vendor->install(std::make_shared<FakeFleet>(FakeFleet::Demo));
     fleet->addPanelFamilies();
+    // Generated gensets up to the cards asked for (one in ten of them off line).
+    const auto online = [&] {
+        int count = 0;
+        for (const QString &entry : fleet->entries())
+            count += TGensetInfo(entry).GetStatus();
+        return count;
+    };
+    const int wanted = Options.Cards - online();
+    int generated = std::max(wanted, 0);
+    while (generated - (generated + 3) / 10 < wanted) // the fleet's rule: ids 7, 17, ... are off line
+        ++generated;
+    fleet->addGenerated(generated);
+    const int cards = online();
     // The screen starts its panel once the genset's parameters are read.
     client.vendor->install(std::make_shared<FakeParameters>())->setListSource(FakeParameters::FleetSource(fleet));
     client.vendor->routeApi("GET", {"Informations", "*"},
@@ -148,11 +179,18 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     config.Terminate = [] {};
     config.StartNewInstance = [] { return false; };
     auto window = std::make_unique<TfrmMain>(config);
-    window->resize(1280, 800);
+    // The program shows its window at the size it makes it; --size as a
+    // user's resize.
+    if (Options.Maximized) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+    } else if (!Options.WindowSize.isEmpty()) {
+        window->resize(Options.WindowSize);
+    }
     window->show();
     window->ActGensets();
     auto *list = window->findChild<TFrameGensetList *>();
-    if (!list || !RunUntil([&] { return list->Cards().size() >= 6; }, 15000)) {
+    if (!list || !RunUntil([&] { return list->Cards().size() >= cards; }, 30000)) {
         std::fprintf(stderr, "the genset list showed no cards\n");
         return 1;
     }
@@ -242,8 +280,8 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
     App.Measuring = false;
     App.Mark("end");
 
-    std::printf("platform %s, load average %s\n", qPrintable(QGuiApplication::platformName()),
-                LoadAverage().constData());
+    std::printf("platform %s, window %dx%d, load average %s\n", qPrintable(QGuiApplication::platformName()),
+                window->width(), window->height(), LoadAverage().constData());
     std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
     std::printf("  opening:     longest UI stall %4lld ms (%lld ms by the 1 ms pulse, the client's part at most %.1f ms)\n",
                 openingStall, openingFine.LongestMs, openingFine.ClientsMs);
@@ -280,24 +318,39 @@ int Run(int SteadyS, int BaselineS, TimedApplication &App)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool offscreen = std::any_of(argv + 1, argv + argc, [](const char *arg) { return qstrcmp(arg, "--offscreen") == 0; });
+    if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // A real X display, as users have: the same run again under a virtual one.
+        QStringList args = {"-a", "-s", "-screen 0 1920x1080x24", QString::fromLocal8Bit(argv[0])};
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return QProcess::execute(QStringLiteral("xvfb-run"), args);
+    }
     UseQtEventDispatcher(); // as the program does at start-up
     TimedApplication app(argc, argv);
     InstallAnimationClock(); // as the program does at start-up
     const QStringList args = app.arguments().mid(1);
-    int steadyS = 60;
-    int baselineS = 20;
+    TOptions options;
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--seconds")
-            steadyS = args[++i].toInt();
+            options.SteadyS = args[++i].toInt();
         else if (args[i] == "--baseline")
-            baselineS = args[++i].toInt();
+            options.BaselineS = args[++i].toInt();
         else if (args[i] == "--slow")
             app.SlowMs = args[++i].toInt();
         else if (args[i] == "--gaps")
             app.GapMs = args[++i].toInt();
+        else if (args[i] == "--cards")
+            options.Cards = args[++i].toInt();
+        else if (args[i] == "--size") {
+            options.Maximized = args[++i] == "max";
+            const QStringList size = args[i].split('x');
+            options.WindowSize = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+        }
     }
-    std::printf("Status panel, %d s steady, %d s of the list alone first\n", steadyS, baselineS);
-    return Run(steadyS, baselineS, app);
+    std::printf("Status panel, %d s steady, %d s of the list alone first, %d cards behind the screen\n",
+                options.SteadyS, options.BaselineS, options.Cards);
+    return Run(options, app);
 }

@@ -2,16 +2,22 @@
 
 #include "uHttpAsync.h"
 
+#include <chrono>
+
 TParamsTransfer::TParamsTransfer(TParamLists &Lists, QObject *parent, TParamsTransferIntervals Intervals)
     : QObject(parent), FLists(Lists), FIntervals(Intervals)
 {
     FTimer.setSingleShot(true);
-    connect(&FTimer, &QTimer::timeout, this, [this] {
-        auto action = std::move(FTimerAction);
-        FTimerAction = nullptr;
-        if (action)
-            action();
-    });
+    // A coarse timer may fire up to 5% early; a precise one keeps to the
+    // millisecond, and TimerFired() waits out whatever it still left.
+    FTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FTimer, &QTimer::timeout, this, &TParamsTransfer::TimerFired);
+}
+
+qint64 TParamsTransfer::SteadyClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 TParamsTransfer::~TParamsTransfer() = default;
@@ -80,7 +86,19 @@ void TParamsTransfer::Submit(const HttpRequest &Request, void (TParamsTransfer::
 void TParamsTransfer::After(int Ms, std::function<void()> Action)
 {
     FTimerAction = std::move(Action);
+    FTimerDeadline = FClock() + Ms;
     FTimer.start(Ms);
+}
+
+void TParamsTransfer::TimerFired()
+{
+    const qint64 left = FTimerDeadline - FClock();
+    if (left > 0)
+        return FTimer.start(int(left));
+    auto action = std::move(FTimerAction);
+    FTimerAction = nullptr;
+    if (action)
+        action();
 }
 
 void TParamsTransfer::WhenQuiet(std::function<void()> Action)

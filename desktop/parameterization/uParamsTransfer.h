@@ -2,7 +2,10 @@
 // TParamsTransfer: reads a genset's parameter lists and writes and verifies
 // its values, one request at a time through the request engine, never
 // blocking the user-interface thread. The pauses are single-shot timers of
-// TParamsTransferIntervals, which tests shorten.
+// TParamsTransferIntervals, which tests shorten. A pause is never shorter
+// than its length: a controller read back before its settle time is over
+// may not show what was written yet, so each pause is measured on a
+// monotonic clock and waits on for whatever a timer left of it.
 //
 //  Load:   MIN ──accepted──▶ MAX ──accepted──▶ VALUES ──accepted──▶ Loaded
 //          (each list read again until its count is accepted, at most
@@ -70,6 +73,9 @@ public:
 
     // Decides which read item a controller does not echo; see PatchUnechoedValues.
     using TPatch = std::function<void(QVector<quint16> &Read, const QVector<quint16> &Sent)>;
+    // Milliseconds on a clock that never goes back; the pauses are measured on it.
+    using TClock = std::function<qint64()>;
+    static qint64 SteadyClockMs();
 
     explicit TParamsTransfer(TParamLists &Lists, QObject *parent = nullptr,
                              TParamsTransferIntervals Intervals = {});
@@ -77,6 +83,7 @@ public:
 
     void SetTarget(const TParamsTarget &Target) { FTarget = Target; }
     void SetPatch(TPatch Patch) { FPatch = std::move(Patch); }
+    void SetClock(TClock Clock) { FClock = std::move(Clock); }
 
     // Each returns false, doing nothing, while another operation runs.
     bool StartLoad();
@@ -99,7 +106,9 @@ private:
 
     void Begin(TOperation Operation, TState State);
     void Submit(const HttpRequest &Request, void (TParamsTransfer::*Handler)(const HttpReply &));
+    // Runs Action once Ms have passed on FClock, however early FTimer fires.
     void After(int Ms, std::function<void()> Action);
+    void TimerFired();
     // Runs Action now, or once the verification read still running answers.
     void WhenQuiet(std::function<void()> Action);
 
@@ -120,6 +129,7 @@ private:
     const TParamsTransferIntervals FIntervals;
     TParamsTarget FTarget;
     TPatch FPatch;
+    TClock FClock = &TParamsTransfer::SteadyClockMs;
 
     TState FState = Idle;
     TOperation FOperation = Load;
@@ -133,6 +143,7 @@ private:
     bool FPassWaiting = false;    // the pass's wait has not ended yet
     std::function<void()> FWhenQuiet;   // what waits for that read
     std::function<void()> FTimerAction; // what FTimer runs
+    qint64 FTimerDeadline = 0;          // ... once FClock reaches this
     QString FError;
     int FRequestCount = 0;
     QTimer FTimer;

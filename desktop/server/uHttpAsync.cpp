@@ -11,9 +11,16 @@
 #include <QThread>
 
 #include <pthread.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-#include <exception>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -21,9 +28,11 @@
 
 namespace {
 
-// The longest the engine's thread sleeps when nothing happens; curl wakes it
-// sooner for its own time-outs, and submit() at once.
+// The longest the engine's thread sleeps when nothing happens; curl's timer
+// wakes it sooner for its own time-outs, and submit() at once.
 constexpr int kIdleWaitMs = 1000;
+// Sockets served per wake-up at most; the rest are ready at the next wait.
+constexpr int kEventsPerWait = 64;
 // Handles kept for the next requests once their exchange ended: every one
 // made, as no more run at once.
 constexpr size_t kMaxIdleTransfers = size_t(HttpAsync::kMaxRunning);
@@ -51,7 +60,7 @@ class DeliveryQueue
 public:
     void attach(QObject *receiver)
     {
-        std::lock_guard lock(m_mutex);
+        std::scoped_lock lock(m_receiverMutex, m_mutex);
         m_receiver = receiver;
     }
 
@@ -59,24 +68,40 @@ public:
     void detach()
     {
         std::vector<Completion> dropped;
-        std::lock_guard lock(m_mutex);
+        std::scoped_lock lock(m_receiverMutex, m_mutex);
         m_receiver = nullptr;
         dropped.swap(m_pending);
     }
 
     void push(Completion &&completion)
     {
+        if (queue(std::move(completion)))
+            post();
+    }
+
+    // Adds the answer to the batch; true when the receiver is still to be
+    // told of it with post().
+    bool queue(Completion &&completion)
+    {
         Completion dropped;
         std::lock_guard lock(m_mutex);
         if (!m_receiver) {
             dropped = std::move(completion);
-            return;
+            return false;
         }
         m_pending.push_back(std::move(completion));
-        if (!m_posted) {
-            m_posted = true;
+        const bool post = !m_posted;
+        m_posted = true;
+        return post;
+    }
+
+    // Posted with the queue unlocked: the receiving thread, woken by the
+    // post, takes the batch without waiting for the one who posted.
+    void post()
+    {
+        std::lock_guard lock(m_receiverMutex);
+        if (m_receiver)
             QCoreApplication::postEvent(m_receiver, new QEvent(DeliverEvent()));
-        }
     }
 
     std::vector<Completion> take()
@@ -89,7 +114,8 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
+    std::mutex m_receiverMutex; // held while posting, so the receiver outlives the post
+    std::mutex m_mutex;         // guards the rest; m_receiver is changed under both
     QObject *m_receiver = nullptr;
     bool m_posted = false;
     std::vector<Completion> m_pending;
@@ -200,6 +226,22 @@ private:
         Completion completion;
         std::shared_ptr<DeliveryQueue> delivery;
     };
+    using Clock = std::chrono::steady_clock;
+
+    // curl tells which sockets it waits on, for what, and when its next
+    // time-out is due; the thread sleeps in epoll until one of them is
+    // ready, that time comes or submit() writes m_wake, and then serves
+    // only what is ready.
+    static int OnSocket(CURL *easy, curl_socket_t socket, int what, void *engine, void *);
+    static int OnTimer(CURLM *multi, long timeoutMs, void *engine);
+    static curl_socket_t OnOpen(void *engine, curlsocktype purpose, curl_sockaddr *address);
+    static int OnClose(void *engine, curl_socket_t socket);
+    void watch(curl_socket_t socket, int what);
+    void forget(curl_socket_t socket);
+    int waitMs() const;
+    void serveDueTimer();
+    void serveEvents(const epoll_event *events, int count);
+    void wake();
 
     void run();
     bool takeQueued();
@@ -207,12 +249,36 @@ private:
     void start(Job &job);
     void collectFinished();
     // Hands the reply to its caller's thread and keeps the handle for later.
-    void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery, CURLcode result);
+    void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
+             const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result);
+    // Wakes the threads whose answers were queued, once before the engine
+    // sleeps: a woken thread then takes all of them at once and does not
+    // take the engine's core from it in the middle of its turn.
+    void notifyReceivers();
     void dropAll();
     std::unique_ptr<HttpTransfer> takeTransfer();
     void recycle(std::unique_ptr<HttpTransfer> transfer);
 
     CURLM *m_multi = nullptr;
+    int m_epoll = -1;
+    int m_wake = -1; // an eventfd: submit() and the destructor wake the thread with it
+    // The engine's thread alone: curl's next time-out, when one is set, and
+    // what epoll watches each socket for. A connection's socket, which the
+    // engine opens and closes for curl, stays watched while curl keeps it
+    // for the next exchange (idle) until it is used again, the server
+    // closes it or curl does: its exchanges then cost no epoll_ctl calls of
+    // their own. Other sockets curl reports are dropped when it says so.
+    bool m_timerSet = false;
+    Clock::time_point m_timerDue;
+    struct Watched
+    {
+        uint32_t events = 0;
+        bool registered = false; // epoll knows it
+        bool idle = false;
+        bool ours = false; // a connection's: opened and closed through the engine
+    };
+    std::unordered_map<curl_socket_t, Watched> m_watched;
+    bool m_woken = true; // submit() or the destructor wrote m_wake
     std::mutex m_mutex; // guards m_queued and m_stopping
     std::vector<Job> m_queued;
     bool m_stopping = false;
@@ -220,6 +286,7 @@ private:
     std::deque<Job> m_waiting; // for a free place among the exchanges running
     std::unordered_map<CURL *, Running> m_running;
     std::vector<std::unique_ptr<HttpTransfer>> m_idle;
+    std::vector<std::shared_ptr<DeliveryQueue>> m_toNotify;
     std::thread m_thread;
 };
 
@@ -228,8 +295,21 @@ HttpAsync::Engine::Engine()
     // Whatever the transfers use is made first, so it is destroyed after us.
     HttpTransfer::InitGlobals();
     m_multi = curl_multi_init();
-    if (!m_multi)
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event wakeEvent {};
+    wakeEvent.events = EPOLLIN;
+    wakeEvent.data.fd = m_wake;
+    if (!m_multi || m_epoll < 0 || m_wake < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wakeEvent) != 0) {
+        if (m_multi)
+            curl_multi_cleanup(m_multi);
+        m_multi = nullptr; // submit() then answers every request with an error
         return;
+    }
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &Engine::OnSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &Engine::OnTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     // The engine's connections stay in the multi handle's own cache (see
     // HttpConnectionPool). Without a limit of its own the handle trims it
     // to four connections per transfer running, closing live connections as
@@ -245,12 +325,23 @@ HttpAsync::Engine::~Engine()
         m_stopping = true;
     }
     if (m_thread.joinable()) {
-        curl_multi_wakeup(m_multi);
+        wake();
         m_thread.join();
     }
     m_idle.clear();
     if (m_multi)
         curl_multi_cleanup(m_multi);
+    if (m_wake >= 0)
+        close(m_wake);
+    if (m_epoll >= 0)
+        close(m_epoll);
+}
+
+void HttpAsync::Engine::wake()
+{
+    const uint64_t one = 1;
+    // A full counter (never, in practice) still wakes the thread.
+    [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
 }
 
 void HttpAsync::Engine::submit(Job &&job)
@@ -271,7 +362,7 @@ void HttpAsync::Engine::submit(Job &&job)
         m_queued.push_back(std::move(job));
     }
     if (wake)
-        curl_multi_wakeup(m_multi);
+        this->wake();
 }
 
 void HttpAsync::Engine::run()
@@ -279,20 +370,152 @@ void HttpAsync::Engine::run()
     pthread_setname_np(pthread_self(), "HttpAsync");
     // Handshakes and transfers wait a little rather than the window.
     Platform::LowerCurrentThreadPriority();
+    epoll_event events[kEventsPerWait];
     while (takeQueued()) {
-        startWaiting();
-        int running = 0;
-        curl_multi_perform(m_multi, &running);
+        startWaiting(); // a new transfer sets curl's timer to now
+        serveDueTimer();
         collectFinished();
         if (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning))
             continue; // places came free: start the next ones at once
-        curl_multi_poll(m_multi, nullptr, 0, kIdleWaitMs, nullptr);
+        notifyReceivers();
+        const int ready = epoll_wait(m_epoll, events, kEventsPerWait, waitMs());
+        if (ready > 0)
+            serveEvents(events, ready);
+        else if (ready < 0 && errno != EINTR)
+            qWarning("HttpAsync: epoll_wait failed (errno %d)", errno);
     }
+    notifyReceivers(); // what ended before the stop still reaches its caller
     dropAll();
+}
+
+int HttpAsync::Engine::OnSocket(CURL *, curl_socket_t socket, int what, void *engine, void *)
+{
+    static_cast<Engine *>(engine)->watch(socket, what);
+    return 0;
+}
+
+curl_socket_t HttpAsync::Engine::OnOpen(void *engine, curlsocktype, curl_sockaddr *address)
+{
+    const int opened = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (opened < 0)
+        return CURL_SOCKET_BAD;
+    Watched &watched = static_cast<Engine *>(engine)->m_watched[opened];
+    watched = Watched();
+    watched.ours = true;
+    return opened;
+}
+
+int HttpAsync::Engine::OnClose(void *engine, curl_socket_t socket)
+{
+    // Closing drops the socket from epoll too; its number may come back
+    // for another socket, which must then be added afresh.
+    static_cast<Engine *>(engine)->m_watched.erase(socket);
+    return close(socket);
+}
+
+int HttpAsync::Engine::OnTimer(CURLM *, long timeoutMs, void *engine)
+{
+    auto *self = static_cast<Engine *>(engine);
+    self->m_timerSet = timeoutMs >= 0;
+    if (self->m_timerSet)
+        self->m_timerDue = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    return 0;
+}
+
+void HttpAsync::Engine::watch(curl_socket_t socket, int what)
+{
+    Watched &watched = m_watched[socket];
+    if (what == CURL_POLL_REMOVE) {
+        if (watched.ours)
+            watched.idle = true; // see serveEvents() for what wakes it
+        else
+            forget(socket);
+        return;
+    }
+    epoll_event event {};
+    event.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    event.data.fd = socket;
+    watched.idle = false;
+    if (watched.registered && watched.events == event.events)
+        return;
+    const int operation = watched.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+    // A socket number of a closed socket curl did not close through the
+    // engine may still be marked registered: the other operation then works.
+    if (epoll_ctl(m_epoll, operation, socket, &event) != 0)
+        epoll_ctl(m_epoll, operation == EPOLL_CTL_ADD ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event);
+    watched.events = event.events;
+    watched.registered = true;
+}
+
+void HttpAsync::Engine::forget(curl_socket_t socket)
+{
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
+    const auto found = m_watched.find(socket);
+    if (found == m_watched.end())
+        return;
+    if (found->second.ours) { // its close still goes through OnClose
+        found->second.registered = false;
+        found->second.idle = false;
+    } else {
+        m_watched.erase(found);
+    }
+}
+
+int HttpAsync::Engine::waitMs() const
+{
+    if (!m_timerSet)
+        return kIdleWaitMs;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_timerDue - Clock::now()).count();
+    return int(std::clamp<long long>(left, 0, kIdleWaitMs));
+}
+
+void HttpAsync::Engine::serveDueTimer()
+{
+    if (!m_timerSet || Clock::now() < m_timerDue)
+        return;
+    m_timerSet = false; // curl sets it again from inside the call when it needs it
+    int running = 0;
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    // curl tells a time-out only when it changes: one not yet due by its
+    // own clock (ours rounds to the millisecond) stays set without a word.
+    long leftMs = -1;
+    if (!m_timerSet && curl_multi_timeout(m_multi, &leftMs) == CURLM_OK && leftMs >= 0)
+        OnTimer(m_multi, leftMs, this);
+}
+
+void HttpAsync::Engine::serveEvents(const epoll_event *events, int count)
+{
+    int running = 0;
+    for (int i = 0; i < count; ++i) {
+        const int fd = events[i].data.fd;
+        if (fd == m_wake) {
+            uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_wake, &wakes, sizeof wakes);
+            m_woken = true; // takeQueued() picks up what was submitted
+            continue;
+        }
+        // An idle connection that wakes the thread was closed by the server
+        // or sent what nobody asked for: curl finds out when it next uses
+        // it; epoll stops watching it until then.
+        const auto watched = m_watched.find(fd);
+        if (watched != m_watched.end() && watched->second.idle) {
+            forget(fd);
+            continue;
+        }
+        const uint32_t ready = events[i].events;
+        const int mask = ((ready & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((ready & EPOLLOUT) ? CURL_CSELECT_OUT : 0)
+                         | ((ready & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
+        curl_multi_socket_action(m_multi, fd, mask, &running);
+    }
 }
 
 bool HttpAsync::Engine::takeQueued()
 {
+    // submit() and the destructor always wake the thread: until they did,
+    // there is nothing to take and no need to lock.
+    if (!m_woken)
+        return true;
+    m_woken = false;
     std::vector<Job> jobs;
     {
         std::lock_guard lock(m_mutex);
@@ -320,13 +543,19 @@ void HttpAsync::Engine::start(Job &job)
     CURLcode refused = CURLE_OK; // a failed prepare() carries its own reason
     if (transfer->prepare(job.request)) {
         CURL *easy = transfer->handle();
+        // Only a connection this transfer opens takes these: the engine
+        // then knows its socket from its opening to its closing.
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::OnOpen);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::OnClose);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
         if (curl_multi_add_handle(m_multi, easy) == CURLM_OK) {
             m_running.emplace(easy, Running {std::move(transfer), std::move(job.completion), std::move(job.delivery)});
             return;
         }
         refused = CURLE_FAILED_INIT;
     }
-    end(std::move(transfer), std::move(job.completion), *job.delivery, refused);
+    end(std::move(transfer), std::move(job.completion), job.delivery, refused);
 }
 
 void HttpAsync::Engine::collectFinished()
@@ -343,16 +572,24 @@ void HttpAsync::Engine::collectFinished()
             continue;
         Running done = std::move(found->second);
         m_running.erase(found);
-        end(std::move(done.transfer), std::move(done.completion), *done.delivery, result);
+        end(std::move(done.transfer), std::move(done.completion), done.delivery, result);
     }
 }
 
-void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion, DeliveryQueue &delivery,
-                            CURLcode result)
+void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
+                            const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result)
 {
     completion.reply = transfer->finish(result);
-    delivery.push(std::move(completion));
+    if (delivery->queue(std::move(completion)))
+        m_toNotify.push_back(delivery);
     recycle(std::move(transfer));
+}
+
+void HttpAsync::Engine::notifyReceivers()
+{
+    for (const std::shared_ptr<DeliveryQueue> &delivery : m_toNotify)
+        delivery->post();
+    m_toNotify.clear();
 }
 
 void HttpAsync::Engine::dropAll()

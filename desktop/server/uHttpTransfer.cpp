@@ -150,13 +150,15 @@ size_t AppendBodyTo(char *data, size_t size, size_t count, void *user)
 size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *reply = static_cast<HttpReply *>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    // Read in place: only the name and the value are copied.
+    const QByteArrayView line = QByteArrayView(data, qsizetype(size * count)).trimmed();
     if (line.startsWith("HTTP/")) {
         reply->headers.clear(); // a new response (after a redirect or 100 Continue)
     } else {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            reply->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            reply->headers.append({line.first(colon).trimmed().toByteArray(),
+                                   line.sliced(colon + 1).trimmed().toByteArray()});
     }
     return size * count;
 }
@@ -279,8 +281,15 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     SetTimingAndTrust(curl, request);
     m_body = request.body;
     SetMethodAndBody(curl, request, m_body);
-    curl_slist_free_all(m_headers);
-    m_headers = HeaderList(request);
+    // A poll sends the headers of the one before it (the same token): the
+    // list curl reads them from is kept and made again only when they change.
+    const bool withBody = !request.body.isEmpty();
+    if (!m_headers || request.headers != m_headerSource || withBody != m_headersWithBody) {
+        curl_slist_free_all(m_headers);
+        m_headers = HeaderList(request);
+        m_headerSource = request.headers;
+        m_headersWithBody = withBody;
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
 
     m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
@@ -296,8 +305,6 @@ HttpReply HttpTransfer::finish(CURLcode result)
     HttpReply reply = std::move(m_reply);
     m_reply = HttpReply();
     m_body = QByteArray();
-    curl_slist_free_all(m_headers);
-    m_headers = nullptr;
     if (!reply.error.isEmpty()) // refused by prepare(): nothing went out
         return reply;
     const bool tooLarge = m_sink.tooLarge;

@@ -66,5 +66,9 @@ private:
         bool tooLarge = false;
     } m_sink;
     QByteArray m_body;            // curl reads the request body from here during the exchange
+    // The request headers as curl reads them, kept for the next request
+    // that sends the same (see prepare()).
     curl_slist *m_headers = nullptr;
+    QList<QPair<QByteArray, QByteArray>> m_headerSource;
+    bool m_headersWithBody = false;
 };

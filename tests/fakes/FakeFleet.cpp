@@ -193,6 +193,11 @@ FakeFleet::FakeFleet(DemoTag) : FakeFleet()
 
 FakeFleet::FakeFleet(int count) : FakeFleet()
 {
+    addGenerated(count);
+}
+
+void FakeFleet::addGenerated(int count)
+{
     static const quint16 products[] = {12, 302, 13, 1, 9, 5, 11, 15, 10, 6};
     for (int i = 1; i <= count; ++i) {
         FakeGenset g;

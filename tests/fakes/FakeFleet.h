@@ -150,6 +150,8 @@ public:
     // count generated gensets of varied products and links, ids 1 to count,
     // about one in ten off line (for benchmarks).
     explicit FakeFleet(int count);
+    // Adds those count generated gensets (ids 1 to count) to the fleet.
+    void addGenerated(int count);
 
     // Adds the gensets of FakeFleetFamilies.h that the demo fleet lacks, so
     // that every family of the status panel has a genset (the demo does).

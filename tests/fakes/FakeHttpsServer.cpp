@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
+
 // Accepts connections on the server thread and starts their TLS handshake.
 class FakeHttpsServer::Listener : public QTcpServer
 {
@@ -201,12 +203,18 @@ FakeClosePoint FakeHttpsServer::nextClosePoint()
 FakeResponse FakeHttpsServer::dispatch(const FakeRequest &request)
 {
     Observer observer;
+    int replyDelayMs = 0;
     {
         QMutexLocker lock(&m_mutex);
         ++m_received;
         if (!m_logFilter || m_logFilter(request))
             m_log.append(request);
         observer = m_observer;
+        if (m_replyDelayMaxMs > 0) {
+            m_replyDelaySeed = m_replyDelaySeed * 1664525u + 1013904223u; // a small LCG: same spread every run
+            replyDelayMs = m_replyDelayMinMs
+                           + int((m_replyDelaySeed >> 8) % quint32(m_replyDelayMaxMs - m_replyDelayMinMs + 1));
+        }
     }
     FakeHandler handler = m_routes.find(request.method, request.segments);
     if (!handler && request.method == "HEAD")
@@ -219,7 +227,16 @@ FakeResponse FakeHttpsServer::dispatch(const FakeRequest &request)
             response = FakeResponse::text(500, "handler raised an exception");
         }
     }
+    if (response.delayMs <= 0)
+        response.delayMs = replyDelayMs;
     if (observer)
         observer(request, response);
     return response;
+}
+
+void FakeHttpsServer::setReplyDelay(int minMs, int maxMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replyDelayMinMs = std::max(0, minMs);
+    m_replyDelayMaxMs = std::max(m_replyDelayMinMs, maxMs);
 }

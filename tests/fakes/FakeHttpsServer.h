@@ -82,6 +82,12 @@ public:
     // an empty list, the default, closes nothing.
     void setClosingPoints(const QList<FakeClosePoint> &points);
 
+    // Every answer that has no delay of its own leaves between minMs and
+    // maxMs after its request arrived (spread evenly, from a fixed seed), as
+    // a real server's do: the client's exchanges then overlap as they do
+    // in the field. 0, 0 (the default) answers at once.
+    void setReplyDelay(int minMs, int maxMs);
+
     // TCP connections accepted, handshakes refused included.
     int connectionsAccepted() const { return m_connectionsAccepted.load(); }
 
@@ -102,6 +108,9 @@ private:
     QList<FakeRequest> m_log;
     int m_received = 0;
     LogFilter m_logFilter;
+    int m_replyDelayMinMs = 0;
+    int m_replyDelayMaxMs = 0;
+    quint32 m_replyDelaySeed = 38; // the server thread's alone, under m_mutex
     Observer m_observer;
     QList<FakeClosePoint> m_closingPoints;
     qsizetype m_nextClosingPoint = 0;

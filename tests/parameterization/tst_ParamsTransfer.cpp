@@ -3,6 +3,7 @@
 #include "uAppSettings.h"
 #include "uParamsTransfer.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -376,6 +377,44 @@ private slots:
         QCOMPARE(arrivals.size(), 3);
         for (int i = 1; i < arrivals.size(); ++i)
             QVERIFY2(arrivals[i] - arrivals[i - 1] >= 110, "a read started before the previous one answered");
+    }
+
+    // A timer may fire early; the pauses after a write are still their
+    // whole length. The transfer's clock here runs at half the wall clock's
+    // speed, so pauses that trusted their timers would end at half their
+    // length by it. The server's arrival times, on the same clock, bound
+    // them from below: the write answers after it arrived, a read arrives
+    // after it was sent.
+    void pausesAreNeverShort()
+    {
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        const auto onClock = [start](qint64 EpochMs) { return (EpochMs - start) / 2; };
+        TParamsTransferIntervals intervals = Short();
+        intervals.SettleMs = 60;
+        intervals.UnequalPassPauseMs = 40;
+        MakeTransfer(intervals);
+        transfer->SetClock([onClock] { return onClock(QDateTime::currentMSecsSinceEpoch()); });
+        params->knobs([](FakeParametersKnobs &k) { k.EchoAtRead = 3; });
+        QVector<quint16> values = SampleLists().Values;
+        values[10] = 9;
+        QCOMPARE(Run([&] { return transfer->StartSend(values); }), TParamsTransfer::Done);
+
+        qint64 put = -1;
+        QList<qint64> reads;
+        for (const FakeRequest &request : server->requests()) {
+            if (request.method == "PUT")
+                put = onClock(request.arrivalMs);
+            else if (request.method == "GET")
+                reads.append(onClock(request.arrivalMs));
+        }
+        QCOMPARE(reads.size(), 3);
+        QVERIFY2(reads[0] - put >= 2 * intervals.SettleMs,
+                 qPrintable(QStringLiteral("first read %1 ms after the write").arg(reads[0] - put)));
+        for (int i = 1; i < reads.size(); ++i)
+            QVERIFY2(reads[i] - reads[i - 1] >= intervals.UnequalPassPauseMs,
+                     qPrintable(QStringLiteral("read %1 came %2 ms after an unequal pass")
+                                    .arg(i + 1)
+                                    .arg(reads[i] - reads[i - 1])));
     }
 
     void secondOperationIsRefused()

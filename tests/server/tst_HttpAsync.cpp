@@ -160,6 +160,58 @@ private slots:
         QCOMPARE(std::unique(answered.begin(), answered.end()), answered.end());
     }
 
+    // A full set of exchanges in flight against a server that takes its
+    // time, as a real one does: all of them are out before any answers, and
+    // each answer reaches its caller as its exchange ends, the quickest
+    // first, whatever the order they were sent in.
+    void fullSetInFlightAnswersInOrderOfCompletion()
+    {
+        constexpr int kInFlight = HttpAsync::kMaxRunning;
+        // Every delay under 2 s, where the server's timers keep to the
+        // millisecond (longer ones may fire 5% late, out of order).
+        const int stepMs = ScaledMs(10);
+        const int firstAnswerMs = ScaledMs(150); // after the first request arrived: room for all to arrive
+        // Request i is answered (kInFlight - i) steps after the first
+        // answer's moment, however the arrivals spread: the last one sent
+        // ends first.
+        auto firstArrival = std::make_shared<std::atomic<qint64>>(0);
+        server->route("GET", "/late/*", [=](const FakeRequest &r) {
+            const int i = r.segments.last().toInt();
+            qint64 expected = 0;
+            firstArrival->compare_exchange_strong(expected, r.arrivalMs);
+            const qint64 answerAt = firstArrival->load() + firstAnswerMs + (kInFlight - 1 - i) * stepMs;
+            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay(int(std::max<qint64>(answerAt - r.arrivalMs, 0)));
+        });
+        server->route("GET", "/warm", FakeResponse::json(200, "{}").withDelay(ScaledMs(200)));
+        QObject context;
+        // A connection for each first: the requests then go out at once.
+        int warm = 0;
+        for (int i = 0; i < kInFlight; ++i)
+            engine->submit(Request(QStringLiteral("warm")), &context,
+                           [&](const HttpReply &reply) { warm += reply.status == 200; });
+        QTRY_COMPARE_WITH_TIMEOUT(warm, kInFlight, ScaledMs(20000));
+        QCOMPARE(server->connectionsAccepted(), kInFlight);
+        server->clearRequests();
+
+        QList<int> order;
+        for (int i = 0; i < kInFlight; ++i)
+            engine->submit(Request(QStringLiteral("late/%1").arg(i)), &context, [&order, i](const HttpReply &reply) {
+                order << (reply.status == 200 && reply.body == QByteArray::number(i) ? i : -1 - i);
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), kInFlight, ScaledMs(20000));
+        QCOMPARE(server->connectionsAccepted(), kInFlight);
+        const QList<FakeRequest> requests = server->requests();
+        QCOMPARE(requests.size(), kInFlight);
+        qint64 lastArrival = 0;
+        for (const FakeRequest &request : requests)
+            lastArrival = std::max(lastArrival, request.arrivalMs);
+        QVERIFY2(lastArrival < firstArrival->load() + firstAnswerMs, "the requests were not all in flight at once");
+        QList<int> expected;
+        for (int i = kInFlight - 1; i >= 0; --i)
+            expected << i;
+        QCOMPARE(order, expected);
+    }
+
     void connectionsAreReused()
     {
         server->route("GET", "/**", FakeResponse::json(200, "{}").withDelay(20));
