@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -76,6 +77,38 @@ QImage Picture(TfraParamsController *Frame)
 // one event-loop pass at a time.
 constexpr int kOneStepPerSlice = 0;
 
+// What the group base and the frame log when a frame's row plan does not
+// match the rows its groups make.
+const QRegularExpression kPlanMismatch(QStringLiteral("was not made ahead|were not taken"));
+
+// Sets the frame's limits from Lists and starts its load in slices.
+void LoadInSlices(TfraParamsController *Frame, const FakeParamLists &Lists, int SliceMs)
+{
+    Frame->setRegMinList(Words(Lists.Min));
+    Frame->setRegMaxList(Words(Lists.Max));
+    Frame->LoadInSlices(Words(Lists.Values), SliceMs);
+}
+
+// Ra's frame with a row plan that no longer matches its groups: the first
+// planned row of each step is left out and one label changed.
+class TStalePlanRa : public TfraControllerFamily
+{
+public:
+    TStalePlanRa(QWidget *Owner, const TController_Version &Version)
+        : TfraControllerFamily(Owner, Version, TModelKind::Ra) {}
+
+protected:
+    QList<TRegRowPlan> CreationStepRows(int Step) override
+    {
+        QList<TRegRowPlan> rows = TfraControllerFamily::CreationStepRows(Step);
+        if (!rows.isEmpty())
+            rows.removeFirst();
+        if (!rows.isEmpty())
+            rows.last().Label += QStringLiteral(" (old)");
+        return rows;
+    }
+};
+
 } // namespace
 
 // A model frame made in slices, with the event loop running between them,
@@ -96,19 +129,24 @@ private slots:
         QVERIFY(atOnce.Frame);
         atOnce.Fill();
 
+        // Every model's row plan matches what its groups make.
+        QTest::failOnWarning(kPlanMismatch);
         TBodyPage page {Qt::Alignment()};
         auto *frame = qobject_cast<TfraControllerFamily *>(
-            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid), kOneStepPerSlice));
+            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid)));
         QVERIFY(frame);
-        QSignalSpy built(frame, &TfraParamsController::Built);
+        QSignalSpy ready(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, atOnce.Lists, kOneStepPerSlice);
         // Nothing is made before the event loop runs.
         QVERIFY(!frame->IsBuilt());
         QVERIFY(frame->RegGroupList().isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(frame->RegGroupList().size() < groups);
-        QVERIFY(built.wait(10000));
-        QCOMPARE(built.size(), 1);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().first().toBool(), true);
         QVERIFY(frame->IsBuilt());
+        QVERIFY(!frame->GetIsUpdatingController());
         QCOMPARE(frame->Product_ID(), atOnce.Frame->Product_ID());
         QCOMPARE(Shape(frame), Shape(atOnce.Frame));
         for (TRegGroupKind kind : ModelGroups(frame->Model(), valid))
@@ -116,9 +154,6 @@ private slots:
 
         // Filled, it describes, shows and sends what the other does.
         page.Show(frame, 1280, 800);
-        frame->setRegMinList(Words(atOnce.Lists.Min));
-        frame->setRegMaxList(Words(atOnce.Lists.Max));
-        frame->setRegValuesList(Words(atOnce.Lists.Values));
         QCOMPARE(frame->GetRegPropertyList().size(), atOnce.Frame->GetRegPropertyList().size());
         for (int k = 0; k < frame->GetRegPropertyList().size(); ++k)
             QVERIFY2(SameDescription(frame->GetRegPropertyList().at(k), atOnce.Frame->GetRegPropertyList().at(k)),
@@ -129,10 +164,36 @@ private slots:
         frame->OnUploadClick = [&] { sent = frame->RegValuesSentList(); };
         frame->btnUploadParameterization()->click();
         QCOMPARE(sent, atOnce.Send());
-        QCOMPARE(built.size(), 1);
+        QCOMPARE(ready.size(), 1);
 
         // And its page looks the same, row for row.
+        QTest::qWait(20); // the page's queued work (its rows' showing) done
         QCOMPARE(Picture(frame), Picture(atOnce.Frame));
+    }
+
+    // A row plan that no longer matches the groups is loud: each row made
+    // in place and each row made ahead for nothing is logged. The frame is
+    // still whole.
+    void stalePlanIsLogged()
+    {
+        TModelHost atOnce(PID_1, true);
+        QVERIFY(atOnce.Frame);
+        TBodyPage page {Qt::Alignment()};
+        TStalePlanRa *frame = CreateParamsControllerInSlices<TStalePlanRa>(page.get(), VersionBlock(true));
+        const auto kinds = ModelGroups(TModelKind::Ra, true);
+        for (int step = 0; step < int(kinds.size()); ++step) {
+            if (GroupLayout(kinds[step], ModelDef(TModelKind::Ra).ForcedProduct, true).Rows.size() < 2)
+                continue;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not made ahead")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not made ahead")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("1 rows made ahead for step %1 were not taken").arg(step)));
+        }
+        QSignalSpy ready(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, atOnce.Lists, 8);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(ready.first().first().toBool(), true);
+        QCOMPARE(Shape(frame), Shape(atOnce.Frame));
     }
 
     // However large a group, each slice makes at most one row: a group's
@@ -144,9 +205,10 @@ private slots:
         QFETCH(bool, valid);
         TBodyPage page {Qt::Alignment()};
         TfraParamsController *frame =
-            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid), kOneStepPerSlice);
+            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid));
         page.Show(frame, 1280, 800); // as the screen holds it while it builds
-        QSignalSpy built(frame, &TfraParamsController::Built);
+        QSignalSpy built(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, FakeControllerParameterLists(TProduct_ID(product), valid), kOneStepPerSlice);
         qsizetype rows = 0;
         qsizetype most = 0;
         qsizetype inGroups = 0;
@@ -160,7 +222,7 @@ private slots:
             const qsizetype placed = RowsInGroups(frame);
             mostMoved = std::max(mostMoved, placed - inGroups);
             inGroups = placed;
-            return !built.isEmpty();
+            return frame->IsBuilt() || !built.isEmpty();
         }));
         QVERIFY(frame->IsBuilt());
         QCOMPARE(rows, RowCount(frame));
@@ -170,7 +232,7 @@ private slots:
     }
 
     // Filled in slices, a built frame holds what a fill at once gives it,
-    // a row a slice, and is being filled (the rules wait) until Filled.
+    // a row a slice, and is being filled (the rules wait) until Ready.
     void filledInSlicesAsAtOnce_data() { AddVariantColumns(); }
     void filledInSlicesAsAtOnce()
     {
@@ -180,10 +242,8 @@ private slots:
         QVERIFY(atOnce.Frame);
         atOnce.Fill();
         TModelHost sliced(TProduct_ID(product), valid);
-        sliced.Frame->setRegMinList(Words(sliced.Lists.Min));
-        sliced.Frame->setRegMaxList(Words(sliced.Lists.Max));
-        QSignalSpy filled(sliced.Frame, &TfraParamsController::Filled);
-        sliced.Frame->FillInSlices(Words(sliced.Lists.Values), kOneStepPerSlice);
+        QSignalSpy filled(sliced.Frame, &TfraParamsController::Ready);
+        LoadInSlices(sliced.Frame, sliced.Lists, kOneStepPerSlice);
         QVERIFY(sliced.Frame->GetIsUpdatingController());
         QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // nothing before the event loop runs
         qsizetype described = 0;
@@ -212,7 +272,7 @@ private slots:
     }
 
     // A fill that cannot describe a parameter (a limit list too short)
-    // ends with Filled(false), the rules having run, as a fill at once
+    // ends with Ready(false), the rules having run, as a fill at once
     // throws after them.
     void failedFillInSlices()
     {
@@ -220,26 +280,22 @@ private slots:
         QVERIFY(host.Frame);
         FakeParamLists lists = host.Lists;
         lists.Max.resize(lists.Values.size() - 1);
-        host.Frame->setRegMinList(Words(lists.Min));
-        host.Frame->setRegMaxList(Words(lists.Max));
-        QSignalSpy filled(host.Frame, &TfraParamsController::Filled);
-        host.Frame->FillInSlices(Words(lists.Values), 8);
+        QSignalSpy filled(host.Frame, &TfraParamsController::Ready);
+        LoadInSlices(host.Frame, lists, 8);
         QVERIFY(filled.wait(10000));
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first().first().toBool(), false);
         QVERIFY(!host.Frame->GetIsUpdatingController());
     }
 
-    // Let go in the middle of a fill: no Filled, and the frame is freed.
+    // Let go in the middle of a fill: no Ready, and the frame is freed.
     void disposedMidFill()
     {
         TModelHost host(PID_302, false);
         QVERIFY(host.Frame);
         QPointer<TfraControllerFamily> frame = host.Frame;
-        frame->setRegMinList(Words(host.Lists.Min));
-        frame->setRegMaxList(Words(host.Lists.Max));
-        QSignalSpy filled(frame.data(), &TfraParamsController::Filled);
-        frame->FillInSlices(Words(host.Lists.Values), kOneStepPerSlice);
+        QSignalSpy filled(frame.data(), &TfraParamsController::Ready);
+        LoadInSlices(frame, host.Lists, kOneStepPerSlice);
         QVERIFY(PassUntil([&] { return frame->GetRegPropertyList().size() >= 10; }));
         frame->DisposeInSlices(kOneStepPerSlice);
         QTRY_VERIFY(frame.isNull());
@@ -254,22 +310,28 @@ private slots:
         auto *edit = new QLineEdit(page.get());
         page.Show(edit, 400, 100);
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), 8);
+        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
         QString typedWhenBuilt;
-        connect(frame, &TfraParamsController::Built, edit, [&] { typedWhenBuilt = edit->text(); });
+        bool ready = false;
+        connect(frame, &TfraParamsController::Ready, edit, [&] {
+            typedWhenBuilt = edit->text();
+            ready = true;
+        });
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), 8);
         QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-        QTRY_VERIFY_WITH_TIMEOUT(frame->IsBuilt(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready, 10000);
+        QVERIFY(frame->IsBuilt());
         QCOMPARE(typedWhenBuilt, QStringLiteral("a"));
     }
 
-    // Let go in the middle of its build: no more groups, no Built, and the
+    // Let go in the middle of its build: no more groups, no Ready, and the
     // frame and what it made are freed.
     void disposedMidBuild()
     {
         TBodyPage page;
-        QPointer<TfraParamsController> frame =
-            CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), kOneStepPerSlice);
-        QSignalSpy built(frame.data(), &TfraParamsController::Built);
+        QPointer<TfraParamsController> frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
+        QSignalSpy built(frame.data(), &TfraParamsController::Ready);
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), kOneStepPerSlice);
         QVERIFY(PassUntil([&] { return frame->RegGroupList().size() >= 3; }));
         QVERIFY(!frame->IsBuilt());
         const QList<QPointer<TfraGroupBase>> made = Guarded(frame);
@@ -285,9 +347,10 @@ private slots:
     void deletedMidBuild()
     {
         TBodyPage page;
-        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), kOneStepPerSlice);
+        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
         bool built = false;
-        connect(frame, &TfraParamsController::Built, page.get(), [&] { built = true; });
+        connect(frame, &TfraParamsController::Ready, page.get(), [&] { built = true; });
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), kOneStepPerSlice);
         QVERIFY(PassUntil([&] { return frame->RegGroupList().size() >= 2; }));
         QVERIFY(!frame->IsBuilt());
         delete frame;
