@@ -26,11 +26,12 @@ TSlicedJob::TSlicedJob(QObject *Owner) : QObject(Owner), FTimer(new QTimer(this)
     connect(FTimer, &QTimer::timeout, this, &TSlicedJob::Slice);
 }
 
-void TSlicedJob::Start(TUnit Unit, int BudgetMs, std::function<void()> Ended)
+void TSlicedJob::Start(TUnit Unit, int BudgetMs, std::function<void()> Ended, std::function<void()> SliceEnded)
 {
     ++FRun;
     FUnit = std::move(Unit);
     FEnded = std::move(Ended);
+    FSliceEnded = std::move(SliceEnded);
     FBudgetMs = BudgetMs;
     FRunning = true;
     FTimer->start();
@@ -43,6 +44,7 @@ void TSlicedJob::Stop()
     FTimer->stop();
     FUnit = {};
     FEnded = {};
+    FSliceEnded = {};
 }
 
 void TSlicedJob::Slice()
@@ -66,6 +68,8 @@ void TSlicedJob::Slice()
     } while (step == TSliceStep::More && slice.elapsed() < FBudgetMs);
     if (step != TSliceStep::Done) {
         FTimer->start();
+        if (const std::function<void()> sliceEnded = FSliceEnded)
+            sliceEnded(); // may stop, start again or let the owner go
         return;
     }
     const std::function<void()> ended = std::move(FEnded);

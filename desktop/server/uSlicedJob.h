@@ -48,9 +48,12 @@ public:
     explicit TSlicedJob(QObject *Owner);
 
     // Runs Unit from the event loop's next pass on, BudgetMs a slice, then
-    // Ended once a unit said Done. A run still going is replaced (its Ended
-    // does not run).
-    void Start(TUnit Unit, int BudgetMs = kSliceBudgetMs, std::function<void()> Ended = {});
+    // Ended once a unit said Done. SliceEnded runs after each slice that
+    // leaves units for a later one (what is done once a slice, not once a
+    // unit: a list's grid grown to the cards made). A run still going is
+    // replaced (its Ended does not run).
+    void Start(TUnit Unit, int BudgetMs = kSliceBudgetMs, std::function<void()> Ended = {},
+               std::function<void()> SliceEnded = {});
     // The run ends without another unit and without its Ended.
     void Stop();
     bool IsRunning() const { return FRunning; }
@@ -61,6 +64,7 @@ private:
     QTimer *FTimer;
     TUnit FUnit;
     std::function<void()> FEnded;
+    std::function<void()> FSliceEnded;
     int FBudgetMs = kSliceBudgetMs;
     bool FRunning = false;
     quint64 FRun = 0; // counts Start and Stop: a unit that called either ends its slice

@@ -82,6 +82,18 @@ private slots:
         QCOMPARE(run.Passes.at(3), run.Passes.at(2));
     }
 
+    // SliceEnded runs once after each slice but the last.
+    void sliceEndedAfterEachSliceButTheLast()
+    {
+        QObject owner;
+        auto *job = new TSlicedJob(&owner);
+        TRun run;
+        QList<int> unitsAtSliceEnd;
+        job->Start(Counting(run, 5), 0, [&] { ++run.Ended; }, [&] { unitsAtSliceEnd << int(run.Passes.size()); });
+        QTRY_COMPARE(run.Ended, 1);
+        QCOMPARE(unitsAtSliceEnd, QList<int>({1, 2, 3, 4}));
+    }
+
     // Two jobs started together never share a pass.
     void twoJobsTakeAPassEach()
     {
