@@ -146,6 +146,17 @@ void TfraParamsController::LoadInSlices(TRegWordListRef Value, int SliceMs)
 {
     if (FClosing)
         return;
+    if (FBuilt && FBuildSteps < 0) {
+        // Made at once: filled at once.
+        bool done = true;
+        try {
+            setRegValuesList(std::move(Value));
+        } catch (...) {
+            done = false;
+        }
+        emit Ready(done);
+        return;
+    }
     if (!FJob)
         FJob = new TSlicedJob(this);
     if (FBuilt) {

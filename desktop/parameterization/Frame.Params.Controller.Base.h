@@ -21,9 +21,9 @@
 // a time, then fills it a few rows a slice, and ends with Ready. A group's
 // rows are made ahead one by one (CreationStepRows, TRegRowStock) and
 // handed to the step that makes the group, which takes them; they are moved
-// into the group one by one after it is made. A frame made at once runs
-// only the fill part of the job. Deleting the frame meanwhile ends the job;
-// nothing of it runs later.
+// into the group one by one after it is made. Deleting the frame meanwhile
+// ends the job; nothing of it runs later. A frame made at once is loaded at
+// once by the same call, so that a caller has one way for both.
 //
 //   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version);
 //   frame->setRegMinList(minima);
@@ -106,11 +106,12 @@ public:
     const TRegWordListRef &RegValuesList() const { return FRegValuesList; }
     void setRegValuesList(TRegWordListRef Value);
     // The one job in slices of about SliceMs, from the event loop's next
-    // pass on: the groups and rows still to make (none for a frame made at
-    // once), then the same fill as setRegValuesList, a row a unit; Ready
-    // tells its end. The frame counts as being filled
-    // (GetIsUpdatingController) from the fill's start until then. Letting
-    // the frame go (DisposeInSlices) ends the job without Ready.
+    // pass on: the groups and rows still to make, then the same fill as
+    // setRegValuesList, a row a unit; Ready tells its end. The frame counts
+    // as being filled (GetIsUpdatingController) from the fill's start until
+    // then. Letting the frame go (DisposeInSlices) ends the job without
+    // Ready. A frame made at once (CreateParamsController) is filled at once
+    // instead, as by setRegValuesList, and emits Ready before this returns.
     void LoadInSlices(TRegWordListRef Value, int SliceMs = kSliceBudgetMs);
     // Puts imported values into the rows as their new values (the configured
     // ones stay), guarded like a fill, then AuxiliarInputsInit and one
@@ -296,7 +297,7 @@ private:
     bool FBuilt = false;
     int FPlacedGroups = 0;        // of RegGroupList, already in the page
     int FBuildStep = 0;
-    int FBuildSteps = -1;         // of a build in slices; -1 until it starts
+    int FBuildSteps = -1;         // of a build in slices; -1 before one (made at once)
     int FPlannedStep = -1;        // whose rows FStock holds or makes
     TRegWordListRef FLoadValues;  // what LoadInSlices fills in after the build
     int FFillNext = 0;            // of a fill in slices, the next parameter; 0 when none runs

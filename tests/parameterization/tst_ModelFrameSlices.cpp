@@ -40,11 +40,11 @@ int Alive(const QList<QPointer<TfraGroupBase>> &Groups)
     return int(std::count_if(Groups.begin(), Groups.end(), [](const auto &group) { return !group.isNull(); }));
 }
 
-// Runs the event loop a pass at a time until Done holds (at most 1000
+// Runs the event loop a pass at a time until Done holds (at most Passes
 // passes): a wait of some milliseconds could see a whole build through.
-bool PassUntil(const std::function<bool()> &Done)
+bool PassUntil(const std::function<bool()> &Done, int Passes = 1000)
 {
-    for (int pass = 0; pass < 1000 && !Done(); ++pass)
+    for (int pass = 0; pass < Passes && !Done(); ++pass)
         QCoreApplication::processEvents();
     return Done();
 }
@@ -88,6 +88,41 @@ void LoadInSlices(TfraParamsController *Frame, const FakeParamLists &Lists, int 
     Frame->setRegMaxList(Words(Lists.Max));
     Frame->LoadInSlices(Words(Lists.Values), SliceMs);
 }
+
+// What the frame gathers to send.
+TRegWordList Sent(TfraParamsController *Frame)
+{
+    TRegWordList sent;
+    Frame->OnUploadClick = [&] { sent = Frame->RegValuesSentList(); };
+    Frame->btnUploadParameterization()->click();
+    Frame->OnUploadClick = {};
+    return sent;
+}
+
+// A model frame made to be built in slices, in a window of the main
+// window's look as TModelHost's, with its family's lists.
+struct TSlicedHost
+{
+    TBodyPage Window {Qt::Alignment()};
+    TfraControllerFamily *Frame = nullptr;
+    FakeParamLists Lists;
+
+    TSlicedHost(TProduct_ID Product, bool Valid)
+    {
+        Frame = qobject_cast<TfraControllerFamily *>(CreateModelFrameInSlices(Product, Window.get(), VersionBlock(Valid)));
+        if (!Frame)
+            return;
+        Window.Show(Frame, 1280, 800);
+        Lists = FakeControllerParameterLists(Product, Valid);
+    }
+    // Starts the load with Values, a unit a slice, and runs the event loop
+    // a pass at a time until the build is over (the fill not yet begun).
+    bool Build(const FakeParamLists &Values)
+    {
+        LoadInSlices(Frame, Values, 0);
+        return PassUntil([this] { return Frame->IsBuilt(); }, 20000);
+    }
+};
 
 // Ra's frame with a row plan that no longer matches its groups: the first
 // planned row of each step is left out and one label changed.
@@ -231,8 +266,9 @@ private slots:
         QCOMPARE(mostMoved, qsizetype(1));
     }
 
-    // Filled in slices, a built frame holds what a fill at once gives it,
-    // a row a slice, and is being filled (the rules wait) until Ready.
+    // Filled in slices after its build, a frame holds what a fill at once
+    // gives it, a row a slice, and is being filled (the rules wait) until
+    // Ready.
     void filledInSlicesAsAtOnce_data() { AddVariantColumns(); }
     void filledInSlicesAsAtOnce()
     {
@@ -241,11 +277,12 @@ private slots:
         TModelHost atOnce(TProduct_ID(product), valid);
         QVERIFY(atOnce.Frame);
         atOnce.Fill();
-        TModelHost sliced(TProduct_ID(product), valid);
+        TSlicedHost sliced(TProduct_ID(product), valid);
+        QVERIFY(sliced.Frame);
         QSignalSpy filled(sliced.Frame, &TfraParamsController::Ready);
-        LoadInSlices(sliced.Frame, sliced.Lists, kOneStepPerSlice);
+        QVERIFY(sliced.Build(sliced.Lists));
         QVERIFY(sliced.Frame->GetIsUpdatingController());
-        QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // nothing before the event loop runs
+        QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // the fill has a slice of its own
         qsizetype described = 0;
         qsizetype most = 0;
         QVERIFY(PassUntil([&] {
@@ -255,7 +292,7 @@ private slots:
             if (filled.isEmpty() && !sliced.Frame->GetIsUpdatingController())
                 return true; // the rules ran before the end: fails below
             return !filled.isEmpty();
-        }));
+        }, 5000));
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first().first().toBool(), true);
         QCOMPARE(most, qsizetype(1));
@@ -265,8 +302,8 @@ private slots:
             QVERIFY2(SameDescription(sliced.Frame->GetRegPropertyList().at(k), atOnce.Frame->GetRegPropertyList().at(k)),
                      qPrintable(QString::number(k + 1)));
         for (TRegGroupKind kind : ModelGroups(sliced.Frame->Model(), valid))
-            QCOMPARE(sliced.Group(kind)->isVisibleTo(sliced.Frame), atOnce.Group(kind)->isVisibleTo(atOnce.Frame));
-        QCOMPARE(sliced.Send(), atOnce.Send());
+            QCOMPARE(sliced.Frame->Group(kind)->isVisibleTo(sliced.Frame), atOnce.Group(kind)->isVisibleTo(atOnce.Frame));
+        QCOMPARE(Sent(sliced.Frame), atOnce.Send());
         QTest::qWait(20); // both pages' queued work (their rows' showing) done
         QCOMPARE(Picture(sliced.Frame), Picture(atOnce.Frame));
     }
@@ -276,26 +313,51 @@ private slots:
     // throws after them.
     void failedFillInSlices()
     {
-        TModelHost host(PID_12, true);
+        TSlicedHost host(PID_12, true);
         QVERIFY(host.Frame);
         FakeParamLists lists = host.Lists;
         lists.Max.resize(lists.Values.size() - 1);
         QSignalSpy filled(host.Frame, &TfraParamsController::Ready);
         LoadInSlices(host.Frame, lists, 8);
-        QVERIFY(filled.wait(10000));
+        QVERIFY(filled.wait(20000));
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first().first().toBool(), false);
+        QVERIFY(host.Frame->IsBuilt());
         QVERIFY(!host.Frame->GetIsUpdatingController());
+    }
+
+    // A frame made at once is filled at once by the same call: Ready
+    // before it returns, true, or false where setRegValuesList throws.
+    void madeAtOnceIsFilledAtOnce_data()
+    {
+        QTest::addColumn<bool>("shortLimits");
+        QTest::newRow("whole lists") << false;
+        QTest::newRow("limits too short") << true;
+    }
+    void madeAtOnceIsFilledAtOnce()
+    {
+        QFETCH(bool, shortLimits);
+        TModelHost host(PID_12, true);
+        QVERIFY(host.Frame);
+        FakeParamLists lists = host.Lists;
+        if (shortLimits)
+            lists.Max.resize(lists.Values.size() - 1);
+        QSignalSpy ready(host.Frame, &TfraParamsController::Ready);
+        LoadInSlices(host.Frame, lists, kOneStepPerSlice);
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().first().toBool(), !shortLimits);
+        QVERIFY(!host.Frame->GetIsUpdatingController());
+        QCOMPARE(host.Frame->GetRegPropertyList().size(), lists.Values.size() - (shortLimits ? 1 : 0));
     }
 
     // Let go in the middle of a fill: no Ready, and the frame is freed.
     void disposedMidFill()
     {
-        TModelHost host(PID_302, false);
+        TSlicedHost host(PID_302, false);
         QVERIFY(host.Frame);
         QPointer<TfraControllerFamily> frame = host.Frame;
         QSignalSpy filled(frame.data(), &TfraParamsController::Ready);
-        LoadInSlices(frame, host.Lists, kOneStepPerSlice);
+        QVERIFY(host.Build(host.Lists));
         QVERIFY(PassUntil([&] { return frame->GetRegPropertyList().size() >= 10; }));
         frame->DisposeInSlices(kOneStepPerSlice);
         QTRY_VERIFY(frame.isNull());
