@@ -449,10 +449,11 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
     frame->hide();
     FFrame = frame;
     FLoad = TLoadState::Preparing;
-    // Built in slices (what is not built yet), then filled in slices: the
-    // fill, which walks every row, would otherwise hold the window as long
-    // as several slices. Leaving meanwhile lets the frame go (StopWork),
-    // and its job with it.
+    // One job: built (what is not built yet), then filled, in slices for a
+    // frame made in slices (the fill walks every row and would otherwise
+    // hold the window as long as several slices); a frame made at once is
+    // Ready before LoadInSlices returns. Leaving meanwhile lets the frame
+    // go (StopWork), and its job with it.
     connect(frame, &TfraParamsController::Ready, this, [this, frame](bool Done) {
         Guarded::Log("TFrameGensetParameterization::ControllerFrameReady",
                      [&] { ControllerFrameReady(frame, Done); });
