@@ -110,7 +110,7 @@ TFrameGensetParameterization::~TFrameGensetParameterization()
 
 TfraParamsController *TFrameGensetParameterization::FrameController() const
 {
-    return FFrame;
+    return FLoad == TLoadState::Shown ? FFrame.data() : nullptr;
 }
 
 TfraGensetInfo *TFrameGensetParameterization::fraGensetInfo() const
@@ -216,16 +216,18 @@ void TFrameGensetParameterization::setIntervals(const TParamsTransferIntervals &
                 Guarded::Show([&] { TransferFinished(Operation, Result); });
             });
     connect(FTransfer, &TParamsTransfer::StepText, this, [this](const QString &Text) {
-        if (!FFrame)
+        TfraParamsController *frame = FrameController();
+        if (!frame)
             return;
-        FFrame->ksload()->LoadingText()->setText(Text);
-        FFrame->ksload()->ShowLoading();
+        frame->ksload()->LoadingText()->setText(Text);
+        frame->ksload()->ShowLoading();
     });
 }
 
 bool TFrameGensetParameterization::IsBusy() const
 {
-    return FLoading || FSeeding || FTransfer->IsBusy() || FVersionRequest || FInfoRequest;
+    const bool loading = FLoad != TLoadState::Idle && FLoad != TLoadState::Shown;
+    return loading || FTransfer->IsBusy() || FInfoRequest;
 }
 
 // ---- Init and CloseAll ----------------------------------------------------------
@@ -296,11 +298,12 @@ void TFrameGensetParameterization::StopWork()
     FTransfer->Stop();
     FVersionRequest.reset();
     FInfoRequest.reset();
-    FLoading = false;
-    FSeeding = false;
-    if (FNewFrame)
-        FNewFrame->DisposeInSlices(kFrameSliceMs);
-    FNewFrame = nullptr;
+    if (FLoad != TLoadState::Shown && FFrame) {
+        // A frame still being made or seeded goes, and its job with it.
+        FFrame->DisposeInSlices(FSliceBudgetMs);
+        FFrame = nullptr;
+    }
+    FLoad = FFrame ? TLoadState::Shown : TLoadState::Idle;
     FfraStatusPanelGauge->StopAutoUpdate();
     FksLoadingIndicator1->HideLoading();
     if (FFrame)
@@ -367,10 +370,10 @@ TParamsTarget TFrameGensetParameterization::Target() const
 
 void TFrameGensetParameterization::LoadParameterization()
 {
-    if (!FFrame) {
-        if (FLoading || FTransfer->IsBusy())
+    if (!FrameController()) {
+        if ((FLoad != TLoadState::Idle && FLoad != TLoadState::Shown) || FTransfer->IsBusy())
             return;
-        FLoading = true;
+        FLoad = TLoadState::ReadingLists;
         FksLoadingIndicator1->LoadingText()->setText(kLoadingParameterization);
         FksLoadingIndicator1->LoadingText()->setVisible(true);
         FksLoadingIndicator1->setIsModal(true);
@@ -411,6 +414,7 @@ void TFrameGensetParameterization::LoadFinished(TParamsTransfer::TResult Result)
 
 void TFrameGensetParameterization::ReadVersionThenCreate()
 {
+    FLoad = TLoadState::ReadingVersion;
     const TController_Version known = ControllerVersionOf(FCalvorInfo.GetID());
     if (known.Has_Created() || !dmRest)
         return CreateControllerFrame(known);
@@ -445,50 +449,33 @@ void TFrameGensetParameterization::CreateControllerFrame(const TController_Versi
     if (!frame)
         return EndLoading();
     frame->hide();
-    if (frame->IsBuilt())
-        return StartControllerFrame(frame);
-    // Made in slices: the lists and the panel wait for the last one. A
-    // switch or leaving meanwhile lets the frame go (StopWork), and its
-    // build with it.
-    FNewFrame = frame;
-    connect(frame, &TfraParamsController::Built, this, [this, frame] {
-        Guarded::Log("TFrameGensetParameterization::ControllerFrameBuilt", [&] {
-            if (frame != FNewFrame || FSeeding)
-                return;
-            if (frame->IsBuilt())
-                return StartControllerFrameLater(frame);
-            FNewFrame = nullptr;
-            frame->deleteLater();
-            EndLoading();
-        });
+    FFrame = frame;
+    FLoad = TLoadState::Preparing;
+    // One job: built (what is not built yet), then filled, in slices for a
+    // frame made in slices (the fill walks every row and would otherwise
+    // hold the window as long as several slices); a frame made at once is
+    // Ready before LoadInSlices returns. Leaving meanwhile lets the frame
+    // go (StopWork), and its job with it.
+    connect(frame, &TfraParamsController::Ready, this, [this, frame](bool Done) {
+        Guarded::Log("TFrameGensetParameterization::ControllerFrameReady",
+                     [&] { ControllerFrameReady(frame, Done); });
     });
+    frame->setRegMinList(FLists.Min);
+    frame->setRegMaxList(FLists.Max);
+    frame->LoadInSlices(FLists.Values, FSliceBudgetMs);
 }
 
-void TFrameGensetParameterization::StartControllerFrameLater(TfraParamsController *frame)
+void TFrameGensetParameterization::ControllerFrameReady(TfraParamsController *frame, bool Done)
 {
-    // Built in slices, filled in slices: the fill, which walks every row,
-    // would otherwise hold the window as long as several slices. The panel
-    // starts once it is over, as after a fill at once.
-    BindControllerFrame(frame);
-    connect(frame, &TfraParamsController::Filled, this, [this, frame](bool Done) {
-        Guarded::Log("TFrameGensetParameterization::ControllerFrameFilled", [&] {
-            if (frame != FNewFrame || FSeeding)
-                return;
-            if (!Done)
-                return DiscardControllerFrame(frame);
-            try {
-                StartStatusPanel(frame);
-            } catch (...) {
-                DiscardControllerFrame(frame);
-            }
-        });
-    });
+    if (frame != FFrame || FLoad != TLoadState::Preparing)
+        return;
+    if (!Done)
+        return DiscardControllerFrame();
     try {
-        frame->setRegMinList(FLists.Min);
-        frame->setRegMaxList(FLists.Max);
-        frame->FillInSlices(FLists.Values, kFrameSliceMs);
+        BindControllerFrame(frame);
+        StartStatusPanel(frame);
     } catch (...) {
-        DiscardControllerFrame(frame);
+        DiscardControllerFrame();
     }
 }
 
@@ -503,57 +490,36 @@ void TFrameGensetParameterization::BindControllerFrame(TfraParamsController *fra
 
 void TFrameGensetParameterization::StartStatusPanel(TfraParamsController *frame)
 {
-    FNewFrame = frame;
-    FSeeding = true;
+    FLoad = TLoadState::Seeding;
     FfraStatusPanelGauge->InitAutoUpdate(FCalvorInfo, SessionBearerToken(), frame->DerivedValues(), BaseUrl());
 }
 
-void TFrameGensetParameterization::DiscardControllerFrame(TfraParamsController *frame)
+void TFrameGensetParameterization::DiscardControllerFrame()
 {
-    // A frame that cannot be built or filled is given up without a word;
-    // the next activation of the tab tries again.
-    FSeeding = false;
-    FNewFrame = nullptr;
-    frame->deleteLater();
+    // A frame that cannot be built or filled, or whose panel did not start,
+    // is given up without a word; the next activation of the tab tries
+    // again. Gone by the time the screen is idle.
+    if (FFrame)
+        FFrame->deleteLater();
+    FFrame = nullptr;
     EndLoading();
-}
-
-void TFrameGensetParameterization::StartControllerFrame(TfraParamsController *frame)
-{
-    try {
-        BindControllerFrame(frame);
-        frame->setRegMinList(FLists.Min);
-        frame->setRegMaxList(FLists.Max);
-        frame->setRegValuesList(FLists.Values);
-        StartStatusPanel(frame);
-    } catch (...) {
-        DiscardControllerFrame(frame);
-    }
 }
 
 void TFrameGensetParameterization::SeedFinished(bool Started)
 {
-    if (!FSeeding)
+    if (FLoad != TLoadState::Seeding)
         return;
-    FSeeding = false;
-    TfraParamsController *frame = FNewFrame;
-    FNewFrame = nullptr;
-    if (frame && !Started) {
-        // Given up before it was shown: gone by the time the screen is idle.
-        frame->deleteLater();
-        frame = nullptr;
-    }
-    FFrame = frame;
-    EndLoading();
-    if (FFrame) {
-        PlaceControllerFrame();
-        ReloadParameterValues();
-    }
+    if (!FFrame || !Started)
+        return DiscardControllerFrame();
+    FLoad = TLoadState::Shown;
+    FksLoadingIndicator1->HideLoading();
+    PlaceControllerFrame();
+    ReloadParameterValues();
 }
 
 void TFrameGensetParameterization::EndLoading()
 {
-    FLoading = false;
+    FLoad = TLoadState::Idle;
     FksLoadingIndicator1->HideLoading();
 }
 
@@ -566,22 +532,23 @@ void TFrameGensetParameterization::PlaceControllerFrame()
 
 void TFrameGensetParameterization::FreeControllerFrame()
 {
-    if (!FFrame)
+    TfraParamsController *frame = FrameController();
+    if (!frame)
         return;
-    TfraParamsController *frame = FFrame;
     FFrame = nullptr;
+    FLoad = TLoadState::Idle;
     frame->ksload()->HideLoading();
     FParameterizationLayout->removeWidget(frame);
     // Hidden now, freed a slice at a time from the event loop's next pass
     // on: this may run inside one of the frame's own handlers.
-    frame->DisposeInSlices(kFrameSliceMs);
+    frame->DisposeInSlices(FSliceBudgetMs);
 }
 
 // ---- reload and write -----------------------------------------------------------
 
 void TFrameGensetParameterization::ReloadParameterValues()
 {
-    if (!FFrame || FTransfer->IsBusy())
+    if (!FrameController() || FTransfer->IsBusy())
         return;
     FTransfer->SetTarget(Target());
     FTransfer->StartReload();
@@ -590,8 +557,8 @@ void TFrameGensetParameterization::ReloadParameterValues()
 void TFrameGensetParameterization::ReloadFinished(TParamsTransfer::TResult Result)
 {
     if (Result == TParamsTransfer::Done) {
-        if (FFrame)
-            FFrame->setRegValuesList(FLists.Values);
+        if (TfraParamsController *frame = FrameController())
+            frame->setRegValuesList(FLists.Values);
         return;
     }
     ShowTransferError(Result);
@@ -599,19 +566,20 @@ void TFrameGensetParameterization::ReloadFinished(TParamsTransfer::TResult Resul
 
 void TFrameGensetParameterization::OnUploadClick()
 {
-    if (!FFrame || FTransfer->IsBusy())
+    TfraParamsController *frame = FrameController();
+    if (!frame || FTransfer->IsBusy())
         return;
-    TVeskksLoadingIndicator *overlay = FFrame->ksload();
+    TVeskksLoadingIndicator *overlay = frame->ksload();
     overlay->LoadingText()->setVisible(true);
     overlay->setIsModal(true);
     FTransfer->SetTarget(Target());
-    FTransfer->StartSend(FFrame->RegValuesSentList()); // its first step text shows the overlay
+    FTransfer->StartSend(frame->RegValuesSentList()); // its first step text shows the overlay
 }
 
 void TFrameGensetParameterization::UploadFinished(TParamsTransfer::TResult Result)
 {
-    if (FFrame)
-        FFrame->ksload()->HideLoading();
+    if (TfraParamsController *frame = FrameController())
+        frame->ksload()->HideLoading();
     if (const std::optional<QString> message = UploadMessageFor(Result, FTransfer->Error()))
         MessageNotifier::ShowError(*message);
     else
@@ -630,9 +598,9 @@ void TFrameGensetParameterization::PatchUnechoed(QVector<quint16> &Read, const Q
 void TFrameGensetParameterization::ProgramFileClicked(bool Save)
 {
     // The tool bar does nothing while a read or write runs.
-    if (!FFrame || FTransfer->IsBusy())
+    TfraParamsController *frame = FrameController();
+    if (!frame || FTransfer->IsBusy())
         return;
-    TfraParamsController *frame = FFrame;
     Guarded::Show([frame, Save] { Save ? SaveProgramFile(frame) : ImportProgramFile(frame); });
 }
 

@@ -18,11 +18,30 @@
 //
 // The model frame exists only after the three lists were read once and the
 // status panel started with it; until then every activation of the
-// parameterization tab tries the whole load again.
+// parameterization tab tries the whole load again. The load, one state at a
+// time (TLoadState):
+//
+//   Idle --tab shown--> ReadingLists --read--> ReadingVersion --block--> Preparing
+//    ^                       |          (none when the block   (the frame built and
+//    |                       | failed:   is known already)      filled in one sliced
+//    |                       | error                            job: Ready)
+//    |                       v                                      |
+//    +<----------------------+<------ no model frame, Ready(false) -+ Ready(true)
+//    |                                                              v
+//    +<--------- the panel did not start ------------------------ Seeding
+//    |                                                              | the panel started
+//    |                                                              v
+//    +<--------- leaving (CloseAll), another genset (Init) ------- Shown
+//
+// Leaving or Init stop the load in every state and let a frame not yet
+// shown go with it. In Shown the frame is placed and reloads and writes
+// run in TParamsTransfer (its own states); only Shown's frame is the
+// screen's FrameController.
 
 #include "Frame.Base.Header.h"
 #include "uMainScreens.h"
 #include "uParamsTransfer.h"
+#include "uSlicedJob.h"
 
 #include <QPointer>
 
@@ -45,7 +64,8 @@ struct TParameterizationLayout;
 class TVeskksLoadingIndicator;
 
 // Makes the model frame of a product (nullptr when no model shows it),
-// built at once or still building in slices (TfraParamsController::IsBuilt).
+// built at once or empty, to be built in slices (the screen's
+// LoadInSlices builds what is not built yet, then fills it).
 using TModelFrameFactory =
     std::function<TfraParamsController *(TProduct_ID Product, QWidget *Owner, const TController_Version &Version)>;
 
@@ -53,6 +73,9 @@ class TFrameGensetParameterization : public TfraHeader, public IGensetParameteri
 {
     Q_OBJECT
 public:
+    // The load's states (see the diagram above).
+    enum class TLoadState { Idle, ReadingLists, ReadingVersion, Preparing, Seeding, Shown };
+
     explicit TFrameGensetParameterization(QWidget *parent = nullptr);
     ~TFrameGensetParameterization() override;
 
@@ -69,6 +92,9 @@ public:
     // and the pause between a removal and the return to the list.
     void setIntervals(const TParamsTransferIntervals &Intervals);
     void setRemovedPauseMs(int Ms) { FRemovedPauseMs = Ms; }
+    // How long a slice of the model frame's load and disposal lasts (0: a
+    // unit a slice, for tests that act in the middle of a build).
+    void setSliceBudgetMs(int Ms) { FSliceBudgetMs = Ms; }
 
     // Handlers.
     void TabControl1Change();
@@ -84,7 +110,9 @@ public:
     // State.
     const TGensetInfo &CalvorInfo() const { return FCalvorInfo; }
     TProduct_ID Product_ID() const { return FProduct_ID; }
+    // The frame shown, once the load reached Shown; null before.
     TfraParamsController *FrameController() const;
+    TLoadState LoadState() const { return FLoad; }
     const TParamLists &Lists() const { return FLists; }
     TParamsTransfer *Transfer() const { return FTransfer; }
     // A load, reload, write or information read is still running.
@@ -126,15 +154,16 @@ private:
     void TransferFinished(TParamsTransfer::TOperation Operation, TParamsTransfer::TResult Result);
     void LoadFinished(TParamsTransfer::TResult Result);
     void ReadVersionThenCreate();
+    // Makes the model frame and starts its one job: built (what is not
+    // yet), then filled with the three lists, then ControllerFrameReady.
     void CreateControllerFrame(const TController_Version &Version);
-    // Fills a built frame with the three lists and starts the panel's seed.
-    void StartControllerFrame(TfraParamsController *frame);
-    void StartControllerFrameLater(TfraParamsController *frame);
+    void ControllerFrameReady(TfraParamsController *frame, bool Done);
     // The frame's buttons and handlers bound to the screen.
     void BindControllerFrame(TfraParamsController *frame);
     // The filled frame's derived values to the panel, which starts.
     void StartStatusPanel(TfraParamsController *frame);
-    void DiscardControllerFrame(TfraParamsController *frame);
+    // Gives up the frame of a load that did not reach Shown.
+    void DiscardControllerFrame();
     void SeedFinished(bool Started);
     void PlaceControllerFrame();
     void FreeControllerFrame();
@@ -155,12 +184,12 @@ private:
     TModelFrameFactory FModelFrameFactory;
     std::function<void()> FOnDelete;
     bool FchkHistoryPeriodicUpdateLastState = false;
-    bool FLoading = false;      // from the load's first read until the frame is placed or given up
-    bool FSeeding = false;      // the status panel's seed for a new frame runs
+    TLoadState FLoad = TLoadState::Idle;
     int FRemovedPauseMs = 500;
+    int FSliceBudgetMs = kSliceBudgetMs;
 
+    // The load's frame from Preparing on; in Shown the frame shown.
     QPointer<TfraParamsController> FFrame;
-    QPointer<TfraParamsController> FNewFrame; // built, waiting for the panel's seed
     TParamsTransfer *FTransfer = nullptr;
     // Each request's context: destroying it drops the answer.
     std::unique_ptr<QObject> FVersionRequest;

@@ -3,17 +3,14 @@
 #include "Frame.Params.Group.Base.h"
 #include "Frame.Params.KeyValue.Base.h"
 #include "Frame.Params.Reg.Factory.h"
-#include "uEventLoopPass.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,66 +142,60 @@ void TfraParamsController::FinishCreation()
     FBuilt = true;
 }
 
-void TfraParamsController::StartBuild(int SliceMs)
+void TfraParamsController::LoadInSlices(TRegWordListRef Value, int SliceMs)
 {
-    FSliceMs = SliceMs;
-    FBuildStep = 0;
-    FBuildSteps = CreationSteps();
-    StartSlices(&TfraParamsController::BuildSlice, "TfraParamsController::BuildSlice");
-}
-
-void TfraParamsController::StartSlices(void (TfraParamsController::*Slice)(), const char *Where)
-{
-    // One timer for the build, the fill and the disposal: starting one
-    // stops the slices of whichever ran before.
-    if (!FSliceTimer) {
-        FSliceTimer = new QTimer(this);
-        FSliceTimer->setSingleShot(true);
-        FSliceTimer->setInterval(0);
-    }
-    FSliceTimer->disconnect();
-    connect(FSliceTimer, &QTimer::timeout, this, [this, Slice, Where] {
-        if (!TakeEventLoopPass()) { // another job had this pass
-            FSliceTimer->start();
-            return;
+    if (FClosing)
+        return;
+    if (FBuilt && FBuildSteps < 0) {
+        // Made at once: filled at once.
+        bool done = true;
+        try {
+            setRegValuesList(std::move(Value));
+        } catch (...) {
+            done = false;
         }
-        Guarded::Log(Where, [&] { (this->*Slice)(); });
-    });
-    FSliceTimer->start();
-}
-
-void TfraParamsController::BuildSlice()
-{
-    QElapsedTimer slice;
-    slice.start();
-    // Each slice does at least one unit. Left to the event loop, the
-    // styling and the first layout of a whole group would come at once.
-    try {
-        bool done = false;
-        while (!done || slice.elapsed() < FSliceMs) {
-            if (!BuildUnit())
-                break;
-            done = true;
-        }
-    } catch (...) {
-        // Built still comes, with IsBuilt false: whoever waits must not
-        // wait for ever.
-        FBuildStep = FBuildSteps;
-        FToFinish.clear();
-        EndBuild();
-        emit Built();
-        throw;
-    }
-    if (!FToFinish.isEmpty() || FBuildStep < FBuildSteps || !FLastSliceDone) {
-        // The frame's first sizing and whatever Built starts come in a
-        // slice of their own.
-        FLastSliceDone = FToFinish.isEmpty() && FBuildStep >= FBuildSteps;
-        FSliceTimer->start();
+        emit Ready(done);
         return;
     }
-    EndBuild();
-    FinishCreation();
-    emit Built();
+    if (!FJob)
+        FJob = new TSlicedJob(this);
+    if (FBuilt) {
+        BeginFill(std::move(Value));
+    } else {
+        FLoadValues = std::move(Value);
+        FBuildStep = 0;
+        FBuildSteps = CreationSteps();
+    }
+    // A run before (a load, a disposal) is replaced.
+    FJob->Start([this] { return LoadUnit(); }, SliceMs);
+}
+
+TSliceStep TfraParamsController::LoadUnit()
+{
+    return FBuilt ? FillStepUnit() : BuildStepUnit();
+}
+
+TSliceStep TfraParamsController::BuildStepUnit()
+{
+    try {
+        // Each slice does at least one unit. Left to the event loop, the
+        // styling and the first layout of a whole group would come at once.
+        // The frame's first sizing and the fill's start come in a slice of
+        // their own.
+        if (BuildUnit())
+            return FToFinish.isEmpty() && FBuildStep >= FBuildSteps ? TSliceStep::EndSlice : TSliceStep::More;
+        EndBuild();
+        FinishCreation();
+    } catch (...) {
+        // Ready still comes, with IsBuilt false: whoever waits must not
+        // wait for ever.
+        Guarded::LogError("TfraParamsController::BuildSlice", Guarded::CurrentErrorText());
+        CutBuild();
+        emit Ready(false);
+        return TSliceStep::Done;
+    }
+    BeginFill(std::move(FLoadValues));
+    return TSliceStep::EndSlice;
 }
 
 // One unit of a build: style and lay out one row or group made before,
@@ -231,10 +222,11 @@ bool TfraParamsController::BuildUnit()
     }
     if (FStock->MakeNext())
         return true;
-    {
-        const TRegRowStock::TScope scope(*FStock);
-        CreateParameterizationStep(FBuildStep++);
-    }
+    CreateParameterizationStep(FBuildStep++, FStock.get());
+    // Made ahead and taken by no group: the step's plan does not match what
+    // it made (each row it made in place is logged as it is made).
+    if (const int left = FStock->Waiting())
+        qWarning("TfraParamsController: %d rows made ahead for step %d were not taken", left, FBuildStep - 1);
     FStock->Clear();
     PutFieldsInVertScroll(true);
     return true;
@@ -242,6 +234,13 @@ bool TfraParamsController::BuildUnit()
 
 // The rows made ahead and their holder go: nothing of the build's own is
 // left in the frame.
+void TfraParamsController::CutBuild()
+{
+    FBuildStep = FBuildSteps;
+    FToFinish.clear();
+    EndBuild();
+}
+
 void TfraParamsController::EndBuild()
 {
     // The groups that took rows keep them, also when the build is cut short.
@@ -271,21 +270,18 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     for (TfraKeyValueBase *row : std::as_const(FRegDict))
         row->SetOnChangeParameter({});
     FRegDict.clear();
-    FSliceMs = SliceMs;
-    FBuildStep = FBuildSteps; // a build still running makes nothing more
-    FFillNext = 0;            // nor does a fill
-    FToFinish.clear();
-    EndBuild();
-    StartSlices(&TfraParamsController::DisposeSlice, "TfraParamsController::DisposeSlice");
+    FFillNext = 0; // a fill still running sets nothing more
+    CutBuild();    // nor does a build
+    if (!FJob)
+        FJob = new TSlicedJob(this);
+    FJob->Start([this] { return DisposeUnit(); }, SliceMs);
 }
 
-void TfraParamsController::DisposeSlice()
+// A row or a group a unit: a large group freed at once would take a slice
+// several times over.
+TSliceStep TfraParamsController::DisposeUnit()
 {
-    QElapsedTimer slice;
-    slice.start();
-    // A row or a group a unit: a large group freed at once would take a
-    // slice several times over.
-    while (!FRegGroupList.isEmpty()) {
+    if (!FRegGroupList.isEmpty()) {
         TfraGroupBase *group = FRegGroupList.last();
         if (!group->FreeLastRow()) {
             FRegGroupList.removeLast();
@@ -293,16 +289,13 @@ void TfraParamsController::DisposeSlice()
             group->CloseAll();
             delete group;
         }
-        if (slice.elapsed() >= FSliceMs)
-            break;
     }
-    if (!FRegGroupList.isEmpty()) {
-        FSliceTimer->start();
-        return;
-    }
-    // The frame itself once this slice has returned: the timer that runs
-    // it is the frame's.
+    if (!FRegGroupList.isEmpty())
+        return TSliceStep::More;
+    // The frame itself once this slice has returned: the job that runs it
+    // is the frame's.
     deleteLater();
+    return TSliceStep::Done;
 }
 
 TfraParamsController::~TfraParamsController()
@@ -448,6 +441,9 @@ void TfraParamsController::BeginFill(TRegWordListRef Value)
     FRegValuesList = std::move(Value);
     FDerived.SetValues(FRegValuesList);
     FIsUpdatingController = true;
+    // For a fill in slices: the count is taken once, as by the walk.
+    FFillCount = FRegValuesList ? int(FRegValuesList->size()) : 0;
+    FFillNext = 1;
 }
 
 void TfraParamsController::FillRegister(int I)
@@ -486,46 +482,26 @@ void TfraParamsController::setRegValuesList(TRegWordListRef Value)
     CloseFill();
 }
 
-void TfraParamsController::FillInSlices(TRegWordListRef Value, int SliceMs)
+TSliceStep TfraParamsController::FillStepUnit()
 {
-    if (FClosing)
-        return;
-    BeginFill(std::move(Value));
-    FSliceMs = SliceMs;
-    // The count is taken once, as by the walk.
-    FFillCount = FRegValuesList ? int(FRegValuesList->size()) : 0;
-    FFillNext = 1;
-    StartSlices(&TfraParamsController::FillSlice, "TfraParamsController::FillSlice");
-}
-
-void TfraParamsController::FillSlice()
-{
-    QElapsedTimer slice;
-    slice.start();
-    const int count = FFillCount;
     try {
         if (FRegDict.isEmpty())
             FillRegDict(this);
-        if (FFillNext > count) {
-            // Every row is set: the closing steps (the model's rules over
-            // all the values) have a slice of their own.
-            FFillNext = 0;
-            EndFill();
-        } else {
-            do
-                FillRegister(FFillNext++);
-            while (FFillNext <= count && slice.elapsed() < FSliceMs);
+        if (FFillNext <= FFillCount) {
+            FillRegister(FFillNext++);
+            // Every row set: the closing steps (the model's rules over all
+            // the values) have a slice of their own.
+            return FFillNext <= FFillCount ? TSliceStep::More : TSliceStep::EndSlice;
         }
+        FFillNext = 0;
+        EndFill();
     } catch (...) {
         FFillNext = 0;
         FillEnded(false);
-        return;
-    }
-    if (FFillNext > 0) {
-        FSliceTimer->start();
-        return;
+        return TSliceStep::Done;
     }
     FillEnded(true);
+    return TSliceStep::Done;
 }
 
 void TfraParamsController::FillEnded(bool Done)
@@ -537,7 +513,7 @@ void TfraParamsController::FillEnded(bool Done)
     } catch (...) {
         ruled = false;
     }
-    emit Filled(Done && ruled);
+    emit Ready(Done && ruled);
 }
 
 void TfraParamsController::SetNewValues(const TRegWordList &Values)

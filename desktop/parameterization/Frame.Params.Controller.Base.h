@@ -17,15 +17,19 @@
 //
 // Or in slices, so the event loop runs (input, painting, the panel's and
 // the cards' polls) while a hundred rows are made: the frame comes back
-// empty and builds a few milliseconds at a time, a group's rows made ahead
-// one by one (CreationStepRows, TRegRowStock) before the group takes them,
-// and moved into the group one by one after it is made;
-// Built tells when it is as CreateParamsController leaves it. Deleting the frame meanwhile
-// ends the build; nothing of it runs later. Its first fill, which sets up
-// every row, can be made in slices as well (FillInSlices, then Filled).
+// empty, and one sliced job (LoadInSlices) builds it a few milliseconds at
+// a time, then fills it a few rows a slice, and ends with Ready. A group's
+// rows are made ahead one by one (CreationStepRows, TRegRowStock) and
+// handed to the step that makes the group, which takes them; they are moved
+// into the group one by one after it is made. Deleting the frame meanwhile
+// ends the job; nothing of it runs later. A frame made at once is loaded at
+// once by the same call, so that a caller has one way for both.
 //
-//   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version, 8);
-//   connect(frame, &TfraParamsController::Built, this, [=] { ... fill it ... });
+//   auto *frame = CreateParamsControllerInSlices<TfraControllerRa>(owner, version);
+//   frame->setRegMinList(minima);
+//   frame->setRegMaxList(maxima);
+//   connect(frame, &TfraParamsController::Ready, this, [=](bool Done) { ... });
+//   frame->LoadInSlices(values);
 //
 // A frame with many rows is best let go in slices as well (DisposeInSlices).
 //
@@ -40,6 +44,7 @@
 
 #include "Calvor.Controller.Version.h"
 #include "Frame.Params.Reg.Stock.h"
+#include "uSlicedJob.h"
 #include "Params.Derived.Values.h"
 #include "Params.Registers.Interf.h"
 
@@ -53,17 +58,10 @@
 
 class QLabel;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 class TfraGroupBase;
 class TfraKeyValueBase;
 class TVeskksLoadingIndicator;
-
-// How long one slice of a frame's build or disposal lasts in the program:
-// short enough that input and painting go on in between, and that a slice
-// with its last unit (a row or a group, a few milliseconds) still ends
-// within one frame of 16 ms however it falls between two others.
-inline constexpr int kFrameSliceMs = 4;
 
 // How the tool bar looks at a frame width: captions and wide buttons, or
 // icons only on a narrow frame.
@@ -90,8 +88,8 @@ public:
     ~TfraParamsController() override;
 
     TProduct_ID Product_ID() const { return FProduct_ID; }
-    // Whether every group and row is made (at once always; in slices once
-    // Built was emitted).
+    // Whether every group and row is made (at once always; in slices from
+    // the end of LoadInSlices' build on).
     bool IsBuilt() const { return FBuilt; }
     // Lets the frame go a few milliseconds at a time: hidden at once, its
     // rows cut off from the model's rules, a build still running stopped,
@@ -99,7 +97,7 @@ public:
     // time) and the frame last. Safe inside
     // one of the frame's own handlers: nothing is freed before control is
     // back in the event loop.
-    void DisposeInSlices(int SliceMs = kFrameSliceMs);
+    void DisposeInSlices(int SliceMs = kSliceBudgetMs);
     const TController_Version &Version() const { return FVersion; }
 
     // The values list is shared with the caller; setting it refills the
@@ -107,11 +105,14 @@ public:
     // ones refresh only the values.
     const TRegWordListRef &RegValuesList() const { return FRegValuesList; }
     void setRegValuesList(TRegWordListRef Value);
-    // The same fill a few rows a slice of about SliceMs, from the event
-    // loop's next pass on; Filled tells its end. The frame counts as being
-    // filled (GetIsUpdatingController) until then. Letting the frame go
-    // (DisposeInSlices) ends the fill without Filled.
-    void FillInSlices(TRegWordListRef Value, int SliceMs = kFrameSliceMs);
+    // The one job in slices of about SliceMs, from the event loop's next
+    // pass on: the groups and rows still to make, then the same fill as
+    // setRegValuesList, a row a unit; Ready tells its end. The frame counts
+    // as being filled (GetIsUpdatingController) from the fill's start until
+    // then. Letting the frame go (DisposeInSlices) ends the job without
+    // Ready. A frame made at once (CreateParamsController) is filled at once
+    // instead, as by setRegValuesList, and emits Ready before this returns.
+    void LoadInSlices(TRegWordListRef Value, int SliceMs = kSliceBudgetMs);
     // Puts imported values into the rows as their new values (the configured
     // ones stay), guarded like a fill, then AuxiliarInputsInit and one
     // OnParameterChanged. Item I-1 goes to parameter I's row; values beyond
@@ -182,12 +183,10 @@ public slots:
 signals:
     void SaveClicked();
     void LoadClicked();
-    // The build in slices has ended (see CreateParamsControllerInSlices);
-    // IsBuilt is false when a step failed.
-    void Built();
-    // A fill in slices has ended (see FillInSlices): Done is false when a
-    // step threw, as setRegValuesList would have (the rules still ran).
-    void Filled(bool Done);
+    // LoadInSlices has ended. Done is false when a build step threw (the
+    // error is logged, IsBuilt stays false) or the fill did, as
+    // setRegValuesList would have (the rules still ran).
+    void Ready(bool Done);
 
 protected:
     TfraParamsController(QWidget *AOwner, const TController_Version &Version);
@@ -207,13 +206,16 @@ protected:
     virtual void AuxiliarInputsAlign() = 0;
     // For a build in slices, the groups in steps: how many, then each in
     // display order, from 0 (what CreateParameterizationFields does, cut in
-    // parts; the product is set by the first). By default one step that is
+    // parts; the product is set by the first). Rows holds the rows made
+    // ahead for the step (CreationStepRows), for its groups to take
+    // (CreateRegGroup's Rows). By default one step that is
     // CreateParameterizationFields.
     virtual int CreationSteps() { return 1; }
-    virtual void CreateParameterizationStep(int) { CreateParameterizationFields(); }
+    virtual void CreateParameterizationStep(int, TRegRowStock * /*Rows*/) { CreateParameterizationFields(); }
     // The rows step Step will make (AddRegRow's arguments, in order), so a
     // build in slices can make them a few at a time before the step runs.
-    // None by default: the step then makes its rows itself.
+    // None by default: the step then makes its rows itself. A plan that
+    // does not match what the step makes is logged (TfraGroupBase::AddRegRow).
     virtual QList<TRegRowPlan> CreationStepRows(int) { return {}; }
 
     // ---- helpers for the model frames ----
@@ -247,18 +249,18 @@ protected:
 private:
     template <class TFrame>
     friend TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Version);
-    template <class TFrame>
-    friend TFrame *CreateParamsControllerInSlices(QWidget *Owner, const TController_Version &Version, int SliceMs);
     // The creation steps that call the model's operations.
     void CreateFrame();
-    void StartBuild(int SliceMs);
-    // Runs Slice at the next pass of the event loop (each slice re-arms it).
-    void StartSlices(void (TfraParamsController::*Slice)(), const char *Where);
-    void BuildSlice();
+    // One unit of LoadInSlices: of the build, its close, of the fill or
+    // its close.
+    TSliceStep LoadUnit();
+    TSliceStep BuildStepUnit();
+    TSliceStep FillStepUnit();
     bool BuildUnit();
+    void CutBuild();
     void EndBuild();
     void FinishCreation();
-    void DisposeSlice();
+    TSliceStep DisposeUnit();
     // Puts the groups added since the last call in the page; with Later
     // their rows and they are queued to be styled and laid out by the
     // build's next slices (FinishWidget), else the event loop does it.
@@ -275,7 +277,6 @@ private:
     void FillRegister(int I);
     void EndFill();
     void CloseFill();
-    void FillSlice();
     void FillEnded(bool Done);
     void NotifyParameterChanged();
     void VertScrollBox1Resize();
@@ -296,14 +297,13 @@ private:
     bool FBuilt = false;
     int FPlacedGroups = 0;        // of RegGroupList, already in the page
     int FBuildStep = 0;
-    int FBuildSteps = 0;
+    int FBuildSteps = -1;         // of a build in slices; -1 before one (made at once)
     int FPlannedStep = -1;        // whose rows FStock holds or makes
-    bool FLastSliceDone = false;  // every unit is done; the next slice ends the build
+    TRegWordListRef FLoadValues;  // what LoadInSlices fills in after the build
     int FFillNext = 0;            // of a fill in slices, the next parameter; 0 when none runs
     int FFillCount = 0;           // its parameters
     std::unique_ptr<TRegRowStock> FStock; // rows made ahead during a build
-    int FSliceMs = 0;
-    QTimer *FSliceTimer = nullptr; // a build's, a fill's or a disposal's next slice
+    TSlicedJob *FJob = nullptr;   // the load's or the disposal's slices: one at a time
     QList<QPointer<QWidget>> FToFinish; // made by the build, to be styled and laid out
     quint16 FSerial_Number = 0;
     TParamsDerivedValues FDerived;
@@ -327,12 +327,10 @@ TFrame *CreateParamsController(QWidget *Owner, const TController_Version &Versio
     return frame;
 }
 
-// The same in slices of about SliceMs, from the event loop's next pass on;
-// the frame emits Built at the end.
+// Makes a model frame to be built in slices: empty until LoadInSlices
+// builds it.
 template <class TFrame>
-TFrame *CreateParamsControllerInSlices(QWidget *Owner, const TController_Version &Version, int SliceMs)
+TFrame *CreateParamsControllerInSlices(QWidget *Owner, const TController_Version &Version)
 {
-    auto *frame = new TFrame(Owner, Version);
-    static_cast<TfraParamsController *>(frame)->StartBuild(SliceMs);
-    return frame;
+    return new TFrame(Owner, Version);
 }

@@ -19,7 +19,7 @@ bool TfraControllerFamily::VersionValid() const
 void TfraControllerFamily::CreateParameterizationFields()
 {
     for (int step = 0; step < CreationSteps(); ++step)
-        CreateParameterizationStep(step);
+        CreateParameterizationStep(step, nullptr);
 }
 
 int TfraControllerFamily::CreationSteps()
@@ -27,7 +27,7 @@ int TfraControllerFamily::CreationSteps()
     return std::max(1, int(ModelGroups(FModel, VersionValid()).size()));
 }
 
-void TfraControllerFamily::CreateParameterizationStep(int Step)
+void TfraControllerFamily::CreateParameterizationStep(int Step, TRegRowStock *Rows)
 {
     if (Step == 0)
         SetProduct_ID(Def().ForcedProduct);
@@ -36,7 +36,7 @@ void TfraControllerFamily::CreateParameterizationStep(int Step)
     if (Step < 0 || Step >= int(kinds.size()))
         return;
     const TRegGroupKind kind = kinds[Step];
-    TfraGroupTable *group = CreateRegGroup(kind, GroupParent(), Product_ID(), versionValid);
+    TfraGroupTable *group = CreateRegGroup(kind, GroupParent(), Product_ID(), versionValid, Rows);
     FGroups.insert(kind, group);
     AddGroup(group);
 }

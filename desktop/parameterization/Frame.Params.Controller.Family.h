@@ -60,7 +60,7 @@ protected:
 
     void CreateParameterizationFields() override;
     int CreationSteps() override;
-    void CreateParameterizationStep(int Step) override;
+    void CreateParameterizationStep(int Step, TRegRowStock *Rows) override;
     QList<TRegRowPlan> CreationStepRows(int Step) override;
     void FillRegPropertyList(int I) override;
     void OnParameterChanged() override;

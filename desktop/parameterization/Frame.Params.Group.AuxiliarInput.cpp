@@ -9,8 +9,8 @@ constexpr int RowsPerInput = 3; // function, logic, time limit
 
 } // namespace
 
-TfraGroupAuxiliarInput::TfraGroupAuxiliarInput(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::AuxiliarInput, Product, false)
+TfraGroupAuxiliarInput::TfraGroupAuxiliarInput(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::AuxiliarInput, Product, false, Rows)
 {
     // Nothing in the model frame depends on the inputs' functions, and its
     // change handling would run this group's close-popup step again.

@@ -25,7 +25,7 @@ class TfraGroupAuxiliarInput : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupAuxiliarInput(QWidget *Owner, TProduct_ID Product);
+    TfraGroupAuxiliarInput(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 
     // Rebuilds the ownership of the functions from the lists' selections
     // and narrows every function list to what no other input holds.

@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.AuxiliarOutputs.h"
 
-TfraGroupAuxiliarOutputs::TfraGroupAuxiliarOutputs(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::AuxiliarOutputs, Product, false)
+TfraGroupAuxiliarOutputs::TfraGroupAuxiliarOutputs(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::AuxiliarOutputs, Product, false, Rows)
 {
 }

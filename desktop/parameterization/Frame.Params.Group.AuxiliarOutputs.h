@@ -7,5 +7,5 @@ class TfraGroupAuxiliarOutputs : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupAuxiliarOutputs(QWidget *Owner, TProduct_ID Product);
+    TfraGroupAuxiliarOutputs(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

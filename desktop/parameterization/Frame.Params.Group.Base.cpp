@@ -105,18 +105,20 @@ TfraGroupBase::~TfraGroupBase()
     FTemp_Reg_Array.clear();
 }
 
-TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText)
+TfraKeyValueBase *TfraGroupBase::AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText,
+                                           TRegRowStock *Rows)
 {
     // A frame built in slices made the row ahead (Frame.Params.Reg.Stock.h).
-    TRegRowStock *stock = TRegRowStock::Current();
-    TfraKeyValueBase *row = stock ? stock->Take(Kind, Parameter, KeyText) : nullptr;
-    if (row) {
+    if (TfraKeyValueBase *row = Rows ? Rows->Take(Kind, Parameter, KeyText) : nullptr) {
         // Moved into the body by the build's next slices, a row at a time.
-        stock->Defer(row, FlytBody, FlytBody->layout()->count());
+        Rows->Defer(row, FlytBody, FlytBody->layout()->count());
         FTemp_Reg_Array.append(row);
         return row;
     }
-    row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
+    if (Rows)
+        qWarning("TfraGroupBase: row %s of %s was not made ahead: the row plan does not match the group",
+                 qPrintable(RegRowName(Parameter)), qPrintable(objectName()));
+    TfraKeyValueBase *row = CreateRegRow(Kind, FlytBody, RegRowName(Parameter), KeyText);
     FTemp_Reg_Array.append(row);
     FlytBody->layout()->addWidget(row);
     return row;

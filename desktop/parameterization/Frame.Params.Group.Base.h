@@ -25,6 +25,7 @@
 #include <QWidget>
 
 class QLabel;
+class TRegRowStock;
 
 // One row of a group's table: its label and kind. An empty label is a
 // parameter position that gets no row.
@@ -52,8 +53,13 @@ public:
 
     // Creates the row of parameter Parameter (named RegRowName(Parameter))
     // with its label, adds it to GetTemp_Reg_Array and places it below the
-    // rows made before it.
-    TfraKeyValueBase *AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText);
+    // rows made before it. With Rows (a model frame built in slices) the row
+    // made ahead of this kind, parameter and label is taken instead and
+    // moved into the group by the build's next slices; a row not made ahead
+    // is then made here and logged as a warning: the frame's row plan no
+    // longer matches the group.
+    TfraKeyValueBase *AddRegRow(TRegRowKind Kind, int Parameter, const QString &KeyText,
+                                TRegRowStock *Rows = nullptr);
     // AddRegRow for each entry, entry k showing parameter First + k; an
     // entry with an empty label makes no row but still takes its number.
     void AddRegRows(int First, const QList<TRegRowDef> &Rows);

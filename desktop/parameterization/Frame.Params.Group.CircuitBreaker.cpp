@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.CircuitBreaker.h"
 
-TfraGroupCircuitBreaker::TfraGroupCircuitBreaker(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::CircuitBreaker, Product, false)
+TfraGroupCircuitBreaker::TfraGroupCircuitBreaker(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::CircuitBreaker, Product, false, Rows)
 {
 }

@@ -7,5 +7,5 @@ class TfraGroupCircuitBreaker : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupCircuitBreaker(QWidget *Owner, TProduct_ID Product);
+    TfraGroupCircuitBreaker(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

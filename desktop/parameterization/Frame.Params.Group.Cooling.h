@@ -7,5 +7,5 @@ class TfraGroupCooling : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupCooling(QWidget *Owner, TProduct_ID Product);
+    TfraGroupCooling(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.Demand.h"
 
-TfraGroupDemand::TfraGroupDemand(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Demand, Product, false)
+TfraGroupDemand::TfraGroupDemand(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Demand, Product, false, Rows)
 {
 }

@@ -7,5 +7,5 @@ class TfraGroupDemand : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupDemand(QWidget *Owner, TProduct_ID Product);
+    TfraGroupDemand(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

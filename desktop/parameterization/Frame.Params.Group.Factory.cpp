@@ -31,67 +31,67 @@
 #include "Frame.Params.Group.AuxiliarInput.h"
 
 TfraGroupTable *CreateRegGroup(TRegGroupKind Group, QWidget *Owner, TProduct_ID Product,
-                               bool VersionValid)
+                               bool VersionValid, TRegRowStock *Rows)
 {
     switch (Group) {
     case TRegGroupKind::Mains:
-        return new TfraGroupMains(Owner, Product);
+        return new TfraGroupMains(Owner, Product, Rows);
     case TRegGroupKind::GMG:
-        return new TfraGroupGMG(Owner, Product);
+        return new TfraGroupGMG(Owner, Product, Rows);
     case TRegGroupKind::Transition:
-        return new TfraGroupTransition(Owner, Product);
+        return new TfraGroupTransition(Owner, Product, Rows);
     case TRegGroupKind::Supervision:
-        return new TfraGroupSupervision(Owner, Product);
+        return new TfraGroupSupervision(Owner, Product, Rows);
     case TRegGroupKind::Load:
-        return new TfraGroupLoad(Owner, Product);
+        return new TfraGroupLoad(Owner, Product, Rows);
     case TRegGroupKind::CircuitBreaker:
-        return new TfraGroupCircuitBreaker(Owner, Product);
+        return new TfraGroupCircuitBreaker(Owner, Product, Rows);
     case TRegGroupKind::Transformer:
-        return new TfraGroupTransformer(Owner, Product);
+        return new TfraGroupTransformer(Owner, Product, Rows);
     case TRegGroupKind::Synchronism:
-        return new TfraGroupSynchronism(Owner, Product);
+        return new TfraGroupSynchronism(Owner, Product, Rows);
     case TRegGroupKind::GMGConfig:
-        return new TfraGroupGMGConfig(Owner, Product);
+        return new TfraGroupGMGConfig(Owner, Product, Rows);
     case TRegGroupKind::Demand:
-        return new TfraGroupDemand(Owner, Product);
+        return new TfraGroupDemand(Owner, Product, Rows);
     case TRegGroupKind::Ignition:
-        return new TfraGroupIgnition(Owner, Product);
+        return new TfraGroupIgnition(Owner, Product, Rows);
     case TRegGroupKind::Cooling:
-        return new TfraGroupCooling(Owner, Product);
+        return new TfraGroupCooling(Owner, Product, Rows);
     case TRegGroupKind::FailSupervision:
-        return new TfraGroupFailSupervision(Owner, Product);
+        return new TfraGroupFailSupervision(Owner, Product, Rows);
     case TRegGroupKind::Throttle:
-        return new TfraGroupThrottle(Owner, Product);
+        return new TfraGroupThrottle(Owner, Product, Rows);
     case TRegGroupKind::Temperature:
-        return new TfraGroupTemperature(Owner, Product);
+        return new TfraGroupTemperature(Owner, Product, Rows);
     case TRegGroupKind::Pressure:
-        return new TfraGroupPressure(Owner, Product);
+        return new TfraGroupPressure(Owner, Product, Rows);
     case TRegGroupKind::Velocity:
-        return new TfraGroupVelocity(Owner, Product);
+        return new TfraGroupVelocity(Owner, Product, Rows);
     case TRegGroupKind::Maintainance:
-        return new TfraGroupMaintainance(Owner, Product);
+        return new TfraGroupMaintainance(Owner, Product, Rows);
     case TRegGroupKind::Thermostatic:
-        return new TfraGroupThermostatic(Owner, Product);
+        return new TfraGroupThermostatic(Owner, Product, Rows);
     case TRegGroupKind::Pressurestat:
-        return new TfraGroupPressurestat(Owner, Product);
+        return new TfraGroupPressurestat(Owner, Product, Rows);
     case TRegGroupKind::WaterLevel:
-        return new TfraGroupWaterLevel(Owner, Product);
+        return new TfraGroupWaterLevel(Owner, Product, Rows);
     case TRegGroupKind::Fuel:
-        return new TfraGroupFuel(Owner, Product);
+        return new TfraGroupFuel(Owner, Product, Rows);
     case TRegGroupKind::Motor:
-        return new TfraGroupMotor(Owner, Product, VersionValid);
+        return new TfraGroupMotor(Owner, Product, VersionValid, Rows);
     case TRegGroupKind::AuxiliarOutputs:
-        return new TfraGroupAuxiliarOutputs(Owner, Product);
+        return new TfraGroupAuxiliarOutputs(Owner, Product, Rows);
     case TRegGroupKind::WeeklyExercise:
-        return new TfraGroupWeeklyExercise(Owner, Product);
+        return new TfraGroupWeeklyExercise(Owner, Product, Rows);
     case TRegGroupKind::WorkingSchedule:
-        return new TfraGroupWorkingSchedule(Owner, Product);
+        return new TfraGroupWorkingSchedule(Owner, Product, Rows);
     case TRegGroupKind::PeakShaving:
-        return new TfraGroupPeakShaving(Owner, Product);
+        return new TfraGroupPeakShaving(Owner, Product, Rows);
     case TRegGroupKind::Holidays:
-        return new TfraGroupHolidays(Owner, Product, VersionValid);
+        return new TfraGroupHolidays(Owner, Product, VersionValid, Rows);
     case TRegGroupKind::AuxiliarInput:
-        return new TfraGroupAuxiliarInput(Owner, Product);
+        return new TfraGroupAuxiliarInput(Owner, Product, Rows);
     }
     return nullptr;
 }

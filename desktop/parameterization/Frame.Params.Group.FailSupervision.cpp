@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.FailSupervision.h"
 
-TfraGroupFailSupervision::TfraGroupFailSupervision(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::FailSupervision, Product, false)
+TfraGroupFailSupervision::TfraGroupFailSupervision(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::FailSupervision, Product, false, Rows)
 {
 }

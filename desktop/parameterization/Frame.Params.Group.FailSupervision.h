@@ -7,5 +7,5 @@ class TfraGroupFailSupervision : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupFailSupervision(QWidget *Owner, TProduct_ID Product);
+    TfraGroupFailSupervision(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -7,5 +7,5 @@ class TfraGroupFuel : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupFuel(QWidget *Owner, TProduct_ID Product);
+    TfraGroupFuel(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.GMG.h"
 
-TfraGroupGMG::TfraGroupGMG(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::GMG, Product, false)
+TfraGroupGMG::TfraGroupGMG(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::GMG, Product, false, Rows)
 {
 }

@@ -7,5 +7,5 @@ class TfraGroupGMG : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupGMG(QWidget *Owner, TProduct_ID Product);
+    TfraGroupGMG(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

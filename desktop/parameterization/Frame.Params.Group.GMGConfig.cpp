@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.GMGConfig.h"
 
-TfraGroupGMGConfig::TfraGroupGMGConfig(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::GMGConfig, Product, false)
+TfraGroupGMGConfig::TfraGroupGMGConfig(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::GMGConfig, Product, false, Rows)
 {
 }

@@ -7,5 +7,5 @@ class TfraGroupGMGConfig : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupGMGConfig(QWidget *Owner, TProduct_ID Product);
+    TfraGroupGMGConfig(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

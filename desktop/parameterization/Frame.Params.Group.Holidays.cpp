@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.Holidays.h"
 
-TfraGroupHolidays::TfraGroupHolidays(QWidget *Owner, TProduct_ID Product, bool VersionValid)
-    : TfraGroupTable(Owner, TRegGroupKind::Holidays, Product, VersionValid)
+TfraGroupHolidays::TfraGroupHolidays(QWidget *Owner, TProduct_ID Product, bool VersionValid, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Holidays, Product, VersionValid, Rows)
 {
 }

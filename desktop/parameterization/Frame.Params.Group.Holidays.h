@@ -8,5 +8,5 @@ class TfraGroupHolidays : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupHolidays(QWidget *Owner, TProduct_ID Product, bool VersionValid);
+    TfraGroupHolidays(QWidget *Owner, TProduct_ID Product, bool VersionValid, TRegRowStock *Rows = nullptr);
 };

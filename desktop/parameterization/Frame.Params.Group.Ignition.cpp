@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Ignition.h"
 
-TfraGroupIgnition::TfraGroupIgnition(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Ignition, Product, false)
+TfraGroupIgnition::TfraGroupIgnition(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Ignition, Product, false, Rows)
 {
 }
 

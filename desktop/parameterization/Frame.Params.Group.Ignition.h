@@ -9,7 +9,7 @@ class TfraGroupIgnition : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupIgnition(QWidget *Owner, TProduct_ID Product);
+    TfraGroupIgnition(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
     bool Has_Pressure_Sensor() const { return FHas_Pressure_Sensor; }
     void setHas_Pressure_Sensor(bool Value);
     bool Has_Velocity_Sensor() const { return FHas_Velocity_Sensor; }

@@ -7,5 +7,5 @@ class TfraGroupLoad : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupLoad(QWidget *Owner, TProduct_ID Product);
+    TfraGroupLoad(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

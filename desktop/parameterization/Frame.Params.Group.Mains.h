@@ -7,5 +7,5 @@ class TfraGroupMains : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupMains(QWidget *Owner, TProduct_ID Product);
+    TfraGroupMains(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Maintainance.h"
 
-TfraGroupMaintainance::TfraGroupMaintainance(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Maintainance, Product, false)
+TfraGroupMaintainance::TfraGroupMaintainance(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Maintainance, Product, false, Rows)
 {
     Apply();
 }

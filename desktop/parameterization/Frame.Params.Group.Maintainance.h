@@ -8,7 +8,7 @@ class TfraGroupMaintainance : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupMaintainance(QWidget *Owner, TProduct_ID Product);
+    TfraGroupMaintainance(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 
 protected:
     void ListChanged(int Position) override;

@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.Motor.h"
 
-TfraGroupMotor::TfraGroupMotor(QWidget *Owner, TProduct_ID Product, bool VersionValid)
-    : TfraGroupTable(Owner, TRegGroupKind::Motor, Product, VersionValid)
+TfraGroupMotor::TfraGroupMotor(QWidget *Owner, TProduct_ID Product, bool VersionValid, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Motor, Product, VersionValid, Rows)
 {
 }

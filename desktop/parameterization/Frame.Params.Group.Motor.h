@@ -8,5 +8,5 @@ class TfraGroupMotor : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupMotor(QWidget *Owner, TProduct_ID Product, bool VersionValid);
+    TfraGroupMotor(QWidget *Owner, TProduct_ID Product, bool VersionValid, TRegRowStock *Rows = nullptr);
 };

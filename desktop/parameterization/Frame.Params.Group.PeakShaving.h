@@ -7,5 +7,5 @@ class TfraGroupPeakShaving : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupPeakShaving(QWidget *Owner, TProduct_ID Product);
+    TfraGroupPeakShaving(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Pressure.h"
 
-TfraGroupPressure::TfraGroupPressure(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Pressure, Product, false)
+TfraGroupPressure::TfraGroupPressure(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Pressure, Product, false, Rows)
 {
     Apply();
 }

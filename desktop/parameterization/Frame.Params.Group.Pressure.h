@@ -8,7 +8,7 @@ class TfraGroupPressure : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupPressure(QWidget *Owner, TProduct_ID Product);
+    TfraGroupPressure(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 
 protected:
     void ListChanged(int Position) override;

@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.Pressurestat.h"
 
-TfraGroupPressurestat::TfraGroupPressurestat(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Pressurestat, Product, false)
+TfraGroupPressurestat::TfraGroupPressurestat(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Pressurestat, Product, false, Rows)
 {
 }

@@ -7,5 +7,5 @@ class TfraGroupPressurestat : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupPressurestat(QWidget *Owner, TProduct_ID Product);
+    TfraGroupPressurestat(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -7,5 +7,5 @@ class TfraGroupSupervision : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupSupervision(QWidget *Owner, TProduct_ID Product);
+    TfraGroupSupervision(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Synchronism.h"
 
-TfraGroupSynchronism::TfraGroupSynchronism(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Synchronism, Product, false)
+TfraGroupSynchronism::TfraGroupSynchronism(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Synchronism, Product, false, Rows)
 {
 }
 

@@ -9,7 +9,7 @@ class TfraGroupSynchronism : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupSynchronism(QWidget *Owner, TProduct_ID Product);
+    TfraGroupSynchronism(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 
 protected:
     void ListChanged(int Position) override;

@@ -4,7 +4,7 @@
 #include "uFMXTComboBoxNoMouseWheel.h"
 
 TfraGroupTable::TfraGroupTable(QWidget *Owner, TRegGroupKind Group, TProduct_ID Product,
-                               bool VersionValid)
+                               bool VersionValid, TRegRowStock *Rows)
     : TfraGroupBase(Owner, Product, GroupLayout(Group, Product, VersionValid).Caption),
       FGroup(Group),
       FLayout(GroupLayout(Group, Product, VersionValid))
@@ -14,7 +14,7 @@ TfraGroupTable::TfraGroupTable(QWidget *Owner, TRegGroupKind Group, TProduct_ID 
         SetHasPasswordProtection(false);
     for (int position = 0; position < FLayout.Rows.size(); ++position) {
         const TGroupRow &row = FLayout.Rows.at(position);
-        AddRegRow(row.Kind, row.Parameter, row.Label);
+        AddRegRow(row.Kind, row.Parameter, row.Label, Rows);
         if (!row.GroupHandler)
             continue;
         if (TfraRegCombo *combo = ListRow(position))

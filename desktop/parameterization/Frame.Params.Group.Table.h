@@ -10,7 +10,9 @@
 // or, from a table of group kinds, CreateRegGroup (Frame.Params.Group.Factory.h).
 // The model frame passes its forced product and, where the rows depend on it,
 // whether its version block is valid; a product without rows in the table
-// gets an empty group.
+// gets an empty group. A model frame built in slices also passes the rows it
+// made ahead for the group (Rows, see TfraGroupBase::AddRegRow); without
+// them the group makes its rows itself.
 //
 // List rows marked with the group's handler run the group's ListChanged in
 // place of the row's own handler (after the row's alert mark, on every
@@ -28,7 +30,8 @@ class TfraGroupTable : public TfraGroupBase
 {
     Q_OBJECT
 public:
-    TfraGroupTable(QWidget *Owner, TRegGroupKind Group, TProduct_ID Product, bool VersionValid);
+    TfraGroupTable(QWidget *Owner, TRegGroupKind Group, TProduct_ID Product, bool VersionValid,
+                   TRegRowStock *Rows = nullptr);
 
     TRegGroupKind GroupKind() const { return FGroup; }
     const TGroupLayout &Layout() const { return FLayout; }

@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Temperature.h"
 
-TfraGroupTemperature::TfraGroupTemperature(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Temperature, Product, false)
+TfraGroupTemperature::TfraGroupTemperature(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Temperature, Product, false, Rows)
 {
     FIs_Lumo_Plus = Product == PID_10;
     Apply();

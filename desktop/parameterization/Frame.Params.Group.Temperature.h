@@ -8,7 +8,7 @@ class TfraGroupTemperature : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupTemperature(QWidget *Owner, TProduct_ID Product);
+    TfraGroupTemperature(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
     bool Is_Electronic_Motor() const { return FIs_Electronic_Motor; }
     void setIs_Electronic_Motor(bool Value);
     bool Is_Lumo_Plus() const { return FIs_Lumo_Plus; }

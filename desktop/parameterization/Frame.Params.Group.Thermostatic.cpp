@@ -1,6 +1,6 @@
 #include "Frame.Params.Group.Thermostatic.h"
 
-TfraGroupThermostatic::TfraGroupThermostatic(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Thermostatic, Product, false)
+TfraGroupThermostatic::TfraGroupThermostatic(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Thermostatic, Product, false, Rows)
 {
 }

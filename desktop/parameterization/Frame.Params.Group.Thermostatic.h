@@ -7,5 +7,5 @@ class TfraGroupThermostatic : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupThermostatic(QWidget *Owner, TProduct_ID Product);
+    TfraGroupThermostatic(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

@@ -9,5 +9,5 @@ class TfraGroupThrottle : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupThrottle(QWidget *Owner, TProduct_ID Product);
+    TfraGroupThrottle(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

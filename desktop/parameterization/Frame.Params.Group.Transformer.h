@@ -7,5 +7,5 @@ class TfraGroupTransformer : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupTransformer(QWidget *Owner, TProduct_ID Product);
+    TfraGroupTransformer(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

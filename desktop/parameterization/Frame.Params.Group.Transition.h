@@ -7,5 +7,5 @@ class TfraGroupTransition : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupTransition(QWidget *Owner, TProduct_ID Product);
+    TfraGroupTransition(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

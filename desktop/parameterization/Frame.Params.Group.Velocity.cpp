@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.Velocity.h"
 
-TfraGroupVelocity::TfraGroupVelocity(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::Velocity, Product, false)
+TfraGroupVelocity::TfraGroupVelocity(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::Velocity, Product, false, Rows)
 {
     DoUpdate();
 }

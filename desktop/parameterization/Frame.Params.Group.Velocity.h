@@ -9,7 +9,7 @@ class TfraGroupVelocity : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupVelocity(QWidget *Owner, TProduct_ID Product);
+    TfraGroupVelocity(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
     void DoUpdate();
     bool Is_Electronic_Motor() const { return FIs_Electronic_Motor; }
     void setIs_Electronic_Motor(bool Value);

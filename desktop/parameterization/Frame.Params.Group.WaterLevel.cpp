@@ -1,7 +1,7 @@
 #include "Frame.Params.Group.WaterLevel.h"
 
-TfraGroupWaterLevel::TfraGroupWaterLevel(QWidget *Owner, TProduct_ID Product)
-    : TfraGroupTable(Owner, TRegGroupKind::WaterLevel, Product, false)
+TfraGroupWaterLevel::TfraGroupWaterLevel(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows)
+    : TfraGroupTable(Owner, TRegGroupKind::WaterLevel, Product, false, Rows)
 {
 }
 

@@ -9,7 +9,7 @@ class TfraGroupWaterLevel : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupWaterLevel(QWidget *Owner, TProduct_ID Product);
+    TfraGroupWaterLevel(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 
 protected:
     void ListChanged(int Position) override;

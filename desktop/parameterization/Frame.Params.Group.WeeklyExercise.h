@@ -7,5 +7,5 @@ class TfraGroupWeeklyExercise : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupWeeklyExercise(QWidget *Owner, TProduct_ID Product);
+    TfraGroupWeeklyExercise(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

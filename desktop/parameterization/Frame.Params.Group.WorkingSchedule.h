@@ -7,5 +7,5 @@ class TfraGroupWorkingSchedule : public TfraGroupTable
 {
     Q_OBJECT
 public:
-    TfraGroupWorkingSchedule(QWidget *Owner, TProduct_ID Product);
+    TfraGroupWorkingSchedule(QWidget *Owner, TProduct_ID Product, TRegRowStock *Rows = nullptr);
 };

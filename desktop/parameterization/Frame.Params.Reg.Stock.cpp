@@ -10,8 +10,6 @@
 
 namespace {
 
-thread_local TRegRowStock *CurrentStock = nullptr;
-
 // A widget made posts a request to be styled; the event loop would style
 // the row where it waits, and again in its group.
 void DropPolishRequests(QWidget *Row)
@@ -109,19 +107,4 @@ void TRegRowStock::Clear()
     for (const TMade &made : std::as_const(FMade))
         delete made.Row.data();
     FMade.clear();
-}
-
-TRegRowStock::TScope::TScope(TRegRowStock &Stock) : FPrevious(CurrentStock)
-{
-    CurrentStock = &Stock;
-}
-
-TRegRowStock::TScope::~TScope()
-{
-    CurrentStock = FPrevious;
-}
-
-TRegRowStock *TRegRowStock::Current()
-{
-    return CurrentStock;
 }

@@ -6,17 +6,16 @@
 //
 // The frame plans the rows of the group its next step makes, makes them
 // one per MakeNext (the event loop runs in between), then creates the group
-// inside a TScope: TfraGroupBase::AddRegRow takes each row from the stock
-// instead of making it, when a row made ahead has the same kind, parameter
-// and label. Anything else is made as usual, so a plan that differs from
-// what the group makes changes only how long the group takes to make.
+// with the stock (CreateRegGroup's Rows): TfraGroupBase::AddRegRow takes
+// each row from it instead of making it, when a row made ahead has the same
+// kind, parameter and label. Anything else is made as usual and logged as a
+// warning, as is a row made ahead that no group took: a plan that differs
+// from what the group makes is a fault the tests catch, though to the user
+// it changes only how long the group takes to make.
 //
 //   stock.Plan(rows);
 //   while (stock.MakeNext()) { ... return to the event loop ... }
-//   {
-//       const TRegRowStock::TScope scope(stock);
-//       ... make the group ...
-//   }
+//   CreateRegGroup(kind, owner, product, versionValid, &stock);
 //   stock.Clear();                       // what no group took
 //   while (stock.Place()) { ... return to the event loop ... }
 //
@@ -70,21 +69,6 @@ public:
     bool Place();
     void PlaceAll();
     bool Deferring() const { return !FDeferred.isEmpty(); }
-
-    // While one lives (on this thread), AddRegRow takes its rows from Stock.
-    class TScope
-    {
-    public:
-        explicit TScope(TRegRowStock &Stock);
-        ~TScope();
-        TScope(const TScope &) = delete;
-        TScope &operator=(const TScope &) = delete;
-
-    private:
-        TRegRowStock *FPrevious;
-    };
-    // The stock of the innermost scope, or null.
-    static TRegRowStock *Current();
 
 private:
     struct TMade

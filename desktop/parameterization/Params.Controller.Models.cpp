@@ -41,9 +41,9 @@ TfraParamsController *CreateModelFrame(TProduct_ID Product, QWidget *Owner, cons
 }
 
 TfraParamsController *CreateModelFrameInSlices(TProduct_ID Product, QWidget *Owner,
-                                               const TController_Version &Version, int SliceMs)
+                                               const TController_Version &Version)
 {
     return MakeModelFrame(Product, [&]<class TFrame>() -> TfraParamsController * {
-        return CreateParamsControllerInSlices<TFrame>(Owner, Version, SliceMs);
+        return CreateParamsControllerInSlices<TFrame>(Owner, Version);
     });
 }

@@ -17,7 +17,7 @@
 
 // nullptr when no model frame shows that product.
 TfraParamsController *CreateModelFrame(TProduct_ID Product, QWidget *Owner, const TController_Version &Version);
-// The same made in slices of about SliceMs: the frame is empty until it
-// emits Built (CreateParamsControllerInSlices).
+// The same made to be built in slices: the frame is empty until
+// LoadInSlices builds and fills it (CreateParamsControllerInSlices).
 TfraParamsController *CreateModelFrameInSlices(TProduct_ID Product, QWidget *Owner,
-                                               const TController_Version &Version, int SliceMs);
+                                               const TController_Version &Version);

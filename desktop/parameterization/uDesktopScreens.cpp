@@ -13,7 +13,7 @@ TMainScreenFactory DesktopMainScreens()
     factory.CreateGensetParameterization = [](QWidget *page) {
         auto *screen = new TFrameGensetParameterization(page);
         screen->setModelFrameFactory([](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
-            return CreateModelFrameInSlices(Product, Owner, Version, kFrameSliceMs);
+            return CreateModelFrameInSlices(Product, Owner, Version);
         });
         return screen;
     };

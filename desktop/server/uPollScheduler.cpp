@@ -25,7 +25,7 @@ qint64 GrainFor(int DelayMs)
 } // namespace
 
 TPollScheduler::TPollScheduler()
-    : FTimer(new QTimer(this))
+    : FTimer(new QTimer(this)), FJob(new TSlicedJob(this))
 {
     FClock.start();
     FTimer->setSingleShot(true);
@@ -75,33 +75,29 @@ bool TPollScheduler::IsScheduled(const QObject *Owner) const
 
 void TPollScheduler::RunDue()
 {
-    FContinuationPosted = false;
-    QElapsedTimer slice;
-    slice.start();
-    while (!FWaiting.empty()) {
-        const auto first = FWaiting.begin();
-        if (first->first.first > Now())
-            break;
-        if (slice.elapsed() >= SliceMs) {
-            // The rest after the thread's other events.
-            FContinuationPosted = true;
-            QMetaObject::invokeMethod(this, &TPollScheduler::RunDue, Qt::QueuedConnection);
-            return;
-        }
-        TEntry entry = std::move(first->second);
-        FKeyOf.remove(entry.Key);
-        FWaiting.erase(first);
-        // A tick may schedule or cancel any owner, its own included.
-        if (entry.Owner && entry.Tick)
-            entry.Tick();
-    }
-    ArmFor(Now());
+    // The due ticks in slices, the thread's other events in between; the
+    // timer is armed again after the last.
+    FJob->Start([this] { return RunNextDue(); }, kSliceBudgetMs, [this] { ArmFor(Now()); });
+}
+
+TSliceStep TPollScheduler::RunNextDue()
+{
+    if (FWaiting.empty() || FWaiting.begin()->first.first > Now())
+        return TSliceStep::Done;
+    const auto first = FWaiting.begin();
+    TEntry entry = std::move(first->second);
+    FKeyOf.remove(entry.Key);
+    FWaiting.erase(first);
+    // A tick may schedule or cancel any owner, its own included.
+    if (entry.Owner && entry.Tick)
+        entry.Tick();
+    return TSliceStep::More;
 }
 
 void TPollScheduler::ArmFor(qint64 Now)
 {
-    if (FContinuationPosted)
-        return;
+    if (FJob->IsRunning())
+        return; // armed after the run
     if (FWaiting.empty()) {
         FTimer->stop();
         return;

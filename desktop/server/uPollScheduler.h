@@ -4,11 +4,12 @@
 // each, hundreds of timers would be kept in order one by one, and the ticks
 // that fall due together (cards started together stay in step) would hold
 // the thread for as long as all of them take. Here due ticks run in due
-// order, in slices of at most SliceMs; the thread handles its other events
-// (input, painting) between two slices. Like a coarse timer, a tick may run
-// a little late (a twentieth of its delay, at most MaxLatenessMs), so that
-// ticks due close together run together: hundreds of cards polling once a
-// second then wake the thread a few dozen times a second, not hundreds.
+// order, in slices (TSlicedJob, uSlicedJob.h); the thread handles its
+// other events (input, painting) between two slices. Like a coarse timer, a
+// tick may run a little late (a twentieth of its delay, at most
+// MaxLatenessMs), so that ticks due close together run together: hundreds
+// of cards polling once a second then wake the thread a few dozen times a
+// second, not hundreds.
 //
 //   TPollScheduler::ForCurrentThread().Schedule(this, 1000, [this] { Tick(); });
 //   ...
@@ -17,6 +18,8 @@
 // Owners are QObjects of the scheduler's thread; a tick never runs after
 // its owner is destroyed. An owner cancels its tick when it is destroyed,
 // so that an object made later at its address does not find it waiting.
+
+#include "uSlicedJob.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -33,8 +36,6 @@ class TPollScheduler : public QObject
 {
     Q_OBJECT
 public:
-    // The longest run of ticks before the thread's other events get a turn.
-    static constexpr int SliceMs = 4;
     // The latest a tick runs after it fell due.
     static constexpr int MaxLatenessMs = 32;
 
@@ -63,13 +64,15 @@ private:
     };
 
     void RunDue();
+    // Runs the earliest tick if it is due; Done when none is.
+    TSliceStep RunNextDue();
     void ArmFor(qint64 Now);
     qint64 Now() const { return FClock.elapsed(); }
 
     QElapsedTimer FClock;
     QTimer *FTimer;
+    TSlicedJob *FJob; // the due ticks' run
     std::map<TKey, TEntry> FWaiting;
     QHash<const QObject *, TKey> FKeyOf;
     quint64 FNextOrder = 0;
-    bool FContinuationPosted = false;
 };

@@ -153,12 +153,13 @@ class tst_GensetParameterization : public QObject
         params->setLists(id, FakeControllerParameterLists(product, TController_Version(fleet->versionBlock(id)).Is_Valid()));
     }
 
-    // Model frames made a group a slice, as the program makes them; Made
-    // sees each frame as it is made.
+    // Model frames made in slices as the program makes them, a unit a
+    // slice; Made sees each frame as it is made.
     void UseSlicedFrames(std::function<void(TfraParamsController *)> Made)
     {
+        screen->setSliceBudgetMs(0);
         screen->setModelFrameFactory([Made](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
-            TfraParamsController *frame = CreateModelFrameInSlices(Product, Owner, Version, 0);
+            TfraParamsController *frame = CreateModelFrameInSlices(Product, Owner, Version);
             if (frame)
                 Made(frame);
             return frame;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,11 +40,11 @@ int Alive(const QList<QPointer<TfraGroupBase>> &Groups)
     return int(std::count_if(Groups.begin(), Groups.end(), [](const auto &group) { return !group.isNull(); }));
 }
 
-// Runs the event loop a pass at a time until Done holds (at most 1000
+// Runs the event loop a pass at a time until Done holds (at most Passes
 // passes): a wait of some milliseconds could see a whole build through.
-bool PassUntil(const std::function<bool()> &Done)
+bool PassUntil(const std::function<bool()> &Done, int Passes = 1000)
 {
-    for (int pass = 0; pass < 1000 && !Done(); ++pass)
+    for (int pass = 0; pass < Passes && !Done(); ++pass)
         QCoreApplication::processEvents();
     return Done();
 }
@@ -76,6 +77,73 @@ QImage Picture(TfraParamsController *Frame)
 // one event-loop pass at a time.
 constexpr int kOneStepPerSlice = 0;
 
+// What the group base and the frame log when a frame's row plan does not
+// match the rows its groups make.
+const QRegularExpression kPlanMismatch(QStringLiteral("was not made ahead|were not taken"));
+
+// Sets the frame's limits from Lists and starts its load in slices.
+void LoadInSlices(TfraParamsController *Frame, const FakeParamLists &Lists, int SliceMs)
+{
+    Frame->setRegMinList(Words(Lists.Min));
+    Frame->setRegMaxList(Words(Lists.Max));
+    Frame->LoadInSlices(Words(Lists.Values), SliceMs);
+}
+
+// What the frame gathers to send.
+TRegWordList Sent(TfraParamsController *Frame)
+{
+    TRegWordList sent;
+    Frame->OnUploadClick = [&] { sent = Frame->RegValuesSentList(); };
+    Frame->btnUploadParameterization()->click();
+    Frame->OnUploadClick = {};
+    return sent;
+}
+
+// A model frame made to be built in slices, in a window of the main
+// window's look as TModelHost's, with its family's lists.
+struct TSlicedHost
+{
+    TBodyPage Window {Qt::Alignment()};
+    TfraControllerFamily *Frame = nullptr;
+    FakeParamLists Lists;
+
+    TSlicedHost(TProduct_ID Product, bool Valid)
+    {
+        Frame = qobject_cast<TfraControllerFamily *>(CreateModelFrameInSlices(Product, Window.get(), VersionBlock(Valid)));
+        if (!Frame)
+            return;
+        Window.Show(Frame, 1280, 800);
+        Lists = FakeControllerParameterLists(Product, Valid);
+    }
+    // Starts the load with Values, a unit a slice, and runs the event loop
+    // a pass at a time until the build is over (the fill not yet begun).
+    bool Build(const FakeParamLists &Values)
+    {
+        LoadInSlices(Frame, Values, 0);
+        return PassUntil([this] { return Frame->IsBuilt(); }, 20000);
+    }
+};
+
+// Ra's frame with a row plan that no longer matches its groups: the first
+// planned row of each step is left out and one label changed.
+class TStalePlanRa : public TfraControllerFamily
+{
+public:
+    TStalePlanRa(QWidget *Owner, const TController_Version &Version)
+        : TfraControllerFamily(Owner, Version, TModelKind::Ra) {}
+
+protected:
+    QList<TRegRowPlan> CreationStepRows(int Step) override
+    {
+        QList<TRegRowPlan> rows = TfraControllerFamily::CreationStepRows(Step);
+        if (!rows.isEmpty())
+            rows.removeFirst();
+        if (!rows.isEmpty())
+            rows.last().Label += QStringLiteral(" (old)");
+        return rows;
+    }
+};
+
 } // namespace
 
 // A model frame made in slices, with the event loop running between them,
@@ -96,19 +164,24 @@ private slots:
         QVERIFY(atOnce.Frame);
         atOnce.Fill();
 
+        // Every model's row plan matches what its groups make.
+        QTest::failOnWarning(kPlanMismatch);
         TBodyPage page {Qt::Alignment()};
         auto *frame = qobject_cast<TfraControllerFamily *>(
-            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid), kOneStepPerSlice));
+            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid)));
         QVERIFY(frame);
-        QSignalSpy built(frame, &TfraParamsController::Built);
+        QSignalSpy ready(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, atOnce.Lists, kOneStepPerSlice);
         // Nothing is made before the event loop runs.
         QVERIFY(!frame->IsBuilt());
         QVERIFY(frame->RegGroupList().isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(frame->RegGroupList().size() < groups);
-        QVERIFY(built.wait(10000));
-        QCOMPARE(built.size(), 1);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().first().toBool(), true);
         QVERIFY(frame->IsBuilt());
+        QVERIFY(!frame->GetIsUpdatingController());
         QCOMPARE(frame->Product_ID(), atOnce.Frame->Product_ID());
         QCOMPARE(Shape(frame), Shape(atOnce.Frame));
         for (TRegGroupKind kind : ModelGroups(frame->Model(), valid))
@@ -116,9 +189,6 @@ private slots:
 
         // Filled, it describes, shows and sends what the other does.
         page.Show(frame, 1280, 800);
-        frame->setRegMinList(Words(atOnce.Lists.Min));
-        frame->setRegMaxList(Words(atOnce.Lists.Max));
-        frame->setRegValuesList(Words(atOnce.Lists.Values));
         QCOMPARE(frame->GetRegPropertyList().size(), atOnce.Frame->GetRegPropertyList().size());
         for (int k = 0; k < frame->GetRegPropertyList().size(); ++k)
             QVERIFY2(SameDescription(frame->GetRegPropertyList().at(k), atOnce.Frame->GetRegPropertyList().at(k)),
@@ -129,10 +199,36 @@ private slots:
         frame->OnUploadClick = [&] { sent = frame->RegValuesSentList(); };
         frame->btnUploadParameterization()->click();
         QCOMPARE(sent, atOnce.Send());
-        QCOMPARE(built.size(), 1);
+        QCOMPARE(ready.size(), 1);
 
         // And its page looks the same, row for row.
+        QTest::qWait(20); // the page's queued work (its rows' showing) done
         QCOMPARE(Picture(frame), Picture(atOnce.Frame));
+    }
+
+    // A row plan that no longer matches the groups is loud: each row made
+    // in place and each row made ahead for nothing is logged. The frame is
+    // still whole.
+    void stalePlanIsLogged()
+    {
+        TModelHost atOnce(PID_1, true);
+        QVERIFY(atOnce.Frame);
+        TBodyPage page {Qt::Alignment()};
+        TStalePlanRa *frame = CreateParamsControllerInSlices<TStalePlanRa>(page.get(), VersionBlock(true));
+        const auto kinds = ModelGroups(TModelKind::Ra, true);
+        for (int step = 0; step < int(kinds.size()); ++step) {
+            if (GroupLayout(kinds[step], ModelDef(TModelKind::Ra).ForcedProduct, true).Rows.size() < 2)
+                continue;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not made ahead")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not made ahead")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("1 rows made ahead for step %1 were not taken").arg(step)));
+        }
+        QSignalSpy ready(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, atOnce.Lists, 8);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(ready.first().first().toBool(), true);
+        QCOMPARE(Shape(frame), Shape(atOnce.Frame));
     }
 
     // However large a group, each slice makes at most one row: a group's
@@ -144,9 +240,10 @@ private slots:
         QFETCH(bool, valid);
         TBodyPage page {Qt::Alignment()};
         TfraParamsController *frame =
-            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid), kOneStepPerSlice);
+            CreateModelFrameInSlices(TProduct_ID(product), page.get(), VersionBlock(valid));
         page.Show(frame, 1280, 800); // as the screen holds it while it builds
-        QSignalSpy built(frame, &TfraParamsController::Built);
+        QSignalSpy built(frame, &TfraParamsController::Ready);
+        LoadInSlices(frame, FakeControllerParameterLists(TProduct_ID(product), valid), kOneStepPerSlice);
         qsizetype rows = 0;
         qsizetype most = 0;
         qsizetype inGroups = 0;
@@ -160,7 +257,7 @@ private slots:
             const qsizetype placed = RowsInGroups(frame);
             mostMoved = std::max(mostMoved, placed - inGroups);
             inGroups = placed;
-            return !built.isEmpty();
+            return frame->IsBuilt() || !built.isEmpty();
         }));
         QVERIFY(frame->IsBuilt());
         QCOMPARE(rows, RowCount(frame));
@@ -169,8 +266,9 @@ private slots:
         QCOMPARE(mostMoved, qsizetype(1));
     }
 
-    // Filled in slices, a built frame holds what a fill at once gives it,
-    // a row a slice, and is being filled (the rules wait) until Filled.
+    // Filled in slices after its build, a frame holds what a fill at once
+    // gives it, a row a slice, and is being filled (the rules wait) until
+    // Ready.
     void filledInSlicesAsAtOnce_data() { AddVariantColumns(); }
     void filledInSlicesAsAtOnce()
     {
@@ -179,13 +277,12 @@ private slots:
         TModelHost atOnce(TProduct_ID(product), valid);
         QVERIFY(atOnce.Frame);
         atOnce.Fill();
-        TModelHost sliced(TProduct_ID(product), valid);
-        sliced.Frame->setRegMinList(Words(sliced.Lists.Min));
-        sliced.Frame->setRegMaxList(Words(sliced.Lists.Max));
-        QSignalSpy filled(sliced.Frame, &TfraParamsController::Filled);
-        sliced.Frame->FillInSlices(Words(sliced.Lists.Values), kOneStepPerSlice);
+        TSlicedHost sliced(TProduct_ID(product), valid);
+        QVERIFY(sliced.Frame);
+        QSignalSpy filled(sliced.Frame, &TfraParamsController::Ready);
+        QVERIFY(sliced.Build(sliced.Lists));
         QVERIFY(sliced.Frame->GetIsUpdatingController());
-        QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // nothing before the event loop runs
+        QVERIFY(sliced.Frame->GetRegPropertyList().isEmpty()); // the fill has a slice of its own
         qsizetype described = 0;
         qsizetype most = 0;
         QVERIFY(PassUntil([&] {
@@ -195,7 +292,7 @@ private slots:
             if (filled.isEmpty() && !sliced.Frame->GetIsUpdatingController())
                 return true; // the rules ran before the end: fails below
             return !filled.isEmpty();
-        }));
+        }, 5000));
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first().first().toBool(), true);
         QCOMPARE(most, qsizetype(1));
@@ -205,41 +302,62 @@ private slots:
             QVERIFY2(SameDescription(sliced.Frame->GetRegPropertyList().at(k), atOnce.Frame->GetRegPropertyList().at(k)),
                      qPrintable(QString::number(k + 1)));
         for (TRegGroupKind kind : ModelGroups(sliced.Frame->Model(), valid))
-            QCOMPARE(sliced.Group(kind)->isVisibleTo(sliced.Frame), atOnce.Group(kind)->isVisibleTo(atOnce.Frame));
-        QCOMPARE(sliced.Send(), atOnce.Send());
+            QCOMPARE(sliced.Frame->Group(kind)->isVisibleTo(sliced.Frame), atOnce.Group(kind)->isVisibleTo(atOnce.Frame));
+        QCOMPARE(Sent(sliced.Frame), atOnce.Send());
         QTest::qWait(20); // both pages' queued work (their rows' showing) done
         QCOMPARE(Picture(sliced.Frame), Picture(atOnce.Frame));
     }
 
     // A fill that cannot describe a parameter (a limit list too short)
-    // ends with Filled(false), the rules having run, as a fill at once
+    // ends with Ready(false), the rules having run, as a fill at once
     // throws after them.
     void failedFillInSlices()
     {
-        TModelHost host(PID_12, true);
+        TSlicedHost host(PID_12, true);
         QVERIFY(host.Frame);
         FakeParamLists lists = host.Lists;
         lists.Max.resize(lists.Values.size() - 1);
-        host.Frame->setRegMinList(Words(lists.Min));
-        host.Frame->setRegMaxList(Words(lists.Max));
-        QSignalSpy filled(host.Frame, &TfraParamsController::Filled);
-        host.Frame->FillInSlices(Words(lists.Values), 8);
-        QVERIFY(filled.wait(10000));
+        QSignalSpy filled(host.Frame, &TfraParamsController::Ready);
+        LoadInSlices(host.Frame, lists, 8);
+        QVERIFY(filled.wait(20000));
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first().first().toBool(), false);
+        QVERIFY(host.Frame->IsBuilt());
         QVERIFY(!host.Frame->GetIsUpdatingController());
     }
 
-    // Let go in the middle of a fill: no Filled, and the frame is freed.
+    // A frame made at once is filled at once by the same call: Ready
+    // before it returns, true, or false where setRegValuesList throws.
+    void madeAtOnceIsFilledAtOnce_data()
+    {
+        QTest::addColumn<bool>("shortLimits");
+        QTest::newRow("whole lists") << false;
+        QTest::newRow("limits too short") << true;
+    }
+    void madeAtOnceIsFilledAtOnce()
+    {
+        QFETCH(bool, shortLimits);
+        TModelHost host(PID_12, true);
+        QVERIFY(host.Frame);
+        FakeParamLists lists = host.Lists;
+        if (shortLimits)
+            lists.Max.resize(lists.Values.size() - 1);
+        QSignalSpy ready(host.Frame, &TfraParamsController::Ready);
+        LoadInSlices(host.Frame, lists, kOneStepPerSlice);
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().first().toBool(), !shortLimits);
+        QVERIFY(!host.Frame->GetIsUpdatingController());
+        QCOMPARE(host.Frame->GetRegPropertyList().size(), lists.Values.size() - (shortLimits ? 1 : 0));
+    }
+
+    // Let go in the middle of a fill: no Ready, and the frame is freed.
     void disposedMidFill()
     {
-        TModelHost host(PID_302, false);
+        TSlicedHost host(PID_302, false);
         QVERIFY(host.Frame);
         QPointer<TfraControllerFamily> frame = host.Frame;
-        frame->setRegMinList(Words(host.Lists.Min));
-        frame->setRegMaxList(Words(host.Lists.Max));
-        QSignalSpy filled(frame.data(), &TfraParamsController::Filled);
-        frame->FillInSlices(Words(host.Lists.Values), kOneStepPerSlice);
+        QSignalSpy filled(frame.data(), &TfraParamsController::Ready);
+        QVERIFY(host.Build(host.Lists));
         QVERIFY(PassUntil([&] { return frame->GetRegPropertyList().size() >= 10; }));
         frame->DisposeInSlices(kOneStepPerSlice);
         QTRY_VERIFY(frame.isNull());
@@ -254,22 +372,28 @@ private slots:
         auto *edit = new QLineEdit(page.get());
         page.Show(edit, 400, 100);
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), 8);
+        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
         QString typedWhenBuilt;
-        connect(frame, &TfraParamsController::Built, edit, [&] { typedWhenBuilt = edit->text(); });
+        bool ready = false;
+        connect(frame, &TfraParamsController::Ready, edit, [&] {
+            typedWhenBuilt = edit->text();
+            ready = true;
+        });
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), 8);
         QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
-        QTRY_VERIFY_WITH_TIMEOUT(frame->IsBuilt(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ready, 10000);
+        QVERIFY(frame->IsBuilt());
         QCOMPARE(typedWhenBuilt, QStringLiteral("a"));
     }
 
-    // Let go in the middle of its build: no more groups, no Built, and the
+    // Let go in the middle of its build: no more groups, no Ready, and the
     // frame and what it made are freed.
     void disposedMidBuild()
     {
         TBodyPage page;
-        QPointer<TfraParamsController> frame =
-            CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), kOneStepPerSlice);
-        QSignalSpy built(frame.data(), &TfraParamsController::Built);
+        QPointer<TfraParamsController> frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
+        QSignalSpy built(frame.data(), &TfraParamsController::Ready);
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), kOneStepPerSlice);
         QVERIFY(PassUntil([&] { return frame->RegGroupList().size() >= 3; }));
         QVERIFY(!frame->IsBuilt());
         const QList<QPointer<TfraGroupBase>> made = Guarded(frame);
@@ -285,9 +409,10 @@ private slots:
     void deletedMidBuild()
     {
         TBodyPage page;
-        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false), kOneStepPerSlice);
+        TfraParamsController *frame = CreateModelFrameInSlices(PID_302, page.get(), VersionBlock(false));
         bool built = false;
-        connect(frame, &TfraParamsController::Built, page.get(), [&] { built = true; });
+        connect(frame, &TfraParamsController::Ready, page.get(), [&] { built = true; });
+        LoadInSlices(frame, FakeControllerParameterLists(PID_302, false), kOneStepPerSlice);
         QVERIFY(PassUntil([&] { return frame->RegGroupList().size() >= 2; }));
         QVERIFY(!frame->IsBuilt());
         delete frame;

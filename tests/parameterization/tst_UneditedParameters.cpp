@@ -489,7 +489,7 @@ private slots:
         params = client.vendor->install(std::make_shared<FakeParameters>());
         // The program's own model frames, built and filled in slices.
         QVERIFY(host.Show([](TProduct_ID Product, QWidget *Owner, const TController_Version &Version) {
-            return CreateModelFrameInSlices(Product, Owner, Version, kFrameSliceMs);
+            return CreateModelFrameInSlices(Product, Owner, Version);
         }));
         screen = host.screen;
     }

@@ -11,10 +11,10 @@ namespace {
 // A job cut in slices as the screens cut theirs: a zero timer that runs a
 // slice when it has the pass, and else waits for the next one. It notes the
 // pass of each slice it ran.
-class TSlicedJob : public QObject
+class TPassJob : public QObject
 {
 public:
-    TSlicedJob(int Slices, const quint64 &Pass) : FLeft(Slices), FPass(Pass)
+    TPassJob(int Slices, const quint64 &Pass) : FLeft(Slices), FPass(Pass)
     {
         FTimer.setSingleShot(true);
         FTimer.setInterval(0);
@@ -55,7 +55,7 @@ private slots:
     // Alone, a job runs a slice every pass.
     void aJobAloneRunsEveryPass()
     {
-        TSlicedJob job(5, FPass);
+        TPassJob job(5, FPass);
         job.Start();
         QTRY_VERIFY(job.Done());
         for (int k = 1; k < job.Passes.size(); ++k)
@@ -65,8 +65,8 @@ private slots:
     // Two jobs due together never share a pass, and both get to the end.
     void twoJobsTakeAPassEach()
     {
-        TSlicedJob first(6, FPass);
-        TSlicedJob second(6, FPass);
+        TPassJob first(6, FPass);
+        TPassJob second(6, FPass);
         first.Start();
         second.Start();
         QTRY_VERIFY(first.Done() && second.Done());
@@ -86,7 +86,7 @@ private slots:
             ClaimEventLoopPass();
             claimed = FPass;
         });
-        TSlicedJob job(1, FPass);
+        TPassJob job(1, FPass);
         paint.start();
         job.Start();
         QTRY_VERIFY(job.Done());

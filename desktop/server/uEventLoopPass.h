@@ -5,13 +5,16 @@
 // the first paint of a page, or with another screen's slice, would hold the
 // thread for both at once.
 //
-//   void TFrame::Slice()
+// Work cut in slices does not call this itself: TSlicedJob (uSlicedJob.h)
+// takes the pass for each of its slices. A job run by its own timer does:
+//
+//   void TFrame::NextAhead()
 //   {
 //       if (!TakeEventLoopPass()) { // another job had this pass
-//           FSliceTimer->start();    // the next one
+//           FAheadTimer->start();    // the next one
 //           return;
 //       }
-//       ... one slice of work ...
+//       ... the job ...
 //   }
 //
 // A job that does not wait (the first paint after a change of page) claims
