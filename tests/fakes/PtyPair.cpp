@@ -55,17 +55,18 @@ PtyPair::~PtyPair()
 
 void PtyPair::hangUp()
 {
-    if (m_slave >= 0)
-        ::close(m_slave);
+    // Closing the master hangs up every open slave and removes the name; the
+    // number is given back only once the last slave is closed too, which is
+    // ours, in the destructor.
     if (m_master >= 0)
         ::close(m_master);
-    m_slave = m_master = -1;
+    m_master = -1;
 }
 
 int PtyPair::slaveBaudRate() const
 {
     termios t {};
-    if (m_slave < 0 || tcgetattr(m_slave, &t) != 0)
+    if (!isOpen() || tcgetattr(m_slave, &t) != 0)
         return 0;
     return SpeedToBaud(cfgetospeed(&t));
 }

@@ -24,8 +24,12 @@ public:
     // The line speed the program set on its side (e.g. 19200), 0 when unknown.
     int slaveBaudRate() const;
 
-    // The cable is pulled: both sides are closed, and the program's open port
-    // sees its device gone. Call from the thread that reads and writes.
+    // The cable is pulled: the master side is closed, and the program's open
+    // port sees its device gone. The name leads nowhere from then on, until
+    // this pair is destroyed: the kernel would otherwise hand its number to
+    // the next terminal opened on the machine (a test running beside this
+    // one), and a program opening the port afresh would write into that.
+    // Call from the thread that reads and writes.
     void hangUp();
 
     // Writes all bytes to the master side; false on error.
@@ -36,6 +40,8 @@ public:
 
 private:
     int m_master = -1;
-    int m_slave = -1; // kept open so the master never sees a hang-up between program opens
+    // Kept open so the master never sees a hang-up between program opens,
+    // and after a hang-up so that the terminal's number stays taken.
+    int m_slave = -1;
     QString m_slaveName;
 };

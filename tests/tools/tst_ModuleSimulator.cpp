@@ -280,6 +280,24 @@ private slots:
         Send(VersionQueryFrame());
         QVERIFY(Await(*port, buffer, CMD_VERSION, 2));
     }
+
+    // Once unplugged, and the program has let go of the dead port, its name
+    // opens nothing: the terminal's number is not handed to the next one
+    // opened, here or in another process, while the simulator lives.
+    void unpluggedPortNameLeadsNowhere()
+    {
+        const QString name = sim->portName();
+        sim->unplug();
+        QTRY_VERIFY(sim->unplugged());
+        QVERIFY(!sim->isOpen());
+        port->close();
+        QSerialPort again;
+        QVERIFY(!ModulePort::Open(again, name, LINE_BAUD_RATE));
+        QCOMPARE(again.error(), QSerialPort::DeviceNotFoundError);
+        ModuleSimulator next;
+        QVERIFY(next.isOpen());
+        QVERIFY2(next.portName() != name, qPrintable(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ModuleSimulator)
