@@ -4,6 +4,7 @@
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "SteppedAnimations.h"
+#include "StatusPanelAnswers.h"
 #include "TestTimeScale.h"
 #include "TestScreenshot.h"
 #include "Status.Measure.Display.h"
@@ -50,24 +51,6 @@
 
 namespace {
 
-FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
-{
-    return FakeResponse::json(200, DeviceDataReply(words, QStringLiteral("False"), version));
-}
-
-FakeResponse NoData()
-{
-    return Reply(Block(32767, 25));
-}
-
-TGensetInfo Entry(int id, bool online = true, int link = 1)
-{
-    return TGensetInfo(QStringLiteral("%1:Gerador %1:%2:%3:x:E2000000%1A:True:True:True")
-                           .arg(id)
-                           .arg(online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"))
-                           .arg(link));
-}
-
 // The answers of one genset's routes, handed out in turn (the last again).
 class Script
 {
@@ -105,8 +88,6 @@ public:
     qint64 Genset_TC_Ratio() const override { return 100; }
     qint64 Nominal_Power() const override { return 100; }
 };
-
-const TStatusPanelIntervals kFast{.FirstMs = 30, .EthernetMs = 40, .GprsMs = 70};
 
 // The messages the panel would have shown, and the answer to its questions.
 struct MessageLog

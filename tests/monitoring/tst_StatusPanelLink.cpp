@@ -1,8 +1,8 @@
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
-#include "RegisterBlocks.h"
 #include "ScriptedAnswers.h"
 #include "SignedInClient.h"
+#include "StatusPanelAnswers.h"
 #include "Status.Panel.Link.h"
 #include "uVeskRestAsync.h"
 
@@ -13,30 +13,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
-{
-    return FakeResponse::json(200, DeviceDataReply(words, QStringLiteral("False"), version));
-}
-
-FakeResponse NoData()
-{
-    return Reply(Block(32767, 25));
-}
-
-TGensetInfo Entry(int id, bool online = true, int link = 1)
-{
-    return TGensetInfo(QStringLiteral("%1:Gerador %1:%2:%3:x:E2000000%1A:True:True:True")
-                           .arg(id)
-                           .arg(online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"))
-                           .arg(link));
-}
-
-const TStatusPanelIntervals kFast{.FirstMs = 30, .EthernetMs = 40, .GprsMs = 70};
-
-} // namespace
 
 Q_DECLARE_METATYPE(FakeResponse)
 
