@@ -2,12 +2,16 @@
 // What every fuzz target shares: the input as Qt bytes, a reader that takes
 // it apart, and one application object for the units that need one.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
 {
@@ -58,4 +62,32 @@ inline void FuzzApplication()
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
+}
+
+// Units with widgets (the model frames) need a widget application, drawn
+// nowhere.
+inline void FuzzWidgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
+}
+
+// The input written to a file of the given name in a folder of the
+// process's own, for the readers that open a file; its path, or an empty
+// text when it could not be written.
+inline QString FuzzFile(const uint8_t *data, size_t size, const QString &name)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return QString();
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written ? path : QString();
 }

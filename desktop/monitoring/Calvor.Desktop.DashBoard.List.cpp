@@ -6,6 +6,7 @@
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
+#include "uOffThread.h"
 #include "uRestReply.h"
 #include "uSessionToken.h"
 #include "udmRest.h"
@@ -183,6 +184,7 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
     request.resource = QString::fromLatin1(kServerBaseResource);
     request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.maxReplyBytes = kGensetListReplyMaxBytes;
     request.headers = {{"Authorization", SessionBearerToken().toUtf8()}}; // sent as it is
     request.timeoutMs = FTimings.RequestTimeoutMs;
     request.connectTimeoutMs = std::min(request.connectTimeoutMs, FTimings.RequestTimeoutMs);
@@ -190,6 +192,21 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     FThreadRest = std::make_unique<QObject>();
     const QPointer<QObject> context(FThreadRest.get());
     HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+        if (reply.hasAnswer() && reply.status == 200) {
+            Guarded::Log("TFrameDashboardList::DevicesListReceived", [&] { DevicesListAnswered(); });
+            // The list of a large fleet takes longer to count than the
+            // window may wait: it is counted on the pool, the request
+            // counting as in flight until the counts are shown.
+            RunOffThread(context, "TFrameDashboardList::DashBoardCounts",
+                         [body = reply.body] { return DashBoardCounts(body); },
+                         [this, context](std::optional<TDashBoardCounts> counts) {
+                             if (counts)
+                                 ShowCounts(*counts);
+                             if (context)
+                                 RequestThreadTerminated();
+                         });
+            return;
+        }
         // A server error ends the request like a transport error.
         if (reply.hasAnswer() && !IsServerErrorStatus(reply.status))
             Guarded::Log("TFrameDashboardList::DevicesListReceived",
@@ -216,11 +233,16 @@ void TFrameDashboardList::DevicesListReceived(int StatusCode, const QByteArray &
         FksLoadingIndicator1->ShowLoading();
         return;
     }
+    DevicesListAnswered();
+    if (const std::optional<TDashBoardCounts> counts = DashBoardCounts(Content))
+        ShowCounts(*counts);
+}
+
+void TFrameDashboardList::DevicesListAnswered()
+{
     if (FksLoadingIndicator1->IsVisible())
         FksLoadingIndicator1->HideLoading();
     FDashBoardTimer->setInterval(FTimings.SteadyIntervalMs);
-    if (const std::optional<TDashBoardCounts> counts = DashBoardCounts(Content))
-        ShowCounts(*counts);
 }
 
 void TFrameDashboardList::ShowCounts(const TDashBoardCounts &counts)

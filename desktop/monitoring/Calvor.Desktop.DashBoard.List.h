@@ -85,6 +85,8 @@ private:
     void DoDashBoardOnTimer();
     void RequestThreadTerminated();
     void DevicesListReceived(int StatusCode, const QByteArray &Content);
+    // A 200 answer came: the overlay goes and the steady interval starts.
+    void DevicesListAnswered();
     void ShowCounts(const TDashBoardCounts &counts);
     void ClosingEnded();
 

@@ -1,6 +1,7 @@
 #include "Calvor.Desktop.Genset.History.h"
 
 #include "uAniIndicator.h"
+#include "uOffThread.h"
 #include "uRestReply.h"
 #include "uSessionToken.h"
 #include "uVeskRestAsync.h"
@@ -124,6 +125,7 @@ TfraGensetHistory::TfraGensetHistory(QWidget *parent)
     FVeskRestAsync1->setObjectName("VeskRestAsync1");
     FVeskRestAsync1->setIsPeriodic(false);
     FVeskRestAsync1->setAutoStart(false);
+    FVeskRestAsync1->setMaxReplyBytes(kHistoryReplyMaxBytes);
     FVeskRestAsync1->OnBeforeStart = [this](TVeskRestAsync *sender) { VeskRestAsync1BeforeStart(sender); };
     FVeskRestAsync1->OnParameterization = [this](TVeskRestAsync *sender, TVeskRestRequest &request) {
         VeskRestAsync1Parameterization(sender, request);
@@ -152,7 +154,9 @@ void TfraGensetHistory::Init(const TGensetInfo &Genset_Info)
         // An entry without a readable identifier has no history to ask for.
     }
     if (suffix != FResourceSuffix) {
-        // Another genset's events must not stand under this one.
+        // Another genset's events must not stand under this one (nor those
+        // of a reply still being read).
+        ++FReplyGeneration;
         Flstview_history_list_page->SetItems({});
         FLabel2->clear();
     }
@@ -222,13 +226,29 @@ void TfraGensetHistory::VeskRestAsync1Completion(TVeskRestAsync *, const TVeskRe
     const bool stale = FRequestedSuffix != FResourceSuffix;
     if (!stale && RestResponse.StatusCode == 200) {
         HideIndicator();
-        const THistoryReply reply = ReadHistoryReply(RestResponse.Content);
-        if (reply.Length)
-            FLabel2->setText(*reply.Length);
-        if (reply.Events)
-            Flstview_history_list_page->SetItems(*reply.Events);
+        // A page of 5000 events takes longer to read than the window may
+        // wait: it is read on the pool and shown when read, unless a newer
+        // reply or another genset came meanwhile.
+        const quint64 generation = ++FReplyGeneration;
+        const QString suffix = FResourceSuffix;
+        ++FRepliesBeingRead;
+        RunOffThread(this, "TfraGensetHistory::ReadHistoryReply",
+                     [content = RestResponse.Content] { return ReadHistoryReply(content); },
+                     [this, generation, suffix](THistoryReply reply) {
+                         --FRepliesBeingRead;
+                         if (generation == FReplyGeneration && suffix == FResourceSuffix)
+                             ShowReply(reply);
+                     });
     }
     HasToRepeat = FIsRunningPeriodicUpdate || stale;
+}
+
+void TfraGensetHistory::ShowReply(const THistoryReply &Reply)
+{
+    if (Reply.Length)
+        FLabel2->setText(*Reply.Length);
+    if (Reply.Events)
+        Flstview_history_list_page->SetItems(*Reply.Events);
 }
 
 void TfraGensetHistory::VeskRestAsync1AfterTerminate(TVeskRestAsync *)

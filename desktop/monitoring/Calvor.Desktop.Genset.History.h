@@ -41,6 +41,13 @@ struct THistoryReply
 };
 THistoryReply ReadHistoryReply(const QByteArray &Content);
 
+// The largest NotificationsList reply read: a page of 5000 events, each an
+// object with a description and a date of about 150 bytes as the server
+// writes them, makes under 1 MiB; the bound leaves about 1.6 KiB for each
+// event of a full page. A larger reply is refused by the transport before
+// any parse, and the list keeps what it shows.
+inline constexpr qint64 kHistoryReplyMaxBytes = 8 * 1024 * 1024;
+
 // The appearance of the list's items: the date on the left, the
 // description beside it.
 TTextDetailAppearance HistoryItemAppearance();
@@ -62,6 +69,8 @@ public:
     // The reply of the request in flight is the last one.
     void StopPeriodicUpdate();
     bool IsRunningPeriodicUpdate() const { return FIsRunningPeriodicUpdate; }
+    // A reply is being read; it is shown (or dropped as stale) when read.
+    bool IsReadingReply() const { return FRepliesBeingRead > 0; }
 
     // The pause between periodic requests (1000 ms; tests shorten it).
     int RepeatIntervalMs() const { return FRepeatIntervalMs; }
@@ -77,6 +86,7 @@ private:
     void VeskRestAsync1Completion(TVeskRestAsync *Sender, const TVeskRestResponse &RestResponse, bool &HasToRepeat,
                                   quint32 RepetitionCount);
     void VeskRestAsync1AfterTerminate(TVeskRestAsync *Sender);
+    void ShowReply(const THistoryReply &Reply);
     void ShowIndicator();
     void HideIndicator();
     void PlaceIndicator();
@@ -86,6 +96,8 @@ private:
     int FRepeatIntervalMs = 1000;
     QString FResourceSuffix;      // of FCalvorInfo; empty when its identifier cannot be read
     QString FRequestedSuffix;     // of the request in flight
+    quint64 FReplyGeneration = 0; // of the reply last handed to the pool
+    int FRepliesBeingRead = 0;
 
     QWidget *FStatusBar1 = nullptr;
     QLabel *FLabel1 = nullptr;

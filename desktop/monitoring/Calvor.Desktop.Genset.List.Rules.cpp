@@ -54,6 +54,18 @@ QStringList GensetListKeys(const QList<TGensetInfo> &entries)
     return keys;
 }
 
+std::optional<TGensetListRead> ReadGensetListBody(const QByteArray &body, bool onlineOnly)
+{
+    const std::optional<QJsonArray> array = GensetListArray(body);
+    if (!array)
+        return std::nullopt;
+    TGensetListRead read;
+    read.NoGenset = array->isEmpty();
+    read.Entries = FillGensetInfoList(*array, onlineOnly);
+    read.Keys = GensetListKeys(read.Entries);
+    return read;
+}
+
 bool SameGensetKeys(const QSet<QString> &previous, const QStringList &keys)
 {
     return previous == QSet<QString>(keys.begin(), keys.end());

@@ -31,6 +31,19 @@ QList<TGensetInfo> FillGensetInfoList(const QJsonArray &array, bool onlineOnly);
 QString GensetListKey(const TGensetInfo &entry);
 QStringList GensetListKeys(const QList<TGensetInfo> &entries);
 
+// A whole Devices/DESKTOP body read, as the list screen shows it: nothing
+// when it is not an array; NoGenset for an empty array; else the entries
+// (with onlineOnly those on line) and their keys. EConvertError when an
+// entry cannot be read: the whole reply is dropped. Plain data, so the
+// screen reads a large list off its thread.
+struct TGensetListRead
+{
+    bool NoGenset = false;
+    QList<TGensetInfo> Entries;
+    QStringList Keys;
+};
+std::optional<TGensetListRead> ReadGensetListBody(const QByteArray &body, bool onlineOnly);
+
 // Whether the cards built from previous keys still fit the entries.
 bool SameGensetKeys(const QSet<QString> &previous, const QStringList &keys);
 

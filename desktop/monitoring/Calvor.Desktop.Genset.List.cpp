@@ -4,6 +4,7 @@
 #include "Calvor.Desktop.DataModule.Login.h"
 #include "Calvor.Desktop.Genset.Delete.h"
 #include "Calvor.Desktop.Genset.List.Rules.h"
+#include "uOffThread.h"
 #include "Calvor.Desktop.Genset.delete.list.h"
 #include "Calvor.FrameStand.h"
 #include "Frame.Genset.AddBox.h"
@@ -307,6 +308,7 @@ void TFrameGensetList::On_Refresh_List_Timer()
     request.baseUrl = FBaseURL;
     request.resource = QString::fromLatin1(kServerBaseResource);
     request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.maxReplyBytes = kGensetListReplyMaxBytes;
     request.headers.append({"Authorization", SessionToken().toUtf8()});
     request.timeoutMs = FConfig.RequestTimeoutMs;
     request.connectTimeoutMs = std::min(FConfig.RequestTimeoutMs, request.connectTimeoutMs);
@@ -314,11 +316,42 @@ void TFrameGensetList::On_Refresh_List_Timer()
     FThreadRest = std::make_unique<QObject>();
     const QPointer<QObject> context(FThreadRest.get());
     HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+        if (reply.hasAnswer() && ReadOffThread(reply.status, reply.body, context))
+            return; // shown, and the poll re-armed, once read
         if (reply.hasAnswer())
             DevicesListReceived(reply.status, reply.body);
         if (context) // neither replaced nor freed by what the reply did
             RequestThreadTerminated();
     });
+}
+
+bool TFrameGensetList::ReadOffThread(int status, const QByteArray &body, const QPointer<QObject> &context)
+{
+    if (status != 200 || FIsClosingApp || QCoreApplication::closingDown())
+        return false;
+    const bool onlineOnly = FrbtOnline->isChecked();
+    if (FLastList && FLastList->Body == body && FLastList->OnlineOnly == onlineOnly)
+        return false; // read as it was last time
+    // The list of a large fleet takes longer to read than the window may
+    // wait: it is read on the pool, the request counting as in flight
+    // until the list is shown.
+    RunOffThread(context, "TFrameGensetList::ReadGensetListBody",
+                 [body, onlineOnly] {
+                     // An entry that cannot be read drops the reply; the poll goes on.
+                     std::optional<TGensetListRead> read;
+                     Guarded::Log("TFrameGensetList::DevicesListReceived",
+                                  [&] { read = ReadGensetListBody(body, onlineOnly); });
+                     return read;
+                 },
+                 [this, context, body, onlineOnly](std::optional<TGensetListRead> read) {
+                     if (read && !read->NoGenset)
+                         KeepList(std::move(*read), body, onlineOnly);
+                     if (read && (read->NoGenset || FrbtOnline->isChecked() == onlineOnly))
+                         DevicesListReceived(200, body);
+                     if (context)
+                         RequestThreadTerminated();
+                 });
+    return true;
 }
 
 void TFrameGensetList::RequestThreadTerminated()
@@ -340,22 +373,17 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             // The list seldom changes from one poll to the next: a reply equal
             // to the last one read, under the same filter, reads as it did then.
             if (!FLastList || FLastList->Body != body || FLastList->OnlineOnly != onlineOnly) {
-                const std::optional<QJsonArray> array = GensetListArray(body);
-                if (!array)
-                    return;
-                if (array->isEmpty()) {
-                    ShowNoGenset();
-                    return;
-                }
                 // Everything is read before anything changes: an entry that
                 // cannot be read drops the whole reply and leaves the screen as
                 // it was.
-                TReadGensetList read;
-                read.Entries = FillGensetInfoList(*array, onlineOnly);
-                read.Keys = GensetListKeys(read.Entries);
-                read.Body = body;
-                read.OnlineOnly = onlineOnly;
-                FLastList = std::move(read);
+                std::optional<TGensetListRead> read = ReadGensetListBody(body, onlineOnly);
+                if (!read)
+                    return;
+                if (read->NoGenset) {
+                    ShowNoGenset();
+                    return;
+                }
+                KeepList(std::move(*read), body, onlineOnly);
             }
             const QList<TGensetInfo> &entries = FLastList->Entries;
             const QStringList &keys = FLastList->Keys;
@@ -374,6 +402,16 @@ void TFrameGensetList::DevicesListReceived(int status, const QByteArray &body)
             if (FPendingCards.isEmpty())
                 FksLoadingIndicator1->HideLoading();
     });
+}
+
+void TFrameGensetList::KeepList(TGensetListRead read, const QByteArray &body, bool onlineOnly)
+{
+    TReadGensetList kept;
+    kept.Entries = std::move(read.Entries);
+    kept.Keys = std::move(read.Keys);
+    kept.Body = body;
+    kept.OnlineOnly = onlineOnly;
+    FLastList = std::move(kept);
 }
 
 void TFrameGensetList::ShowNoGenset()

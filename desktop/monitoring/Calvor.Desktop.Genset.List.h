@@ -14,6 +14,7 @@
 // user-interface thread, and a reply arriving after CloseAll or after the
 // screen was freed is dropped.
 
+#include "Calvor.Desktop.Genset.List.Rules.h"
 #include "Frame.Base.Header.h"
 #include "Frame.Genset.Info.h"
 #include "uMainScreens.h"
@@ -111,6 +112,11 @@ private:
     void On_Refresh_List_Timer();
     void RequestThreadTerminated();
     void DevicesListReceived(int status, const QByteArray &body);
+    // Hands a 200 body not read before to the pool, then shows it and ends
+    // the request; false when the body is shown at once (or not at all).
+    bool ReadOffThread(int status, const QByteArray &body, const QPointer<QObject> &context);
+    // The list read from body under the filter, kept as the last one read.
+    void KeepList(TGensetListRead read, const QByteArray &body, bool onlineOnly);
     void ShowNoGenset();
     void RebuildFrames();
     void Update_List_Of_Frames();

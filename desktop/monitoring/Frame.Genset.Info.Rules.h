@@ -62,6 +62,13 @@ int PollIntervalAfterAnswer(const TGensetInfo &Genset, const TGensetCardInterval
 
 // --- the device-data reply
 
+// The largest DeviceData reply read. A register block of at most 60 words
+// and the version block, every word at its longest ("-32768,"), make well
+// under 1 KiB; real replies are under 2 KB with their names and spacing.
+// The bound leaves a wide margin for a server that indents its JSON; a
+// larger reply is refused by the transport before anything parses it.
+inline constexpr qint64 kDeviceDataReplyMaxBytes = 16 * 1024;
+
 // The reply body as a JSON object; EConvertError when it is not one.
 QJsonObject DeviceDataReplyObject(const QByteArray &Body);
 // The array named Key as 16-bit words, or nullopt when the pair is absent;

@@ -164,6 +164,7 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
     FVeskRestAsyncDeviceData->setInterval(FIntervals.FirstMs);
     FVeskRestAsyncDeviceData->setIsPeriodic(false);
     FVeskRestAsyncDeviceData->setAutoStart(false);
+    FVeskRestAsyncDeviceData->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
     FVeskRestAsyncDeviceData->OnBeforeStart = [this](TVeskRestAsync *s) { VeskRestAsyncDeviceDataBeforeStart(s); };
     FVeskRestAsyncDeviceData->OnParameterization = [this](TVeskRestAsync *s, TVeskRestRequest &r) {
         VeskRestAsyncDeviceDataParameterization(s, r);

@@ -79,7 +79,8 @@ std::optional<QVector<quint16>> SeedRegistersOf(int Status, const QByteArray &Bo
 
 bool IsFailedSeed(const HttpReply &Reply)
 {
-    return !Reply.hasAnswer() || Reply.status >= 500;
+    // A reply above the resource's bound is malformed, not a failed reading.
+    return (!Reply.hasAnswer() && !Reply.overLimit) || Reply.status >= 500;
 }
 
 TPanelButtons PanelButtonsOf(TControllerLeds Leds, quint16 Product)

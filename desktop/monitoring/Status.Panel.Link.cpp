@@ -82,6 +82,7 @@ void TStatusPanelLink::CreatePoll()
     // The panel waits for its poll however slow the server is: the next one
     // is armed only when it ends.
     FRestPoll->setRequestTimeoutMs(0);
+    FRestPoll->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
@@ -121,6 +122,7 @@ void TStatusPanelLink::Start(const TGensetInfo &CalvorInfo, const QString &Token
     const quint64 generation = ++FSeedGeneration;
     const qint32 genset = FGensetId;
     HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
     HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
         Guarded::Log("TStatusPanelLink::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
     });

@@ -418,7 +418,9 @@ void TFrameGensetParameterization::ReadVersionThenCreate()
     // frame never gets the block of whichever genset answered last.
     FVersionRequest = std::make_unique<QObject>();
     const qint32 id = FCalvorInfo.GetID();
-    HttpAsync::instance().submit(ServerGet({QStringLiteral("DeviceData"), QString::number(id)}), FVersionRequest.get(),
+    HttpRequest request = ServerGet({QStringLiteral("DeviceData"), QString::number(id)});
+    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
+    HttpAsync::instance().submit(request, FVersionRequest.get(),
                                  [this, id](const HttpReply &Reply) {
                                      EndRequest(FVersionRequest);
                                      TController_Version version;

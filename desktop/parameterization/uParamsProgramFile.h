@@ -33,6 +33,11 @@ QByteArray EncodeProgramFile(TProduct_ID FrameProduct, const TController_Version
 // words. Anything after that is never looked at.
 qint64 ProgramFileBytesToRead(const TController_Version &Version, int ParameterCount);
 
+// The largest program file of any model: the version header's three words
+// and the 123 parameters of the longest controller. An import refuses a
+// larger file.
+inline constexpr qint64 kLargestProgramFileBytes = 2 * (3 + 123);
+
 // The parameters of an imported file, ParameterCount of them, when the file
 // was written for this controller: with a valid block, a version header of
 // this product whose firmware word has the fuel parameters or equals this

@@ -12,6 +12,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString RunFileDialog(QWidget *Owner, const TProgramFileDialog &Dialog)
@@ -102,6 +109,35 @@ QString ProgramFilePathWithExtension(const QString &Path, const QString &Default
     return Path + QLatin1Char('.') + DefaultExtension;
 }
 
+std::optional<QByteArray> ReadProgramFileBytes(const QString &Path)
+{
+    // Only a regular file (a link is followed) is opened at all: opening a
+    // FIFO waits for a writer, a device may wait or answer without end.
+    // A name that is not there fails to open below, with the system's text.
+    const QFileInfo info(Path);
+    if (info.exists() && (!info.isFile() || info.size() > kLargestProgramFileBytes))
+        return std::nullopt;
+    // Opened without waiting should the name have become something else
+    // since, and looked at again once open.
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw ECalvorError(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw ECalvorError(file.errorString());
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kLargestProgramFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(kLargestProgramFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw ECalvorError(file.errorString());
+    if (bytes.size() > kLargestProgramFileBytes)
+        return std::nullopt; // grew since
+    return bytes;
+}
+
 void SaveProgramFile(TfraParamsController *Frame)
 {
     if (!Frame)
@@ -126,16 +162,13 @@ void ImportProgramFile(TfraParamsController *Frame)
     if (chosen.isEmpty())
         return;
     const int count = Frame->RegValuesList() ? int(Frame->RegValuesList()->size()) : 0;
-    QFile file(chosen);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ECalvorError(file.errorString());
+    const std::optional<QByteArray> whole = ReadProgramFileBytes(chosen);
     // A file names no length of its own: never more than this controller's
-    // parameters are read, however large it is.
-    const QByteArray bytes = file.read(ProgramFileBytesToRead(Frame->Version(), count));
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        throw ECalvorError(file.errorString());
+    // parameters are looked at.
     const std::optional<QVector<quint16>> values =
-        DecodeProgramFile(bytes, Frame->Product_ID(), Frame->Version(), count);
+        whole ? DecodeProgramFile(whole->left(qsizetype(ProgramFileBytesToRead(Frame->Version(), count))),
+                                  Frame->Product_ID(), Frame->Version(), count)
+              : std::nullopt;
     if (!values) {
         MessageNotifier::ShowInformation(QString::fromUtf8(kProgramFileMismatch));
         return;

@@ -15,9 +15,11 @@
 
 #include "Calvor.Controller.Models.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TfraParamsController;
@@ -47,6 +49,12 @@ void SetProgramFileDocumentsFolder(const QString &Folder);
 TProgramFileDialog ProgramFileDialogFor(TProduct_ID FrameProduct, bool Save, const QString &DocumentsFolder);
 // The chosen name with the default extension appended when it has none.
 QString ProgramFilePathWithExtension(const QString &Path, const QString &DefaultExtension);
+
+// The bytes of a program file to import: nothing, at once, for anything but
+// a regular file (after following links) of at most
+// kLargestProgramFileBytes, so a FIFO, a device or a folder never holds
+// the window; ECalvorError when the file cannot be opened or read.
+std::optional<QByteArray> ReadProgramFileBytes(const QString &Path);
 
 // Gathers the values to send (a pending edit committed first) and writes
 // them with the header of the frame's version block.

@@ -45,6 +45,7 @@ HttpRequest ParamsListRequest(const TParamsTarget &Target, const QString &ListNa
     HttpRequest request = BaseRequest(Target);
     request.method = "GET";
     request.segments = {QStringLiteral("Parameters"), QString::number(Target.GensetId), ListName};
+    request.maxReplyBytes = kParamListReplyMaxBytes;
     return request;
 }
 
@@ -65,6 +66,11 @@ HttpRequest ParamsWriteRequest(const TParamsTarget &Target, const QVector<quint1
 TParamListReply ReadParamListReply(const HttpReply &Reply, const QString &ListName)
 {
     TParamListReply result;
+    if (Reply.overLimit) {
+        // More than any list can hold: malformed, and never parsed.
+        result.Kind = TParamListReply::Malformed;
+        return result;
+    }
     if (!Reply.hasAnswer()) {
         result.Kind = TParamListReply::TransportError;
         result.Error = Reply.error;

@@ -27,6 +27,13 @@ struct TParamsTarget
     int TimeoutMs = 30000;
 };
 
+// The largest list reply read. A list holds at most 123 words (the longest
+// controller's), which with the pair's name make under 1 KiB at every
+// word's longest ("-32768,"); the bound leaves a wide margin for spacing
+// and indenting. A larger reply is refused by the transport before any
+// parse and reads as Malformed.
+inline constexpr qint64 kParamListReplyMaxBytes = 16 * 1024;
+
 HttpRequest ParamsListRequest(const TParamsTarget &Target, const QString &ListName);
 HttpRequest ParamsWriteRequest(const TParamsTarget &Target, const QVector<quint16> &Values);
 
@@ -36,7 +43,7 @@ struct TParamListReply
     enum TKind {
         Read,           // a list of words (possibly empty or of a count nobody accepts)
         NotRead,        // another status, no JSON object, no such pair, an element that is no integer
-        Malformed,      // the pair is there but holds no array: the load ends
+        Malformed,      // the pair is there but holds no array, or the reply is above the bound: the load ends
         TransportError, // no answer at all
     };
     TKind Kind = NotRead;

@@ -16,6 +16,13 @@ enum TCalvorType : quint8 {
 // (0 false, any other value true); EConvertError for any other text.
 bool StrToBoolean(const QString &Text);
 
+// The largest Devices/DESKTOP reply read: the list of a fleet of up to
+// 10000 gensets, with about 400 bytes for each entry's text (its name at
+// full length, quoted and escaped), where a real entry takes under 100.
+// A larger reply is refused by the transport before any parse, and the
+// screens keep what they show.
+inline constexpr qint64 kGensetListReplyMaxBytes = 4 * 1024 * 1024;
+
 // A value: copies share the field list, which nothing changes after
 // construction. Every getter reads its position afresh; a position beyond
 // the last field reads as the empty text.

@@ -107,6 +107,7 @@ HttpReply TAuth0BasicLogin::ExecuteLoginRequest(LoginRequest request) const
     http.resource = request.Resource;
     http.segments = request.Segments;
     http.timeoutMs = FSettings.TimeoutMs;
+    http.maxReplyBytes = kReplyMaxBytes;
     if (request.Method == "POST") {
         http.body = FormUrlEncode(request.Params);
         http.headers.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
@@ -123,20 +124,55 @@ HttpReply TAuth0BasicLogin::ExecuteLoginRequest(LoginRequest request) const
     return reply;
 }
 
-bool TAuth0BasicLogin::JudgeTokenReply(const HttpReply &reply, bool readRefreshToken)
+TAuth0BasicLogin::TTokenReply TAuth0BasicLogin::ReadTokenReply(const HttpReply &reply, bool readRefreshToken)
 {
+    TTokenReply read;
     if (IsSuccessStatus(reply.status)) {
+        read.Success = true;
         const QJsonObject object = ReplyObject(reply);
         QString value;
         if (ReadText(object, QStringLiteral("id_token"), value))
-            FToken = value.toLatin1();
+            read.Token = value.toLatin1();
         if (readRefreshToken && ReadText(object, QStringLiteral("refresh_token"), value))
-            FRefresh_Token = value.toLatin1();
-        return true;
+            read.Refresh_Token = value.toLatin1();
+    } else if (IsClientErrorStatus(reply.status)) {
+        read.Error = RefusalText(reply);
     }
-    if (IsClientErrorStatus(reply.status))
-        FErrorDescription = RefusalText(reply);
-    return false;
+    return read;
+}
+
+bool TAuth0BasicLogin::JudgeTokenReply(const HttpReply &reply, bool readRefreshToken)
+{
+    const TTokenReply read = ReadTokenReply(reply, readRefreshToken);
+    if (read.Token)
+        FToken = *read.Token;
+    if (read.Refresh_Token)
+        FRefresh_Token = *read.Refresh_Token;
+    if (read.Error)
+        FErrorDescription = *read.Error;
+    return read.Success;
+}
+
+QStringList TAuth0BasicLogin::CredentialIdsOf(const QByteArray &body, const QString &Device_Name)
+{
+    QStringList ids;
+    const QJsonArray credentials = QJsonDocument::fromJson(body).array();
+    for (const QJsonValue &credential : credentials) {
+        const QJsonObject object = credential.toObject();
+        if (object.value(QStringLiteral("device_name")) != QJsonValue(Device_Name))
+            continue;
+        const QJsonValue id = object.value(QStringLiteral("id"));
+        if (id.isString())
+            ids << id.toString();
+        else if (id.isDouble())
+            ids << QString::number(id.toInteger());
+    }
+    return ids;
+}
+
+QString TAuth0BasicLogin::CredentialRefusalText(const HttpReply &reply)
+{
+    return DeviceCredentialRefusalText(reply);
 }
 
 bool TAuth0BasicLogin::Try_Login(const QString &Email, const QString &Password, const QString &Device_Name,
@@ -202,17 +238,7 @@ bool TAuth0BasicLogin::ListDeviceCredentials(const QString &Device_Name, QString
     request.DeviceCredentialsAuthorization = true;
     const HttpReply reply = ExecuteLoginRequest(request);
     if (IsSuccessStatus(reply.status)) {
-        const QJsonArray credentials = QJsonDocument::fromJson(reply.body).array();
-        for (const QJsonValue &credential : credentials) {
-            const QJsonObject object = credential.toObject();
-            if (object.value(QStringLiteral("device_name")) != QJsonValue(Device_Name))
-                continue;
-            const QJsonValue id = object.value(QStringLiteral("id"));
-            if (id.isString())
-                ids << id.toString();
-            else if (id.isDouble())
-                ids << QString::number(id.toInteger());
-        }
+        ids << CredentialIdsOf(reply.body, Device_Name);
         return true;
     }
     if (IsClientErrorStatus(reply.status))

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 struct HttpReply;
 
@@ -50,6 +53,28 @@ public:
     // application/x-www-form-urlencoded: UTF-8, letters, digits and "*-._"
     // as they are, blanks as "+", every other byte as %XX.
     static QByteArray FormUrlEncode(const FormParams &params);
+
+    // The largest reply of the provider read: its token replies carry two
+    // tokens of a few KiB, its credential list a few entries per device;
+    // the bound leaves a wide margin. A larger reply is refused by the
+    // transport before any parse and reads as no answer (the form's text
+    // for a provider that cannot be reached).
+    static constexpr qint64 kReplyMaxBytes = 256 * 1024;
+
+    // What a token reply says: a 2xx reply's "id_token" (and
+    // "refresh_token" when asked), or a 4xx refusal's text.
+    struct TTokenReply
+    {
+        bool Success = false;
+        std::optional<QByteArray> Token;
+        std::optional<QByteArray> Refresh_Token;
+        std::optional<QString> Error;
+    };
+    static TTokenReply ReadTokenReply(const HttpReply &reply, bool readRefreshToken);
+    // The ids of the credentials of the device named, from a 2xx reply.
+    static QStringList CredentialIdsOf(const QByteArray &body, const QString &Device_Name);
+    // A refusal's text as the credential calls report it.
+    static QString CredentialRefusalText(const HttpReply &reply);
 
 private:
     struct LoginRequest

@@ -41,8 +41,11 @@ struct HttpRequest
     int connectTimeoutMs = 10000;
     int maxRedirects = 0;            // redirects followed (to https only)
     // The largest reply body taken, counted after decompression; a larger
-    // one ends the exchange as a transport error. Far above any real reply:
-    // it only stops a reply that would fill the memory.
+    // one ends the exchange as a transport error with HttpReply::overLimit
+    // set. The default is far above any real reply and only stops one that
+    // would fill the memory; a caller that knows its resource sets the
+    // bound that resource's largest reply fits (its reader's constant), so
+    // a reply no resource can carry is refused before anything parses it.
     static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
     static constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
     qint64 maxReplyBytes = kMaxReplyBytes;
@@ -54,6 +57,7 @@ struct HttpReply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString error;                   // transport error; empty when an answer arrived
+    bool overLimit = false;          // the error: a body above HttpRequest::maxReplyBytes (status kept, no body)
 
     bool hasAnswer() const { return error.isEmpty() && status != 0; }
     bool isSuccess() const { return hasAnswer() && status >= 200 && status < 300; }

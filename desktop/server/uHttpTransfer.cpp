@@ -305,8 +305,15 @@ HttpReply HttpTransfer::finish(CURLcode result)
     if (result != CURLE_OK) {
         reply.error = tooLarge ? QStringLiteral("the reply is larger than the limit")
                                : QString::fromUtf8(curl_easy_strerror(result));
+        reply.overLimit = tooLarge;
         reply.status = 0;
         reply.body.clear();
+        if (tooLarge) {
+            // The head had come: its status tells a reply from a refusal.
+            long status = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            reply.status = int(status);
+        }
         return reply;
     }
     long status = 0;

@@ -81,6 +81,7 @@ void TVeskRestAsync::Tick()
 
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
+        request.MaxReplyBytes = FMaxReplyBytes;
         request.AddHeader("Authorization", FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
         if (OnParameterization)
             OnParameterization(this, request);
@@ -100,6 +101,7 @@ void TVeskRestAsync::Tick()
         http.segments = FSegments;
         http.headers = request.Headers;
         http.body = request.Body;
+        http.maxReplyBytes = request.MaxReplyBytes;
         if (FRequestTimeoutMs > 0) {
             http.timeoutMs = FRequestTimeoutMs;
             http.connectTimeoutMs = FRequestTimeoutMs;
@@ -109,7 +111,9 @@ void TVeskRestAsync::Tick()
         // The engine drops the answer should this component be gone by then.
         HttpAsync::instance().submit(http, this, [this](const HttpReply &reply) {
             const QPointer<TVeskRestAsync> self(this); // the completion handler may delete us
-            if (reply.hasAnswer())
+            // A reply above the bound is an answer whose body nobody can
+            // read: malformed to the owner, as an empty body.
+            if (reply.hasAnswer() || reply.overLimit)
                 Complete(TVeskRestResponse {reply.status, reply.body});
             if (self)
                 RequestEnd();

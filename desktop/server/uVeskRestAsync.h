@@ -14,6 +14,7 @@
 // card's answers hold.
 
 #include "Calvor.Controller.Version.h"
+#include "uHttpClient.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -38,6 +39,10 @@ struct TVeskRestRequest
     QByteArray Body;
     // "Authorization" comes first, with the component's Token, sent as is.
     QList<QPair<QByteArray, QByteArray>> Headers;
+    // The largest reply the resource can carry (HttpRequest::maxReplyBytes);
+    // a larger one reaches the completion with its status and an empty
+    // body, which every reader takes as malformed.
+    qint64 MaxReplyBytes = HttpRequest::kMaxReplyBytes;
 
     void AddHeader(const QByteArray &name, const QByteArray &value) { Headers.append({name, value}); }
 };
@@ -80,6 +85,9 @@ public:
     void setInterval(qint32 value) { FInterval = value; } // taken at the next tick or request end
     bool IsPeriodic() const { return FIsPeriodic; }
     void setIsPeriodic(bool value) { FIsPeriodic = value; }
+    // What each request's MaxReplyBytes starts as.
+    qint64 MaxReplyBytes() const { return FMaxReplyBytes; }
+    void setMaxReplyBytes(qint64 value) { FMaxReplyBytes = value; }
     bool AutoStart() const { return FAutoStart; }
     void setAutoStart(bool value) { FAutoStart = value; } // starts nothing by itself
 
@@ -122,6 +130,7 @@ private:
     QString FResourceSuffix;
     qint32 FInterval = 1000;
     int FRequestTimeoutMs = kRequestTimeoutMs;
+    qint64 FMaxReplyBytes = HttpRequest::kMaxReplyBytes;
     bool FIsPeriodic = false;
     bool FAutoStart = false;
 };

@@ -277,6 +277,7 @@ HttpRequest TdmRest::ManagementRequest(const std::function<void(HttpRequest &)> 
     request.resource = QString::fromLatin1(kUsersResource);
     request.headers.append({QByteArray("Authorization"), "Bearer " + AppSettings().ManagementToken.toUtf8()});
     request.timeoutMs = FRequestTimeoutMs;
+    request.maxReplyBytes = kUserReplyMaxBytes;
     Operation(request);
     if (!request.body.isEmpty())
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
@@ -285,6 +286,12 @@ HttpRequest TdmRest::ManagementRequest(const std::function<void(HttpRequest &)> 
 
 TdmRest::ManagementAnswer TdmRest::ManagementAnswerOf(const HttpReply &reply)
 {
+    if (reply.overLimit) {
+        // No user table is that large: malformed, and read as nothing.
+        QMutexLocker lock(&FUsersMutex);
+        FAuth0Table = TRowTable();
+        return ManagementAnswer();
+    }
     if (!reply.hasAnswer())
         throw ETransportError(QStringLiteral("The identity provider could not be reached: %1").arg(reply.error));
 
@@ -544,7 +551,9 @@ TRowTable TdmRest::AddedLocalUserTable(const ServerAnswer &answer)
 HttpRequest TdmRest::LocalUserRequest(const QStringList &Segments, const QByteArray &Method, const QByteArray &Body,
                                       const QByteArray &ContentType) const
 {
-    return ServerCallRequest(Segments, Method, Body, "Bearer " + CurrentToken().toUtf8(), ContentType);
+    HttpRequest request = ServerCallRequest(Segments, Method, Body, "Bearer " + CurrentToken().toUtf8(), ContentType);
+    request.maxReplyBytes = kUserReplyMaxBytes;
+    return request;
 }
 
 HttpRequest TdmRest::ListLocalUsersRequest() const

@@ -197,6 +197,15 @@ public:
     // The same halves for the user calls the screens make: a request built
     // here and the reader of its reply.
 
+    // The largest reply of a user call read, the user tables of both modes
+    // among them. The identity provider answers a page of at most 100
+    // users, each a few KiB with its identities and metadata, and a local
+    // server's table is smaller; the bound leaves about 40 KiB per user of
+    // such a page. A larger reply is refused by the transport before any
+    // parse and reads as a reply with nothing in it, so each screen shows
+    // its own text for a call that gave nothing.
+    static constexpr qint64 kUserReplyMaxBytes = 4 * 1024 * 1024;
+
     // What a management request gave.
     struct ManagementAnswer
     {
@@ -210,7 +219,8 @@ public:
     HttpRequest ManagementRequest(const std::function<void(HttpRequest &)> &Operation) const;
     // Reads a management reply: raises ETransportError when no answer
     // arrived and EManagementRequestError for a server error, and keeps the
-    // answer's table as FDMemTableAuth0.
+    // answer's table as FDMemTableAuth0. A reply above kUserReplyMaxBytes
+    // is an empty answer (no status, no rows).
     ManagementAnswer ManagementAnswerOf(const HttpReply &reply);
     // The table of a successful answer, else an empty one (ListUsers,
     // GetUserByID).

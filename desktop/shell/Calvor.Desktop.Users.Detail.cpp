@@ -10,6 +10,7 @@
 #include "Frame.User.New.h"
 #include "uExceptions.h"
 #include "uGuardedCall.h"
+#include "uOffThread.h"
 #include "uBusyRequest.h"
 #include "uHttpClient.h"
 #include "uMessageNotifier.h"
@@ -364,28 +365,38 @@ void TFrameUsersDetails::List_All_Company_Calvors()
     request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
     request.Method = "GET";
     request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.MaxReplyBytes = kGensetListReplyMaxBytes;
     request.Authorization = Authorization();
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     ++FThreadRestAll_Calvors;
     const quint64 generation = FGeneration;
     RunScreenRequest(this, request, [this, generation](const TScreenReply &reply) {
-        --FThreadRestAll_Calvors;
-        if (generation == FGeneration)
-            DevicesReceived(reply.Status, reply.Body);
-        ClosingWorkEnded();
+        if (reply.Status != 200 || generation != FGeneration) {
+            --FThreadRestAll_Calvors;
+            ClosingWorkEnded();
+            return;
+        }
+        // The list of a large fleet takes longer to read than the window
+        // may wait: it is read on the pool, the request counting as
+        // running until its rows are shown.
+        RunOffThread(this, "TFrameUsersDetails::DeviceEntryTexts",
+                     [body = reply.Body] { return DeviceEntryTexts(body); },
+                     [this, generation](std::optional<QStringList> entries) {
+                         --FThreadRestAll_Calvors;
+                         if (generation == FGeneration && entries)
+                             ShowDevices(*entries);
+                         ClosingWorkEnded();
+                     });
     });
 }
 
-void TFrameUsersDetails::DevicesReceived(int status, const QByteArray &body)
+void TFrameUsersDetails::ShowDevices(const QStringList &entries)
 {
-    if (status != 200 || !FrameStandContainer)
-        return;
-    const auto entries = DeviceEntryTexts(body);
-    if (!entries)
+    if (!FrameStandContainer)
         return;
     TFrameStand *stand = FrameStandContainer->frmstndModemsList();
     int n = 0;
-    for (const QString &text : *entries) {
+    for (const QString &text : entries) {
         const TGensetInfo entry(text);
         qint32 id = 0;
         try {

@@ -88,7 +88,8 @@ private:
     void UserReceived(const QString &User_ID, const TRowTable &table, bool cloud);
     void FillUser(const TRowTable &table, bool cloud);
     void UserCalvorsReceived(int status, const QByteArray &body);
-    void DevicesReceived(int status, const QByteArray &body);
+    // One row per entry of the genset list read from a 200 reply.
+    void ShowDevices(const QStringList &entries);
     void VisibilitySaver(TfraModemDetail *row);
     void StartSave();
     void SaveAnswered(int status);

@@ -8,6 +8,7 @@
 #include "uExceptions.h"
 #include "uGuardedCall.h"
 #include "uBusyRequest.h"
+#include "uOffThread.h"
 #include "uHttpClient.h"
 #include "uRowTable.h"
 #include "udmRest.h"
@@ -297,24 +298,38 @@ void TFrameUsersList::LoadUsers(TSortField SortField, TSortDirection SortDirecti
     // The page waits for its users as it always did, input blocked, but the
     // window keeps painting; a newer load drops this one's answer.
     FLoad->Run(request, [this, cloud, SortField, SortDirection](const HttpReply &reply) {
-        Guarded::Show([&] {
-            try {
-                TRowTable table;
-                if (cloud) {
-                    table = TdmRest::SuccessTable(dmRest->ManagementAnswerOf(reply));
-                } else {
-                    table = TdmRest::LocalUsersTable(TdmRest::ServerAnswerOf(reply));
-                    dmRest->setUsersSortedAs(SortField);
-                    dmRest->setUsersSortedDirectionAs(SortDirection);
-                }
-                ShowUsers(table, SortField, SortDirection, cloud);
-            } catch (...) {
-                RefreshCaptions();
-                throw;
-            }
-            RefreshCaptions();
-        });
+        // A table of a full page of users takes longer to read than the
+        // window may wait: it is read on the pool; a newer load drops it.
+        FUsersRead = std::make_unique<QObject>();
+        RunOffThread(FUsersRead.get(), "TFrameUsersList::LoadUsers",
+                     [reply, cloud] { return ReadUsersReply(reply, cloud); },
+                     [this, cloud, SortField, SortDirection](TUsersRead read) {
+                         FUsersRead.reset();
+                         if (!read.Error.isEmpty()) {
+                             RefreshCaptions();
+                             Guarded::ShowError(read.Error);
+                             return;
+                         }
+                         if (!cloud) {
+                             dmRest->setUsersSortedAs(SortField);
+                             dmRest->setUsersSortedDirectionAs(SortDirection);
+                         }
+                         Guarded::Show([&] { ShowUsers(read.Table, SortField, SortDirection, cloud); });
+                         RefreshCaptions();
+                     });
     });
+}
+
+TFrameUsersList::TUsersRead TFrameUsersList::ReadUsersReply(const HttpReply &reply, bool cloud)
+{
+    TUsersRead read;
+    Guarded::Run(
+        [&] {
+            read.Table = cloud ? TdmRest::SuccessTable(dmRest->ManagementAnswerOf(reply))
+                               : TdmRest::LocalUsersTable(TdmRest::ServerAnswerOf(reply));
+        },
+        [&](const QString &text) { read.Error = text; });
+    return read;
 }
 
 void TFrameUsersList::ShowUsers(TRowTable table, TSortField SortField, TSortDirection SortDirection, bool cloud)
@@ -334,7 +349,7 @@ void TFrameUsersList::ShowUsers(TRowTable table, TSortField SortField, TSortDire
 
 bool TFrameUsersList::IsLoading() const
 {
-    return FLoad->IsRunning();
+    return FLoad->IsRunning() || FUsersRead != nullptr;
 }
 
 TVeskksLoadingIndicator *TFrameUsersList::BusyOverlay() const

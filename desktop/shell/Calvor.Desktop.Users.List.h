@@ -12,6 +12,7 @@
 #include "Calvor.Desktop.Users.Rules.h"
 #include "Frame.Base.Header.h"
 #include "uMainScreens.h"
+#include "uRowTable.h"
 #include "uUserSort.h"
 
 #include <QByteArray>
@@ -29,6 +30,7 @@ class QScrollArea;
 class TfraUserInfo;
 class TBusyRequest;
 class TRowTable;
+struct HttpReply;
 class TVeskksLoadingIndicator;
 
 class TFrameUsersList : public TfraHeader, public IUsersListScreen
@@ -91,6 +93,15 @@ private:
     std::optional<QHash<QString, QByteArray>> FPicturesDict;
     QAction *FLastAction = nullptr;
     TBusyRequest *FLoad = nullptr;
+    std::unique_ptr<QObject> FUsersRead; // the table being read; dropping it drops the table
+    // A user call's table read off the user-interface thread, or the error
+    // that the default error display shows.
+    struct TUsersRead
+    {
+        TRowTable Table;
+        QString Error;
+    };
+    static TUsersRead ReadUsersReply(const HttpReply &reply, bool cloud);
 
     QPushButton *FButton1 = nullptr;
     QWidget *FlytColumns = nullptr;

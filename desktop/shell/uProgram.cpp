@@ -10,6 +10,7 @@
 #include "uGuardedCall.h"
 #include "uMessageNotifier.h"
 #include "uPlatform.h"
+#include "uProcessEnd.h"
 #include "udmRest.h"
 #include "ufrmMain.h"
 
@@ -72,6 +73,8 @@ void DestroyProgramModules()
 
 int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
 {
+    // Before any thread or connection exists.
+    InstallProcessEndReport("CalvorDesktop");
     UseQtEventDispatcher();
     TCalvorApplication app(argc, argv);
     InstallAnimationClock();
@@ -92,6 +95,7 @@ int RunCalvorDesktop(int &argc, char **argv, const TProgramHooks &hooks)
         }
     });
     const int exitCode = app.exec();
+    ReportOrderlyEnd(exitCode);
     DestroyProgramModules();
     return exitCode;
 }

@@ -16,6 +16,7 @@ HttpRequest ScreenHttpRequest(const TScreenRequest &request)
         http.headers.append({QByteArrayLiteral("Authorization"), request.Authorization});
     http.body = request.Body;
     http.timeoutMs = request.TimeoutMs;
+    http.maxReplyBytes = request.MaxReplyBytes;
     return http;
 }
 

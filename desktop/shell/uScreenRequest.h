@@ -50,6 +50,9 @@ struct TScreenRequest
     QByteArray Authorization;    // sent as it stands; none when empty
     QByteArray Body;
     int TimeoutMs = 30000;
+    // The largest reply the resource can carry; a larger one arrives as
+    // no answer (Status 0).
+    qint64 MaxReplyBytes = 16 * 1024 * 1024;
 };
 
 struct TScreenReply

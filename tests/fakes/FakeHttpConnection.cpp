@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype MaxHeadBytes = 64 * 1024;
@@ -51,11 +53,22 @@ bool MayHaveBody(int status)
 
 } // namespace
 
-FakeHttpConnection::FakeHttpConnection(QSslSocket *socket, int id, Dispatch dispatch, QObject *parent)
-    : QObject(parent), m_socket(socket), m_id(id), m_dispatch(std::move(dispatch))
+FakeHttpConnection::FakeHttpConnection(QSslSocket *socket, int id, Dispatch dispatch, ClosePoint closePoint,
+                                       QObject *parent)
+    : QObject(parent), m_socket(socket), m_id(id), m_dispatch(std::move(dispatch)), m_closePoint(std::move(closePoint))
 {
     m_socket->setParent(this);
     connect(m_socket, &QSslSocket::readyRead, this, [this] {
+        if (m_closing)
+            return;
+        // The first bytes of a new request choose where it is closed.
+        if (m_buffer.isEmpty() && !m_head && !m_answerPending && m_closePoint) {
+            m_closingAt = m_closePoint();
+            if (m_closingAt == FakeClosePoint::BeforeRequest) {
+                closeNow();
+                return;
+            }
+        }
         m_buffer += m_socket->readAll();
         processBuffer();
     });
@@ -163,11 +176,12 @@ void FakeHttpConnection::handle(Head head)
 void FakeHttpConnection::writeResponse(const FakeRequest &request, const FakeResponse &response, bool keepAlive)
 {
     if (response.dropConnection) {
-        m_closing = true;
-        m_socket->abort();
-        deleteLater();
+        closeNow();
         return;
     }
+    const FakeClosePoint closingAt = std::exchange(m_closingAt, FakeClosePoint::None);
+    if (closingAt == FakeClosePoint::AfterKeepAliveReply)
+        keepAlive = true; // the client thinks it may send its next request here
     const bool withBody = MayHaveBody(response.status);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + FakeReasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers) {
@@ -181,11 +195,27 @@ void FakeHttpConnection::writeResponse(const FakeRequest &request, const FakeRes
     out += "\r\n";
     if (withBody && request.method != "HEAD")
         out += response.body;
+    if (closingAt == FakeClosePoint::MidBody) {
+        // The head and half the body (at least the head and one byte short
+        // of the whole), then the connection goes.
+        const qsizetype bodyStart = out.size() - (withBody && request.method != "HEAD" ? response.body.size() : 0);
+        m_socket->write(out.left(std::min(out.size() - 1, bodyStart + response.body.size() / 2)));
+        m_closing = true;
+        m_socket->disconnectFromHost();
+        return;
+    }
     m_socket->write(out);
-    if (!keepAlive) {
+    if (!keepAlive || closingAt == FakeClosePoint::AfterKeepAliveReply) {
         m_closing = true;
         m_socket->disconnectFromHost(); // after the answer has been written
     }
+}
+
+void FakeHttpConnection::closeNow()
+{
+    m_closing = true;
+    m_socket->abort();
+    deleteLater();
 }
 
 void FakeHttpConnection::refuse(int status)

@@ -18,9 +18,11 @@ class FakeHttpConnection : public QObject
 
 public:
     using Dispatch = std::function<FakeResponse(const FakeRequest &)>;
+    // Where the request now starting has its connection closed.
+    using ClosePoint = std::function<FakeClosePoint()>;
 
     // Takes ownership of socket, whose server handshake has been started.
-    FakeHttpConnection(QSslSocket *socket, int id, Dispatch dispatch, QObject *parent);
+    FakeHttpConnection(QSslSocket *socket, int id, Dispatch dispatch, ClosePoint closePoint, QObject *parent);
 
 private:
     struct Head
@@ -35,10 +37,13 @@ private:
     void handle(Head head);
     void writeResponse(const FakeRequest &request, const FakeResponse &response, bool keepAlive);
     void refuse(int status);
+    void closeNow();
 
     QSslSocket *m_socket;
     int m_id;
     Dispatch m_dispatch;
+    ClosePoint m_closePoint;
+    FakeClosePoint m_closingAt = FakeClosePoint::None; // of the request being read or answered
     QByteArray m_buffer;
     std::optional<Head> m_head;  // parsed head of a request whose body is still arriving
     bool m_continueSent = false;

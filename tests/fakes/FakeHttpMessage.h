@@ -50,6 +50,16 @@ struct FakeResponse
     FakeResponse withDelay(int ms) const;
 };
 
+// Where a connection is closed under the client, for runs that check the
+// client survives its peer going away at any moment (see
+// FakeHttpsServer::setClosingPoints).
+enum class FakeClosePoint {
+    None,                // answered as routed
+    BeforeRequest,       // closed as the request's first bytes arrive, unread
+    MidBody,             // the answer's head and half its body, then closed
+    AfterKeepAliveReply, // answered with "Connection: keep-alive", then closed
+};
+
 // Computes the answer to a request. Runs on the server's own thread, one
 // request at a time for the whole server: keep it short, lock whatever it
 // shares with the test, and use FakeResponse::delayMs rather than sleeping.

@@ -37,7 +37,8 @@ protected:
         m_owner->m_connectionsAccepted.fetch_add(1);
         socket->setSslConfiguration(m_tls);
         new FakeHttpConnection(socket, m_owner->m_nextConnectionId.fetch_add(1),
-                               [owner = m_owner](const FakeRequest &request) { return owner->dispatch(request); }, this);
+                               [owner = m_owner](const FakeRequest &request) { return owner->dispatch(request); },
+                               [owner = m_owner] { return owner->nextClosePoint(); }, this);
         socket->startServerEncryption();
     }
 
@@ -180,6 +181,21 @@ void FakeHttpsServer::setLogFilter(LogFilter keep)
 bool FakeHttpsServer::waitForRequests(int count, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return requestCount() >= count; }, timeoutMs);
+}
+
+void FakeHttpsServer::setClosingPoints(const QList<FakeClosePoint> &points)
+{
+    QMutexLocker lock(&m_mutex);
+    m_closingPoints = points;
+    m_nextClosingPoint = 0;
+}
+
+FakeClosePoint FakeHttpsServer::nextClosePoint()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closingPoints.isEmpty())
+        return FakeClosePoint::None;
+    return m_closingPoints.at(m_nextClosingPoint++ % m_closingPoints.size());
 }
 
 FakeResponse FakeHttpsServer::dispatch(const FakeRequest &request)

@@ -77,6 +77,11 @@ public:
     // thread's events meanwhile (so asynchronous clients on it progress).
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
+    // Each request a connection starts takes the next of these points in
+    // turn, the list repeating (FakeClosePoint::None answers as routed);
+    // an empty list, the default, closes nothing.
+    void setClosingPoints(const QList<FakeClosePoint> &points);
+
     // TCP connections accepted, handshakes refused included.
     int connectionsAccepted() const { return m_connectionsAccepted.load(); }
 
@@ -88,6 +93,7 @@ protected:
 private:
     class Listener;
     FakeResponse dispatch(const FakeRequest &request);
+    FakeClosePoint nextClosePoint();
 
     const QSslCertificate m_certificate;
     const QSslKey m_key;
@@ -97,6 +103,8 @@ private:
     int m_received = 0;
     LogFilter m_logFilter;
     Observer m_observer;
+    QList<FakeClosePoint> m_closingPoints;
+    qsizetype m_nextClosingPoint = 0;
     QHostAddress m_address;
     quint16 m_port = 0;
     std::atomic<int> m_connectionsAccepted{0};

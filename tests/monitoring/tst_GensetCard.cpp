@@ -6,6 +6,7 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "RegisterBlocks.h"
 #include "Frame.Genset.Button.h"
 #include "Frame.Genset.Display.h"
@@ -754,6 +755,11 @@ private slots:
         QTest::newRow("1e19 in the block") << QByteArray(R"({"Device_Data":[12,1e19],"Controller_Version":[1]})");
         QTest::newRow("not json") << QByteArray("<html></html>");
         QTest::newRow("unreadable flag") << DeviceDataReply(Block(12), "talvez", QVector<quint16>{1});
+        // A valid block padded one byte past the largest reply the resource
+        // can carry: refused before it is read.
+        QByteArray over = DeviceDataReply(Block(12), "False", QVector<quint16>{1});
+        over.append(QByteArray(qsizetype(kDeviceDataReplyMaxBytes) + 1 - over.size(), ' '));
+        QTest::newRow("above the bound") << over;
     }
     void malformedRepliesChangeNothing()
     {

@@ -93,10 +93,13 @@ class tst_GensetHistory : public QObject
         QElapsedTimer clock;
         clock.start();
         QTest::qWait(1);
-        while ((history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() || history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive())
-               && clock.elapsed() < timeoutMs)
+        const auto busy = [this] {
+            const auto *rest = history->findChild<TVeskRestAsync *>("VeskRestAsync1");
+            return rest->IsRequestInFlight() || rest->IsTimerActive() || history->IsReadingReply();
+        };
+        while (busy() && clock.elapsed() < timeoutMs)
             QTest::qWait(5);
-        return !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsRequestInFlight() && !history->findChild<TVeskRestAsync *>("VeskRestAsync1")->IsTimerActive();
+        return !busy();
     }
 
     Items Shown() const { return history->findChild<TTextDetailListView *>("lstview_history_list_page")->Items(); }
@@ -239,6 +242,11 @@ private slots:
         QTest::newRow("401") << FakeResponse::json(401, HistoryBody({}, 0)) << "3" << 2;
         QTest::newRow("500") << FakeResponse::json(500, HistoryBody({}, 0)) << "3" << 2;
         QTest::newRow("connection dropped") << FakeResponse::drop() << "3" << 2;
+        // A page one byte above the largest one the resource can carry,
+        // valid JSON with an empty list: refused before it is read.
+        QByteArray over = HistoryBody({}, 0);
+        over.append(QByteArray(qsizetype(kHistoryReplyMaxBytes) + 1 - over.size(), ' '));
+        QTest::newRow("above the bound") << FakeResponse::json(200, over) << "3" << 2;
     }
     void answersThatChangeNothing()
     {

@@ -1,6 +1,7 @@
 #include "Calvor.Controller.Registers.h"
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "SteppedAnimations.h"
@@ -348,6 +349,9 @@ private slots:
         QTest::newRow("empty block") << QByteArray(R"({"Device_Data":[],"Controller_Version":[801]})");
         QTest::newRow("not numbers") << QByteArray(R"({"Device_Data":["a"]})");
         QTest::newRow("no block") << QByteArray(R"({"Is_Genset_Single_Phase":"False"})");
+        QByteArray over(R"({"Device_Data":[12],"Controller_Version":[801]})");
+        over.append(QByteArray(qsizetype(kDeviceDataReplyMaxBytes) + 1 - over.size(), ' '));
+        QTest::newRow("above the bound") << over;
     }
 
     void malformedRepliesChangeNothing()
@@ -608,6 +612,29 @@ private slots:
         QCOMPARE(request.header("Authorization"), fixture.Bearer());
         QVERIFY(request.body.isEmpty());
         QCOMPARE(messages.Messages().size(), 0);
+    }
+
+    // The server closing its connections at every point of a request
+    // (before reading it, in the middle of the answer's body, right after
+    // an answer that said the connection stays) while the panel polls and
+    // commands go out: each such request fails on its own, the process
+    // goes on, and the panel reads again once the server answers.
+    void closingServerStopsNothing()
+    {
+        DeviceData(12).Set({Reply(Block(12))});
+        QVERIFY(Start(Entry(12)));
+        QTRY_VERIFY(panel->IsCalvorOnline());
+        fixture.vendor->setClosingPoints({FakeClosePoint::BeforeRequest, FakeClosePoint::None,
+                                          FakeClosePoint::MidBody, FakeClosePoint::AfterKeepAliveReply});
+        const int before = Polls(12).size();
+        for (int i = 0; i < 10; ++i) {
+            panel->SendCommand(CMD_MANUAL_MODE);
+            QTRY_VERIFY_WITH_TIMEOUT(Polls(12).size() >= before + 4 * (i + 1), ScaledMs(20000));
+        }
+        fixture.vendor->setClosingPoints({});
+        const int closed = Polls(12).size();
+        QTRY_VERIFY_WITH_TIMEOUT(Polls(12).size() >= closed + 3, ScaledMs(20000));
+        QTRY_VERIFY(panel->IsCalvorOnline());
     }
 
     void commandsGoOutOneAtATimeInClickOrder()

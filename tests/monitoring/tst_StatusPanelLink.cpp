@@ -1,5 +1,6 @@
 #include "Calvor.Controller.Version.h"
 #include "FakeFleet.h"
+#include "Frame.Genset.Info.Rules.h"
 #include "ScriptedAnswers.h"
 #include "SignedInClient.h"
 #include "StatusPanelAnswers.h"
@@ -87,6 +88,9 @@ private slots:
         QTest::newRow("no controller data") << NoData() << QStringList{"seeded 1"};
         QTest::newRow("404") << FakeResponse::json(404, "{}") << QStringList{"seeded 1"};
         QTest::newRow("malformed") << FakeResponse::json(200, "[1") << QStringList{"seeded 1"};
+        QByteArray over(R"({"Device_Data":[12]})");
+        over.append(QByteArray(qsizetype(kDeviceDataReplyMaxBytes) + 1 - over.size(), ' '));
+        QTest::newRow("above the bound") << FakeResponse::json(200, over) << QStringList{"seeded 1"};
         QTest::newRow("500") << FakeResponse::json(500, "{}") << QStringList{"seeded 0"};
         QTest::newRow("dropped") << FakeResponse::drop() << QStringList{"seeded 0"};
     }

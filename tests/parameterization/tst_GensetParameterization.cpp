@@ -38,7 +38,10 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -822,6 +825,60 @@ private slots:
         Click(Frame()->btnLoad());
         QCOMPARE(shown, QStringList{QString::fromUtf8(kProgramFileMismatch)});
         QCOMPARE(NewValue(1), quint16(605));
+    }
+
+    // What is not a regular file of a program file's size is refused at
+    // once with the import's message: nothing is opened that could wait
+    // for a writer or a device, and no row changes.
+    void programFileImportRefusesWhatIsNoProgramFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a device") << "device link";
+        QTest::newRow("one byte over the largest") << "oversized";
+    }
+    void programFileImportRefusesWhatIsNoProgramFile()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(Open(kHospital, PID_12));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("chosen.lumorae");
+        const QByteArray fileName = QFile::encodeName(path);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(fileName.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("chosen.lumorae"));
+        } else if (kind == "device link") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            // A file the frame would accept, then one byte past the largest
+            // program file of any model.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const TController_Version version(fleet->versionBlock(kHospital));
+            QByteArray bytes = EncodeProgramFile(PID_12, version, 0, QVector<quint16>(kCount, 605));
+            bytes.append(QByteArray(int(kLargestProgramFileBytes) + 1 - bytes.size(), '\0'));
+            file.write(bytes);
+        }
+        SetProgramFileChooser([&](QWidget *, const TProgramFileDialog &) { return path; });
+        const quint16 before = NewValue(1);
+        Click(Frame()->btnLoad());
+        QCOMPARE(shown, QStringList{QString::fromUtf8(kProgramFileMismatch)});
+        QCOMPARE(NewValue(1), before);
+    }
+
+    // The largest program file of any model is read whole.
+    void largestProgramFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("largest.lumonimbravo");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes(int(kLargestProgramFileBytes), '\x01');
+        file.write(bytes);
+        file.close();
+        QCOMPARE(ReadProgramFileBytes(path), std::optional<QByteArray>(bytes));
     }
 
     void programFileWriteFailureKeepsTheOldFile()

@@ -109,7 +109,8 @@ private slots:
             return;
         }
         QVERIFY(!reply.hasAnswer());
-        QCOMPARE(reply.status, 0);
+        QVERIFY(reply.overLimit);
+        QCOMPARE(reply.status, 200); // the head had come, the body is dropped
         QVERIFY(reply.body.isEmpty());
         QCOMPARE(reply.error, QStringLiteral("the reply is larger than the limit"));
         // The client serves the next request as usual.

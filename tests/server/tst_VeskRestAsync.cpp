@@ -306,11 +306,17 @@ private slots:
         };
         for (auto &card : cards)
             card->Start();
-        QTRY_VERIFY_WITH_TIMEOUT(everyCardAnswered(3), ScaledMs(10000));
-        const int connections = server->connectionsAccepted();
-        QVERIFY(connections <= kCards);
-        QTRY_VERIFY_WITH_TIMEOUT(everyCardAnswered(10), ScaledMs(20000));
-        QCOMPARE(server->connectionsAccepted(), connections);
+        QTRY_VERIFY_WITH_TIMEOUT(everyCardAnswered(10), ScaledMs(30000));
+        // Each card has at most one request in flight, so the cards never
+        // need more than one connection each at a time; as no connection is
+        // dropped between polls, that is also how many were ever opened,
+        // however the polls fell together on a slow or a busy machine. A
+        // connection per request would be at least one per round.
+        QVERIFY2(server->connectionsAccepted() <= kCards,
+                 qPrintable(QStringLiteral("%1 connections for %2 requests")
+                                .arg(server->connectionsAccepted())
+                                .arg(server->requestCount())));
+        QVERIFY(server->requestCount() >= 10 * kCards);
     }
 };
 
