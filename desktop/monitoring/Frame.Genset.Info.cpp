@@ -11,6 +11,7 @@
 #include "Frame.Genset.Display.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
+#include "Status.Panel.Link.h"
 #include "uAniIndicator.h"
 #include "uCardLook.h"
 #include "uBusyRequest.h"
@@ -730,15 +731,9 @@ void TfraGensetInfo::SendDateTime()
 {
     if (FClosed || !CurrentRights().ClockVisible)
         return;
-    HttpRequest request;
-    request.method = "PUT";
-    request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = {QStringLiteral("DateTime")};
-    request.headers = {{"Authorization", CurrentBearerToken().toUtf8()}, {"Content-Type", "application/json"}};
-    request.body = DateTimeBody(FCalvorInfo.GetID(), QDateTime::currentDateTime());
-    if (dmRest)
-        request.timeoutMs = dmRest->RequestTimeoutMs();
+    // The status panel's clock request, on the server the card polls.
+    const HttpRequest request = DateTimeRequest(dmRest ? dmRest->BaseURL() : QString(), CurrentBearerToken(),
+                                                FCalvorInfo.GetID(), QDateTime::currentDateTime());
 
     if (IsSettingClock())
         return;

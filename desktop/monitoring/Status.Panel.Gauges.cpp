@@ -4,25 +4,20 @@
 #include "Frame.Genset.Info.Rules.h"
 #include "Frame.Genset.Led.h"
 #include "Status.Measure.ThreeValues.h"
+#include "Status.Panel.Link.h"
 #include "VeskCircularGaugeUnit.h"
 #include "VeskSquaredGaugeUnit.h"
 #include "uDirectPaint.h"
-#include "uExceptions.h"
 #include "uFaultListItem.h"
 #include "uGuardedCall.h"
-#include "uHttpAsync.h"
 #include "uMessageNotifier.h"
 #include "uPanelButton.h"
-#include "uSessionToken.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 #include "uScaledLayout.h"
 #include "uTintEffect.h"
-#include "uVeskRestAsync.h"
-#include "udmRest.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -219,16 +214,17 @@ QColor PanelButtonTextColor(const QPushButton *Button)
 }
 
 TfraStatusPanelGauge::TfraStatusPanelGauge(QWidget *Parent)
-    : QWidget(Parent), FIntervals(DefaultStatusPanelIntervals()), FPollIntervalMs(FIntervals.FirstMs)
+    : QWidget(Parent), FLink(new TStatusPanelLink(this))
 {
     setObjectName(QStringLiteral("fraStatusPanelGauge"));
     BuildLayout();
+    ConnectLink();
 }
 
 TfraStatusPanelGauge::~TfraStatusPanelGauge()
 {
-    // The poll goes first, so that a late answer cannot reach a half-destroyed panel.
-    delete FRestPoll;
+    // The link goes first, so that a late answer cannot reach a half-destroyed panel.
+    delete FLink;
 }
 
 // ---- building ------------------------------------------------------------
@@ -854,116 +850,46 @@ bool TfraStatusPanelGauge::eventFilter(QObject *Watched, QEvent *Event)
 
 // ---- life cycle ----------------------------------------------------------
 
-void TfraStatusPanelGauge::setIntervals(const TStatusPanelIntervals &Intervals)
+void TfraStatusPanelGauge::ConnectLink()
 {
-    FIntervals = Intervals;
-    if (!FRestPoll)
-        FPollIntervalMs = Intervals.FirstMs;
-}
-
-QString TfraStatusPanelGauge::PollBaseURL() const
-{
-    return FRestPoll ? FRestPoll->BaseURL() : QString();
-}
-
-void TfraStatusPanelGauge::CreatePoll()
-{
-    SelectCenterPage(0);
-    FRestPoll = new TVeskRestAsync(this);
-    FRestPoll->setObjectName(QStringLiteral("RestPoll"));
-    FRestPoll->setIsPeriodic(false);
-    FRestPoll->setAutoStart(false);
-    // The panel waits for its poll however slow the server is: the next one
-    // is armed only when it ends.
-    FRestPoll->setRequestTimeoutMs(0);
-    FRestPoll->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
-    // The poll keeps the server it was first made for.
-    FRestPoll->setBaseURL(FBaseURL);
-    FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
-        Guarded::Log("TfraStatusPanelGauge::OnDeviceDataResponse", [&] { OnDeviceDataResponse(Response); });
-    };
-    FRestPoll->OnAfterTerminate = [this](TVeskRestAsync *) {
-        Guarded::Log("TfraStatusPanelGauge::OnRequestThreadTerminate", [this] { OnRequestThreadTerminate(); });
-    };
-
-    FTimer_Refresh_List = new QTimer(this);
-    FTimer_Refresh_List->setObjectName(QStringLiteral("Timer_Refresh_List"));
-    FTimer_Refresh_List->setSingleShot(true);
-    FTimer_Refresh_List->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
-    FPollIntervalMs = FIntervals.FirstMs;
-    FTimer_Refresh_List->setInterval(FPollIntervalMs);
-    connect(FTimer_Refresh_List, &QTimer::timeout, this,
-            [this] { Guarded::Log("TfraStatusPanelGauge::On_Refresh_List_Timer", [this] { On_Refresh_List_Timer(); }); });
-}
-
-QString TfraStatusPanelGauge::CurrentToken() const
-{
-    // The session's token of the moment, so a renewal is used at once; the
-    // token the screen handed over only while no session exists.
-    const QString session = SessionBearerToken();
-    return session == QLatin1String("Bearer ") && !FToken.isEmpty() ? FToken : session;
+    connect(FLink, &TStatusPanelLink::SeedRegisters, this, [this](const QVector<quint16> &Words, qint32 GensetId) {
+        FRegisters = TControllerRegisters(Words);
+        FRegistersGensetId = GensetId;
+        Current_Controller_Registers = FRegisters;
+    });
+    connect(FLink, &TStatusPanelLink::SeedFinished, this, [this](bool Started) {
+        if (Started)
+            Init();
+        emit SeedFinished(Started);
+    });
+    connect(FLink, &TStatusPanelLink::ControllerData, this, [this](const QVector<quint16> &Words) {
+        UpdateGauges(Words, FFrameParamsController);
+        if (!FIsCalvorOnline) {
+            FIsCalvorOnline = true;
+            ShowPage(TStatusPanelPage::CalvorOnline);
+        }
+    });
+    connect(FLink, &TStatusPanelLink::NoControllerData, this, [this](quint64 Count) {
+        FIsCalvorOnline = false;
+        if (const auto page = PageForNoDataCount(Count))
+            ShowPage(*page);
+    });
+    connect(FLink, &TStatusPanelLink::RequestFailed, this, [](const QString &Text) { MessageNotifier::ShowError(Text); });
 }
 
 void TfraStatusPanelGauge::InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token,
                                           TParamsDerivedValuesRef FrameParamsController, const QString &BaseURL)
 {
-    FCalvorInfo = CalvorInfo;
-    FToken = Token;
     FFrameParamsController = FrameParamsController;
-    FBaseURL = BaseURL;
-    try {
-        FGensetId = CalvorInfo.GetID();
-    } catch (const EConvertError &) {
-        FGensetId = 0;
-    }
-    if (!FRestPoll)
-        CreatePoll();
-
-    // Nothing runs until the seed has ended.
-    FIs_Running = false;
-    FTimer_Refresh_List->stop();
-    FSeeding = true;
-    const quint64 generation = ++FSeedGeneration;
-    const qint32 genset = FGensetId;
-    HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
-    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
-    HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
-        Guarded::Log("TfraStatusPanelGauge::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
-    });
-}
-
-void TfraStatusPanelGauge::SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply)
-{
-    if (Generation != FSeedGeneration || QCoreApplication::closingDown())
-        return; // stopped or started again meanwhile
-    FSeeding = false;
-    if (IsFailedSeed(Reply)) {
-        qWarning("TfraStatusPanelGauge: the first reading of genset %d failed: %s", GensetId,
-                 qPrintable(Reply.error.isEmpty() ? QStringLiteral("HTTP %1").arg(Reply.status) : Reply.error));
-        emit SeedFinished(false);
-        return;
-    }
-    if (const auto words = SeedRegistersOf(Reply.status, Reply.body)) {
-        FRegisters = TControllerRegisters(*words);
-        FRegistersGensetId = GensetId;
-        Current_Controller_Registers = FRegisters;
-    }
-    StartRunning();
-    emit SeedFinished(true);
-}
-
-void TfraStatusPanelGauge::StartRunning()
-{
-    FIs_Running = true;
-    Init();
-    FTimer_Refresh_List->start(FPollIntervalMs);
+    // The first start shows the home page.
+    if (!FLink->RestPoll())
+        SelectCenterPage(0);
+    FLink->Start(CalvorInfo, Token, BaseURL);
 }
 
 void TfraStatusPanelGauge::StopAutoUpdate()
 {
-    FIs_Running = false;
-    ++FSeedGeneration; // a seed still on its way is discarded
-    FSeeding = false;
+    FLink->Stop();
     FFrameParamsController.clear();
     ShowPage(TStatusPanelPage::Offline);
 }
@@ -983,74 +909,13 @@ void TfraStatusPanelGauge::Init()
     BuildGaugeMenu();
 }
 
-// ---- the poll ------------------------------------------------------------
-
-void TfraStatusPanelGauge::On_Refresh_List_Timer()
-{
-    FTimer_Refresh_List->stop();
-    if (FRestPoll->IsRequestInFlight())
-        return; // its end arms the timer again
-    FPollGensetId = FGensetId;
-    FRestPoll->setResourceSuffix(QStringLiteral("DeviceData/%1").arg(FGensetId));
-    FRestPoll->setToken(CurrentToken());
-    FRestPoll->Start();
-}
-
-void TfraStatusPanelGauge::OnRequestThreadTerminate()
-{
-    if (QCoreApplication::closingDown())
-        return;
-    FTimer_Refresh_List->stop();
-    // Restarting the timer counts the interval from the end of this request.
-    if (FIs_Running && FCalvorInfo.GetStatus())
-        FTimer_Refresh_List->start(FPollIntervalMs);
-}
-
-void TfraStatusPanelGauge::OnDeviceDataResponse(const TVeskRestResponse &Response)
-{
-    if (QCoreApplication::closingDown() || Response.StatusCode != 200)
-        return;
-    // The panel was given another genset while this request ran.
-    if (FPollGensetId != FGensetId)
-        return;
-    try {
-        FPollIntervalMs = PanelPollInterval(FCalvorInfo, FIntervals);
-        ReadDeviceData(Response.Content);
-    } catch (const EConvertError &) {
-        // a reply that cannot be read is dropped without a message
-    }
-}
-
-void TfraStatusPanelGauge::ReadDeviceData(const QByteArray &Body)
-{
-    const TPanelDeviceData data = ReadPanelDeviceData(Body);
-    if (data.DeviceData) {
-        if (data.NoControllerData) {
-            ++FTimeOut_Count;
-            FIsCalvorOnline = false;
-            if (const auto page = PageForNoDataCount(FTimeOut_Count))
-                ShowPage(*page);
-        } else {
-            UpdateGauges(*data.DeviceData, FFrameParamsController);
-            FTimeOut_Count = 0;
-            if (!FIsCalvorOnline) {
-                FIsCalvorOnline = true;
-                ShowPage(TStatusPanelPage::CalvorOnline);
-            }
-        }
-    }
-    // After the redraw: a redraw shows the version block of the reply before.
-    if (data.ControllerVersion)
-        StoreControllerVersion(FGensetId, TController_Version(*data.ControllerVersion));
-}
-
 // ---- one redraw ----------------------------------------------------------
 
 void TfraStatusPanelGauge::UpdateGauges(const QVector<quint16> &Registers_Array,
                                         TParamsDerivedValuesRef FrameParamsController)
 {
     FRegisters = TControllerRegisters(Registers_Array);
-    FRegistersGensetId = FGensetId;
+    FRegistersGensetId = FLink->GensetId();
     Current_Controller_Registers = FRegisters;
     FFrameParamsController = FrameParamsController;
     UpdateInformation();
@@ -1187,7 +1052,7 @@ void TfraStatusPanelGauge::UpdateFaultsAndAlerts()
 
 void TfraStatusPanelGauge::UpdateInformation()
 {
-    const TPanelInformation information = PanelInformationOf(ControllerVersionOf(FGensetId), FRegisters);
+    const TPanelInformation information = PanelInformationOf(ControllerVersionOf(FLink->GensetId()), FRegisters);
     FPanel2->setVisible(information.VersionVisible);
     FlblProductValue->setText(information.Product);
     FlblSerialNumberValue->setText(information.SerialNumber);
@@ -1241,11 +1106,11 @@ void TfraStatusPanelGauge::BuildGaugeMenu()
     FMenuRebuildPending = false;
     FMenuSavePending = false;
     // Only a block of the genset shown chooses the menu.
-    const bool own = FRegistersGensetId == FGensetId && FRegisters.GetProduct() != 0;
+    const bool own = FRegistersGensetId == FLink->GensetId() && FRegisters.GetProduct() != 0;
     const TGaugeMenuTable table =
         own ? GaugeMenuTableOf(FRegisters.GetProduct(), FRegisters.GetConfigFlag(9)) : TGaugeMenuTable {};
     FMenuItems = table.Items;
-    FMenuGensetId = table.Items ? FGensetId : -1;
+    FMenuGensetId = table.Items ? FLink->GensetId() : -1;
     if (table.Items) {
         FProduct_Name = table.Name;
         if (const auto tags = LoadGaugeChoice(FProduct_Name))
@@ -1289,7 +1154,7 @@ void TfraStatusPanelGauge::SaveGaugeChoice()
     // Never into another product's section, nor before a block of this
     // genset chose the menu. Written by a worker: the first block of every
     // genset saves its choice from inside the redraw.
-    if (!FMenuItems || FMenuGensetId != FGensetId)
+    if (!FMenuItems || FMenuGensetId != FLink->GensetId())
         return;
     ::SaveGaugeChoiceLater(FProduct_Name, {FGaugeSquare[0]->Tag(), FGaugeSquare[1]->Tag(), FGaugeSquare[2]->Tag()});
 }
@@ -1369,66 +1234,12 @@ void TfraStatusPanelGauge::actSendDateAndTimeExecute()
         SendDateTime();
 }
 
-HttpRequest TfraStatusPanelGauge::ServerRequest(const QByteArray &Method, const QStringList &Suffix) const
-{
-    HttpRequest request;
-    request.method = Method;
-    request.baseUrl = FBaseURL;
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = Suffix;
-    request.headers = {{"Authorization", CurrentToken().toUtf8()}};
-    if (dmRest)
-        request.timeoutMs = dmRest->RequestTimeoutMs();
-    return request;
-}
-
 void TfraStatusPanelGauge::SendCommand(TDeviceCommand Command)
 {
-    HttpRequest request = ServerRequest(
-        "PUT", {QStringLiteral("Commands"), QString::number(FGensetId), QString::number(quint16(Command))});
-    QueueRequest(request, false, QStringLiteral("Não foi possível enviar o comando ao controlador: %1"));
+    FLink->SendCommand(Command);
 }
 
 void TfraStatusPanelGauge::SendDateTime()
 {
-    HttpRequest request = ServerRequest("PUT", {QStringLiteral("DateTime")});
-    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    request.body = DateTimeBody(FGensetId, QDateTime::currentDateTime());
-    QueueRequest(request, true, QStringLiteral("Não foi possível acertar o relógio do controlador: %1"));
-}
-
-void TfraStatusPanelGauge::QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText)
-{
-    FRequests.append({Request, ServerErrorFails, FailureText});
-    if (!FRequestInFlight)
-        SendNextRequest();
-}
-
-void TfraStatusPanelGauge::SendNextRequest()
-{
-    if (FRequests.isEmpty())
-        return;
-    TQueuedRequest next = FRequests.takeFirst();
-    // The token of the moment the request goes out.
-    for (auto &header : next.Request.headers)
-        if (header.first == "Authorization")
-            header.second = CurrentToken().toUtf8();
-    FRequestInFlight = true;
-    HttpAsync::instance().submit(next.Request, this, [this, next](const HttpReply &Reply) {
-        Guarded::Log("TfraStatusPanelGauge::RequestEnd", [&] { RequestEnded(next, Reply); });
-    });
-}
-
-void TfraStatusPanelGauge::RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply)
-{
-    FRequestInFlight = false;
-    QString failure;
-    if (!Reply.hasAnswer())
-        failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
-    else if (Request.ServerErrorFails && Reply.status >= 500)
-        failure = QStringLiteral("HTTP %1").arg(Reply.status);
-    // The next one goes out before the message, which may be modal.
-    SendNextRequest();
-    if (!failure.isEmpty())
-        MessageNotifier::ShowError(Request.FailureText.arg(failure));
+    FLink->SendDateTime();
 }

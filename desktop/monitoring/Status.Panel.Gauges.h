@@ -1,9 +1,9 @@
 #pragma once
-// The live front panel of one genset's controller: polls the vendor server
-// for the genset's register block and redraws from every block the mode and
-// breaker buttons, the single-line diagram, the measure tabs, the gauges,
-// the status icons, the inputs and outputs and the fault list; sends
-// operating commands and sets the controller's clock.
+// The live front panel of one genset's controller: redraws from every
+// register block its link (Status.Panel.Link) brings the mode and breaker
+// buttons, the single-line diagram, the measure tabs, the gauges, the status
+// icons, the inputs and outputs and the fault list; its buttons send
+// operating commands and set the controller's clock through the link.
 //
 //   auto *panel = new TfraStatusPanelGauge(parent);
 //   QObject::connect(panel, &TfraStatusPanelGauge::SeedFinished, screen, [](bool Started) { ... });
@@ -16,6 +16,8 @@
 // failure or a server error, and the panel then does not run (the screen may
 // discard its model frame); true otherwise, and the poll starts. A stop or a
 // new InitAutoUpdate while the seed runs discards its result (no signal).
+// The link holds the requests, their pace and the reply count; the panel
+// holds what is shown.
 //
 // The derived values (the model frame's) are held through a guarded
 // reference and forgotten by StopAutoUpdate, so a late reply never reads a
@@ -27,6 +29,7 @@
 #include "Calvor.Gensets.ListInfo.h"
 #include "Status.Panel.Gauges.Rules.h"
 #include "Status.Panel.GaugeMenus.h"
+#include "Status.Panel.Link.h"
 #include "Status.Panel.Rows.h"
 #include "uPanelButton.h"
 #include "uParamsDerivedValues.h"
@@ -46,19 +49,16 @@ class QVariantAnimation;
 class TfraLedVesk;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class QVBoxLayout;
 class TShapeImage;
 class TTintEffect;
 class TGlowEffect;
 class TShapeRectangle;
 class TPanelSpinner;
-class TVeskRestAsync;
 class TScaledLayout;
 class TVeskCircularGauge;
 class TVeskSquaredGauge;
 class TfraStatusMeasureThreeValues;
-struct TVeskRestResponse;
 
 class TfraStatusPanelGauge : public QWidget
 {
@@ -68,11 +68,11 @@ public:
     explicit TfraStatusPanelGauge(QWidget *Parent = nullptr);
     ~TfraStatusPanelGauge() override;
 
-    // Starts the panel for the genset: reads the seed, then polls. May be
-    // called again for the next genset; the reply count, the poll's pace and
-    // the poll's base URL carry over from the first call. Token is used while
-    // no session exists; otherwise every request reads the session's current
-    // token.
+    // Starts the panel for the genset: its link reads the seed, then polls.
+    // May be called again for the next genset; the reply count, the poll's
+    // pace and the poll's base URL carry over from the first call. Token is
+    // used while no session exists; otherwise every request reads the
+    // session's current token.
     void InitAutoUpdate(const TGensetInfo &CalvorInfo, const QString &Token, TParamsDerivedValuesRef FrameParamsController,
                         const QString &BaseURL);
     // Shows the off-line page and lets the poll end: a tick already armed
@@ -91,18 +91,17 @@ public:
     void actSendDateAndTimeExecute();
     void imgAlertFaultClick();
 
-    // Queued after the commands before it; one request at a time.
+    // Through the link: queued after the requests before them, one at a time.
     void SendCommand(TDeviceCommand Command);
     void SendDateTime();
 
+    // The link to the server: seed, poll, command queue, clock and token.
+    TStatusPanelLink *Link() const { return FLink; }
+
     // State.
-    TGensetInfo CalvorInfo() const { return FCalvorInfo; }
-    bool Is_Running() const { return FIs_Running; }
+    TGensetInfo CalvorInfo() const { return FLink->CalvorInfo(); }
+    bool Is_Running() const { return FLink->Is_Running(); }
     bool IsCalvorOnline() const { return FIsCalvorOnline; }
-    bool IsSeeding() const { return FSeeding; }
-    quint64 TimeOut_Count() const { return FTimeOut_Count; }
-    int PollInterval() const { return FPollIntervalMs; }
-    QString PollBaseURL() const;
     TStatusPanelPage ActivePage() const;
     const IParamsDerivedValues *FrameParamsController() const { return FFrameParamsController.get(); }
     // The last block the panel showed, and the genset it belongs to.
@@ -119,14 +118,6 @@ public:
     bool IsPulsing(const QString &PulseName) const;
     qint32 RegistersGensetId() const { return FRegistersGensetId; }
 
-    // The panel's intervals (DefaultStatusPanelIntervals() at construction).
-    const TStatusPanelIntervals &Intervals() const { return FIntervals; }
-    void setIntervals(const TStatusPanelIntervals &Intervals);
-
-    // Null before the first InitAutoUpdate.
-    QTimer *Timer_Refresh_List() const { return FTimer_Refresh_List; }
-    TVeskRestAsync *RestPoll() const { return FRestPoll; }
-
     // The layout that scales the content down below the design size.
     TScaledLayout *ScaledLayout1() const { return FScaledLayout1; }
 
@@ -140,14 +131,9 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    struct TQueuedRequest
-    {
-        HttpRequest Request;
-        bool ServerErrorFails = false; // a 5xx reply reaches the error display too
-        QString FailureText;
-    };
-
     void BuildLayout();
+    // Applies what the link reports.
+    void ConnectLink();
     // A strip's button, painted in the look given, that sends Command.
     TPanelButton *CommandButton(QWidget *Parent, const char *Name, const QString &Caption, TDeviceCommand Command,
                                 const TPanelButtonLook &Look);
@@ -160,14 +146,6 @@ private:
     QWidget *AddCenterPage(const char *Name);
     void SelectCenterPage(int Index);
     void ShowPage(TStatusPanelPage Page);
-
-    void CreatePoll();
-    void SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply);
-    void StartRunning();
-    void On_Refresh_List_Timer();
-    void OnDeviceDataResponse(const TVeskRestResponse &Response);
-    void OnRequestThreadTerminate();
-    void ReadDeviceData(const QByteArray &Body);
 
     QWidget *BuildMeasureGrid(QWidget *Page, bool Mains);
     QWidget *BuildInOutPage(QWidget *Page);
@@ -195,35 +173,12 @@ private:
     void UpdateButtons();
     void UpdateImages();
 
-    // The request of a command or the clock; the one in flight and those waiting.
-    HttpRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
-    void QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText);
-    void SendNextRequest();
-    void RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply);
-    QString CurrentToken() const;
-
     // Panel state.
+    TStatusPanelLink *FLink = nullptr;
     TParamsDerivedValuesRef FFrameParamsController;
     bool FIsCalvorOnline = false;
-    TVeskRestAsync *FRestPoll = nullptr;
-    QTimer *FTimer_Refresh_List = nullptr;
-    QString FToken;
-    TGensetInfo FCalvorInfo;
-    qint32 FGensetId = 0;
-    quint64 FTimeOut_Count = 0;
-    bool FIs_Running = false;
-    QString FBaseURL;
-    TStatusPanelIntervals FIntervals;
-    int FPollIntervalMs = 100;
-    // The genset the request in flight asked about.
-    qint32 FPollGensetId = 0;
-    bool FSeeding = false;
-    quint64 FSeedGeneration = 0;
     TControllerRegisters FRegisters;
     qint32 FRegistersGensetId = 0;
-
-    QList<TQueuedRequest> FRequests;
-    bool FRequestInFlight = false;
 
     // Layout.
     TScaledLayout *FScaledLayout1 = nullptr;

@@ -5,6 +5,7 @@
 #include "RegisterBlocks.h"
 #include "SignedInClient.h"
 #include "SteppedAnimations.h"
+#include "StatusPanelAnswers.h"
 #include "TestTimeScale.h"
 #include "TestScreenshot.h"
 #include "Status.Measure.Display.h"
@@ -51,24 +52,6 @@
 
 namespace {
 
-FakeResponse Reply(const QVector<quint16> &words, const std::optional<QVector<quint16>> &version = std::nullopt)
-{
-    return FakeResponse::json(200, DeviceDataReply(words, QStringLiteral("False"), version));
-}
-
-FakeResponse NoData()
-{
-    return Reply(Block(32767, 25));
-}
-
-TGensetInfo Entry(int id, bool online = true, int link = 1)
-{
-    return TGensetInfo(QStringLiteral("%1:Gerador %1:%2:%3:x:E2000000%1A:True:True:True")
-                           .arg(id)
-                           .arg(online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"))
-                           .arg(link));
-}
-
 // The answers of one genset's routes, handed out in turn (the last again).
 class Script
 {
@@ -106,8 +89,6 @@ public:
     qint64 Genset_TC_Ratio() const override { return 100; }
     qint64 Nominal_Power() const override { return 100; }
 };
-
-const TStatusPanelIntervals kFast{.FirstMs = 30, .EthernetMs = 40, .GprsMs = 70};
 
 // The messages the panel would have shown, and the answer to its questions.
 struct MessageLog
@@ -297,7 +278,7 @@ private slots:
         QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(12));
         QCOMPARE(panel->RegistersGensetId(), 12);
         QTRY_VERIFY(Polls(12).size() >= 3);
-        QCOMPARE(panel->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
+        QCOMPARE(panel->Link()->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
         QVERIFY(panel->IsCalvorOnline());
         QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);
@@ -329,14 +310,14 @@ private slots:
         answers << FakeResponse::json(500, "{}");
         DeviceData(12).Set(answers);
         QVERIFY(Start(Entry(12)));
-        QTRY_COMPARE(panel->TimeOut_Count(), quint64(empty));
+        QTRY_COMPARE(panel->Link()->TimeOut_Count(), quint64(empty));
         QTRY_VERIFY(Polls(12).size() >= empty + 3); // the 500s change nothing
         QCOMPARE(panel->ActivePage(), page);
         QVERIFY(!panel->IsCalvorOnline());
 
         // One block with data shows the panel again and the count starts anew.
         DeviceData(12).Set({Reply(Block(12)), NoData(), FakeResponse::json(500, "{}")});
-        QTRY_COMPARE(panel->TimeOut_Count(), quint64(1));
+        QTRY_COMPARE(panel->Link()->TimeOut_Count(), quint64(1));
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
     }
 
@@ -356,7 +337,7 @@ private slots:
         DeviceData(12).Set({FakeResponse::json(404, "{}"), Reply(Block(word0, 30)), FakeResponse::json(500, "{}")});
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(Polls(12).size() >= 3);
-        QCOMPARE(panel->TimeOut_Count(), quint64(data ? 0 : 1));
+        QCOMPARE(panel->Link()->TimeOut_Count(), quint64(data ? 0 : 1));
         QCOMPARE(panel->IsCalvorOnline(), data);
         QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(data ? word0 : 0));
     }
@@ -379,10 +360,10 @@ private slots:
         DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(200, body)});
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(Polls(12).size() >= 5);
-        QCOMPARE(panel->TimeOut_Count(), quint64(1));
+        QCOMPARE(panel->Link()->TimeOut_Count(), quint64(1));
         QVERIFY(!ControllerVersionOf(12).Has_Created());
         // A 200 reply sets the pace even when it cannot be read.
-        QCOMPARE(panel->PollInterval(), kFast.EthernetMs);
+        QCOMPARE(panel->Link()->PollInterval(), kFast.EthernetMs);
     }
 
     void versionWithoutBlockIsStoredForItsGenset()
@@ -394,7 +375,7 @@ private slots:
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(ControllerVersionOf(12).Is_Valid());
         QVERIFY(Current_Controller_Version.Is_Valid());
-        QCOMPARE(panel->TimeOut_Count(), quint64(0));
+        QCOMPARE(panel->Link()->TimeOut_Count(), quint64(0));
         QCOMPARE(Current_Controller_Registers.GetProduct(), quint16(0));
     }
 
@@ -418,7 +399,7 @@ private slots:
                             status == 200 ? NoData() : FakeResponse::json(status, "{}")});
         QVERIFY(Start(Entry(12, true, link)));
         QTRY_VERIFY(Polls(12).size() >= 3);
-        QCOMPARE(panel->PollInterval(), interval);
+        QCOMPARE(panel->Link()->PollInterval(), interval);
     }
 
     void aSlowReplyIsWaitedForAndShown()
@@ -444,17 +425,17 @@ private slots:
         DeviceData(12).Set({Reply(Block(12))});
         QVERIFY(Start(Entry(12, false)));
         QTRY_COMPARE(Polls(12).size(), 2); // the seed and one poll
-        QTRY_VERIFY(!panel->RestPoll()->IsRequestInFlight());
+        QTRY_VERIFY(!panel->Link()->RestPoll()->IsRequestInFlight());
         QTest::qWait(kFast.FirstMs * 6);
         QCOMPARE(Polls(12).size(), 2);
-        QVERIFY(!panel->Timer_Refresh_List()->isActive());
+        QVERIFY(!panel->Link()->Timer_Refresh_List()->isActive());
     }
 
     void stopLetsTheArmedTickSendOneRequest()
     {
         TStatusPanelIntervals slow = kFast;
         slow.FirstMs = 300;
-        panel->setIntervals(slow);
+        panel->Link()->setIntervals(slow);
         TestDerivedValues values;
         DeviceData(12).Set({Reply(Block(12))});
         QVERIFY(Start(Entry(12), TParamsDerivedValuesRef(&values, &values)));
@@ -462,24 +443,24 @@ private slots:
         panel->StopAutoUpdate();
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
         QVERIFY(!panel->FrameParamsController());
-        QVERIFY(panel->Timer_Refresh_List()->isActive());
+        QVERIFY(panel->Link()->Timer_Refresh_List()->isActive());
         QTRY_COMPARE(Polls(12).size(), 2);
         // Its reply is handled as usual, without the derived values.
         QTRY_VERIFY(panel->IsCalvorOnline());
         QVERIFY(!panel->FrameParamsController());
-        QTRY_VERIFY(!panel->RestPoll()->IsRequestInFlight());
+        QTRY_VERIFY(!panel->Link()->RestPoll()->IsRequestInFlight());
         QTest::qWait(slow.FirstMs * 2);
         QCOMPARE(Polls(12).size(), 2);
-        QVERIFY(!panel->Timer_Refresh_List()->isActive());
+        QVERIFY(!panel->Link()->Timer_Refresh_List()->isActive());
     }
 
     void aLaterStartKeepsCountPaceAndPollServer()
     {
         DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(500, "{}")});
         QVERIFY(Start(Entry(12)));
-        QTRY_COMPARE(panel->TimeOut_Count(), quint64(1));
-        QTRY_COMPARE(panel->PollInterval(), kFast.EthernetMs);
-        const QString firstServer = panel->PollBaseURL();
+        QTRY_COMPARE(panel->Link()->TimeOut_Count(), quint64(1));
+        QTRY_COMPARE(panel->Link()->PollInterval(), kFast.EthernetMs);
+        const QString firstServer = panel->Link()->PollBaseURL();
         panel->StopAutoUpdate();
 
         // The same fake under another name.
@@ -490,11 +471,11 @@ private slots:
         QVERIFY(other != firstServer);
         DeviceData(12).Set({FakeResponse::json(404, "{}"), NoData(), FakeResponse::json(500, "{}")});
         QVERIFY(Start(Entry(12), {}, other));
-        QCOMPARE(panel->PollBaseURL(), firstServer);
-        QCOMPARE(panel->PollInterval(), kFast.EthernetMs);
+        QCOMPARE(panel->Link()->PollBaseURL(), firstServer);
+        QCOMPARE(panel->Link()->PollInterval(), kFast.EthernetMs);
         // The off-line page stays until a block with data; the count goes on.
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
-        QTRY_COMPARE(panel->TimeOut_Count(), quint64(2));
+        QTRY_COMPARE(panel->Link()->TimeOut_Count(), quint64(2));
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::Offline);
     }
 
@@ -546,7 +527,7 @@ private slots:
         DeviceData(12).Set({seed, Reply(Block(12))});
         QCOMPARE(Start(Entry(12)), started);
         QCOMPARE(panel->Is_Running(), started);
-        QCOMPARE(panel->Timer_Refresh_List()->isActive(), started);
+        QCOMPARE(panel->Link()->Timer_Refresh_List()->isActive(), started);
         if (!started) {
             QTest::qWait(kFast.FirstMs * 4);
             QCOMPARE(Polls(12).size(), 1);
@@ -559,9 +540,9 @@ private slots:
         DeviceData(2).Set({Reply(Block(13)), FakeResponse::json(500, "{}")});
         QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
         panel->InitAutoUpdate(Entry(1), fixture.Bearer(), {}, dmRest->BaseURL());
-        QVERIFY(panel->IsSeeding());
+        QVERIFY(panel->Link()->IsSeeding());
         panel->StopAutoUpdate();
-        QVERIFY(!panel->IsSeeding());
+        QVERIFY(!panel->Link()->IsSeeding());
         QTRY_COMPARE(Polls(1).size(), 1);
         QTest::qWait(500);
         QCOMPARE(seed.size(), 0);

@@ -110,7 +110,7 @@ private slots:
         QObject frame;
         const TParamsDerivedValues values(LiveProductModel(product).FrameProduct,
                                           std::make_shared<TRegWordList>(lists.Values));
-        panel->setIntervals({.FirstMs = 20, .EthernetMs = 20, .GprsMs = 20});
+        panel->Link()->setIntervals({.FirstMs = 20, .EthernetMs = 20, .GprsMs = 20});
         QSignalSpy seed(panel.get(), &TfraStatusPanelGauge::SeedFinished);
         panel->InitAutoUpdate(EntryOf(id), fixture.Bearer(), TParamsDerivedValuesRef(&values, &frame),
                               dmRest->BaseURL());
