@@ -85,7 +85,6 @@ public:
     // Read at every request, before OnParameterization, and handed to
     // setToken, so a renewed session's token goes with the next request.
     void setTokenSource(TTokenSource source) { FTokenSource = std::move(source); }
-    QByteArray TokenHeader() const { return FTokenHeader; } // Token() as the header's bytes
     QString ResourceSuffix() const { return FResourceSuffix; }
     void setResourceSuffix(const QString &value) { FResourceSuffix = value; }
     qint32 Interval() const { return FInterval; }
