@@ -9,6 +9,7 @@
 #include "uOffThread.h"
 #include "uRestReply.h"
 #include "uSessionToken.h"
+#include "uVendorRequest.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
@@ -179,19 +180,16 @@ void TFrameDashboardList::DoDashBoardOnTimer()
     if (FThreadRest)
         return;
 
-    HttpRequest request;
-    request.method = "GET";
-    request.baseUrl = dmRest ? dmRest->BaseURL() : QString();
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
-    request.maxReplyBytes = kGensetListReplyMaxBytes;
-    request.headers = {{"Authorization", SessionBearerToken().toUtf8()}}; // sent as it is
-    request.timeoutMs = FTimings.RequestTimeoutMs;
-    request.connectTimeoutMs = std::min(request.connectTimeoutMs, FTimings.RequestTimeoutMs);
+    TVendorRequest request;
+    request.BaseUrl = dmRest ? dmRest->BaseURL() : QString();
+    request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.MaxReplyBytes = kGensetListReplyMaxBytes;
+    request.Token = SessionBearerToken;
+    request.TimeoutMs = FTimings.RequestTimeoutMs;
 
     FThreadRest = std::make_unique<QObject>();
     const QPointer<QObject> context(FThreadRest.get());
-    HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+    HttpAsync::instance().submit(VendorHttpRequest(request), context, [this, context](const HttpReply &reply) {
         if (reply.hasAnswer() && reply.status == 200) {
             Guarded::Log("TFrameDashboardList::DevicesListReceived", [&] { DevicesListAnswered(); });
             // The list of a large fleet takes longer to count than the

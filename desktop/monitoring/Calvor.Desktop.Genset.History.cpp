@@ -126,6 +126,8 @@ TfraGensetHistory::TfraGensetHistory(QWidget *parent)
     FVeskRestAsync1->setIsPeriodic(false);
     FVeskRestAsync1->setAutoStart(false);
     FVeskRestAsync1->setMaxReplyBytes(kHistoryReplyMaxBytes);
+    // The session's token, read as each request is made.
+    FVeskRestAsync1->setTokenSource(SessionBearerToken);
     FVeskRestAsync1->OnBeforeStart = [this](TVeskRestAsync *sender) { VeskRestAsync1BeforeStart(sender); };
     FVeskRestAsync1->OnParameterization = [this](TVeskRestAsync *sender, TVeskRestRequest &request) {
         VeskRestAsync1Parameterization(sender, request);
@@ -202,17 +204,6 @@ void TfraGensetHistory::VeskRestAsync1BeforeStart(TVeskRestAsync *Sender)
 
 void TfraGensetHistory::VeskRestAsync1Parameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
 {
-    // The session's token, read now, goes with the request being built.
-    Sender->setToken(SessionBearerToken());
-    bool replaced = false;
-    for (auto &header : RestRequest.Headers) {
-        if (header.first.compare("Authorization", Qt::CaseInsensitive) == 0) {
-            header.second = Sender->Token().toUtf8();
-            replaced = true;
-        }
-    }
-    if (!replaced)
-        RestRequest.AddHeader("Authorization", Sender->Token().toUtf8());
     RestRequest.ResourceSuffix = FResourceSuffix;
     if (!Sender->IsRequestInFlight())
         FRequestedSuffix = FResourceSuffix; // this one is sent

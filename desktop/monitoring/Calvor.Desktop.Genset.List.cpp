@@ -15,6 +15,7 @@
 #include "uHttpClient.h"
 #include "uStandWidgets.h"
 #include "uThemes.h"
+#include "uVendorRequest.h"
 #include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
@@ -303,19 +304,16 @@ void TFrameGensetList::On_Refresh_List_Timer()
     if (FThreadRest || !FInitialised)
         return;
 
-    HttpRequest request;
-    request.method = "GET";
-    request.baseUrl = FBaseURL;
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
-    request.maxReplyBytes = kGensetListReplyMaxBytes;
-    request.headers.append({"Authorization", SessionToken().toUtf8()});
-    request.timeoutMs = FConfig.RequestTimeoutMs;
-    request.connectTimeoutMs = std::min(FConfig.RequestTimeoutMs, request.connectTimeoutMs);
+    TVendorRequest request;
+    request.BaseUrl = FBaseURL;
+    request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
+    request.MaxReplyBytes = kGensetListReplyMaxBytes;
+    request.Token = [this] { return SessionToken(); };
+    request.TimeoutMs = FConfig.RequestTimeoutMs;
 
     FThreadRest = std::make_unique<QObject>();
     const QPointer<QObject> context(FThreadRest.get());
-    HttpAsync::instance().submit(request, context, [this, context](const HttpReply &reply) {
+    HttpAsync::instance().submit(VendorHttpRequest(request), context, [this, context](const HttpReply &reply) {
         if (reply.hasAnswer() && ReadOffThread(reply.status, reply.body, context))
             return; // shown, and the poll re-armed, once read
         if (reply.hasAnswer())

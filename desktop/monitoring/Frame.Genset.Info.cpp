@@ -165,6 +165,9 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
     FVeskRestAsyncDeviceData->setIsPeriodic(false);
     FVeskRestAsyncDeviceData->setAutoStart(false);
     FVeskRestAsyncDeviceData->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
+    // Every request carries the session's current token, so a renewal
+    // reaches the poll at once.
+    FVeskRestAsyncDeviceData->setTokenSource(CurrentBearerToken);
     FVeskRestAsyncDeviceData->OnBeforeStart = [this](TVeskRestAsync *s) { VeskRestAsyncDeviceDataBeforeStart(s); };
     FVeskRestAsyncDeviceData->OnParameterization = [this](TVeskRestAsync *s, TVeskRestRequest &r) {
         VeskRestAsyncDeviceDataParameterization(s, r);
@@ -178,6 +181,7 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
     FVeskRestAsyncCommand->setObjectName(QStringLiteral("VeskRestAsyncCommand"));
     FVeskRestAsyncCommand->setIsPeriodic(false);
     FVeskRestAsyncCommand->setAutoStart(false);
+    FVeskRestAsyncCommand->setTokenSource(CurrentBearerToken);
     FVeskRestAsyncCommand->OnBeforeStart = [this](TVeskRestAsync *s) { VeskRestAsyncDeviceDataBeforeStart(s); };
     FVeskRestAsyncCommand->OnParameterization = [this](TVeskRestAsync *s, TVeskRestRequest &r) {
         VeskRestAsyncCommandParameterization(s, r);
@@ -642,11 +646,10 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart(TVeskRestAsync *Sender)
 {
     Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataBeforeStart", [Sender] {
         Sender->setBaseURL(dmRest ? dmRest->BaseURL() : QString());
-        Sender->setToken(CurrentBearerToken());
     });
 }
 
-void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
+void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *, TVeskRestRequest &RestRequest)
 {
     Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataParameterization", [&] {
         // The path changes only with the genset, not from one tick to the next.
@@ -655,12 +658,6 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *Sen
             FDeviceDataSuffix = QStringLiteral("DeviceData/%1").arg(FDeviceDataSuffixId);
         }
         RestRequest.ResourceSuffix = FDeviceDataSuffix;
-        // Every request carries the session's current token, so a renewal
-        // reaches the poll at once.
-        Sender->setToken(CurrentBearerToken());
-        for (auto &header : RestRequest.Headers)
-            if (header.first == "Authorization")
-                header.second = Sender->TokenHeader();
     });
 }
 

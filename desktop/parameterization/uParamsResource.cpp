@@ -1,6 +1,6 @@
 #include "uParamsResource.h"
 
-#include "udmRest.h"
+#include "uVendorRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,15 +12,12 @@
 
 namespace {
 
-HttpRequest BaseRequest(const TParamsTarget &Target)
+TVendorRequest BaseRequest(const TParamsTarget &Target)
 {
-    HttpRequest request;
-    request.baseUrl = Target.BaseUrl;
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    const QString token = Target.BearerToken ? Target.BearerToken() : QString();
-    request.headers = {{"Authorization", token.toUtf8()}}; // sent as it is
-    request.timeoutMs = Target.TimeoutMs;
-    request.connectTimeoutMs = std::min(request.connectTimeoutMs, Target.TimeoutMs);
+    TVendorRequest request;
+    request.BaseUrl = Target.BaseUrl;
+    request.Token = Target.BearerToken;
+    request.TimeoutMs = Target.TimeoutMs;
     return request;
 }
 
@@ -42,25 +39,24 @@ bool LowWord(const QJsonValue &Element, quint16 &Word)
 
 HttpRequest ParamsListRequest(const TParamsTarget &Target, const QString &ListName)
 {
-    HttpRequest request = BaseRequest(Target);
-    request.method = "GET";
-    request.segments = {QStringLiteral("Parameters"), QString::number(Target.GensetId), ListName};
-    request.maxReplyBytes = kParamListReplyMaxBytes;
-    return request;
+    TVendorRequest request = BaseRequest(Target);
+    request.Segments = {QStringLiteral("Parameters"), QString::number(Target.GensetId), ListName};
+    request.MaxReplyBytes = kParamListReplyMaxBytes;
+    return VendorHttpRequest(request);
 }
 
 HttpRequest ParamsWriteRequest(const TParamsTarget &Target, const QVector<quint16> &Values)
 {
-    HttpRequest request = BaseRequest(Target);
-    request.method = "PUT";
-    request.segments = {QStringLiteral("Parameters")};
+    TVendorRequest request = BaseRequest(Target);
+    request.Method = "PUT";
+    request.Segments = {QStringLiteral("Parameters")};
     nlohmann::ordered_json body;
     body["ID_Modem"] = std::to_string(Target.GensetId);
     body["Values"] = nlohmann::ordered_json::array();
     for (quint16 value : Values)
         body["Values"].push_back(value);
-    request.body = QByteArray::fromStdString(body.dump());
-    return request;
+    request.Body = QByteArray::fromStdString(body.dump());
+    return VendorHttpRequest(request);
 }
 
 TParamListReply ReadParamListReply(const HttpReply &Reply, const QString &ListName)

@@ -9,6 +9,7 @@
 //   PUT  .../Parameters   {"ID_Modem": "<id>", "Values": [w1, w2, ...]}  any 2xx: written
 
 #include "uHttpClient.h"
+#include "uVendorRequest.h"
 
 #include <QString>
 #include <QVector>
@@ -23,7 +24,7 @@ struct TParamsTarget
 {
     QString BaseUrl;                    // "https://host:port"
     qint64 GensetId = 0;
-    std::function<QString()> BearerToken; // "Bearer " and the identity token
+    TTokenSource BearerToken;           // "Bearer " and the identity token
     int TimeoutMs = 30000;
 };
 

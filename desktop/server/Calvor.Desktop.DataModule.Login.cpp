@@ -8,6 +8,7 @@
 #include "uPlatform.h"
 #include "uRestReply.h"
 #include "uStoredValueCipher.h"
+#include "uVendorRequest.h"
 #include "udmRest.h"
 
 #include <QCoreApplication>
@@ -151,14 +152,13 @@ bool TdmLogin::RequestLocalAuthToken(const QString &User, const QString &Passwor
 {
     if (!dmRest)
         throw EArgumentNilException(QStringLiteral("The REST module does not exist."));
-    HttpRequest request;
-    request.method = "GET";
-    request.baseUrl = dmRest->BaseURL();
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = {QStringLiteral("AuthToken")};
+    TVendorRequest call;
+    call.BaseUrl = dmRest->BaseURL();
+    call.Segments = {QStringLiteral("AuthToken")};
+    call.TimeoutMs = FConfig.LocalRequestTimeoutMs;
+    HttpRequest request = VendorHttpRequest(call);
     request.basicUser = User;
     request.basicPassword = Password;
-    request.timeoutMs = FConfig.LocalRequestTimeoutMs;
 
     HttpClient client;
     const HttpReply reply = client.execute(request);

@@ -79,6 +79,8 @@ void TVeskRestAsync::Tick()
     try {
         CancelTick();
 
+        if (FTokenSource)
+            setToken(FTokenSource());
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
         request.MaxReplyBytes = FMaxReplyBytes;
@@ -104,7 +106,7 @@ void TVeskRestAsync::Tick()
         http.maxReplyBytes = request.MaxReplyBytes;
         if (FRequestTimeoutMs > 0) {
             http.timeoutMs = FRequestTimeoutMs;
-            http.connectTimeoutMs = FRequestTimeoutMs;
+            http.connectTimeoutMs = VendorConnectTimeoutMs(FRequestTimeoutMs);
         }
 
         FInFlight = true;

@@ -6,8 +6,11 @@
 // request ended. The waits run on the thread's poll scheduler
 // (uPollScheduler), not on a timer per component.
 //
-// The owner supplies base URL and token in its handlers; the component knows
-// nothing of sessions or server settings. Destroying the component while a
+// The owner supplies base URL and token, in its handlers or as a token
+// source read at every request; the component knows nothing of sessions or
+// server settings. Its requests follow the vendor-request rules
+// (uVendorRequest.h): the base resource, "Authorization" first, the connect
+// phase's bound under the request's time-out. Destroying the component while a
 // request is in flight is safe: the late answer is dropped.
 //
 // The unit also carries the controller's version block that the genset
@@ -15,6 +18,7 @@
 
 #include "Calvor.Controller.Version.h"
 #include "uHttpClient.h"
+#include "uVendorRequest.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -34,7 +38,7 @@ class TPollScheduler;
 struct TVeskRestRequest
 {
     QByteArray Method = "GET";
-    QString Resource = QStringLiteral("api/v1/TServerMethods1");
+    QString Resource = ServerBaseResourceText();
     QString ResourceSuffix;
     QByteArray Body;
     // "Authorization" comes first, with the component's Token, sent as is.
@@ -78,7 +82,9 @@ public:
     void setBaseURL(const QString &value);       // every "\" becomes "/"
     QString Token() const { return FToken; }
     void setToken(const QString &value);         // "Bearer " put in front unless already there
-    QByteArray TokenHeader() const { return FTokenHeader; } // Token() as the header's bytes
+    // Read at every request, before OnParameterization, and handed to
+    // setToken, so a renewed session's token goes with the next request.
+    void setTokenSource(TTokenSource source) { FTokenSource = std::move(source); }
     QString ResourceSuffix() const { return FResourceSuffix; }
     void setResourceSuffix(const QString &value) { FResourceSuffix = value; }
     qint32 Interval() const { return FInterval; }
@@ -126,6 +132,7 @@ private:
     QString FBaseURL;
     QString FToken;
     QString FTokenGiven;      // what setToken was last given
+    TTokenSource FTokenSource;
     QByteArray FTokenHeader;  // FToken in UTF-8, made once per token
     QString FResourceSuffix;
     qint32 FInterval = 1000;

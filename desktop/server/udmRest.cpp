@@ -7,6 +7,7 @@
 #include "uJWTSession.h"
 #include "uRestReply.h"
 #include "uUserRequests.h"
+#include "uVendorRequest.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -58,18 +59,16 @@ HttpRequest TdmRest::ServerCallRequest(const QStringList &Segments, const QByteA
                                        const std::optional<QByteArray> &Authorization,
                                        const QByteArray &ContentType) const
 {
-    HttpRequest request;
-    request.method = Method;
-    request.baseUrl = BaseURL();
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = Segments;
+    TVendorRequest request;
+    request.Method = Method;
+    request.BaseUrl = BaseURL();
+    request.Segments = Segments;
     if (Authorization)
-        request.headers.append({QByteArray("Authorization"), *Authorization});
-    if (!ContentType.isEmpty())
-        request.headers.append({QByteArray("Content-Type"), ContentType});
-    request.body = Body;
-    request.timeoutMs = FRequestTimeoutMs;
-    return request;
+        request.Token = [value = QString::fromUtf8(*Authorization)] { return value; };
+    request.ContentType = ContentType;
+    request.Body = Body;
+    request.TimeoutMs = FRequestTimeoutMs;
+    return VendorHttpRequest(request);
 }
 
 TdmRest::ServerAnswer TdmRest::ServerAnswerOf(const HttpReply &reply)

@@ -35,9 +35,6 @@ enum TAddDeviceAnswer {
     AD_OTHER_ERROR = 3,
 };
 
-// The base resource of every vendor-server request.
-inline constexpr char kServerBaseResource[] = "api/v1/TServerMethods1";
-
 // The identity provider's management interface answered with a server error
 // (5xx).
 class EManagementRequestError : public ECalvorError

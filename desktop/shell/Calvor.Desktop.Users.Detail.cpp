@@ -232,10 +232,10 @@ QWidget *TFrameUsersDetails::BuildRightPanel()
     return panel;
 }
 
-QByteArray TFrameUsersDetails::Authorization() const
+QString TFrameUsersDetails::Authorization()
 {
     const auto session = dmLogin ? dmLogin->ClientSession() : nullptr;
-    return session ? session->Token().toUtf8() : QByteArray();
+    return session ? session->Token() : QString();
 }
 
 QList<TfraModemDetail *> TFrameUsersDetails::Rows() const
@@ -331,11 +331,11 @@ void TFrameUsersDetails::FillUser(const TRowTable &table, bool cloud)
 
 void TFrameUsersDetails::Get_Calvors_List_User_Can_View(const QString &User_ID)
 {
-    TScreenRequest request;
+    TVendorRequest request;
     request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
     request.Method = "GET";
     request.Segments = {QStringLiteral("UserCalvors"), User_ID};
-    request.Authorization = Authorization();
+    request.Token = Authorization;
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     ++FThreadRestEnabled_Calvors;
     const quint64 generation = FGeneration;
@@ -361,12 +361,12 @@ void TFrameUsersDetails::UserCalvorsReceived(int status, const QByteArray &body)
 void TFrameUsersDetails::List_All_Company_Calvors()
 {
     CloseRows();
-    TScreenRequest request;
+    TVendorRequest request;
     request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
     request.Method = "GET";
     request.Segments = {QStringLiteral("Devices"), QStringLiteral("DESKTOP")};
     request.MaxReplyBytes = kGensetListReplyMaxBytes;
-    request.Authorization = Authorization();
+    request.Token = Authorization;
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     ++FThreadRestAll_Calvors;
     const quint64 generation = FGeneration;
@@ -443,11 +443,11 @@ void TFrameUsersDetails::StartSave()
         } catch (const EConvertError &) {
         }
     }
-    TScreenRequest request;
+    TVendorRequest request;
     request.BaseUrl = FBaseUrl.isEmpty() ? dmRest->BaseURL() : FBaseUrl;
     request.Method = "PUT";
     request.Segments = {QStringLiteral("UserCalvors")};
-    request.Authorization = Authorization();
+    request.Token = Authorization;
     request.Body = VisibilityBody(FUserID, ids);
     request.TimeoutMs = dmRest->RequestTimeoutMs();
     FSaveInFlight = true;

@@ -96,7 +96,8 @@ private:
     void SaveWaitEnded();
     void EditClick();
     void DeleteClick();
-    QByteArray Authorization() const;
+    // The session's token for "Authorization", none without a session.
+    static QString Authorization();
 
     bool FIs_Owner = false;
     bool FIs_Admin = false;

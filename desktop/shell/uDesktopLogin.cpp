@@ -1,7 +1,6 @@
 #include "uDesktopLogin.h"
 
 #include "Calvor.Desktop.DataModule.Login.h"
-#include "udmRest.h"
 #include "ufrmMain.h"
 #include "ufrmSubModal.h"
 #include "uMessageNotifier.h"

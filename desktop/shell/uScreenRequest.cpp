@@ -3,27 +3,11 @@
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
-#include "udmRest.h"
 
-HttpRequest ScreenHttpRequest(const TScreenRequest &request)
-{
-    HttpRequest http;
-    http.method = request.Method;
-    http.baseUrl = request.BaseUrl;
-    http.resource = QString::fromLatin1(kServerBaseResource);
-    http.segments = request.Segments;
-    if (!request.Authorization.isEmpty())
-        http.headers.append({QByteArrayLiteral("Authorization"), request.Authorization});
-    http.body = request.Body;
-    http.timeoutMs = request.TimeoutMs;
-    http.maxReplyBytes = request.MaxReplyBytes;
-    return http;
-}
-
-void RunScreenRequest(QObject *context, const TScreenRequest &request,
+void RunScreenRequest(QObject *context, const TVendorRequest &request,
                       std::function<void(const TScreenReply &reply)> done)
 {
-    HttpAsync::instance().submit(ScreenHttpRequest(request), context,
+    HttpAsync::instance().submit(VendorHttpRequest(request), context,
                                  [done = std::move(done)](const HttpReply &answer) {
                                      if (!done)
                                          return;

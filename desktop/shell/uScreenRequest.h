@@ -6,13 +6,14 @@
 // a screen that is freed, or that gives up on the answer, destroys the
 // context and the handler never runs. What the handler throws is shown by
 // the application's default error display, as for a user action.
-// Inputs (base URL, token, body) are taken on the user-interface thread
+// The request is made by the one vendor-request builder (uVendorRequest.h);
+// its inputs (base URL, token, body) are taken on the user-interface thread
 // when the request starts.
 //
-//   TScreenRequest call;
+//   TVendorRequest call;
 //   call.BaseUrl = dmRest->BaseURL();
 //   call.Segments = {"UserCalvors", userId};
-//   call.Authorization = "Bearer " + token;
+//   call.Token = [] { return SessionBearerToken(); };
 //   RunScreenRequest(this, call, [this](const TScreenReply &reply) { ... });
 //
 // To drop an answer without freeing the screen (a newer request replaces
@@ -33,27 +34,12 @@
 // own reader such as InformationText) inside done. Block input with the
 // busy overlay from the start until done runs if the call was modal.
 
+#include "uVendorRequest.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QString>
-#include <QStringList>
 
 #include <functional>
-
-struct HttpRequest;
-
-struct TScreenRequest
-{
-    QString BaseUrl;             // "https://host:port"
-    QByteArray Method = "GET";
-    QStringList Segments;        // below "api/v1/TServerMethods1"
-    QByteArray Authorization;    // sent as it stands; none when empty
-    QByteArray Body;
-    int TimeoutMs = 30000;
-    // The largest reply the resource can carry; a larger one arrives as
-    // no answer (Status 0).
-    qint64 MaxReplyBytes = 16 * 1024 * 1024;
-};
 
 struct TScreenReply
 {
@@ -61,10 +47,8 @@ struct TScreenReply
     QByteArray Body;
 };
 
-// The HTTP request a TScreenRequest stands for.
-HttpRequest ScreenHttpRequest(const TScreenRequest &request);
-
 // Starts the request; done runs on context's thread after the answer, and
-// never once context is gone. Call it from context's thread.
-void RunScreenRequest(QObject *context, const TScreenRequest &request,
+// never once context is gone. Call it from context's thread. A reply above
+// the request's MaxReplyBytes arrives as no answer (Status 0).
+void RunScreenRequest(QObject *context, const TVendorRequest &request,
                       std::function<void(const TScreenReply &reply)> done);

@@ -26,7 +26,6 @@
 #include "uThemes.h"
 #include "vesk.ksLoadingIndicator.h"
 #include "uVeskRestAsync.h"
-#include "udmRest.h"
 
 #include <QDir>
 #include <QJsonArray>

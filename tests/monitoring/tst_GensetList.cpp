@@ -17,7 +17,6 @@
 #include "uThemes.h"
 #include "uVeskRestAsync.h"
 #include "uExceptions.h"
-#include "udmRest.h"
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QDir>

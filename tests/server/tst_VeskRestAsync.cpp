@@ -223,6 +223,32 @@ private slots:
         QCOMPARE(server->requests().value(1).header("Authorization"), QByteArray("Bearer new"));
     }
 
+    // The source is read as each request is made: a token renewed between
+    // two requests goes with the second.
+    void tokenSourceIsReadForEveryRequest()
+    {
+        auto rest = NewComponent();
+        QString token = QStringLiteral("Bearer first");
+        int reads = 0;
+        rest->setTokenSource([&] {
+            ++reads;
+            return token;
+        });
+        rest->OnCompletion = [&](TVeskRestAsync *, const TVeskRestResponse &, bool &repeat, quint32 count) {
+            token = QStringLiteral("renewed"); // "Bearer " is put in front
+            repeat = count < 2;
+        };
+        rest->setInterval(10);
+        QCOMPARE(reads, 0);
+        rest->Start();
+        QVERIFY(WaitIdle(*rest));
+        QCOMPARE(server->requestCount(), 2);
+        QCOMPARE(reads, 2);
+        QCOMPARE(server->requests().value(0).header("Authorization"), QByteArray("Bearer first"));
+        QCOMPARE(server->requests().value(1).header("Authorization"), QByteArray("Bearer renewed"));
+        QCOMPARE(rest->Token(), QStringLiteral("Bearer renewed"));
+    }
+
     void failedTransportSkipsTheCompletion_data()
     {
         QTest::addColumn<int>("delayMs");

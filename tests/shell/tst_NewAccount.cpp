@@ -13,7 +13,6 @@
 #include "uFMXTEditAdjustHeight.h"
 #include "uMessageNotifier.h"
 #include "ufrmNewAccount.Rules.h"
-#include "udmRest.h"
 #include "ufrmNewAccount.h"
 #include "vesk.ksLoadingIndicator.h"
 

@@ -20,9 +20,9 @@ class tst_ScreenRequest : public QObject
     TrustedHttpsServer server;
     QStringList shown;
 
-    TScreenRequest Call(const QString &last) const
+    TVendorRequest Call(const QString &last) const
     {
-        TScreenRequest call;
+        TVendorRequest call;
         call.BaseUrl = server->baseUrl();
         call.Segments = {QStringLiteral("UserCalvors"), last};
         call.TimeoutMs = 5000;
@@ -67,9 +67,9 @@ private slots:
                               FakeResponse::json(404, R"({"error":"x"})"));
         server->routeSegments("PUT", {"api", "v1", "TServerMethods1", "UserCalvors", "drop"}, FakeResponse::drop());
 
-        TScreenRequest call = Call(answer);
+        TVendorRequest call = Call(answer);
         call.Method = "PUT";
-        call.Authorization = "Bearer abc";
+        call.Token = [] { return QStringLiteral("Bearer abc"); };
         call.Body = R"({"a":1})";
         QObject screen;
         std::optional<TScreenReply> got;
