@@ -729,8 +729,8 @@ void TfraGensetInfo::SendDateTime()
     if (FClosed || !CurrentRights().ClockVisible)
         return;
     // The status panel's clock request, on the server the card polls.
-    const HttpRequest request = DateTimeRequest(dmRest ? dmRest->BaseURL() : QString(), CurrentBearerToken(),
-                                                FCalvorInfo.GetID(), QDateTime::currentDateTime());
+    const HttpRequest request = VendorHttpRequest(DateTimeRequest(
+        dmRest ? dmRest->BaseURL() : QString(), CurrentBearerToken, FCalvorInfo.GetID(), QDateTime::currentDateTime()));
 
     if (IsSettingClock())
         return;

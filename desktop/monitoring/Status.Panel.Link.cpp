@@ -12,25 +12,24 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-HttpRequest PanelServerRequest(const QString &BaseURL, const QString &Token, const QByteArray &Method,
-                               const QStringList &Suffix)
+TVendorRequest PanelServerRequest(const QString &BaseURL, TTokenSource Token, const QByteArray &Method,
+                                  const QStringList &Suffix)
 {
-    HttpRequest request;
-    request.method = Method;
-    request.baseUrl = BaseURL;
-    request.resource = QString::fromLatin1(kServerBaseResource);
-    request.segments = Suffix;
-    request.headers = {{"Authorization", Token.toUtf8()}};
+    TVendorRequest request;
+    request.Method = Method;
+    request.BaseUrl = BaseURL;
+    request.Segments = Suffix;
+    request.Token = std::move(Token);
     if (dmRest)
-        request.timeoutMs = dmRest->RequestTimeoutMs();
+        request.TimeoutMs = dmRest->RequestTimeoutMs();
     return request;
 }
 
-HttpRequest DateTimeRequest(const QString &BaseURL, const QString &Token, qint32 GensetId, const QDateTime &LocalTime)
+TVendorRequest DateTimeRequest(const QString &BaseURL, TTokenSource Token, qint32 GensetId, const QDateTime &LocalTime)
 {
-    HttpRequest request = PanelServerRequest(BaseURL, Token, "PUT", {QStringLiteral("DateTime")});
-    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    request.body = DateTimeBody(GensetId, LocalTime);
+    TVendorRequest request = PanelServerRequest(BaseURL, std::move(Token), "PUT", {QStringLiteral("DateTime")});
+    request.ContentType = "application/json";
+    request.Body = DateTimeBody(GensetId, LocalTime);
     return request;
 }
 
@@ -66,9 +65,9 @@ QString TStatusPanelLink::CurrentToken() const
     return session == QLatin1String("Bearer ") && !FToken.isEmpty() ? FToken : session;
 }
 
-HttpRequest TStatusPanelLink::ServerRequest(const QByteArray &Method, const QStringList &Suffix) const
+TVendorRequest TStatusPanelLink::ServerRequest(const QByteArray &Method, const QStringList &Suffix) const
 {
-    return PanelServerRequest(FBaseURL, CurrentToken(), Method, Suffix);
+    return PanelServerRequest(FBaseURL, [this] { return CurrentToken(); }, Method, Suffix);
 }
 
 // ---- start and stop --------------------------------------------------------
@@ -83,6 +82,8 @@ void TStatusPanelLink::CreatePoll()
     // is armed only when it ends.
     FRestPoll->setRequestTimeoutMs(0);
     FRestPoll->setMaxReplyBytes(kDeviceDataReplyMaxBytes);
+    // The token of the moment each poll goes out.
+    FRestPoll->setTokenSource([this] { return CurrentToken(); });
     // The poll keeps the server it was first made for.
     FRestPoll->setBaseURL(FBaseURL);
     FRestPoll->OnCompletion = [this](TVeskRestAsync *, const TVeskRestResponse &Response, bool &, quint32) {
@@ -121,9 +122,9 @@ void TStatusPanelLink::Start(const TGensetInfo &CalvorInfo, const QString &Token
     FSeeding = true;
     const quint64 generation = ++FSeedGeneration;
     const qint32 genset = FGensetId;
-    HttpRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
-    request.maxReplyBytes = kDeviceDataReplyMaxBytes;
-    HttpAsync::instance().submit(request, this, [this, generation, genset](const HttpReply &Reply) {
+    TVendorRequest request = ServerRequest("GET", {QStringLiteral("DeviceData"), QString::number(genset)});
+    request.MaxReplyBytes = kDeviceDataReplyMaxBytes;
+    HttpAsync::instance().submit(VendorHttpRequest(request), this, [this, generation, genset](const HttpReply &Reply) {
         Guarded::Log("TStatusPanelLink::LoadControllerRegisters", [&] { SeedDone(generation, genset, Reply); });
     });
 }
@@ -162,7 +163,6 @@ void TStatusPanelLink::On_Refresh_List_Timer()
         return; // its end arms the timer again
     FPollGensetId = FGensetId;
     FRestPoll->setResourceSuffix(QStringLiteral("DeviceData/%1").arg(FGensetId));
-    FRestPoll->setToken(CurrentToken());
     FRestPoll->Start();
 }
 
@@ -212,18 +212,19 @@ void TStatusPanelLink::ReadDeviceData(const QByteArray &Body)
 
 void TStatusPanelLink::SendCommand(TDeviceCommand Command)
 {
-    HttpRequest request = ServerRequest(
+    const TVendorRequest request = ServerRequest(
         "PUT", {QStringLiteral("Commands"), QString::number(FGensetId), QString::number(quint16(Command))});
     QueueRequest(request, false, QStringLiteral("Não foi possível enviar o comando ao controlador: %1"));
 }
 
 void TStatusPanelLink::SendDateTime()
 {
-    const HttpRequest request = DateTimeRequest(FBaseURL, CurrentToken(), FGensetId, QDateTime::currentDateTime());
+    const TVendorRequest request =
+        DateTimeRequest(FBaseURL, [this] { return CurrentToken(); }, FGensetId, QDateTime::currentDateTime());
     QueueRequest(request, true, QStringLiteral("Não foi possível acertar o relógio do controlador: %1"));
 }
 
-void TStatusPanelLink::QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText)
+void TStatusPanelLink::QueueRequest(const TVendorRequest &Request, bool ServerErrorFails, const QString &FailureText)
 {
     FRequests.append({Request, ServerErrorFails, FailureText});
     if (!FRequestInFlight)
@@ -235,12 +236,9 @@ void TStatusPanelLink::SendNextRequest()
     if (FRequests.isEmpty())
         return;
     TQueuedRequest next = FRequests.takeFirst();
-    // The token of the moment the request goes out.
-    for (auto &header : next.Request.headers)
-        if (header.first == "Authorization")
-            header.second = CurrentToken().toUtf8();
     FRequestInFlight = true;
-    HttpAsync::instance().submit(next.Request, this, [this, next](const HttpReply &Reply) {
+    // Made now, so it carries the token of the moment it goes out.
+    HttpAsync::instance().submit(VendorHttpRequest(next.Request), this, [this, next](const HttpReply &Reply) {
         Guarded::Log("TStatusPanelLink::RequestEnd", [&] { RequestEnded(next, Reply); });
     });
 }

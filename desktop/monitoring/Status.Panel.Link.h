@@ -37,7 +37,7 @@
 #include "Calvor.Consts.h"
 #include "Calvor.Gensets.ListInfo.h"
 #include "Status.Panel.Gauges.Rules.h"
-#include "uHttpClient.h"
+#include "uVendorRequest.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,15 +51,16 @@ class TVeskRestAsync;
 struct TVeskRestResponse;
 
 // The request of the panel's link on the vendor server: Method on the
-// server's resource with Suffix as its path segments, Token (the bearer value)
-// in "Authorization", the REST module's request time-out. The seed, the
+// server's resource with Suffix as its path segments, what Token gives when
+// the request is made (the bearer value) in "Authorization", the REST
+// module's request time-out. The seed, the
 // commands and the clock settings are built by it.
-HttpRequest PanelServerRequest(const QString &BaseURL, const QString &Token, const QByteArray &Method,
-                               const QStringList &Suffix);
+TVendorRequest PanelServerRequest(const QString &BaseURL, TTokenSource Token, const QByteArray &Method,
+                                  const QStringList &Suffix);
 // The request that sets the genset's controller clock to LocalTime: PUT
 // "DateTime" with the JSON body of DateTimeBody. The panel's and the card's.
-HttpRequest DateTimeRequest(const QString &BaseURL, const QString &Token, qint32 GensetId,
-                            const QDateTime &LocalTime);
+TVendorRequest DateTimeRequest(const QString &BaseURL, TTokenSource Token, qint32 GensetId,
+                               const QDateTime &LocalTime);
 
 class TStatusPanelLink : public QObject
 {
@@ -115,20 +116,20 @@ signals:
 private:
     struct TQueuedRequest
     {
-        HttpRequest Request;
+        TVendorRequest Request; // made into its HTTP request when it goes out
         bool ServerErrorFails = false; // a 5xx reply is reported too
         QString FailureText;
     };
 
     void CreatePoll();
-    HttpRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
+    TVendorRequest ServerRequest(const QByteArray &Method, const QStringList &Suffix) const;
     void SeedDone(quint64 Generation, qint32 GensetId, const HttpReply &Reply);
     void On_Refresh_List_Timer();
     void OnDeviceDataResponse(const TVeskRestResponse &Response);
     void OnRequestThreadTerminate();
     void ReadDeviceData(const QByteArray &Body);
 
-    void QueueRequest(const HttpRequest &Request, bool ServerErrorFails, const QString &FailureText);
+    void QueueRequest(const TVendorRequest &Request, bool ServerErrorFails, const QString &FailureText);
     void SendNextRequest();
     void RequestEnded(const TQueuedRequest &Request, const HttpReply &Reply);
 

@@ -227,7 +227,8 @@ private slots:
     void theClockRequest()
     {
         const QDateTime at(QDate(2031, 2, 3), QTime(4, 5, 6));
-        const HttpRequest request = DateTimeRequest(QStringLiteral("https://127.0.0.1:9"), "Bearer abc", 42, at);
+        const HttpRequest request =
+            VendorHttpRequest(DateTimeRequest(QStringLiteral("https://127.0.0.1:9"), [] { return QStringLiteral("Bearer abc"); }, 42, at));
         QCOMPARE(request.method, QByteArray("PUT"));
         QCOMPARE(request.baseUrl, QStringLiteral("https://127.0.0.1:9"));
         QCOMPARE(request.resource, QString::fromLatin1(kServerBaseResource));
