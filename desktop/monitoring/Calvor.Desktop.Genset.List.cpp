@@ -23,7 +23,6 @@
 #include <QAbstractAnimation>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,10 +125,7 @@ TFrameGensetList::TFrameGensetList(QWidget *parent, const TGensetListConfig &con
     FksLoadingIndicator1 = new TVeskksLoadingIndicator(this);
     FksLoadingIndicator1->setObjectName("ksLoadingIndicator1");
 
-    FBuildTimer = new QTimer(this);
-    FBuildTimer->setSingleShot(true);
-    FBuildTimer->setInterval(0);
-    connect(FBuildTimer, &QTimer::timeout, this, [this] { Guarded::Log("TFrameGensetList::BuildSlice", [this] { BuildSlice(); }); });
+    FBuildJob = new TSlicedJob(this);
 }
 
 TFrameGensetList::~TFrameGensetList()
@@ -481,7 +477,7 @@ void TFrameGensetList::CloseCards()
     }
     FGrid->TakeWidgets(setAside);
     if (!FClosingStands.isEmpty())
-        FBuildTimer->start();
+        StartBuild();
 }
 
 void TFrameGensetList::SetAside(QWidget *cardStand) const
@@ -520,7 +516,7 @@ void TFrameGensetList::RebuildFrames()
     if (FPendingCards.isEmpty())
         FinishBuild();
     else
-        FBuildTimer->start();
+        StartBuild();
 }
 
 void TFrameGensetList::CreateCard(const TPendingCard &pending)
@@ -565,42 +561,75 @@ bool TFrameGensetList::IsPlaceInSight(int index) const
     return top < shownTop + view->height() && top + item.height() > shownTop;
 }
 
-void TFrameGensetList::BuildSlice()
+void TFrameGensetList::StartBuild()
 {
-    if (FIsClosingApp && !FPendingCards.isEmpty())
+    // A run going on takes the new cards and stands too.
+    if (FBuildJob->IsRunning())
+        return;
+    FGrowGrid = false;
+    FBuildJob->Start([this] { return GuardedBuildUnit(); }, FConfig.BuildSliceMs, [this] { BuildEnded(); },
+                     [this] { BuildSliceEnded(); });
+}
+
+TSliceStep TFrameGensetList::GuardedBuildUnit()
+{
+    TSliceStep step = TSliceStep::Done;
+    bool failed = true;
+    Guarded::Log("TFrameGensetList::BuildSlice", [&] {
+        step = BuildUnit();
+        failed = false;
+    });
+    // What is left waits for the next rebuild or close, which start the
+    // build again.
+    if (failed)
+        FBuildJob->Stop();
+    return step;
+}
+
+TSliceStep TFrameGensetList::BuildUnit()
+{
+    if (FIsClosingApp)
         FPendingCards.clear();
-    QElapsedTimer slice;
-    slice.start();
-    const auto timeLeft = [&] { return slice.elapsed() < FConfig.BuildSliceMs; };
     // Closed cards go first, so that their memory is there for the new ones.
     // Their stands are freed here, inside the slice (the stand then forgets
     // them), rather than all together by the next pass of the event loop.
-    // Each slice does at least one thing.
-    bool freed = false;
-    while (!FClosingStands.isEmpty() && (!freed || timeLeft())) {
+    if (!FClosingStands.isEmpty()) {
         const QPointer<TFrameInfo> info = FClosingStands.takeFirst();
         if (info)
             delete info->Stand();
-        freed = true;
         FFreedSinceTrim = true;
+        return IsBuilding() ? TSliceStep::More : TSliceStep::Done;
     }
-    if (FClosingStands.isEmpty() && !FPendingCards.isEmpty() && (!freed || timeLeft())) {
-        do
-            CreateCard(FPendingCards.takeFirst());
-        while (!FPendingCards.isEmpty() && timeLeft());
-        if (FPendingCards.isEmpty())
-            FinishBuild();
-        else
-            GrowGrid();
+    if (FPendingCards.isEmpty())
+        return TSliceStep::Done;
+    CreateCard(FPendingCards.takeFirst());
+    if (FPendingCards.isEmpty()) {
+        FinishBuild();
+        return TSliceStep::Done;
     }
-    if (IsBuilding()) {
-        FBuildTimer->start();
-    } else if (FFreedSinceTrim) {
-        // What the closed cards left free goes back to the system once the
-        // new ones are made, in a pass of its own.
-        FFreedSinceTrim = false;
-        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
-    }
+    FGrowGrid = true;
+    return TSliceStep::More;
+}
+
+void TFrameGensetList::BuildSliceEnded()
+{
+    // Only a slice that made cards changes the grid; one that only freed
+    // closed cards leaves its height as it was.
+    if (!FGrowGrid)
+        return;
+    FGrowGrid = false;
+    GrowGrid();
+}
+
+void TFrameGensetList::BuildEnded()
+{
+    FGrowGrid = false;
+    if (!FFreedSinceTrim)
+        return;
+    // What the closed cards left free goes back to the system once the new
+    // ones are made, in a pass of its own.
+    FFreedSinceTrim = false;
+    QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
 }
 
 void TFrameGensetList::FinishBuild()

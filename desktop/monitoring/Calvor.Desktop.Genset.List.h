@@ -19,6 +19,7 @@
 #include "Frame.Genset.Info.h"
 #include "uMainScreens.h"
 #include "uFrameStand.h"
+#include "uSlicedJob.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,8 +49,9 @@ struct TGensetListConfig
     int RequestTimeoutMs = 30000; // one list request
     // Cards past the first screenful are built (and closed cards freed) in
     // slices of about this long; input and painting are handled between
-    // them.
-    int BuildSliceMs = 8;
+    // them. Twice the usual slice: a card takes a few milliseconds, and the
+    // whole list's build time is measured with slices of this length.
+    int BuildSliceMs = 2 * kSliceBudgetMs;
 };
 
 class TFrameGensetList : public TfraHeader, public IGensetListScreen
@@ -129,7 +131,13 @@ private:
         QList<std::optional<TGensetInfo>> Calls; // UpdateInfo(entry), or StopUpdate for none
     };
     void CreateCard(const TPendingCard &pending);
-    void BuildSlice();
+    // The build's slices (FBuildJob): one unit frees one closed card or
+    // makes one pending card, in that order.
+    void StartBuild();
+    TSliceStep GuardedBuildUnit();
+    TSliceStep BuildUnit();
+    void BuildSliceEnded();
+    void BuildEnded();
     bool IsPlaceInSight(int index) const;
     void GrowGrid();
     void FinishBuild();
@@ -161,7 +169,8 @@ private:
     bool FShowHeldQueued = false;
     QList<TPendingCard> FPendingCards;      // in list order
     QList<QPointer<TFrameInfo>> FClosingStands; // closed cards, freed slice by slice
-    QTimer *FBuildTimer = nullptr;
+    TSlicedJob *FBuildJob = nullptr;
+    bool FGrowGrid = false;       // this slice made cards: the grid grows once it ends
     bool FFreedSinceTrim = false; // cards were freed since memory last went back
     // The last list reply that could be read, and what was read of it.
     struct TReadGensetList

@@ -2,6 +2,7 @@
 
 #include "uHttpTransfer.h"
 #include "uPlatform.h"
+#include "uSlicedJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,9 +37,6 @@ constexpr int kEventsPerWait = 64;
 // Handles kept for the next requests once their exchange ended: every one
 // made, as no more run at once.
 constexpr size_t kMaxIdleTransfers = size_t(HttpAsync::kMaxRunning);
-// How long the answers of one batch run before the receiving thread's other
-// events get a turn.
-constexpr int kDeliverySliceMs = 8;
 
 struct Completion
 {
@@ -138,14 +136,18 @@ public:
             m_backlog.push_back(std::move(completion));
         if (m_backlog.empty()) // an earlier turn ran them
             return true;
+        // The usual slice's budget, but not a TSlicedJob: answers run in the
+        // posted event that brought them, never in a slice that waits for a
+        // pass of the event loop another job took (the oldest job wins a
+        // pass, and an answer would wait behind, say, a frame's pictures
+        // made ahead). At least one answer per turn, whatever it takes.
         QElapsedTimer slice;
         slice.start();
-        // At least one answer per turn, whatever it takes.
         do {
             Completion completion = std::move(m_backlog.front());
             m_backlog.pop_front();
             Run(completion);
-        } while (!m_backlog.empty() && slice.elapsed() < kDeliverySliceMs);
+        } while (!m_backlog.empty() && slice.elapsed() < kSliceBudgetMs);
         if (!m_backlog.empty())
             QCoreApplication::postEvent(this, new QEvent(DeliverEvent()));
         return true;
