@@ -4,6 +4,7 @@
 #include "Calvor.Desktop.Genset.Button.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "uExceptions.h"
+#include "uRestReply.h"
 
 #include <QHash>
 
@@ -80,7 +81,7 @@ std::optional<QVector<quint16>> SeedRegistersOf(int Status, const QByteArray &Bo
 bool IsFailedSeed(const HttpReply &Reply)
 {
     // A reply above the resource's bound is malformed, not a failed reading.
-    return (!Reply.hasAnswer() && !Reply.overLimit) || Reply.status >= 500;
+    return (!Reply.hasAnswer() && !Reply.overLimit) || IsServerErrorStatus(Reply.status);
 }
 
 TPanelButtons PanelButtonsOf(TControllerLeds Leds, quint16 Product)
