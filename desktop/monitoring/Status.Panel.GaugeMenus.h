@@ -43,7 +43,7 @@ QString GaugeMenuCaption(const QString &Name);
 QString GaugeMenuObjectName(const QString &Name);
 
 // The three gauges' registers before any choice, and the INI keys.
-constexpr std::array<int, 3> DEFAULT_GAUGE_TAGS = {2, 5, 8};
+constexpr std::array<int, 3> kDefaultGaugeTags = {2, 5, 8};
 QString GaugeIniSection(const QString &MenuName);
 QString GaugeIniKey(int Gauge); // "Gauge1".."Gauge3", Gauge from 0
 

@@ -88,13 +88,13 @@ TPanelButtons PanelButtonsOf(TControllerLeds Leds, quint16 Product)
 {
     const auto b = [&](int Bit) { return Leds.GetBit(Bit); };
     TPanelButtons buttons;
-    buttons.Auto = b(0) ? PANEL_LIME : PANEL_WHITE;
-    buttons.Manual = b(1) ? PANEL_GOLDENROD : PANEL_WHITE;
-    buttons.Inhibited = b(2) ? PANEL_RED : PANEL_WHITE;
-    buttons.EngineActivate = b(8) ? PANEL_ENGINE_START_ON : PANEL_WHITE;
-    buttons.EngineDeactivate = b(8) ? PANEL_ENGINE_STOP_ON : PANEL_WHITE;
-    buttons.MCBActivate = b(3) ? PANEL_LIME : PANEL_WHITE;
-    buttons.GCBActivate = b(4) ? PANEL_LIME : PANEL_WHITE;
+    buttons.Auto = b(0) ? kPanelLime : kPanelWhite;
+    buttons.Manual = b(1) ? kPanelGoldenrod : kPanelWhite;
+    buttons.Inhibited = b(2) ? kPanelRed : kPanelWhite;
+    buttons.EngineActivate = b(8) ? kPanelEngineStartOn : kPanelWhite;
+    buttons.EngineDeactivate = b(8) ? kPanelEngineStopOn : kPanelWhite;
+    buttons.MCBActivate = b(3) ? kPanelLime : kPanelWhite;
+    buttons.GCBActivate = b(4) ? kPanelLime : kPanelWhite;
 
     // The card's double buttons follow the same interlocks.
     const bool nimbra = LiveProductModel(Product).NimbraLine;

@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(panel->Link()->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
         QVERIFY(panel->IsCalvorOnline());
-        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);
+        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), kPanelGoldenrod);
         for (const FakeRequest &request : Polls(12))
             QCOMPARE(request.header("Authorization"), fixture.Bearer());
         // The home page is the first the panel shows.
@@ -740,33 +740,33 @@ private slots:
         QTest::addColumn<QList<QColor>>("colours");
         // Start, Stop, GCB On, GCB Off, MCB On, MCB Off enabled.
         QTest::addColumn<QList<bool>>("enabled");
-        const QColor w = PANEL_WHITE;
-        const QColor l = PANEL_LIME;
+        const QColor w = kPanelWhite;
+        const QColor l = kPanelLime;
         QTest::newRow("nothing") << 0 << 12 << QList<QColor>{w, w, w, w, w, w, w}
                                  << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("auto, mains closed") << Bits({0, 3, 12}) << 12 << QList<QColor>{l, w, w, w, w, w, l}
                                             << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("inhibited") << Bits({2}) << 12 << QList<QColor>{w, w, PANEL_RED, w, w, w, w}
+        QTest::newRow("inhibited") << Bits({2}) << 12 << QList<QColor>{w, w, kPanelRed, w, w, w, w}
                                    << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("manual, stopped, mains closed")
-            << Bits({1, 3, 12}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, l}
+            << Bits({1, 3, 12}) << 12 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, l}
             << QList<bool>{true, true, false, false, false, true};
         QTest::newRow("manual, running, genset closed")
             << Bits({1, 4, 8, 10}) << 12
-            << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON, PANEL_ENGINE_STOP_ON, l, w}
+            << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn, kPanelEngineStopOn, l, w}
             << QList<bool>{false, false, false, true, false, false};
-        QTest::newRow("manual, fault") << Bits({1, 6}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+        QTest::newRow("manual, fault") << Bits({1, 6}) << 12 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, w}
                                        << QList<bool>{false, true, false, false, false, false};
         QTest::newRow("both breakers closed") << Bits({1, 3, 4, 8, 10, 12}) << 12
-                                              << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
-                                                               PANEL_ENGINE_STOP_ON, l, l}
+                                              << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn,
+                                                               kPanelEngineStopOn, l, l}
                                               << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("both closed, Nimbra") << Bits({1, 3, 4, 8, 10, 12}) << 302
-                                             << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
-                                                              PANEL_ENGINE_STOP_ON, l, l}
+                                             << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn,
+                                                              kPanelEngineStopOn, l, l}
                                              << QList<bool>{false, false, false, true, false, true};
         QTest::newRow("genset voltage blinking") << Bits({1, 9, 10, 12}) << 12
-                                                 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+                                                 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, w}
                                                  << QList<bool>{true, true, false, false, true, false};
     }
 
