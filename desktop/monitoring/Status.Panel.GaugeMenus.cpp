@@ -342,6 +342,6 @@ TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers)
 
 QSize PanelDesignSize(const QSize &FrameSize)
 {
-    return QSize(std::max(FrameSize.width(), PANEL_DESIGN_SIZE.width()),
-                 std::max(FrameSize.height(), PANEL_DESIGN_SIZE.height()));
+    return QSize(std::max(FrameSize.width(), kPanelDesignSize.width()),
+                 std::max(FrameSize.height(), kPanelDesignSize.height()));
 }

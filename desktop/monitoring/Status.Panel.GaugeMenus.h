@@ -106,5 +106,5 @@ TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers);
 
 // The panel's content is laid out for at least this size; smaller panels
 // show it scaled down, each axis on its own.
-constexpr QSize PANEL_DESIGN_SIZE(1288, 651);
+constexpr QSize kPanelDesignSize(1288, 651);
 QSize PanelDesignSize(const QSize &FrameSize);

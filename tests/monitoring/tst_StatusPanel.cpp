@@ -1389,7 +1389,7 @@ private slots:
         // Below the design size while it shows: scaled down, still drawn and usable.
         window.resize(1000, 560);
         QTRY_VERIFY(panel->ScaledLayout1()->IsScaled());
-        QCOMPARE(panel->ScaledLayout1()->Content()->size(), PANEL_DESIGN_SIZE);
+        QCOMPARE(panel->ScaledLayout1()->Content()->size(), kPanelDesignSize);
         CheckDrawnAndUsable(window, panel.get());
     }
 
@@ -1544,7 +1544,7 @@ private:
         panel->resize(Room);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < PANEL_DESIGN_SIZE.width());
+        QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < kPanelDesignSize.width());
         QVERIFY(InContent<QWidget>("imgEngineWorking"));
         InContent<QWidget>("imgEngineWorking")->show();
         Animations.Frames(3);
@@ -1557,7 +1557,7 @@ private slots:
         QTest::addColumn<QSize>("room");
         QTest::newRow("scaled") << QSize(1000, 500);
         QTest::newRow("scaled, narrow") << QSize(900, 620);
-        QTest::newRow("unscaled") << PANEL_DESIGN_SIZE;
+        QTest::newRow("unscaled") << kPanelDesignSize;
     }
 
     void movingNeedlesAndTheSpinnerLeaveWhatAFullRepaintDraws_data() { roomsForThePicture_data(); }
@@ -1604,7 +1604,7 @@ private slots:
         QTest::addColumn<QString>("effect");
         for (const char *effect : {"FillRGBLoad", "FillRGBMains", "GlowEffect3"}) {
             QTest::addRow("scaled, %s", effect) << QSize(1000, 500) << QString::fromLatin1(effect);
-            QTest::addRow("unscaled, %s", effect) << PANEL_DESIGN_SIZE << QString::fromLatin1(effect);
+            QTest::addRow("unscaled, %s", effect) << kPanelDesignSize << QString::fromLatin1(effect);
         }
     }
 
@@ -1635,7 +1635,7 @@ private slots:
     void theSpinningSymbolTurnsInSteps()
     {
         SteppedAnimations animations;
-        ShowPanelAt(PANEL_DESIGN_SIZE, animations);
+        ShowPanelAt(kPanelDesignSize, animations);
         QWidget *spinner = InContent<QWidget>("imgEngineWorking");
         const QRect shownAt(spinner->mapTo(panel.get(), QPoint(0, 0)), spinner->size());
         const auto paints = std::make_unique<PaintCounter>(spinner);
