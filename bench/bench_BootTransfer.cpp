@@ -85,7 +85,7 @@ double WireSeconds(qint64 bytes, int baud)
 
 double WireBound(int blocks, int imageBytesInBlocks)
 {
-    const qint64 restart = 2 * ModuleProtocol::RESTART_FRAME_SIZE; // frame and echo
+    const qint64 restart = 2 * ModuleProtocol::kRestartFrameSize; // frame and echo
     const qint64 toModule = 1 + 1 + ModuleSettings::HandshakeAnswer().size() + 23 + imageBytesInBlocks + 17;
     const qint64 fromModule = 3 + ModuleSettings::HardwareCompatibility().size() + 1 + qint64(blocks) * (3 + 1) + 3 + 1;
     return WireSeconds(restart, 19200) + WireSeconds(toModule + fromModule, 115200);

@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (!input.AtEnd()) {
         buffer.Append(input.Piece());
         const QByteArray bytes = buffer.Bytes();
-        (void)FindReply(bytes, CMD_CONFIG, NetConfigRecord::BASIC_RECORD_SIZE);
-        (void)FindReply(bytes, CMD_CONFIG, NetConfigRecord::COMPLETE_RECORD_SIZE);
-        if (const auto version = buffer.TakeReply(CMD_VERSION, VERSION_PAYLOAD_SIZE))
+        (void)FindReply(bytes, kCmdConfig, NetConfigRecord::kBasicRecordSize);
+        (void)FindReply(bytes, kCmdConfig, NetConfigRecord::kCompleteRecordSize);
+        if (const auto version = buffer.TakeReply(kCmdVersion, kVersionPayloadSize))
             (void)VersionFromPayload(*version);
-        for (int payload : {NetConfigRecord::BASIC_RECORD_SIZE, NetConfigRecord::COMPLETE_RECORD_SIZE})
-            if (const auto record = buffer.TakeReply(CMD_CONFIG, payload))
+        for (int payload : {NetConfigRecord::kBasicRecordSize, NetConfigRecord::kCompleteRecordSize})
+            if (const auto record = buffer.TakeReply(kCmdConfig, payload))
                 if (const auto config = NetConfigRecord::TNetConfig::Decode(*record))
                     (void)config->Encode();
         (void)buffer.TakeRestartEcho();

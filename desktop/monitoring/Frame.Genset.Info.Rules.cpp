@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-const char *const SYNC_CLOCK_QUESTION = "Deseja sincronizar o controlador com data e horário de seu computador?";
+const char *const kSyncClockQuestion = "Deseja sincronizar o controlador com data e horário de seu computador?";
 
 namespace {
 

@@ -192,4 +192,4 @@ QString CommandSuffix(qint32 GensetId, TDeviceCommand Command);
 QByteArray DateTimeBody(qint32 GensetId, const QDateTime &LocalTime);
 
 // The clock confirmation's question.
-extern const char *const SYNC_CLOCK_QUESTION;
+extern const char *const kSyncClockQuestion;

@@ -617,7 +617,7 @@ void TfraGensetInfo::Button1Click()
 {
     QPointer<TfraGensetInfo> self(this);
     // The question is modal: while it is open the list may close this card.
-    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(SYNC_CLOCK_QUESTION));
+    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(kSyncClockQuestion));
     if (!yes || !self || self->FClosed)
         return;
     SendDateTime();

@@ -16,73 +16,73 @@
 
 namespace {
 
-constexpr qint8 FIRST = -3;
-constexpr qint8 SECOND_MAINS = -2;
-constexpr qint8 SECOND_GENSET = -1;
+constexpr qint8 kFirst = -3;
+constexpr qint8 kSecondMains = -2;
+constexpr qint8 kSecondGenset = -1;
 
 // Entries "M_..." and "G_..." keep equal names of the two sides apart.
-const QVector<TMenuItemTag> TABLE_M = {
-    {"Rede", FIRST},    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2},
-    {"Gerador", FIRST}, {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5},
-    {"Carga", FIRST},   {"Corrente", SECOND_GENSET},          {"Carga L1", 8},
+const QVector<TMenuItemTag> kTableM = {
+    {"Rede", kFirst},    {"M_Tensão de linha", kSecondMains}, {"Rede R-S", 2},
+    {"Gerador", kFirst}, {"G_Tensão de linha", kSecondGenset}, {"GMG U-V", 5},
+    {"Carga", kFirst},   {"Corrente", kSecondGenset},          {"Carga L1", 8},
 };
 
-const QVector<TMenuItemTag> TABLE_C = {
-    {"Rede", FIRST},    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
-    {"Gerador", FIRST}, {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5},
-    {"Carga", FIRST},   {"Corrente", SECOND_GENSET},          {"Carga L1", 8},
+const QVector<TMenuItemTag> kTableC = {
+    {"Rede", kFirst},    {"M_Tensão de linha", kSecondMains}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+    {"Gerador", kFirst}, {"G_Tensão de linha", kSecondGenset}, {"GMG U-V", 5},
+    {"Carga", kFirst},   {"Corrente", kSecondGenset},          {"Carga L1", 8},
 };
 
 // Table A up to "Carga" / "Corrente" is the start of table B too.
 QVector<TMenuItemTag> TableAStart()
 {
     return {
-        {"Rede", FIRST},
-        {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
-        {"M_Tensão de fase", SECOND_MAINS},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
-        {"Gerador", FIRST},
-        {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
-        {"G_Tensão de fase", SECOND_GENSET},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
-        {"Carga", FIRST},
-        {"Corrente", SECOND_GENSET}, {"Carga L1", 8}, {"Carga L2", 9}, {"Carga L3", 10},
+        {"Rede", kFirst},
+        {"M_Tensão de linha", kSecondMains}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+        {"M_Tensão de fase", kSecondMains},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
+        {"Gerador", kFirst},
+        {"G_Tensão de linha", kSecondGenset}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
+        {"G_Tensão de fase", kSecondGenset},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
+        {"Carga", kFirst},
+        {"Corrente", kSecondGenset}, {"Carga L1", 8}, {"Carga L2", 9}, {"Carga L3", 10},
     };
 }
 
-const QVector<TMenuItemTag> TABLE_A = TableAStart() + QVector<TMenuItemTag> {
-    {"Potência aparente", SECOND_GENSET}, {"S-Total", 58},
+const QVector<TMenuItemTag> kTableA = TableAStart() + QVector<TMenuItemTag> {
+    {"Potência aparente", kSecondGenset}, {"S-Total", 58},
 };
 
-const QVector<TMenuItemTag> TABLE_B = TableAStart() + QVector<TMenuItemTag> {
-    {"Potência ativa", SECOND_GENSET},    {"P-L1", 32}, {"P-L2", 33}, {"P-L3", 34}, {"P-Total", 30},
-    {"Potência reativa", SECOND_GENSET},  {"Q-L1", 36}, {"Q-L2", 37}, {"Q-L3", 38}, {"Q-Total", 56},
-    {"Potência aparente", SECOND_GENSET}, {"S-L1", 100}, {"S-L2", 101}, {"S-L3", 102}, {"S-Total", 58},
+const QVector<TMenuItemTag> kTableB = TableAStart() + QVector<TMenuItemTag> {
+    {"Potência ativa", kSecondGenset},    {"P-L1", 32}, {"P-L2", 33}, {"P-L3", 34}, {"P-Total", 30},
+    {"Potência reativa", kSecondGenset},  {"Q-L1", 36}, {"Q-L2", 37}, {"Q-L3", 38}, {"Q-Total", 56},
+    {"Potência aparente", kSecondGenset}, {"S-L1", 100}, {"S-L2", 101}, {"S-L3", 102}, {"S-Total", 58},
 };
 
-const QVector<TMenuItemTag> TABLE_D = {
-    {"Rede", FIRST},
-    {"M_Tensão de linha", SECOND_MAINS}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
-    {"M_Tensão de fase", SECOND_MAINS},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
-    {"M_Corrente", SECOND_MAINS},        {"Rede L1", 59},
-    {"M_Potência ativa", SECOND_MAINS},  {"P-R", 35},
-    {"M_Potência reativa", SECOND_MAINS}, {"Q-R", 39},
-    {"M_Potência aparente", SECOND_MAINS}, {"S-R", 103},
-    {"Gerador", FIRST},
-    {"G_Tensão de linha", SECOND_GENSET}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
-    {"G_Tensão de fase", SECOND_GENSET},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
-    {"G_Corrente", SECOND_GENSET},        {"GMG L1", 8}, {"GMG L2", 9}, {"GMG L3", 10},
-    {"G_Potência ativa", SECOND_GENSET},  {"P-U", 32}, {"P-V", 33}, {"P-W", 34}, {"P-Total", 30},
-    {"G_Potência reativa", SECOND_GENSET}, {"Q-U", 36}, {"Q-V", 37}, {"Q-W", 38}, {"Q-Total", 56},
-    {"G_Potência aparente", SECOND_GENSET}, {"S-U", 100}, {"S-V", 101}, {"S-W", 102}, {"S-Total", 58},
+const QVector<TMenuItemTag> kTableD = {
+    {"Rede", kFirst},
+    {"M_Tensão de linha", kSecondMains}, {"Rede R-S", 2}, {"Rede S-T", 3}, {"Rede T-R", 4},
+    {"M_Tensão de fase", kSecondMains},  {"Rede R-N", 44}, {"Rede S-N", 45}, {"Rede T-N", 46},
+    {"M_Corrente", kSecondMains},        {"Rede L1", 59},
+    {"M_Potência ativa", kSecondMains},  {"P-R", 35},
+    {"M_Potência reativa", kSecondMains}, {"Q-R", 39},
+    {"M_Potência aparente", kSecondMains}, {"S-R", 103},
+    {"Gerador", kFirst},
+    {"G_Tensão de linha", kSecondGenset}, {"GMG U-V", 5}, {"GMG V-W", 6}, {"GMG W-U", 7},
+    {"G_Tensão de fase", kSecondGenset},  {"GMG U-N", 47}, {"GMG V-N", 48}, {"GMG W-N", 49},
+    {"G_Corrente", kSecondGenset},        {"GMG L1", 8}, {"GMG L2", 9}, {"GMG L3", 10},
+    {"G_Potência ativa", kSecondGenset},  {"P-U", 32}, {"P-V", 33}, {"P-W", 34}, {"P-Total", 30},
+    {"G_Potência reativa", kSecondGenset}, {"Q-U", 36}, {"Q-V", 37}, {"Q-W", 38}, {"Q-Total", 56},
+    {"G_Potência aparente", kSecondGenset}, {"S-U", 100}, {"S-V", 101}, {"S-W", 102}, {"S-Total", 58},
 };
 
 // The model table names each product's menus; these are their entries.
 const QVector<TMenuItemTag> *TableNamed(const QString &Name)
 {
     static const QHash<QString, const QVector<TMenuItemTag> *> tables = {
-        {"LumoRa", &TABLE_A},         {"LumoRa_Mono", &TABLE_M},
-        {"LumoRae", &TABLE_B},        {"LumoRae_Mono", &TABLE_M},
-        {"LumoSen300Plus", &TABLE_C}, {"LumoSen300Plus_Mono", &TABLE_M},
-        {"LumoVo", &TABLE_D},
+        {"LumoRa", &kTableA},         {"LumoRa_Mono", &kTableM},
+        {"LumoRae", &kTableB},        {"LumoRae_Mono", &kTableM},
+        {"LumoSen300Plus", &kTableC}, {"LumoSen300Plus_Mono", &kTableM},
+        {"LumoVo", &kTableD},
     };
     return tables.value(Name, nullptr);
 }
@@ -215,7 +215,7 @@ std::optional<std::array<int, 3>> LoadGaugeChoice(const QString &MenuName)
     std::array<int, 3> tags {};
     config->Ini->beginGroup(GaugeIniSection(MenuName));
     for (int i = 0; i < 3; ++i)
-        tags[i] = int(IniValues::ReadInteger(*config->Ini, GaugeIniKey(i), DEFAULT_GAUGE_TAGS[i]));
+        tags[i] = int(IniValues::ReadInteger(*config->Ini, GaugeIniKey(i), kDefaultGaugeTags[i]));
     config->Ini->endGroup();
     return tags;
 }
@@ -342,6 +342,6 @@ TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers)
 
 QSize PanelDesignSize(const QSize &FrameSize)
 {
-    return QSize(std::max(FrameSize.width(), PANEL_DESIGN_SIZE.width()),
-                 std::max(FrameSize.height(), PANEL_DESIGN_SIZE.height()));
+    return QSize(std::max(FrameSize.width(), kPanelDesignSize.width()),
+                 std::max(FrameSize.height(), kPanelDesignSize.height()));
 }

@@ -43,7 +43,7 @@ QString GaugeMenuCaption(const QString &Name);
 QString GaugeMenuObjectName(const QString &Name);
 
 // The three gauges' registers before any choice, and the INI keys.
-constexpr std::array<int, 3> DEFAULT_GAUGE_TAGS = {2, 5, 8};
+constexpr std::array<int, 3> kDefaultGaugeTags = {2, 5, 8};
 QString GaugeIniSection(const QString &MenuName);
 QString GaugeIniKey(int Gauge); // "Gauge1".."Gauge3", Gauge from 0
 
@@ -106,5 +106,5 @@ TRoundGauges RoundGaugesOf(const TControllerRegisters &Registers);
 
 // The panel's content is laid out for at least this size; smaller panels
 // show it scaled down, each axis on its own.
-constexpr QSize PANEL_DESIGN_SIZE(1288, 651);
+constexpr QSize kPanelDesignSize(1288, 651);
 QSize PanelDesignSize(const QSize &FrameSize);

@@ -4,6 +4,7 @@
 #include "Calvor.Desktop.Genset.Button.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "uExceptions.h"
+#include "uRestReply.h"
 
 #include <QHash>
 
@@ -80,20 +81,20 @@ std::optional<QVector<quint16>> SeedRegistersOf(int Status, const QByteArray &Bo
 bool IsFailedSeed(const HttpReply &Reply)
 {
     // A reply above the resource's bound is malformed, not a failed reading.
-    return (!Reply.hasAnswer() && !Reply.overLimit) || Reply.status >= 500;
+    return (!Reply.hasAnswer() && !Reply.overLimit) || IsServerErrorStatus(Reply.status);
 }
 
 TPanelButtons PanelButtonsOf(TControllerLeds Leds, quint16 Product)
 {
     const auto b = [&](int Bit) { return Leds.GetBit(Bit); };
     TPanelButtons buttons;
-    buttons.Auto = b(0) ? PANEL_LIME : PANEL_WHITE;
-    buttons.Manual = b(1) ? PANEL_GOLDENROD : PANEL_WHITE;
-    buttons.Inhibited = b(2) ? PANEL_RED : PANEL_WHITE;
-    buttons.EngineActivate = b(8) ? PANEL_ENGINE_START_ON : PANEL_WHITE;
-    buttons.EngineDeactivate = b(8) ? PANEL_ENGINE_STOP_ON : PANEL_WHITE;
-    buttons.MCBActivate = b(3) ? PANEL_LIME : PANEL_WHITE;
-    buttons.GCBActivate = b(4) ? PANEL_LIME : PANEL_WHITE;
+    buttons.Auto = b(0) ? kPanelLime : kPanelWhite;
+    buttons.Manual = b(1) ? kPanelGoldenrod : kPanelWhite;
+    buttons.Inhibited = b(2) ? kPanelRed : kPanelWhite;
+    buttons.EngineActivate = b(8) ? kPanelEngineStartOn : kPanelWhite;
+    buttons.EngineDeactivate = b(8) ? kPanelEngineStopOn : kPanelWhite;
+    buttons.MCBActivate = b(3) ? kPanelLime : kPanelWhite;
+    buttons.GCBActivate = b(4) ? kPanelLime : kPanelWhite;
 
     // The card's double buttons follow the same interlocks.
     const bool nimbra = LiveProductModel(Product).NimbraLine;

@@ -67,19 +67,19 @@ bool IsFailedSeed(const HttpReply &Reply);
 
 // --- buttons and diagram
 
-const QColor PANEL_WHITE = QColor::fromRgba(0xFFFFFFFF);
-const QColor PANEL_LIME = QColor::fromRgba(0xFF00FF00);
-const QColor PANEL_GOLDENROD = QColor::fromRgba(0xFFDAA520);
-const QColor PANEL_RED = QColor::fromRgba(0xFFFF0000);
-const QColor PANEL_ENGINE_START_ON = QColor::fromRgba(0xFF03FDFA);
-const QColor PANEL_ENGINE_STOP_ON = QColor::fromRgba(0xFFFD4403);
+const QColor kPanelWhite = QColor::fromRgba(0xFFFFFFFF);
+const QColor kPanelLime = QColor::fromRgba(0xFF00FF00);
+const QColor kPanelGoldenrod = QColor::fromRgba(0xFFDAA520);
+const QColor kPanelRed = QColor::fromRgba(0xFFFF0000);
+const QColor kPanelEngineStartOn = QColor::fromRgba(0xFF03FDFA);
+const QColor kPanelEngineStopOn = QColor::fromRgba(0xFFFD4403);
 
 struct TPanelButtons
 {
-    QColor Auto = PANEL_WHITE, Manual = PANEL_WHITE, Inhibited = PANEL_WHITE;
-    QColor EngineActivate = PANEL_WHITE, EngineDeactivate = PANEL_WHITE;
-    QColor GCBActivate = PANEL_WHITE; // also the genset breaker's bar
-    QColor MCBActivate = PANEL_WHITE; // also the mains breaker's bar
+    QColor Auto = kPanelWhite, Manual = kPanelWhite, Inhibited = kPanelWhite;
+    QColor EngineActivate = kPanelWhite, EngineDeactivate = kPanelWhite;
+    QColor GCBActivate = kPanelWhite; // also the genset breaker's bar
+    QColor MCBActivate = kPanelWhite; // also the mains breaker's bar
     bool EngineActivateEnabled = false, EngineDeactivateEnabled = false;
     bool GCBActivateEnabled = false, GCBDeactivateEnabled = false;
     bool MCBActivateEnabled = false, MCBDeactivateEnabled = false;

@@ -37,7 +37,7 @@
 
 namespace {
 
-const char *const PANEL_STYLE = R"(
+const char *const kPanelStyle = R"(
 #lytScaledContent { background-color: #1E1F22; }
 #lytScaledContent QLabel { color: #FFFFFF; background: transparent; }
 #lblNoGensetConnected, #lblOffline { font-family: "Arial Rounded MT", "Arial"; font-size: 24px; }
@@ -86,11 +86,11 @@ TPanelButtonLook StripButtonLook(bool TopStrip)
 }
 
 // How far a pulsing image grows and shrinks, and its rest padding, in pixels.
-constexpr int ICON_SIZE = 44;
-constexpr int ALERT_SIZE = 46;
+constexpr int kIconSize = 44;
+constexpr int kAlertSize = 46;
 // The right column, and a status icon's cell in it (its picture and caption).
-constexpr int RIGHT_COLUMN_WIDTH = 210;
-constexpr int STATUS_ICON_HEIGHT = 58;
+constexpr int kRightColumnWidth = 210;
+constexpr int kStatusIconHeight = 58;
 
 // The tab buttons of the top strip: button, action, caption, page.
 struct TPanelTab
@@ -101,7 +101,7 @@ struct TPanelTab
     const char *Page;
 };
 
-const TPanelTab PANEL_TABS[] = {
+const TPanelTab kPanelTabs[] = {
     {"btnTabHome", "actTabChangeHome", "Home", "TabItemHome"},
     {"btnTabAlarms", "actTabChangeFaults", "Alarmes", "TabItemFaults"},
     {"btnTabGenset", "actTabChangeGenerator", "Gerador", "TabItemGenerator"},
@@ -110,12 +110,12 @@ const TPanelTab PANEL_TABS[] = {
     {"btnTabInOut", "actTabChangeInOut", "Entradas/Saídas", "TabItemInOut"},
     {"btnTabAdjust", "actTabChangeAdjust", "Informações", "TabItemAdjusts"},
 };
-constexpr int PAGE_HOME = 0;
-constexpr int PAGE_FAULTS = 1;
-constexpr int PAGE_ENGINE = 3;
-constexpr int PAGE_GENERATOR = 2;
-constexpr int PAGE_MAINS = 4;
-constexpr int PAGE_IN_OUT = 5;
+constexpr int kPageHome = 0;
+constexpr int kPageFaults = 1;
+constexpr int kPageEngine = 3;
+constexpr int kPageGenerator = 2;
+constexpr int kPageMains = 4;
+constexpr int kPageInOut = 5;
 
 QLabel *Label(QWidget *Parent, const char *Name, const QString &Text)
 {
@@ -210,7 +210,7 @@ private:
 QColor PanelButtonTextColor(const QPushButton *Button)
 {
     const auto *painted = qobject_cast<const TPanelButton *>(Button);
-    return painted && painted->TextColor().isValid() ? painted->TextColor() : PANEL_WHITE;
+    return painted && painted->TextColor().isValid() ? painted->TextColor() : kPanelWhite;
 }
 
 TfraStatusPanelGauge::TfraStatusPanelGauge(QWidget *Parent)
@@ -237,7 +237,7 @@ void TfraStatusPanelGauge::BuildLayout()
     auto *scaled = new QWidget;
     scaled->setObjectName(QStringLiteral("lytScaledContent"));
     scaled->setAttribute(Qt::WA_StyledBackground);
-    scaled->setStyleSheet(QString::fromLatin1(PANEL_STYLE));
+    scaled->setStyleSheet(QString::fromLatin1(kPanelStyle));
     FScaledLayout1 = new TScaledLayout(scaled, &PanelDesignSize, this);
     FScaledLayout1->setObjectName(QStringLiteral("ScaledLayout1"));
     auto *outer = new QVBoxLayout(this);
@@ -258,18 +258,18 @@ void TfraStatusPanelGauge::BuildLayout()
     QWidget *top = BuildTopStrip(online);
     QWidget *right = BuildRightColumn(online);
     QWidget *bottom = BuildBottomStrip(online);
-    for (const TPanelTab &tab : PANEL_TABS) {
+    for (const TPanelTab &tab : kPanelTabs) {
         if (QLatin1String(tab.Page) == QLatin1String("TabItemAdjusts"))
             BuildAdjustsPage(FTabControl1);
         else
             AddCenterPage(tab.Page);
     }
-    BuildHomePage(FTabControl1->widget(PAGE_HOME));
-    BuildEnginePage(FTabControl1->widget(PAGE_ENGINE));
-    BuildFaultsPage(FTabControl1->widget(PAGE_FAULTS));
-    BuildMeasureGrid(FTabControl1->widget(PAGE_GENERATOR), false);
-    BuildMeasureGrid(FTabControl1->widget(PAGE_MAINS), true);
-    BuildInOutPage(FTabControl1->widget(PAGE_IN_OUT));
+    BuildHomePage(FTabControl1->widget(kPageHome));
+    BuildEnginePage(FTabControl1->widget(kPageEngine));
+    BuildFaultsPage(FTabControl1->widget(kPageFaults));
+    BuildMeasureGrid(FTabControl1->widget(kPageGenerator), false);
+    BuildMeasureGrid(FTabControl1->widget(kPageMains), true);
+    BuildInOutPage(FTabControl1->widget(kPageInOut));
     BuildStatusIcons();
     auto *middle = new QHBoxLayout;
     middle->setSpacing(10);
@@ -321,10 +321,10 @@ QWidget *TfraStatusPanelGauge::BuildTopStrip(QWidget *Parent)
         row->addWidget(button);
     row->addSpacing(24);
 
-    for (int i = 0; i < int(std::size(PANEL_TABS)); ++i) {
-        auto *button = new TPanelButton(QString::fromUtf8(PANEL_TABS[i].Caption), look, strip);
-        button->setObjectName(QString::fromLatin1(PANEL_TABS[i].Button));
-        button->setProperty("action", QString::fromLatin1(PANEL_TABS[i].Action));
+    for (int i = 0; i < int(std::size(kPanelTabs)); ++i) {
+        auto *button = new TPanelButton(QString::fromUtf8(kPanelTabs[i].Caption), look, strip);
+        button->setObjectName(QString::fromLatin1(kPanelTabs[i].Button));
+        button->setProperty("action", QString::fromLatin1(kPanelTabs[i].Action));
         button->setCheckable(true);
         button->setAutoExclusive(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -358,11 +358,11 @@ QWidget *TfraStatusPanelGauge::BuildRightColumn(QWidget *Parent)
 {
     auto *column = new QWidget(Parent);
     column->setObjectName(QStringLiteral("lytRightColumn"));
-    column->setFixedWidth(RIGHT_COLUMN_WIDTH);
+    column->setFixedWidth(kRightColumnWidth);
 
     FimgAlertFault = Image(column, "imgAlertFault", ":/images/panel_alert.svg");
-    FimgAlertFault->setFixedSize(ALERT_SIZE, ALERT_SIZE);
-    FFillRGBEffect1 = new TTintEffect(PANEL_YELLOW, FimgAlertFault);
+    FimgAlertFault->setFixedSize(kAlertSize, kAlertSize);
+    FFillRGBEffect1 = new TTintEffect(kPanelYellow, FimgAlertFault);
     FFillRGBEffect1->setObjectName(QStringLiteral("FillRGBEffect1"));
     FrectaniImageAlert = Pulse(FimgAlertFault, "rectaniImageAlert", 5, 188);
     FimgAlertFault->setCursor(Qt::PointingHandCursor);
@@ -411,7 +411,7 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
     FimgGenset = Image(strip, "imgGenset", ":/images/panel_genset.svg");
     FimgGenset->setFixedSize(76, 76);
     FimgGenset->setPadding(0.12); // room for the glow
-    FGlowEffect3 = new TGlowEffect(PANEL_LIME, 10, FimgGenset);
+    FGlowEffect3 = new TGlowEffect(kPanelLime, 10, FimgGenset);
     FGlowEffect3->setObjectName(QStringLiteral("GlowEffect3"));
     FGlowEffect3->setEnabled(false);
     FimgEngineWorking = new TPanelSpinner(FimgGenset);
@@ -422,7 +422,7 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
     const auto bar = [strip](const char *Name) {
         auto *rectangle = new TShapeRectangle(strip);
         rectangle->setObjectName(QString::fromLatin1(Name));
-        rectangle->setFill(PANEL_WHITE);
+        rectangle->setFill(kPanelWhite);
         rectangle->setFixedSize(70, 6);
         return rectangle;
     };
@@ -430,7 +430,7 @@ QWidget *TfraStatusPanelGauge::BuildBottomStrip(QWidget *Parent)
                                 TTintEffect *&Tint) {
         TShapeImage *image = Image(strip, Name, Source);
         image->setFixedSize(60, 60);
-        Tint = new TTintEffect(PANEL_LIME, image);
+        Tint = new TTintEffect(kPanelLime, image);
         Tint->setObjectName(QString::fromLatin1(TintName));
         Tint->setEnabled(false);
         return image;
@@ -669,7 +669,7 @@ QWidget *TfraStatusPanelGauge::BuildFaultsPage(QWidget *Page)
     Flstbx_faults_warnings->setSelectionMode(QAbstractItemView::NoSelection);
     Flstbx_faults_warnings->setFocusPolicy(Qt::NoFocus);
     Flstbx_faults_warnings->setIconSize(QSize(20, 20));
-    FText1 = Label(Page, "Text1", QString::fromUtf8(NO_FAULTS_TEXT));
+    FText1 = Label(Page, "Text1", QString::fromUtf8(kNoFaultsText));
     FText1->setAlignment(Qt::AlignCenter);
     FText1->setStyleSheet(QStringLiteral("font-family: \"Arial Rounded MT\", \"Arial\"; font-size: 24px;"));
     Fimg_fault = Image(Page, "img_fault", ":/images/card_fault.svg");
@@ -692,9 +692,9 @@ void TfraStatusPanelGauge::BuildStatusIcons()
         // The column's width, fixed: a caption that changes with every
         // block lays out this cell only, not the whole panel around it.
         auto *box = new QWidget(FgridlytStatusIcons);
-        box->setFixedSize(RIGHT_COLUMN_WIDTH, STATUS_ICON_HEIGHT);
+        box->setFixedSize(kRightColumnWidth, kStatusIconHeight);
         TShapeImage *image = Image(box, ImageName, Source);
-        image->setFixedSize(ICON_SIZE, ICON_SIZE);
+        image->setFixedSize(kIconSize, kIconSize);
         QLabel *caption = Label(box, CaptionName, QString());
         caption->setWordWrap(true);
         auto *row = new QHBoxLayout(box);
@@ -1223,13 +1223,13 @@ void TfraStatusPanelGauge::btnClick(TDeviceCommand Command)
 
 void TfraStatusPanelGauge::imgAlertFaultClick()
 {
-    SelectCenterPage(PAGE_FAULTS);
+    SelectCenterPage(kPageFaults);
 }
 
 void TfraStatusPanelGauge::actSendDateAndTimeExecute()
 {
     QPointer<TfraStatusPanelGauge> self(this);
-    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(SYNC_CLOCK_QUESTION));
+    const bool yes = MessageNotifier::Confirm(QString::fromUtf8(kSyncClockQuestion));
     if (yes && self)
         SendDateTime();
 }

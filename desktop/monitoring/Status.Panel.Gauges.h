@@ -121,7 +121,7 @@ public:
     // The layout that scales the content down below the design size.
     TScaledLayout *ScaledLayout1() const { return FScaledLayout1; }
 
-    QSize sizeHint() const override { return PANEL_DESIGN_SIZE; }
+    QSize sizeHint() const override { return kPanelDesignSize; }
 
 signals:
     // The outcome of InitAutoUpdate's seed read: true when the panel runs.

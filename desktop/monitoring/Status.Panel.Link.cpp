@@ -5,6 +5,7 @@
 #include "uExceptions.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
+#include "uRestReply.h"
 #include "uSessionToken.h"
 #include "uVeskRestAsync.h"
 #include "udmRest.h"
@@ -249,7 +250,7 @@ void TStatusPanelLink::RequestEnded(const TQueuedRequest &Request, const HttpRep
     QString failure;
     if (!Reply.hasAnswer())
         failure = Reply.error.isEmpty() ? QStringLiteral("sem resposta do servidor") : Reply.error;
-    else if (Request.ServerErrorFails && Reply.status >= 500)
+    else if (Request.ServerErrorFails && IsServerErrorStatus(Reply.status))
         failure = QStringLiteral("HTTP %1").arg(Reply.status);
     // The next one goes out before the message, which may be modal.
     SendNextRequest();

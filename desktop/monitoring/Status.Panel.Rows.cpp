@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-const char *const NO_FAULTS_TEXT = "Não há falha ou aviso ";
+const char *const kNoFaultsText = "Não há falha ou aviso ";
 
 namespace {
 
@@ -18,7 +18,7 @@ struct TCellNames
     const char *MainsCaption;
 };
 
-const TCellNames CELLS[CELL_COUNT] = {
+const TCellNames kCells[CELL_COUNT] = {
     {"lytGensetFreq", "statusGensetFreq", "Frequência", "lytMainsFreq", "MainsStatusFreq", "Frequência"},
     {"lytGensetLineLine", "statusGensetLineLine", "Gerador F-F", "lytMainsLineLine", "MainsStatusLineLine",
      "Rede F-F"},
@@ -89,14 +89,14 @@ QString ShortestDecimal(double Value)
 
 } // namespace
 
-QString GensetCellName(TPanelCell Cell) { return QString::fromLatin1(CELLS[Cell].GensetCell); }
-QString GensetDisplayName(TPanelCell Cell) { return QString::fromLatin1(CELLS[Cell].GensetDisplay); }
-QString MainsCellName(TPanelCell Cell) { return QString::fromLatin1(CELLS[Cell].MainsCell); }
-QString MainsDisplayName(TPanelCell Cell) { return QString::fromLatin1(CELLS[Cell].MainsDisplay); }
+QString GensetCellName(TPanelCell Cell) { return QString::fromLatin1(kCells[Cell].GensetCell); }
+QString GensetDisplayName(TPanelCell Cell) { return QString::fromLatin1(kCells[Cell].GensetDisplay); }
+QString MainsCellName(TPanelCell Cell) { return QString::fromLatin1(kCells[Cell].MainsCell); }
+QString MainsDisplayName(TPanelCell Cell) { return QString::fromLatin1(kCells[Cell].MainsDisplay); }
 
 QString CellCaption(bool Mains, TPanelCell Cell)
 {
-    return QString::fromUtf8(Mains ? CELLS[Cell].MainsCaption : CELLS[Cell].GensetCaption);
+    return QString::fromUtf8(Mains ? kCells[Cell].MainsCaption : kCells[Cell].GensetCaption);
 }
 
 const TPanelLayoutRule &PanelLayoutRuleOf(quint16 Product)
@@ -200,7 +200,7 @@ TPanelSensorIcon SensorIcon(bool Fitted, const QString &Reading, bool Problem, i
     TPanelSensorIcon icon;
     icon.Caption = Fitted ? Reading : QStringLiteral("Desabilitado");
     if (Fitted) {
-        icon.Colour = Problem ? PANEL_CRIMSON : QColor(Qt::white);
+        icon.Colour = Problem ? kPanelCrimson : QColor(Qt::white);
         icon.Pulse = Problem;
         if (Problem)
             icon.Caption = QStringLiteral("Erro Sensor");
@@ -208,14 +208,14 @@ TPanelSensorIcon SensorIcon(bool Fitted, const QString &Reading, bool Problem, i
     }
     icon.Caption = QStringLiteral("Sensor não configurado");
     icon.FontSize = 19;
-    icon.Colour = PANEL_CRIMSON;
+    icon.Colour = kPanelCrimson;
     if (SwitchInput < 0) {
         // No input is set up as the switch: nothing watches this.
         icon.Pulse = true;
         return icon;
     }
     icon.CaptionVisible = false;
-    icon.Colour = SwitchProblem ? PANEL_CRIMSON : QColor(Qt::white);
+    icon.Colour = SwitchProblem ? kPanelCrimson : QColor(Qt::white);
     icon.Pulse = SwitchProblem;
     return icon;
 }
@@ -256,10 +256,10 @@ TPanelAlarms PanelAlarmsOf(const TControllerRegisters &Registers)
     alarms.Alarm = leds.GetBit(6) || leds.GetBit(5);
     alarms.ClearEnabled = leds.GetBit(1);
     if (leds.GetBit(6)) {
-        alarms.AlertColour = PANEL_CRIMSON;
+        alarms.AlertColour = kPanelCrimson;
         alarms.AlertPulse = true;
     } else if (leds.GetBit(5)) {
-        alarms.AlertColour = PANEL_YELLOW;
+        alarms.AlertColour = kPanelYellow;
     }
     if (alarms.Alarm) {
         alarms.Faults = Registers.GetFaults_List();

@@ -122,8 +122,8 @@ TPanelAuxRows PanelAuxRowsOf(const TControllerRegisters &Registers, const IParam
 
 // --- status icons
 
-const QColor PANEL_CRIMSON = QColor::fromRgba(0xFFDC143C);
-const QColor PANEL_YELLOW = QColor::fromRgba(0xFFFFFF00);
+const QColor kPanelCrimson = QColor::fromRgba(0xFFDC143C);
+const QColor kPanelYellow = QColor::fromRgba(0xFFFFFF00);
 
 // The oil pressure and water temperature icons.
 struct TPanelSensorIcon
@@ -161,4 +161,4 @@ struct TPanelAlarms
 TPanelAlarms PanelAlarmsOf(const TControllerRegisters &Registers);
 
 // The text the empty list shows.
-extern const char *const NO_FAULTS_TEXT;
+extern const char *const kNoFaultsText;

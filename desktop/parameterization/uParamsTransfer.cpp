@@ -174,7 +174,7 @@ void TParamsTransfer::WriteReplied(const HttpReply &Reply)
 {
     if (FState == Resending) // what a repeated write answers is not looked at
         return StartPass();
-    if (!Reply.error.isEmpty() || Reply.status == 0) {
+    if (!Reply.hasAnswer()) {
         FError = Reply.error;
         return Finish(TransportError);
     }

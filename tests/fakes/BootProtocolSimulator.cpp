@@ -193,7 +193,7 @@ void BootProtocolSimulator::run(ModuleSimulator::Line &line)
     clock.start();
     // Looked at often: the banner is due as soon as the speed is set, and
     // the time the simulator takes to notice is not the program's.
-    while (line.baudRate() != BOOT_BAUD_RATE) {
+    while (line.baudRate() != BootBaudRate) {
         if (stopRequested(line) || clock.elapsed() > 5000)
             return;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -235,7 +235,7 @@ BootProtocolSimulator::Step BootProtocolSimulator::session(ModuleSimulator::Line
     for (;;) {
         if (stopRequested(line))
             return Step::Stop;
-        if (line.baudRate() != BOOT_BAUD_RATE && clock.elapsed() > 1000)
+        if (line.baudRate() != BootBaudRate && clock.elapsed() > 1000)
             return Step::Stop; // the program went back to command speed
         FReplyIndex = 0;
         const qint64 bannerAtUs = clock.nsecsElapsed() / 1000;
@@ -330,7 +330,7 @@ QByteArray BootProtocolSimulator::readExactly(ModuleSimulator::Line &line, int n
             std::lock_guard lock(FMutex);
             FTurnaroundsUs.append(us.count());
         }
-        if (line.baudRate() != BOOT_BAUD_RATE) {
+        if (line.baudRate() != BootBaudRate) {
             std::lock_guard lock(FMutex);
             FWrongSpeedBytes += int(bytes.size());
             continue;

@@ -35,7 +35,7 @@ public:
     // value, ...) and the reply; returns the bytes to send instead.
     using ReplyFilter = std::function<QByteArray(int index, const QByteArray &reply)>;
 
-    static constexpr int BOOT_BAUD_RATE = 115200;
+    static constexpr int BootBaudRate = 115200;
 
     // Installs itself as the simulator's boot handler. May be destroyed
     // before or after the simulator: it takes its handler back and waits for

@@ -17,11 +17,11 @@ namespace {
 constexpr quint16 kNoControllerData = 32767;
 constexpr int kCompleteBlock = 60;
 constexpr int kVersionBlockWords = 17;
-constexpr quint16 VERSION_PRESENT_MARKER = 12345;
+constexpr quint16 kVersionPresentMarker = 12345;
 constexpr double kAmbientC = 28.0;
 constexpr double kRunningC = 82.0;
 constexpr double kLowFuelPercent = 20.0;
-constexpr quint32 WARNING_LOW_FUEL = 1u << 5; // "Baixo Nível de Combustível" in every group
+constexpr quint32 kWarningLowFuel = 1u << 5; // "Baixo Nível de Combustível" in every group
 
 // LED word bits.
 enum : quint16 {
@@ -40,7 +40,7 @@ enum : quint16 {
     LED_LOAD = 1u << 14,
     LED_TEST = 1u << 15,
 };
-constexpr quint16 STATUS_COOLING_DOWN = 1u << 15;
+constexpr quint16 kStatusCoolingDown = 1u << 15;
 
 QByteArray Json(const QJsonValue &value)
 {
@@ -229,7 +229,7 @@ QVector<quint16> FakeFleet::MakeVersionBlock(quint16 model, quint16 firmware, qu
     block[0] = model;
     block[2] = firmware;
     block[4] = serial;
-    block[11] = VERSION_PRESENT_MARKER;
+    block[11] = kVersionPresentMarker;
     block[12] = prefix;
     return block;
 }
@@ -761,7 +761,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
     r[14] = Word(g.PressureSensor && progress > 0 ? std::lround(420 * progress - (g.TemperatureC - kAmbientC)) + jitter(14, 4) : 0);
     r[15] = Word(progress > 0 ? std::lround(gensetHz * 30) + jitter(15, 3) : 0);
 
-    const quint32 warnings = g.WarningMask | (g.FuelSensor && g.FuelPercent < kLowFuelPercent ? WARNING_LOW_FUEL : 0);
+    const quint32 warnings = g.WarningMask | (g.FuelSensor && g.FuelPercent < kLowFuelPercent ? kWarningLowFuel : 0);
     quint16 leds = 0;
     switch (g.Mode) {
     case FakeGensetMode::Automatic: leds |= LED_AUTOMATIC; break;
@@ -786,7 +786,7 @@ QVector<quint16> FakeFleet::registersLocked(const Unit &unit) const
     if (gensetSupplies || mainsSupplies)
         leds |= LED_LOAD;
     r[16] = leds;
-    r[17] = g.Engine == FakeEngineState::CoolingDown ? STATUS_COOLING_DOWN : 0;
+    r[17] = g.Engine == FakeEngineState::CoolingDown ? kStatusCoolingDown : 0;
     r[18] = quint16(warnings >> 16);
     r[19] = quint16(warnings & 0xFFFF);
     r[20] = quint16(g.FaultMask >> 16);

@@ -12,9 +12,9 @@ using namespace ModuleProtocol;
 
 namespace {
 
-constexpr int INPUT_LIMIT = 4096;
+constexpr int kInputLimit = 4096;
 // Messages whose lateness is kept one by one (a long demo run keeps going).
-constexpr qsizetype LATENESS_LIMIT = 1 << 16;
+constexpr qsizetype kLatenessLimit = 1 << 16;
 
 QByteArray DefaultBasicRecord()
 {
@@ -234,13 +234,13 @@ void ModuleSimulator::run()
 void ModuleSimulator::handleInput(const QByteArray &bytes)
 {
     FInput.append(bytes);
-    if (FInput.size() > INPUT_LIMIT)
-        FInput.remove(0, FInput.size() - INPUT_LIMIT);
+    if (FInput.size() > kInputLimit)
+        FInput.remove(0, FInput.size() - kInputLimit);
     for (;;) {
         const qsizetype start = FInput.indexOf(Prefix());
         if (start < 0) {
             // Keep a tail that may be the beginning of a prefix.
-            FInput = FInput.right(PREFIX_SIZE - 1);
+            FInput = FInput.right(kPrefixSize - 1);
             return;
         }
         FInput.remove(0, start);
@@ -259,30 +259,30 @@ void ModuleSimulator::handleInput(const QByteArray &bytes)
 
 int ModuleSimulator::frameLength() const
 {
-    if (FInput.size() < HEADER_SIZE)
+    if (FInput.size() < kHeaderSize)
         return 0;
     const quint8 command = quint8(FInput[7]);
     const quint8 sub = quint8(FInput[8]);
     QList<int> payloadSizes;
-    if ((command == CMD_VERSION || command == CMD_CONFIG) && sub == SUB_QUERY) {
+    if ((command == kCmdVersion || command == kCmdConfig) && sub == kSubQuery) {
         payloadSizes = {0};
-    } else if (command == CMD_CONFIG && sub == SUB_CONFIG_WRITE) {
+    } else if (command == kCmdConfig && sub == kSubConfigWrite) {
         // Its own generation's record first, then the other one.
         const int own = int(record().size());
         payloadSizes = {own, own == 13 ? 58 : 13};
-    } else if (command == CMD_RESTART && sub == SUB_RESTART) {
+    } else if (command == kCmdRestart && sub == kSubRestart) {
         payloadSizes = {2};
     } else {
         return -1;
     }
     bool waiting = false;
     for (int size : payloadSizes) {
-        const int length = HEADER_SIZE + size + TERMINATOR_SIZE;
+        const int length = kHeaderSize + size + kTerminatorSize;
         if (FInput.size() < length) {
             waiting = true;
             continue;
         }
-        if (FInput.mid(HEADER_SIZE + size, TERMINATOR_SIZE) == Terminator())
+        if (FInput.mid(kHeaderSize + size, kTerminatorSize) == Terminator())
             return length;
     }
     return waiting ? 0 : -1;
@@ -295,7 +295,7 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
     FrameHandler onFrame;
     {
         std::lock_guard lock(FMutex);
-        if (speed != LINE_BAUD_RATE) {
+        if (speed != kLineBaudRate) {
             ++FWrongSpeed;
             return;
         }
@@ -304,7 +304,7 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
     }
     if (onFrame)
         onFrame(frame);
-    if (command == CMD_VERSION) {
+    if (command == kCmdVersion) {
         std::optional<quint16> version;
         {
             std::lock_guard lock(FMutex);
@@ -315,18 +315,18 @@ void ModuleSimulator::handleFrame(const QByteArray &frame)
         QByteArray payload;
         payload.append(char(*version & 0xFF));
         payload.append(char(*version >> 8));
-        reply(command, BuildFrame(CMD_VERSION, 0x00, payload));
-    } else if (command == CMD_CONFIG && quint8(frame[8]) == SUB_QUERY) {
-        reply(command, BuildFrame(CMD_CONFIG, 0x00, record()));
-    } else if (command == CMD_CONFIG) {
-        const QByteArray payload = frame.mid(HEADER_SIZE, frame.size() - HEADER_SIZE - TERMINATOR_SIZE);
+        reply(command, BuildFrame(kCmdVersion, 0x00, payload));
+    } else if (command == kCmdConfig && quint8(frame[8]) == kSubQuery) {
+        reply(command, BuildFrame(kCmdConfig, 0x00, record()));
+    } else if (command == kCmdConfig) {
+        const QByteArray payload = frame.mid(kHeaderSize, frame.size() - kHeaderSize - kTerminatorSize);
         std::lock_guard lock(FMutex);
         FWrittenRecords.append(payload);
         // The module takes the new configuration into use at its next
         // restart; the simulator keeps it at once, when it fits its layout.
         if (payload.size() == FRecord.size())
             FRecord = payload;
-    } else if (command == CMD_RESTART) {
+    } else if (command == kCmdRestart) {
         if (frame != RestartFrame())
             return; // wrong guard: a real module ignores it
         BootHandler handler;
@@ -399,14 +399,14 @@ bool ModuleSimulator::writeRaw(const QByteArray &bytes, From from)
     // Slices of a few bytes, each handed over once the line would have
     // carried it, counted from when the bytes could start: an answer when
     // the message it answers has ended, anything after what went out before.
-    constexpr qsizetype SLICE = 16;
+    constexpr qsizetype kSlice = 16;
     const int baud = FPty.slaveBaudRate();
     const auto now = std::chrono::steady_clock::now();
     const bool answering = from == From::LastReceived && FRxPace.freeAt != std::chrono::steady_clock::time_point {};
     const auto start = answering ? FRxPace.freeAt : now;
     std::chrono::nanoseconds late {0};
-    for (qsizetype at = 0; at < bytes.size(); at += SLICE) {
-        const QByteArray slice = bytes.mid(at, SLICE);
+    for (qsizetype at = 0; at < bytes.size(); at += kSlice) {
+        const QByteArray slice = bytes.mid(at, kSlice);
         const auto due = FTxPace.schedule(slice.size(), baud, start);
         waitUntil(due);
         // What counts is when the message's last byte is out: an earlier
@@ -417,7 +417,7 @@ bool ModuleSimulator::writeRaw(const QByteArray &bytes, From from)
     }
     FLateNs += late.count();
     std::lock_guard lock(FMutex);
-    if (FLatenessUs.size() < LATENESS_LIMIT)
+    if (FLatenessUs.size() < kLatenessLimit)
         FLatenessUs.append(late.count() / 1000);
     return true;
 }

@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(panel->Link()->Timer_Refresh_List()->timerType(), Qt::PreciseTimer); // never early
         QCOMPARE(panel->ActivePage(), TStatusPanelPage::CalvorOnline);
         QVERIFY(panel->IsCalvorOnline());
-        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), PANEL_GOLDENROD);
+        QCOMPARE(PanelButtonTextColor(Find<QPushButton>("btnManual")), kPanelGoldenrod);
         for (const FakeRequest &request : Polls(12))
             QCOMPARE(request.header("Authorization"), fixture.Bearer());
         // The home page is the first the panel shows.
@@ -740,33 +740,33 @@ private slots:
         QTest::addColumn<QList<QColor>>("colours");
         // Start, Stop, GCB On, GCB Off, MCB On, MCB Off enabled.
         QTest::addColumn<QList<bool>>("enabled");
-        const QColor w = PANEL_WHITE;
-        const QColor l = PANEL_LIME;
+        const QColor w = kPanelWhite;
+        const QColor l = kPanelLime;
         QTest::newRow("nothing") << 0 << 12 << QList<QColor>{w, w, w, w, w, w, w}
                                  << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("auto, mains closed") << Bits({0, 3, 12}) << 12 << QList<QColor>{l, w, w, w, w, w, l}
                                             << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("inhibited") << Bits({2}) << 12 << QList<QColor>{w, w, PANEL_RED, w, w, w, w}
+        QTest::newRow("inhibited") << Bits({2}) << 12 << QList<QColor>{w, w, kPanelRed, w, w, w, w}
                                    << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("manual, stopped, mains closed")
-            << Bits({1, 3, 12}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, l}
+            << Bits({1, 3, 12}) << 12 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, l}
             << QList<bool>{true, true, false, false, false, true};
         QTest::newRow("manual, running, genset closed")
             << Bits({1, 4, 8, 10}) << 12
-            << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON, PANEL_ENGINE_STOP_ON, l, w}
+            << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn, kPanelEngineStopOn, l, w}
             << QList<bool>{false, false, false, true, false, false};
-        QTest::newRow("manual, fault") << Bits({1, 6}) << 12 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+        QTest::newRow("manual, fault") << Bits({1, 6}) << 12 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, w}
                                        << QList<bool>{false, true, false, false, false, false};
         QTest::newRow("both breakers closed") << Bits({1, 3, 4, 8, 10, 12}) << 12
-                                              << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
-                                                               PANEL_ENGINE_STOP_ON, l, l}
+                                              << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn,
+                                                               kPanelEngineStopOn, l, l}
                                               << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("both closed, Nimbra") << Bits({1, 3, 4, 8, 10, 12}) << 302
-                                             << QList<QColor>{w, PANEL_GOLDENROD, w, PANEL_ENGINE_START_ON,
-                                                              PANEL_ENGINE_STOP_ON, l, l}
+                                             << QList<QColor>{w, kPanelGoldenrod, w, kPanelEngineStartOn,
+                                                              kPanelEngineStopOn, l, l}
                                              << QList<bool>{false, false, false, true, false, true};
         QTest::newRow("genset voltage blinking") << Bits({1, 9, 10, 12}) << 12
-                                                 << QList<QColor>{w, PANEL_GOLDENROD, w, w, w, w, w}
+                                                 << QList<QColor>{w, kPanelGoldenrod, w, w, w, w, w}
                                                  << QList<bool>{true, true, false, false, true, false};
     }
 
@@ -1389,7 +1389,7 @@ private slots:
         // Below the design size while it shows: scaled down, still drawn and usable.
         window.resize(1000, 560);
         QTRY_VERIFY(panel->ScaledLayout1()->IsScaled());
-        QCOMPARE(panel->ScaledLayout1()->Content()->size(), PANEL_DESIGN_SIZE);
+        QCOMPARE(panel->ScaledLayout1()->Content()->size(), kPanelDesignSize);
         CheckDrawnAndUsable(window, panel.get());
     }
 
@@ -1544,7 +1544,7 @@ private:
         panel->resize(Room);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
-        QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < PANEL_DESIGN_SIZE.width());
+        QCOMPARE(panel->ScaledLayout1()->IsScaled(), Room.width() < kPanelDesignSize.width());
         QVERIFY(InContent<QWidget>("imgEngineWorking"));
         InContent<QWidget>("imgEngineWorking")->show();
         Animations.Frames(3);
@@ -1557,7 +1557,7 @@ private slots:
         QTest::addColumn<QSize>("room");
         QTest::newRow("scaled") << QSize(1000, 500);
         QTest::newRow("scaled, narrow") << QSize(900, 620);
-        QTest::newRow("unscaled") << PANEL_DESIGN_SIZE;
+        QTest::newRow("unscaled") << kPanelDesignSize;
     }
 
     void movingNeedlesAndTheSpinnerLeaveWhatAFullRepaintDraws_data() { roomsForThePicture_data(); }
@@ -1604,7 +1604,7 @@ private slots:
         QTest::addColumn<QString>("effect");
         for (const char *effect : {"FillRGBLoad", "FillRGBMains", "GlowEffect3"}) {
             QTest::addRow("scaled, %s", effect) << QSize(1000, 500) << QString::fromLatin1(effect);
-            QTest::addRow("unscaled, %s", effect) << PANEL_DESIGN_SIZE << QString::fromLatin1(effect);
+            QTest::addRow("unscaled, %s", effect) << kPanelDesignSize << QString::fromLatin1(effect);
         }
     }
 
@@ -1635,7 +1635,7 @@ private slots:
     void theSpinningSymbolTurnsInSteps()
     {
         SteppedAnimations animations;
-        ShowPanelAt(PANEL_DESIGN_SIZE, animations);
+        ShowPanelAt(kPanelDesignSize, animations);
         QWidget *spinner = InContent<QWidget>("imgEngineWorking");
         const QRect shownAt(spinner->mapTo(panel.get(), QPoint(0, 0)), spinner->size());
         const auto paints = std::make_unique<PaintCounter>(spinner);

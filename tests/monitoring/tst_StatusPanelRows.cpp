@@ -208,18 +208,18 @@ private slots:
                                            << QStringLiteral("4 bar") << true << 24 << white << false;
         QTest::newRow("fitted, problem") << Registers{{54, fitted}, {14, 345}, {16, Bits({6})}, {21, pressureFault}}
                                          << -1 << true << QStringLiteral("Erro Sensor") << true << 24
-                                         << PANEL_CRIMSON << true;
+                                         << kPanelCrimson << true;
         QTest::newRow("not fitted, no switch") << Registers{} << -1 << true << QStringLiteral("Sensor não configurado")
-                                               << true << 19 << PANEL_CRIMSON << true;
+                                               << true << 19 << kPanelCrimson << true;
         QTest::newRow("not fitted, no model frame") << Registers{} << 0 << false
                                                     << QStringLiteral("Sensor não configurado") << true << 19
-                                                    << PANEL_CRIMSON << true;
+                                                    << kPanelCrimson << true;
         QTest::newRow("switch, quiet") << Registers{} << 0 << true << QStringLiteral("Sensor não configurado") << false
                                        << 19 << white << false;
         // Input 0 off (LED off for product 12 with logic false and bit set) and a pressure fault.
         QTest::newRow("switch, problem") << Registers{{55, Bits({0})}, {16, Bits({6})}, {21, pressureFault}} << 0
                                          << true << QStringLiteral("Sensor não configurado") << false << 19
-                                         << PANEL_CRIMSON << true;
+                                         << kPanelCrimson << true;
     }
 
     void sensorIcons()
@@ -287,9 +287,9 @@ private slots:
         QTest::addColumn<bool>("pulse");
         QTest::addColumn<int>("items");
         QTest::newRow("quiet") << 0 << false << false << QColor() << false << 0;
-        QTest::newRow("warning") << Bits({5}) << true << false << PANEL_YELLOW << false << 2;
-        QTest::newRow("fault, manual") << Bits({1, 6}) << true << true << PANEL_CRIMSON << true << 2;
-        QTest::newRow("both") << Bits({5, 6}) << true << false << PANEL_CRIMSON << true << 2;
+        QTest::newRow("warning") << Bits({5}) << true << false << kPanelYellow << false << 2;
+        QTest::newRow("fault, manual") << Bits({1, 6}) << true << true << kPanelCrimson << true << 2;
+        QTest::newRow("both") << Bits({5, 6}) << true << false << kPanelCrimson << true << 2;
         QTest::newRow("manual only") << Bits({1}) << false << true << QColor() << false << 0;
     }
 

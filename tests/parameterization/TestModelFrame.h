@@ -10,7 +10,7 @@
 
 #include <QStringList>
 
-inline const QStringList ABC = {"A", "B", "C"};
+inline const QStringList kAbc = {"A", "B", "C"};
 
 // Count parameters from 0 to 0xFFFF whose values the rows can show: 60,0 Hz,
 // "C", on, (no row), 07:30, 25 December, then words without rows.
@@ -77,7 +77,7 @@ protected:
             property.Increment = 0.1;
             property.Unit = "Hz";
         } else if (I == 2) {
-            property.Input_Register_List = ABC;
+            property.Input_Register_List = kAbc;
         }
         AppendRegProperty(property);
     }

@@ -54,7 +54,7 @@ TRegistersProperty ForProduct(quint16 Value, TProduct_ID Product)
     return p;
 }
 
-const QStringList ABC = {"A", "B", "C"};
+const QStringList kAbc = {"A", "B", "C"};
 
 // A row inside a plain parent of the given width, as a group holds it.
 struct TRowHost
@@ -127,11 +127,11 @@ private slots:
         QTest::newRow("number, times five, odd") << N << Number(21, 5) << "105";
         QTest::newRow("number, above its maximum") << N << Number(500, 1, 0, 400) << "500";
         QTest::newRow("number, below its minimum") << N << Number(3, 1, 10, 400) << "3";
-        QTest::newRow("list") << L << List(2, ABC, 1) << "B";
-        QTest::newRow("list, beyond") << L << List(4, ABC, 1) << "4";
-        QTest::newRow("list, below the start") << L << List(0, ABC, 1) << "0";
-        QTest::newRow("list, input register") << L << List(2, ABC, 0, true) << "C";
-        QTest::newRow("list, input register, none") << L << List(0xFFFF, ABC, 0, true) << "65535";
+        QTest::newRow("list") << L << List(2, kAbc, 1) << "B";
+        QTest::newRow("list, beyond") << L << List(4, kAbc, 1) << "4";
+        QTest::newRow("list, below the start") << L << List(0, kAbc, 1) << "0";
+        QTest::newRow("list, input register") << L << List(2, kAbc, 0, true) << "C";
+        QTest::newRow("list, input register, none") << L << List(0xFFFF, kAbc, 0, true) << "65535";
         QTest::newRow("switch on") << S << Number(1) << "Habilitado";
         QTest::newRow("switch off") << S << Number(0) << "Desabilitado";
         QTest::newRow("switch 2") << S << Number(2) << "Desabilitado";
@@ -283,7 +283,7 @@ private slots:
     {
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(2, ABC, 1));
+        row->SetValue_Old(List(2, kAbc, 1));
         QCOMPARE(row->cmbValue()->currentIndex(), 1);
         QCOMPARE(row->GetValue_New(), quint16(2));
         row->cmbValue()->setCurrentIndex(2);
@@ -300,7 +300,7 @@ private slots:
     {
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(7, ABC));
+        row->SetValue_Old(List(7, kAbc));
         QCOMPARE(row->cmbValue()->currentIndex(), -1);
         QCOMPARE(row->edtReadOnly()->text(), QStringLiteral("7"));
         row->cmbValue()->setCurrentIndex(0);
@@ -315,7 +315,7 @@ private slots:
     {
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(1, ABC));
+        row->SetValue_Old(List(1, kAbc));
         row->SetValue_New(2);
         QCOMPARE(row->cmbValue()->currentText(), QStringLiteral("C"));
         QCOMPARE(row->GetValue_New(), quint16(2));
@@ -332,7 +332,7 @@ private slots:
     {
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(0, ABC, 0, true));
+        row->SetValue_Old(List(0, kAbc, 0, true));
         row->cmbValue()->removeItem(1); // the group offers "A" and "C"
         QCOMPARE(row->GetValue_New(), quint16(0));
         row->cmbValue()->setCurrentIndex(1);
@@ -355,8 +355,8 @@ private slots:
         QTest::newRow("kept") << 2 << QStringList{"A", "C"} << 1 << false << false;
         QTest::newRow("taken away") << 1 << QStringList{"A", "C"} << -1 << true << true;
         QTest::newRow("beyond the list, fewer") << 7 << QStringList{"A", "C"} << -1 << false << false;
-        QTest::newRow("beyond the list, all") << 7 << ABC << -1 << false << false;
-        QTest::newRow("0xFFFF") << 0xFFFF << ABC << -1 << false << false;
+        QTest::newRow("beyond the list, all") << 7 << kAbc << -1 << false << false;
+        QTest::newRow("0xFFFF") << 0xFFFF << kAbc << -1 << false << false;
     }
     void listOfferedOnly()
     {
@@ -364,7 +364,7 @@ private slots:
         QFETCH(QStringList, offered);
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(quint16(raw), ABC, 0, true));
+        row->SetValue_Old(List(quint16(raw), kAbc, 0, true));
         int handled = 0;
         row->SetListChangeHandler([&handled] { ++handled; });
         row->Offer(offered);
@@ -374,12 +374,12 @@ private slots:
         QTEST(row->AlertShown(), "alert");
         QCOMPARE(int(row->GetValue_New()), raw);
         // Offered again, more or fewer: still nothing chosen by itself.
-        row->Offer(ABC);
+        row->Offer(kAbc);
         row->Offer(offered);
         QCOMPARE(int(row->GetValue_New()), raw);
         // A choice of the user's is what changes the word.
         row->cmbValue()->setCurrentIndex(int(offered.size()) - 1);
-        QCOMPARE(row->GetValue_New(), quint16(ABC.indexOf(offered.last())));
+        QCOMPARE(row->GetValue_New(), quint16(kAbc.indexOf(offered.last())));
     }
 
     // A load reports the row's final state once; a group's handler takes the
@@ -390,14 +390,14 @@ private slots:
         auto *row = host.As<TfraRegCombo>();
         int notified = 0;
         row->SetOnChangeParameter([&] { ++notified; });
-        row->SetValue_Old(List(2, ABC));
+        row->SetValue_Old(List(2, kAbc));
         QCOMPARE(notified, 1);
         row->cmbValue()->setCurrentIndex(0);
         QCOMPARE(notified, 2);
 
         QList<int> seen;
         row->SetListChangeHandler([&] { seen.append(row->cmbValue()->currentIndex()); });
-        row->SetValue_Old(List(1, ABC));
+        row->SetValue_Old(List(1, kAbc));
         QCOMPARE(seen, QList<int>({1}));
         QCOMPARE(notified, 2);
         row->RaiseChangeParameter();
@@ -409,7 +409,7 @@ private slots:
     {
         TRowHost host(TRegRowKind::Combo);
         auto *row = host.As<TfraRegCombo>();
-        row->SetValue_Old(List(0, ABC));
+        row->SetValue_Old(List(0, kAbc));
         int calls = 0;
         row->SetOnChangeParameter([&] {
             ++calls;
@@ -430,7 +430,7 @@ private slots:
     {
         QFETCH(bool, dontUseWheel);
         TComboBox combo;
-        combo.addItems(ABC);
+        combo.addItems(kAbc);
         combo.setCurrentIndex(0);
         combo.setDontUseMouseWheel(dontUseWheel);
         combo.show();
@@ -579,7 +579,7 @@ private slots:
                 host.Parent.Show(host.Row, width, 120);
                 host.Row->resize(width, host.Row->height());
             }
-            TRegistersProperty p = kind == TRegRowKind::Combo ? List(1, ABC)
+            TRegistersProperty p = kind == TRegRowKind::Combo ? List(1, kAbc)
                                    : kind == TRegRowKind::Date ? ForProduct(0x0C19, PID_12)
                                                                : ForProduct(450, PID_12);
             p.Unit = kind == TRegRowKind::SpinBox ? "V" : "";

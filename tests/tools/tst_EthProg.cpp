@@ -345,7 +345,7 @@ private slots:
         form->findChild<QTimer *>("tmrTimeout")->setInterval(200);
         sim->setVersion(9013);
         sim->setReplyFilter([cut](quint8 command, const QByteArray &reply) {
-            if (command != CMD_CONFIG)
+            if (command != kCmdConfig)
                 return reply;
             QByteArray wrong = reply;
             wrong.remove(cut == 1 ? 9 : wrong.size() - 2, cut == 1 ? 1 : 2);
@@ -486,7 +486,7 @@ private slots:
         form->findChild<QTimer *>("tmrRecordSettle")->setInterval(2000); // however slow the machine, the rest is in by then
         sim->setVersion(std::nullopt);
         sim->setRecord(record);
-        sim->setChunks(HEADER_SIZE + 13 + TERMINATOR_SIZE, 30);
+        sim->setChunks(kHeaderSize + 13 + kTerminatorSize, 30);
         form->findChild<QTimer *>("tmrTimeout")->setInterval(300);
         ReadOnline();
         QTRY_COMPARE(form->findChild<TfraCalvorConfig *>("fraCalvorConfig1")->findChild<QLineEdit *>("edtServerPort")->text(), QStringLiteral("5002"));

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int SLAVE_ID = 1;
-constexpr int REGISTER_COUNT = 200;
+constexpr int kSlaveId = 1;
+constexpr int kRegisterCount = 200;
 
 // libmodbus as the slave: holding registers 0..199, register i holding 1000 + i.
 class LibModbusSlave
@@ -26,10 +26,10 @@ public:
     explicit LibModbusSlave(const QString &device)
     {
         FContext = modbus_new_rtu(device.toLocal8Bit().constData(), 19200, 'N', 8, 1);
-        FMapping = modbus_mapping_new(0, 0, REGISTER_COUNT, 0);
-        for (int i = 0; i < REGISTER_COUNT; ++i)
+        FMapping = modbus_mapping_new(0, 0, kRegisterCount, 0);
+        for (int i = 0; i < kRegisterCount; ++i)
             FMapping->tab_registers[i] = uint16_t(1000 + i);
-        if (!FContext || !FMapping || modbus_set_slave(FContext, SLAVE_ID) != 0 || modbus_connect(FContext) != 0)
+        if (!FContext || !FMapping || modbus_set_slave(FContext, kSlaveId) != 0 || modbus_connect(FContext) != 0)
             return;
         modbus_set_indication_timeout(FContext, 0, 50000);
         FThread = std::thread([this] { Serve(); });
@@ -266,7 +266,7 @@ private slots:
         slave = std::make_unique<LibModbusSlave>(pty->slaveName());
         QVERIFY(slave->isRunning());
         Connect();
-        client->WriteSingleRegister(REGISTER_COUNT + 5, 1);
+        client->WriteSingleRegister(kRegisterCount + 5, 1);
         QTRY_COMPARE(events.Exceptions.size(), 1);
         QCOMPARE(events.Exceptions.first(), (QPair<int, QString>(seIllegalDataAddress, "Illegal data address")));
     }

@@ -12,8 +12,8 @@ QByteArray Hex(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
-const QByteArray PREFIX = "*|PROG|";
-const QByteArray END = "|#";
+const QByteArray kPrefix = "*|PROG|";
+const QByteArray kEnd = "|#";
 
 } // namespace
 
@@ -32,7 +32,7 @@ private slots:
             << ConfigWriteFrame(Hex("000a00a8c000ffffff0100a8c0"))
             << Hex("2a7c50524f477c0301" "000a00a8c000ffffff0100a8c0" "7c23");
         QTest::newRow("restart") << RestartFrame()
-                                 << (PREFIX + Hex("0101") + ModuleSettings::RestartGuard() + END);
+                                 << (kPrefix + Hex("0101") + ModuleSettings::RestartGuard() + kEnd);
         QTest::newRow("discarded modbus frame") << DiscardedModbusFrame() << Hex("01064a380001dfdf");
     }
     void frames()
@@ -61,49 +61,49 @@ private slots:
         QTest::addColumn<int>("payloadSize");
         QTest::addColumn<QByteArray>("payload"); // empty: no reply
 
-        const QByteArray version = PREFIX + Hex("0400" "3523") + END; // 9013
+        const QByteArray version = kPrefix + Hex("0400" "3523") + kEnd; // 9013
         const QByteArray record(13, '\x7f');
-        const QByteArray config = PREFIX + Hex("0300") + record + END;
+        const QByteArray config = kPrefix + Hex("0300") + record + kEnd;
         const QByteArray modbus = DiscardedModbusFrame();
 
-        QTest::newRow("version at once") << QList<QByteArray> {version} << int(CMD_VERSION) << 2 << Hex("3523");
+        QTest::newRow("version at once") << QList<QByteArray> {version} << int(kCmdVersion) << 2 << Hex("3523");
         QTest::newRow("version after noise")
-            << QList<QByteArray> {"xx" + version} << int(CMD_VERSION) << 2 << Hex("3523");
+            << QList<QByteArray> {"xx" + version} << int(kCmdVersion) << 2 << Hex("3523");
         QTest::newRow("any sub-command")
-            << QList<QByteArray> {PREFIX + Hex("0477" "1627") + END} << int(CMD_VERSION) << 2 << Hex("1627");
+            << QList<QByteArray> {kPrefix + Hex("0477" "1627") + kEnd} << int(kCmdVersion) << 2 << Hex("1627");
         QTest::newRow("terminator in a later chunk")
-            << QList<QByteArray> {config.left(22), config.mid(22)} << int(CMD_CONFIG) << 13 << record;
+            << QList<QByteArray> {config.left(22), config.mid(22)} << int(kCmdConfig) << 13 << record;
         QTest::newRow("only part of the terminator")
-            << QList<QByteArray> {config.left(23)} << int(CMD_CONFIG) << 13 << QByteArray();
+            << QList<QByteArray> {config.left(23)} << int(kCmdConfig) << 13 << QByteArray();
         QTest::newRow("modbus frame between two parts")
-            << QList<QByteArray> {config.left(10), modbus, config.mid(10)} << int(CMD_CONFIG) << 13 << record;
+            << QList<QByteArray> {config.left(10), modbus, config.mid(10)} << int(kCmdConfig) << 13 << record;
         QTest::newRow("two modbus frames in a row")
-            << QList<QByteArray> {config.left(5) + modbus + modbus + config.mid(5)} << int(CMD_CONFIG) << 13
+            << QList<QByteArray> {config.left(5) + modbus + modbus + config.mid(5)} << int(kCmdConfig) << 13
             << record;
         QTest::newRow("modbus frame split over chunks")
             << QList<QByteArray> {config.left(12) + modbus.left(3), modbus.mid(3) + config.mid(12)}
-            << int(CMD_CONFIG) << 13 << record;
+            << int(kCmdConfig) << 13 << record;
         QTest::newRow("modbus frame nested in another")
-            << QList<QByteArray> {modbus.left(4) + modbus + modbus.mid(4) + config} << int(CMD_CONFIG) << 13
+            << QList<QByteArray> {modbus.left(4) + modbus + modbus.mid(4) + config} << int(kCmdConfig) << 13
             << record;
-        QTest::newRow("other command's reply") << QList<QByteArray> {version} << int(CMD_CONFIG) << 13
+        QTest::newRow("other command's reply") << QList<QByteArray> {version} << int(kCmdConfig) << 13
                                                << QByteArray();
-        QTest::newRow("short record") << QList<QByteArray> {PREFIX + Hex("0300") + record.left(12) + END}
-                                      << int(CMD_CONFIG) << 13 << QByteArray();
-        QTest::newRow("long record") << QList<QByteArray> {PREFIX + Hex("0300") + record + "z" + END}
-                                     << int(CMD_CONFIG) << 13 << QByteArray();
+        QTest::newRow("short record") << QList<QByteArray> {kPrefix + Hex("0300") + record.left(12) + kEnd}
+                                      << int(kCmdConfig) << 13 << QByteArray();
+        QTest::newRow("long record") << QList<QByteArray> {kPrefix + Hex("0300") + record + "z" + kEnd}
+                                     << int(kCmdConfig) << 13 << QByteArray();
         QTest::newRow("58 bytes when 13 are expected")
-            << QList<QByteArray> {PREFIX + Hex("0300") + QByteArray(58, '\1') + END} << int(CMD_CONFIG) << 13
+            << QList<QByteArray> {kPrefix + Hex("0300") + QByteArray(58, '\1') + kEnd} << int(kCmdConfig) << 13
             << QByteArray();
         QTest::newRow("garbled frame, then a good one")
-            << QList<QByteArray> {PREFIX + Hex("0300") + "abc" + config} << int(CMD_CONFIG) << 13 << record;
+            << QList<QByteArray> {kPrefix + Hex("0300") + "abc" + config} << int(kCmdConfig) << 13 << record;
         QTest::newRow("terminator bytes inside the payload")
-            << QList<QByteArray> {PREFIX + Hex("0300") + END + record.left(11) + END} << int(CMD_CONFIG) << 13
-            << (END + record.left(11));
+            << QList<QByteArray> {kPrefix + Hex("0300") + kEnd + record.left(11) + kEnd} << int(kCmdConfig) << 13
+            << (kEnd + record.left(11));
         QTest::newRow("terminator before the frame start only")
-            << QList<QByteArray> {END + PREFIX + Hex("0300") + record.left(5)} << int(CMD_CONFIG) << 13
+            << QList<QByteArray> {kEnd + kPrefix + Hex("0300") + record.left(5)} << int(kCmdConfig) << 13
             << QByteArray();
-        QTest::newRow("prefix alone") << QList<QByteArray> {PREFIX} << int(CMD_VERSION) << 2 << QByteArray();
+        QTest::newRow("prefix alone") << QList<QByteArray> {kPrefix} << int(kCmdVersion) << 2 << QByteArray();
     }
     void replies()
     {
@@ -135,21 +135,21 @@ private slots:
         const QByteArray basic = Hex("00" "0a00a8c0" "00ffffff" "0100a8c0");
         QByteArray complete(58, '\x07');
         QByteArray holdsEnd = complete;
-        holdsEnd.replace(13, 2, END);
+        holdsEnd.replace(13, 2, kEnd);
         QTest::addColumn<QByteArray>("buffer");
         QTest::addColumn<QByteArray>("payload"); // empty: none yet
         QTest::addColumn<bool>("mayGrow");
-        QTest::newRow("basic") << (PREFIX + Hex("0300") + basic + END) << basic << true;
-        QTest::newRow("basic, then more") << (PREFIX + Hex("0300") + basic + END + QByteArray(45, 'x')) << basic
+        QTest::newRow("basic") << (kPrefix + Hex("0300") + basic + kEnd) << basic << true;
+        QTest::newRow("basic, then more") << (kPrefix + Hex("0300") + basic + kEnd + QByteArray(45, 'x')) << basic
                                           << false;
-        QTest::newRow("complete") << (PREFIX + Hex("0300") + complete + END) << complete << false;
+        QTest::newRow("complete") << (kPrefix + Hex("0300") + complete + kEnd) << complete << false;
         QTest::newRow("complete holding the terminator at 13")
-            << (PREFIX + Hex("0300") + holdsEnd + END) << holdsEnd << false;
-        QTest::newRow("first part of that one") << (PREFIX + Hex("0300") + holdsEnd.left(15)) << holdsEnd.left(13)
+            << (kPrefix + Hex("0300") + holdsEnd + kEnd) << holdsEnd << false;
+        QTest::newRow("first part of that one") << (kPrefix + Hex("0300") + holdsEnd.left(15)) << holdsEnd.left(13)
                                                 << true;
-        QTest::newRow("complete, still arriving") << (PREFIX + Hex("0300") + complete.left(30)) << QByteArray()
+        QTest::newRow("complete, still arriving") << (kPrefix + Hex("0300") + complete.left(30)) << QByteArray()
                                                   << false;
-        QTest::newRow("neither length") << (PREFIX + Hex("0300") + complete.left(30) + END + QByteArray(40, 'x'))
+        QTest::newRow("neither length") << (kPrefix + Hex("0300") + complete.left(30) + kEnd + QByteArray(40, 'x'))
                                         << QByteArray() << false;
     }
     void recordOfEitherLength()
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QByteArray, buffer);
         QFETCH(QByteArray, payload);
         QFETCH(bool, mayGrow);
-        const std::optional<TReplyMatch> match = FindReply(buffer, CMD_CONFIG, QList<int> {13, 58});
+        const std::optional<TReplyMatch> match = FindReply(buffer, kCmdConfig, QList<int> {13, 58});
         QCOMPARE(match.has_value(), !payload.isEmpty());
         if (match) {
             QCOMPARE(match->Payload.toHex(' '), payload.toHex(' '));
@@ -196,9 +196,9 @@ private slots:
         TModuleRxBuffer buffer;
         for (int i = 0; i < 100; ++i)
             buffer.Append(QByteArray(1000, 'n'));
-        QCOMPARE(buffer.Bytes().size(), TModuleRxBuffer::MAX_SIZE);
+        QCOMPARE(buffer.Bytes().size(), TModuleRxBuffer::MaxSize);
         buffer.Append(VersionQueryFrame().replace(8, 1, "\x05").replace(9, 0, "\x35\x23"));
-        QCOMPARE(VersionFromPayload(buffer.TakeReply(CMD_VERSION, 2).value_or(QByteArray())), quint16(9013));
+        QCOMPARE(VersionFromPayload(buffer.TakeReply(kCmdVersion, 2).value_or(QByteArray())), quint16(9013));
     }
 };
 

@@ -16,7 +16,7 @@ using namespace ModuleProtocol;
 
 namespace {
 
-const QByteArray COMPLETE_RECORD = [] {
+const QByteArray kCompleteRecord = [] {
     NetConfigRecord::TNetConfig c;
     c.Complete = true;
     c.ConfigVersion = 2;
@@ -94,7 +94,7 @@ private slots:
         sim = std::make_unique<ModuleSimulator>();
         QVERIFY(sim->isOpen());
         port = std::make_unique<QSerialPort>();
-        QVERIFY2(ModulePort::Open(*port, sim->portName(), LINE_BAUD_RATE), qPrintable(port->errorString()));
+        QVERIFY2(ModulePort::Open(*port, sim->portName(), kLineBaudRate), qPrintable(port->errorString()));
         buffer.Clear();
     }
     void cleanup()
@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, version);
         sim->setVersion(quint16(version));
         Send(VersionQueryFrame());
-        const auto payload = Await(*port, buffer, CMD_VERSION, VERSION_PAYLOAD_SIZE);
+        const auto payload = Await(*port, buffer, kCmdVersion, kVersionPayloadSize);
         QVERIFY(payload);
         QCOMPARE(int(VersionFromPayload(*payload)), version);
         QCOMPARE(sim->receivedFrames(), QList<QByteArray> {VersionQueryFrame()});
@@ -124,22 +124,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("record");
         QTest::newRow("basic") << QByteArray::fromHex("010a00a8c000ffffff0100a8c0");
-        QTest::newRow("complete") << COMPLETE_RECORD;
+        QTest::newRow("complete") << kCompleteRecord;
     }
     void answersTheRecord()
     {
         QFETCH(QByteArray, record);
         sim->setRecord(record);
         Send(ConfigReadFrame());
-        const auto payload = Await(*port, buffer, CMD_CONFIG, int(record.size()));
+        const auto payload = Await(*port, buffer, kCmdConfig, int(record.size()));
         QVERIFY(payload);
         QCOMPARE(payload->toHex(' '), record.toHex(' '));
     }
 
     void keepsAWrittenRecord()
     {
-        sim->setRecord(COMPLETE_RECORD);
-        QByteArray changed = COMPLETE_RECORD;
+        sim->setRecord(kCompleteRecord);
+        QByteArray changed = kCompleteRecord;
         changed[2] = 1; // DHCP on
         Send(ConfigWriteFrame(changed));
         QTRY_COMPARE(sim->writtenRecords(), QList<QByteArray> {changed});
@@ -149,13 +149,13 @@ private slots:
     void echoesARestartWithItsGuard()
     {
         Send(RestartFrame());
-        QVERIFY(Await(*port, buffer, CMD_RESTART, 2));
+        QVERIFY(Await(*port, buffer, kCmdRestart, 2));
         QCOMPARE(sim->restartCount(), 1);
     }
 
     void ignoresARestartWithAnotherGuard()
     {
-        Send(BuildFrame(CMD_RESTART, SUB_RESTART, "??"));
+        Send(BuildFrame(kCmdRestart, kSubRestart, "??"));
         QVERIFY(Collect(*port, 200).isEmpty());
         QCOMPARE(sim->restartCount(), 0);
     }
@@ -170,13 +170,13 @@ private slots:
 
     void chunkedReplyWithDiscardedFrames()
     {
-        sim->setRecord(COMPLETE_RECORD);
+        sim->setRecord(kCompleteRecord);
         sim->setChunks(10, 5);
         sim->setInjectDiscardedFrames(2);
         Send(ConfigReadFrame());
-        const auto payload = Await(*port, buffer, CMD_CONFIG, int(COMPLETE_RECORD.size()));
+        const auto payload = Await(*port, buffer, kCmdConfig, int(kCompleteRecord.size()));
         QVERIFY(payload);
-        QCOMPARE(*payload, COMPLETE_RECORD);
+        QCOMPARE(*payload, kCompleteRecord);
     }
 
     void sendsTheDiscardedFrameUnasked()
@@ -204,7 +204,7 @@ private slots:
         Send(VersionQueryFrame());
         QVERIFY(Collect(*port, 150).isEmpty());
         Send(ConfigReadFrame());
-        QVERIFY(Await(*port, buffer, CMD_CONFIG, 13));
+        QVERIFY(Await(*port, buffer, kCmdConfig, 13));
     }
 
     void restartAnsweredOtherwiseStillBoots()
@@ -212,7 +212,7 @@ private slots:
         auto booted = std::make_shared<std::atomic<bool>>(false);
         sim->setBootHandler([booted](ModuleSimulator::Line &) { *booted = true; });
         sim->setReplyFilter([](quint8 command, const QByteArray &reply) {
-            return command == CMD_RESTART ? QByteArray("?") : reply;
+            return command == kCmdRestart ? QByteArray("?") : reply;
         });
         Send(RestartFrame());
         QCOMPARE(CollectAtLeast(*port, 1), QByteArray("?"));
@@ -224,19 +224,19 @@ private slots:
     {
         sim->setReplyFilter([](quint8, const QByteArray &reply) { return reply.left(reply.size() - 1); });
         Send(ConfigReadFrame());
-        QVERIFY(!Await(*port, buffer, CMD_CONFIG, 13, 300));
+        QVERIFY(!Await(*port, buffer, kCmdConfig, 13, 300));
     }
 
     void pacesAtTheLineRate()
     {
-        sim->setRecord(COMPLETE_RECORD);
+        sim->setRecord(kCompleteRecord);
         sim->setPacing(true);
         QElapsedTimer clock;
         clock.start();
         Send(ConfigReadFrame());
-        QVERIFY(Await(*port, buffer, CMD_CONFIG, 58));
+        QVERIFY(Await(*port, buffer, kCmdConfig, 58));
         // 11 bytes out and 69 back at 10 bits per byte.
-        QVERIFY(clock.elapsed() >= (11 + 69) * 10 * 1000 / LINE_BAUD_RATE);
+        QVERIFY(clock.elapsed() >= (11 + 69) * 10 * 1000 / kLineBaudRate);
     }
 
     void tellsEveryFrameItTakes()
@@ -248,7 +248,7 @@ private slots:
             frames->append(frame);
         });
         Send(VersionQueryFrame());
-        QVERIFY(Await(*port, buffer, CMD_VERSION, 2));
+        QVERIFY(Await(*port, buffer, kCmdVersion, 2));
         Send(ConfigWriteFrame(QByteArray(13, '\1')));
         QTRY_COMPARE(sim->writtenRecords().size(), 1);
         std::lock_guard lock(*mutex);
@@ -269,16 +269,16 @@ private slots:
             *returned = true;
         });
         Send(RestartFrame());
-        QVERIFY(Await(*port, buffer, CMD_RESTART, 2));
+        QVERIFY(Await(*port, buffer, kCmdRestart, 2));
         QVERIFY(port->setBaudRate(115200));
         QCOMPARE(CollectAtLeast(*port, 3), QByteArray("**#"));
         QCOMPARE(bootSpeed->load(), 115200);
         Send("B");
         // Back in command mode once the handler returned.
-        QVERIFY(port->setBaudRate(LINE_BAUD_RATE));
+        QVERIFY(port->setBaudRate(kLineBaudRate));
         QTRY_VERIFY_WITH_TIMEOUT(returned->load(), 10000);
         Send(VersionQueryFrame());
-        QVERIFY(Await(*port, buffer, CMD_VERSION, 2));
+        QVERIFY(Await(*port, buffer, kCmdVersion, 2));
     }
 
     // Once unplugged, and the program has let go of the dead port, its name
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(!sim->isOpen());
         port->close();
         QSerialPort again;
-        QVERIFY(!ModulePort::Open(again, name, LINE_BAUD_RATE));
+        QVERIFY(!ModulePort::Open(again, name, kLineBaudRate));
         QCOMPARE(again.error(), QSerialPort::DeviceNotFoundError);
         ModuleSimulator next;
         QVERIFY(next.isOpen());

@@ -54,7 +54,7 @@ TfraCalvorConfig::TfraCalvorConfig(QWidget *parent)
     FchkDHCP->setObjectName(QStringLiteral("chkDHCP"));
     FGroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
-    FedtServerAddress->setMaxLength(NetConfigRecord::SERVER_ADDRESS_SIZE);
+    FedtServerAddress->setMaxLength(NetConfigRecord::kServerAddressSize);
     FedtServerPort->setMaxLength(5);
     FedtServerPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")),
                                                                 FedtServerPort));

@@ -25,11 +25,11 @@ using namespace ModuleProtocol;
 
 namespace {
 
-constexpr int ANSWER_TIME_MS = 1000;
+constexpr int kAnswerTimeMs = 1000;
 // The rest of a long record takes 45 bytes, about 24 ms at 19200 baud.
-constexpr int RECORD_SETTLE_MS = 60;
+constexpr int kRecordSettleMs = 60;
 
-const QList<int> RecordSizes {NetConfigRecord::BASIC_RECORD_SIZE, NetConfigRecord::COMPLETE_RECORD_SIZE};
+const QList<int> RecordSizes {NetConfigRecord::kBasicRecordSize, NetConfigRecord::kCompleteRecordSize};
 
 QAction *NewAction(QObject *parent, const char *name, const QString &caption, const QIcon &icon)
 {
@@ -102,9 +102,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     layout->addWidget(FPageControl1);
     setCentralWidget(central);
 
-    FtmrTimeout->setInterval(ANSWER_TIME_MS);
+    FtmrTimeout->setInterval(kAnswerTimeMs);
     FtmrTimeout->setSingleShot(false);
-    FtmrRecordSettle->setInterval(RECORD_SETTLE_MS);
+    FtmrRecordSettle->setInterval(kRecordSettleMs);
     FtmrRecordSettle->setSingleShot(true);
 
     connect(FComComboBox1, &QComboBox::currentTextChanged, this, &TfrmMain::ComComboBox1Change);
@@ -156,7 +156,7 @@ void TfrmMain::ActionManager1Update()
 
 QSerialPort *TfrmMain::GetComPort()
 {
-    if (!FComPort2->isOpen() && ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), LINE_BAUD_RATE)) {
+    if (!FComPort2->isOpen() && ModulePort::Open(*FComPort2, FComComboBox1->currentText().trimmed(), kLineBaudRate)) {
         ++FPortOpenings;
         FPortGone = false;
     }
@@ -242,7 +242,7 @@ void TfrmMain::ComPort2RxChar()
 {
     FReceivedMsg.Append(FComPort2->readAll());
     if (FCurrentState == CS_GET_VERSION) {
-        const std::optional<QByteArray> payload = FReceivedMsg.TakeReply(CMD_VERSION, VERSION_PAYLOAD_SIZE);
+        const std::optional<QByteArray> payload = FReceivedMsg.TakeReply(kCmdVersion, kVersionPayloadSize);
         if (!payload)
             return;
         FIsOnline = true;
@@ -256,7 +256,7 @@ void TfrmMain::ComPort2RxChar()
         // The record's own length tells its layout: a module whose version
         // reply was lost, or whose firmware does not match its version, is
         // still read.
-        const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(CMD_CONFIG, RecordSizes);
+        const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(kCmdConfig, RecordSizes);
         if (!match)
             return;
         FtmrTimeout->stop(); // the module has answered
@@ -272,7 +272,7 @@ void TfrmMain::ComPort2RxChar()
 void TfrmMain::tmrRecordSettleTimer()
 {
     // Nothing more came: the short record was the whole reply.
-    if (const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(CMD_CONFIG, RecordSizes))
+    if (const std::optional<TReplyMatch> match = FReceivedMsg.FindReply(kCmdConfig, RecordSizes))
         TakeRecord(match->Payload);
 }
 
@@ -283,7 +283,7 @@ void TfrmMain::TakeRecord(const QByteArray &record)
     FReading = false;
     FtmrTimeout->stop();
     FRecordSize = int(record.size());
-    FfraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::COMPLETE_RECORD_SIZE);
+    FfraCalvorConfig1->ShowCompleteFields(record.size() == NetConfigRecord::kCompleteRecordSize);
     FfraCalvorConfig1->setValue(record);
     ActionManager1Update();
 }
@@ -333,8 +333,8 @@ int TfrmMain::WriteRecordSize() const
 {
     // A complete module's record is never cut to the basic length because
     // its version reply was missed.
-    const int generation = FIsCompleteVersion ? NetConfigRecord::COMPLETE_RECORD_SIZE
-                                              : NetConfigRecord::BASIC_RECORD_SIZE;
+    const int generation = FIsCompleteVersion ? NetConfigRecord::kCompleteRecordSize
+                                              : NetConfigRecord::kBasicRecordSize;
     return qMax(generation, FRecordSize);
 }
 

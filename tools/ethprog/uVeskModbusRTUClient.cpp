@@ -127,7 +127,7 @@ TVeskModbusClient::TVeskModbusClient(QObject *parent)
     FStopWatch->setTimerType(Qt::PreciseTimer);
     FStopWatch->setInterval(int(FTimeOutInMiliSeconds));
     FStopWatch_Timeout->setSingleShot(true);
-    FStopWatch_Timeout->setInterval(NO_ANSWER_MS);
+    FStopWatch_Timeout->setInterval(NoAnswerMs);
     connect(FStopWatch, &QTimer::timeout, this, &TVeskModbusClient::ProcessFrame);
     connect(FStopWatch_Timeout, &QTimer::timeout, this, &TVeskModbusClient::NoAnswer);
 }
@@ -174,7 +174,7 @@ void TVeskModbusClient::Send()
 void TVeskModbusClient::PutRxData(quint8 Data)
 {
     // Garbage without a silence cannot become a valid frame beyond this size.
-    if (FQueue.size() >= MAX_FRAME_SIZE)
+    if (FQueue.size() >= MaxFrameSize)
         FQueue.remove(0, 1);
     FQueue.append(char(Data));
     FStopWatch->start();

@@ -93,8 +93,8 @@ class TVeskModbusClient : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int NO_ANSWER_MS = 1000;
-    static constexpr int MAX_FRAME_SIZE = 256; // the largest RTU frame
+    static constexpr int NoAnswerMs = 1000;
+    static constexpr int MaxFrameSize = 256; // the largest RTU frame
 
     explicit TVeskModbusClient(QObject *parent = nullptr);
     ~TVeskModbusClient() override;

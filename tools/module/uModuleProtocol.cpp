@@ -29,17 +29,17 @@ QByteArray BuildFrame(quint8 command, quint8 subCommand, const QByteArray &paylo
 
 QByteArray VersionQueryFrame()
 {
-    return BuildFrame(CMD_VERSION, SUB_QUERY);
+    return BuildFrame(kCmdVersion, kSubQuery);
 }
 
 QByteArray ConfigReadFrame()
 {
-    return BuildFrame(CMD_CONFIG, SUB_QUERY);
+    return BuildFrame(kCmdConfig, kSubQuery);
 }
 
 QByteArray ConfigWriteFrame(const QByteArray &record)
 {
-    return BuildFrame(CMD_CONFIG, SUB_CONFIG_WRITE, record);
+    return BuildFrame(kCmdConfig, kSubConfigWrite, record);
 }
 
 QByteArray RestartFrame()
@@ -47,7 +47,7 @@ QByteArray RestartFrame()
     // The guard has two bytes by definition; pad or cut so the frame always
     // has its fixed length whatever the build option holds.
     const QByteArray guard = ModuleSettings::RestartGuard().leftJustified(2, '\0', true);
-    return BuildFrame(CMD_RESTART, SUB_RESTART, guard);
+    return BuildFrame(kCmdRestart, kSubRestart, guard);
 }
 
 QByteArray DiscardedModbusFrame()
@@ -68,12 +68,12 @@ std::optional<QByteArray> FindReply(const QByteArray &buffer, quint8 command, in
         return std::nullopt;
     QByteArray start = Prefix();
     start.append(char(command));
-    const qsizetype frameSize = HEADER_SIZE + payloadSize + TERMINATOR_SIZE;
+    const qsizetype frameSize = kHeaderSize + payloadSize + kTerminatorSize;
     for (qsizetype at = buffer.indexOf(start); at >= 0; at = buffer.indexOf(start, at + 1)) {
         if (buffer.size() - at < frameSize)
             return std::nullopt; // this frame (and any later one) is still arriving
-        if (buffer.mid(at + HEADER_SIZE + payloadSize, TERMINATOR_SIZE) == Terminator())
-            return buffer.mid(at + HEADER_SIZE, payloadSize);
+        if (buffer.mid(at + kHeaderSize + payloadSize, kTerminatorSize) == Terminator())
+            return buffer.mid(at + kHeaderSize, payloadSize);
     }
     return std::nullopt;
 }
@@ -89,13 +89,13 @@ std::optional<TReplyMatch> FindReply(const QByteArray &buffer, quint8 command, c
         for (int size : sizes) {
             if (size < 0)
                 continue;
-            const qsizetype frameSize = HEADER_SIZE + size + TERMINATOR_SIZE;
+            const qsizetype frameSize = kHeaderSize + size + kTerminatorSize;
             if (buffer.size() - at < frameSize) {
                 longerArriving = true;
                 continue;
             }
-            if (buffer.mid(at + HEADER_SIZE + size, TERMINATOR_SIZE) == Terminator())
-                return TReplyMatch {buffer.mid(at + HEADER_SIZE, size), longerArriving};
+            if (buffer.mid(at + kHeaderSize + size, kTerminatorSize) == Terminator())
+                return TReplyMatch {buffer.mid(at + kHeaderSize, size), longerArriving};
         }
         if (longerArriving)
             return std::nullopt; // this frame (and any later one) is still arriving
@@ -105,7 +105,7 @@ std::optional<TReplyMatch> FindReply(const QByteArray &buffer, quint8 command, c
 
 quint16 VersionFromPayload(const QByteArray &payload)
 {
-    if (payload.size() < VERSION_PAYLOAD_SIZE)
+    if (payload.size() < kVersionPayloadSize)
         return 0;
     return quint16(quint8(payload[0]) | (quint8(payload[1]) << 8));
 }
@@ -114,8 +114,8 @@ void TModuleRxBuffer::Append(const QByteArray &bytes)
 {
     FBytes.append(bytes);
     RemoveDiscardedFrames(FBytes);
-    if (FBytes.size() > MAX_SIZE)
-        FBytes.remove(0, FBytes.size() - MAX_SIZE);
+    if (FBytes.size() > MaxSize)
+        FBytes.remove(0, FBytes.size() - MaxSize);
 }
 
 std::optional<QByteArray> TModuleRxBuffer::TakeReply(quint8 command, int payloadSize)

@@ -13,21 +13,21 @@
 
 namespace ModuleProtocol {
 
-constexpr qint32 LINE_BAUD_RATE = 19200;
+constexpr qint32 kLineBaudRate = 19200;
 
-constexpr quint8 CMD_RESTART = 0x01;
-constexpr quint8 CMD_CONFIG = 0x03;
-constexpr quint8 CMD_VERSION = 0x04;
+constexpr quint8 kCmdRestart = 0x01;
+constexpr quint8 kCmdConfig = 0x03;
+constexpr quint8 kCmdVersion = 0x04;
 
-constexpr quint8 SUB_QUERY = 0x00;
-constexpr quint8 SUB_CONFIG_WRITE = 0x01;
-constexpr quint8 SUB_RESTART = 0x01;
+constexpr quint8 kSubQuery = 0x00;
+constexpr quint8 kSubConfigWrite = 0x01;
+constexpr quint8 kSubRestart = 0x01;
 
-constexpr int PREFIX_SIZE = 7;
-constexpr int HEADER_SIZE = PREFIX_SIZE + 2; // prefix, command, sub-command
-constexpr int TERMINATOR_SIZE = 2;
-constexpr int VERSION_PAYLOAD_SIZE = 2;
-constexpr int RESTART_FRAME_SIZE = 13;
+constexpr int kPrefixSize = 7;
+constexpr int kHeaderSize = kPrefixSize + 2; // prefix, command, sub-command
+constexpr int kTerminatorSize = 2;
+constexpr int kVersionPayloadSize = 2;
+constexpr int kRestartFrameSize = 13;
 
 QByteArray Prefix();     // "*|PROG|"
 QByteArray Terminator(); // "|#"
@@ -71,11 +71,11 @@ quint16 VersionFromPayload(const QByteArray &payload);
 
 // The receive buffer of a program talking to the module: bytes are appended
 // as they arrive, discarded Modbus frames are removed after every arrival,
-// and the buffer never grows beyond MAX_SIZE (the oldest bytes go first).
+// and the buffer never grows beyond MaxSize (the oldest bytes go first).
 class TModuleRxBuffer
 {
 public:
-    static constexpr int MAX_SIZE = 4096;
+    static constexpr int MaxSize = 4096;
 
     void Append(const QByteArray &bytes);
     void Clear() { FBytes.clear(); }

@@ -36,8 +36,8 @@ TIPv4 LoadAddress(const QByteArray &field)
 
 QByteArray StoreServerAddress(const QString &text)
 {
-    QByteArray field = text.toLatin1().left(SERVER_ADDRESS_SIZE);
-    field.append(QByteArray(SERVER_ADDRESS_SIZE - field.size(), '\0'));
+    QByteArray field = text.toLatin1().left(kServerAddressSize);
+    field.append(QByteArray(kServerAddressSize - field.size(), '\0'));
     return field;
 }
 
@@ -74,14 +74,14 @@ QByteArray TNetConfig::Encode() const
 std::optional<TNetConfig> TNetConfig::Decode(const QByteArray &record)
 {
     TNetConfig config;
-    if (record.size() == BASIC_RECORD_SIZE) {
+    if (record.size() == kBasicRecordSize) {
         config.DHCP = IsOn(record, 0);
         config.IPAddress = LoadAddress(record.mid(1, 4));
         config.SubnetMask = LoadAddress(record.mid(5, 4));
         config.Gateway = LoadAddress(record.mid(9, 4));
         return config;
     }
-    if (record.size() == COMPLETE_RECORD_SIZE) {
+    if (record.size() == kCompleteRecordSize) {
         config.Complete = true;
         config.ConfigVersion = quint8(record[0]);
         config.DHCP = IsOn(record, 2);
@@ -90,7 +90,7 @@ std::optional<TNetConfig> TNetConfig::Decode(const QByteArray &record)
         config.SubnetMask = LoadAddress(record.mid(8, 4));
         config.Gateway = LoadAddress(record.mid(12, 4));
         config.DNS = LoadAddress(record.mid(16, 4));
-        config.ServerAddress = LoadServerAddress(record.mid(20, SERVER_ADDRESS_SIZE));
+        config.ServerAddress = LoadServerAddress(record.mid(20, kServerAddressSize));
         config.ServerPort = quint16(quint8(record[56]) | (quint8(record[57]) << 8));
         return config;
     }

@@ -15,9 +15,9 @@
 
 namespace NetConfigRecord {
 
-constexpr int BASIC_RECORD_SIZE = 13;
-constexpr int COMPLETE_RECORD_SIZE = 58;
-constexpr int SERVER_ADDRESS_SIZE = 36;
+constexpr int kBasicRecordSize = 13;
+constexpr int kCompleteRecordSize = 58;
+constexpr int kServerAddressSize = 36;
 
 // The octets a, b, c, d of a.b.c.d, in that order.
 using TIPv4 = std::array<quint8, 4>;

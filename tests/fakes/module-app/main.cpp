@@ -94,13 +94,13 @@ QString DescribeFrame(const QByteArray &frame)
     using namespace ModuleProtocol;
     const quint8 command = quint8(frame.at(7));
     const quint8 sub = quint8(frame.at(8));
-    if (command == CMD_VERSION)
+    if (command == kCmdVersion)
         return QStringLiteral("version query");
-    if (command == CMD_CONFIG && sub == SUB_QUERY)
+    if (command == kCmdConfig && sub == kSubQuery)
         return QStringLiteral("configuration read");
-    if (command == CMD_CONFIG)
-        return QStringLiteral("configuration write, ") + DescribeRecord(frame.mid(HEADER_SIZE, frame.size() - HEADER_SIZE - TERMINATOR_SIZE));
-    if (command == CMD_RESTART)
+    if (command == kCmdConfig)
+        return QStringLiteral("configuration write, ") + DescribeRecord(frame.mid(kHeaderSize, frame.size() - kHeaderSize - kTerminatorSize));
+    if (command == kCmdRestart)
         return frame == RestartFrame() ? QStringLiteral("restart: echoed, the boot loader takes the line at 115200 baud")
                                        : QStringLiteral("restart with a wrong guard: ignored");
     return QStringLiteral("frame %1").arg(QString::fromLatin1(frame.toHex(' ')));
