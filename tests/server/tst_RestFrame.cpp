@@ -280,11 +280,17 @@ private slots:
     void connectionsAreReused()
     {
         client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
-        const int before = client.vendor->connectionsAccepted();
+        const qsizetype before = client.vendor->requests().size();
         QJsonObject info;
         for (int i = 0; i < 3; ++i)
             QVERIFY(client.rest->TryGetCalvorInfo(QStringLiteral("S"), info));
-        QCOMPARE(client.vendor->connectionsAccepted() - before, 1);
+        // The three went over one connection. (Counting the connections the
+        // server accepted would also count a late accept of the refused
+        // handshake of the test before, on a busy machine.)
+        const QList<FakeRequest> log = client.vendor->requests().mid(before);
+        QCOMPARE(log.size(), 3);
+        for (const FakeRequest &request : log)
+            QCOMPARE(request.connectionId, log.first().connectionId);
     }
 };
 
