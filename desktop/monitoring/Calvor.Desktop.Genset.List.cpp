@@ -703,11 +703,7 @@ QWidget *TFrameGensetList::BoxParent() const
 
 void TFrameGensetList::btnAddGensetClick()
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
-    dialogs->CommonActions().Clear();
-    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
-        info->Hide([info] { info->Close(); });
-    });
+    TFrameStand *dialogs = FrameStandContainer->ResetDialogs();
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [](TFrameInfo *info) {
         auto *box = info->FrameAs<TframeAddGensetBox>();
         if (!box)
@@ -745,11 +741,7 @@ void TFrameGensetList::btnRemoveGensetClick()
 
 void TFrameGensetList::OnRemove(int Id_Genset)
 {
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
-    dialogs->CommonActions().Clear();
-    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
-        info->Hide([info] { info->Close(); });
-    });
+    TFrameStand *dialogs = FrameStandContainer->ResetDialogs();
     QPointer<TFrameGensetList> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Delete*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TFrameGensetDelete>();

@@ -655,11 +655,7 @@ void TFrameGensetParameterization::btnRenameClick()
 {
     if (!FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
-    dialogs->CommonActions().Clear();
-    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
-        info->Hide([info] { info->Close(); });
-    });
+    TFrameStand *dialogs = FrameStandContainer->ResetDialogs();
     QPointer<TFrameGensetParameterization> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Save*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TframeEditGenset>();
@@ -684,11 +680,7 @@ void TFrameGensetParameterization::btnDeleteClick()
 {
     if (!FOnDelete || !FrameStandContainer)
         return;
-    TFrameStand *dialogs = FrameStandContainer->FrameStandDialogs();
-    dialogs->CommonActions().Clear();
-    dialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
-        info->Hide([info] { info->Close(); });
-    });
+    TFrameStand *dialogs = FrameStandContainer->ResetDialogs();
     QPointer<TFrameGensetParameterization> self(this);
     dialogs->CommonActions().Add(QStringLiteral("Delete*"), [self](TFrameInfo *info) {
         auto *box = info->FrameAs<TFrameGensetDelete>();

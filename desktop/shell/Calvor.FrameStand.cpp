@@ -46,3 +46,12 @@ TFrameStand *TFrameStandContainer::NewStand(const QString &name, TStyleBookPtr b
     stand->SetUseParentLayout(listStand);
     return stand;
 }
+
+TFrameStand *TFrameStandContainer::ResetDialogs()
+{
+    FFrameStandDialogs->CommonActions().Clear();
+    FFrameStandDialogs->CommonActions().Add(QStringLiteral("Close*"), [](TFrameInfo *info) {
+        info->Hide([info] { info->Close(); });
+    });
+    return FFrameStandDialogs;
+}

@@ -24,6 +24,10 @@ public:
     TFrameStand *FrameStandDeleteCalvor() const { return FFrameStandDeleteCalvor; }
     TFrameStand *frameStandLightBoxDeleteList() const { return FframeStandLightBoxDeleteList; }
 
+    // The dialog stand made ready for a new lightbox: the common actions of
+    // the last one cleared, and "Close*" hiding the dialog, then closing it.
+    TFrameStand *ResetDialogs();
+
     TStyleBookPtr StyleBookHub;
     TStyleBookPtr StyleBookDialogs;
     TStyleBookPtr stylbkModemsList;
