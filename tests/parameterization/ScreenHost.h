@@ -7,13 +7,16 @@
 //   QVERIFY(host.Show(CreateModelFrame));              // in init()
 //   host.screen->Init(GensetEntry(*fleet, id), product);
 //   QVERIFY(host.Idle());
-//   host.Close();                                      // in cleanup(), before the client stops
+//   host.Close(client.container.get());                // in cleanup(), before the client stops
 
 #include "BodyPage.h"
+#include "Calvor.FrameStand.h"
 #include "Calvor.Desktop.Genset.Parameterization.h"
 #include "FakeFleet.h"
 #include "uParamsTransfer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 
 #include <memory>
@@ -59,9 +62,14 @@ struct TScreenHost
     QWidget *window() const { return Page ? Page->get() : nullptr; }
     // Waits until the screen has done its reads or writes.
     bool Idle() const { return QTest::qWaitFor([this] { return !screen->IsBusy(); }, 20000); }
-    void Close()
+    // Frees the screen and, with Container, closes the boxes it opened
+    // there, so nothing of this test is left for the next one.
+    void Close(TFrameStandContainer *Container = nullptr)
     {
         Page.reset();
         screen = nullptr;
+        if (Container)
+            Container->FrameStandDialogs()->CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -203,11 +203,8 @@ private slots:
 
     void cleanup()
     {
-        host.Close();
+        host.Close(client.container.get());
         screen = nullptr;
-        if (client.container)
-            client.container->FrameStandDialogs()->CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetProgramFileChooser({});
         params.reset();
         fleet.reset();

@@ -496,11 +496,8 @@ private slots:
 
     void cleanup()
     {
-        host.Close();
+        host.Close(client.container.get());
         screen = nullptr;
-        if (client.container)
-            client.container->FrameStandDialogs()->CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         params.reset();
         fleet.reset();
         client.Stop();
