@@ -1,5 +1,6 @@
 #include "UsersFixture.h"
 #include "TestTimeScale.h"
+#include "TypedText.h"
 #include "UiStallMeter.h"
 
 #include "Calvor.Desktop.Users.Info.h"
@@ -58,14 +59,7 @@ void Retype(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    // Key clicks take ASCII only; other texts arrive as one input.
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(edit, text);
-    else
-        edit->insert(text);
+    TypeText(edit, text);
 }
 
 } // namespace
