@@ -21,7 +21,8 @@
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
-class QTimer;
+class TSlicedJob;
+enum class TSliceStep;
 
 class TScaledLayout : public QWidget
 {
@@ -68,7 +69,8 @@ private:
     void Place();
     void Embed();
     void Release();
-    void PaintNextAhead();
+    void StartPaintingAhead();
+    TSliceStep PaintNextAhead();
     // Device pixels per unit of the content as it is drawn now.
     QSizeF DeviceScale() const;
 
@@ -78,6 +80,6 @@ private:
     QGraphicsView *FView = nullptr;
     QGraphicsProxyWidget *FProxy = nullptr;
     QList<QPointer<QWidget>> FAhead;
-    QTimer *FAheadTimer = nullptr;
+    TSlicedJob *FAheadJob = nullptr;
     QImage FAheadCanvas; // what the widgets paint ahead onto, kept while they do
 };
