@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // ---- URL building -------------------------------------------------------------------
@@ -22,12 +24,48 @@ bool IsValidHost(const QString &host)
     return hostName.match(host).hasMatch();
 }
 
-QByteArray EncodeSegment(const QString &segment)
+// Appends the byte as QUrl::toPercentEncoding() writes it: the unreserved
+// characters as they are, every other byte as "%" and two upper-case digits.
+void AppendEncodedByte(QByteArray &url, uchar byte)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
+                            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
+                            || byte == '~';
+    if (unreserved) {
+        url += char(byte);
+        return;
+    }
+    url += '%';
+    url += kHex[byte >> 4];
+    url += kHex[byte & 0xF];
+}
+
+// Appends the text percent-encoded as one segment (its UTF-8, as
+// QUrl::toPercentEncoding() gives it), straight into the URL: the engine
+// builds a URL per request, hundreds a second.
+void AppendEncoded(QByteArray &url, QStringView text)
 {
     // "." and ".." would be read as path steps; as data they go out encoded.
-    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
-        return QByteArray(segment.size(), '.').replace(".", "%2E");
-    return QUrl::toPercentEncoding(segment);
+    if (text == u"." || text == u"..") {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            url += "%2E";
+        return;
+    }
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        for (QChar c : text)
+            AppendEncodedByte(url, uchar(c.unicode()));
+        return;
+    }
+    for (char byte : text.toUtf8())
+        AppendEncodedByte(url, uchar(byte));
+}
+
+void AppendSegment(QByteArray &url, QStringView segment)
+{
+    url += '/';
+    AppendEncoded(url, segment);
 }
 
 } // namespace
@@ -96,16 +134,27 @@ QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
 {
     if (!request.url.isEmpty())
         return CompleteUrl(request.url, error);
-    QByteArray url = CachedOriginOf(request.baseUrl, error);
-    if (url.isEmpty())
-        return url;
-    for (const QString &part : request.resource.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        url += '/' + EncodeSegment(part);
+    const QByteArray origin = CachedOriginOf(request.baseUrl, error);
+    if (origin.isEmpty())
+        return origin;
+    // Room for the usual URL, plain text, in one allocation.
+    qsizetype room = origin.size() + request.resource.size() + 1;
     for (const QString &segment : request.segments)
-        url += '/' + EncodeSegment(segment);
+        room += segment.size() + 1;
+    for (const auto &item : request.query)
+        room += item.first.size() + item.second.size() + 2;
+    QByteArray url;
+    url.reserve(room);
+    url += origin;
+    for (QStringView part : QStringView(request.resource).tokenize(u'/', Qt::SkipEmptyParts))
+        AppendSegment(url, part);
+    for (const QString &segment : request.segments)
+        AppendSegment(url, segment);
     for (qsizetype i = 0; i < request.query.size(); ++i) {
         url += (i == 0 ? '?' : '&');
-        url += EncodeSegment(request.query[i].first) + '=' + EncodeSegment(request.query[i].second);
+        AppendEncoded(url, request.query[i].first);
+        url += '=';
+        AppendEncoded(url, request.query[i].second);
     }
     return url;
 }

@@ -2,7 +2,9 @@
 #include "uAppSettings.h"
 #include "uHttpClient.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 
 // The request layer itself: what goes on the wire for each part of a request.
 class tst_HttpClient : public QObject
@@ -59,6 +61,59 @@ private slots:
         const FakeRequest got = server->requests().value(0);
         QCOMPARE(got.target, QByteArray("/base/res/users?q=email%3A%22a%26b%40x.com%22&sort=name%3A1"));
         QCOMPARE(got.queryValue("q"), QStringLiteral("email:\"a&b@x.com\""));
+    }
+
+    // Whatever the texts of a request, its URL is the origin followed by
+    // each part encoded as QUrl::toPercentEncoding() encodes it (dot
+    // segments as "%2E"): generated texts over ASCII (reserved characters
+    // and controls among them), accents, other scripts, characters beyond
+    // the 16-bit range and a lone surrogate, seeded so a failure prints its
+    // input.
+    void urlEncodesEveryTextAsPercentEncoding()
+    {
+        const QList<QStringView> pools {u"abcXYZ019-._~", u"/?#[]@!$&'()*+,;=% \"<>^`{|}", u"\t\r\n\u007F",
+                                        u"çãéÇ°ß", u"中文рус", u"\U0001F600", u"\xD800", u"..."};
+        const auto reference = [](const QString &text) {
+            if (text == QLatin1String(".") || text == QLatin1String(".."))
+                return QByteArray(text.size(), '.').replace(".", "%2E");
+            return QUrl::toPercentEncoding(text);
+        };
+        QRandomGenerator random(38);
+        for (int round = 0; round < 500; ++round) {
+            const auto text = [&] {
+                QString made;
+                const int length = random.bounded(7);
+                for (int i = 0; i < length; ++i) {
+                    const QStringView pool = pools[random.bounded(int(pools.size()))];
+                    const int at = random.bounded(int(pool.size()));
+                    const bool pair = pool[at].isHighSurrogate() && at + 1 < pool.size() && pool[at + 1].isLowSurrogate();
+                    made += pool.mid(at, pair ? 2 : 1);
+                }
+                return made;
+            };
+            HttpRequest r;
+            r.baseUrl = QStringLiteral("https://127.0.0.1:5002");
+            QByteArray expected = "https://127.0.0.1:5002";
+            r.resource = text() + '/' + text();
+            for (const QString &part : r.resource.split('/', Qt::SkipEmptyParts))
+                expected += '/' + reference(part);
+            for (int i = random.bounded(3); i > 0; --i) {
+                r.segments << text();
+                expected += '/' + reference(r.segments.last());
+            }
+            for (int i = random.bounded(3); i > 0; --i) {
+                r.query.append({text(), text()});
+                expected += (r.query.size() == 1 ? '?' : '&') + reference(r.query.last().first) + '='
+                            + reference(r.query.last().second);
+            }
+            QStringList query;
+            for (const auto &[name, value] : r.query)
+                query << name + '=' + value;
+            const QString input = QStringLiteral("resource \"%1\" segments \"%2\" query \"%3\"")
+                                      .arg(r.resource, r.segments.join("\", \""), query.join("\", \""));
+            QCOMPARE(QString::fromLatin1(HttpClient::BuildUrl(r)) + " from " + input,
+                     QString::fromLatin1(expected) + " from " + input);
+        }
     }
 
     void completeUrlGoesOutAsItStands()
