@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QTemporaryFile>
 
+#include <openssl/ssl.h>
+
 #include <array>
 #include <memory>
 #include <mutex>
@@ -165,6 +167,17 @@ size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 
 // ---- request set-up -------------------------------------------------------------------
 
+// curl asks OpenSSL to free a connection's read and write buffers whenever
+// they run empty, which is after every exchange: each poll then allocated
+// and freed two buffers of some 17 KiB (and the allocator merged its free
+// lists for each). A connection keeps them instead, some 34 KiB for each of
+// the connections the cache holds. Nothing of the verification changes.
+CURLcode KeepTlsBuffers(CURL *, void *context, void *)
+{
+    SSL_CTX_clear_mode(static_cast<SSL_CTX *>(context), SSL_MODE_RELEASE_BUFFERS);
+    return CURLE_OK;
+}
+
 void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -179,6 +192,7 @@ void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
     // handshake. The bundle holds the same system certificates as the folder.
     if (!trusted.isEmpty() || !systemBundle.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, KeepTlsBuffers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.maxRedirects > 0) {
