@@ -70,12 +70,48 @@ void AppendSegment(QByteArray &url, QStringView segment)
 
 } // namespace
 
-QByteArray HttpReply::header(const QByteArray &name) const
+namespace {
+
+// Calls found(name, value) for each header line of head, in order, until it
+// returns true.
+template <typename Found>
+void ForEachHeader(const QByteArray &head, Found found)
 {
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return QByteArray();
+    const QByteArrayView all(head);
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && found(line.first(colon).trimmed(), line.sliced(colon + 1).trimmed()))
+            return;
+    }
+}
+
+} // namespace
+
+QByteArray HttpReply::header(QByteArrayView name) const
+{
+    QByteArray value;
+    ForEachHeader(head, [&](QByteArrayView key, QByteArrayView text) {
+        if (key.compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+        value = text.toByteArray();
+        return true;
+    });
+    return value;
+}
+
+QList<QPair<QByteArray, QByteArray>> HttpReply::headers() const
+{
+    QList<QPair<QByteArray, QByteArray>> all;
+    ForEachHeader(head, [&](QByteArrayView key, QByteArrayView text) {
+        all.append({key.toByteArray(), text.toByteArray()});
+        return false;
+    });
+    return all;
 }
 
 static QByteArray CompleteUrl(const QString &text, QString *error)

@@ -152,16 +152,14 @@ size_t AppendBodyTo(char *data, size_t size, size_t count, void *user)
 size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *reply = static_cast<HttpReply *>(user);
-    // Read in place: only the name and the value are copied.
-    const QByteArrayView line = QByteArrayView(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        reply->headers.clear(); // a new response (after a redirect or 100 Continue)
-    } else {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            reply->headers.append({line.first(colon).trimmed().toByteArray(),
-                                   line.sliced(colon + 1).trimmed().toByteArray()});
-    }
+    const qsizetype bytes = qsizetype(size * count);
+    const QByteArrayView line(data, bytes);
+    // The lines are kept as they come, one append each; HttpReply splits
+    // them only when a header is asked for, which a poll never does.
+    if (line.startsWith("HTTP/"))
+        reply->head.clear(); // a new response (after a redirect or 100 Continue)
+    else if (line.contains(':'))
+        reply->head.append(line);
     return size * count;
 }
 

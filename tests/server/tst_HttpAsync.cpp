@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(got->hasAnswer(), answered);
         QCOMPARE(got->status, expected.status);
         QCOMPARE(got->body, expected.body);
-        QCOMPARE(got->headers, expected.headers);
+        QCOMPARE(got->headers(), expected.headers());
         QCOMPARE(got->error, expected.error);
     }
 

@@ -228,6 +228,34 @@ private slots:
         QCOMPARE(client.execute(r).status, 302);
     }
 
+    // The reply's headers are those of the last answer, read by name in any
+    // case, trimmed, in the order they came.
+    void replyHeadersAreTheLastAnswers()
+    {
+        const QByteArray base = server->baseUrl().toUtf8();
+        server->route("GET", "/step",
+                      FakeResponse::text(302).withHeader("Location", base + "/end").withHeader("X-Step", "1"));
+        server->route("GET", "/end",
+                      FakeResponse::text(200, "fim").withHeader("X-Step", "2").withHeader("X-Pad", "  a: b  "));
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = QStringLiteral("step");
+        r.maxRedirects = 1;
+        const HttpReply reply = HttpClient().execute(r);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("x-step"), QByteArray("2"));
+        QCOMPARE(reply.header("X-PAD"), QByteArray("a: b"));
+        QVERIFY(reply.header("Location").isNull());
+        QList<QByteArray> names;
+        for (const auto &[name, value] : reply.headers()) {
+            names << name.toLower();
+            QCOMPARE(reply.header(name), value);
+        }
+        QCOMPARE(names.count("x-step"), 1);
+        QVERIFY(names.indexOf("x-step") < names.indexOf("x-pad"));
+        QVERIFY(!names.contains("location"));
+    }
+
     void redirectToPlainHttpIsRefused()
     {
         server->route("GET", "/r", FakeResponse::text(302).withHeader("Location", "http://127.0.0.1:1/x"));
