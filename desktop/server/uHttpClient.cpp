@@ -24,21 +24,37 @@ bool IsValidHost(const QString &host)
     return hostName.match(host).hasMatch();
 }
 
-// Appends the byte as QUrl::toPercentEncoding() writes it: the unreserved
-// characters as they are, every other byte as "%" and two upper-case digits.
-void AppendEncodedByte(QByteArray &url, uchar byte)
+// Writes the byte at out as QUrl::toPercentEncoding() writes it: the
+// unreserved characters as they are, every other byte as "%" and two
+// upper-case digits; returns where the next byte goes.
+char *WriteEncodedByte(char *out, uchar byte)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
                             || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
                             || byte == '~';
     if (unreserved) {
-        url += char(byte);
-        return;
+        *out++ = char(byte);
+        return out;
     }
-    url += '%';
-    url += kHex[byte >> 4];
-    url += kHex[byte & 0xF];
+    *out++ = '%';
+    *out++ = kHex[byte >> 4];
+    *out++ = kHex[byte & 0xF];
+    return out;
+}
+
+// Appends the count bytes that byteAt(i) gives, encoded, writing in place
+// (three bytes each at most).
+template <typename ByteAt>
+void AppendEncodedBytes(QByteArray &url, const ByteAt &byteAt, qsizetype count)
+{
+    const qsizetype at = url.size();
+    url.resize(at + 3 * count);
+    char *const begin = url.data();
+    char *out = begin + at;
+    for (qsizetype i = 0; i < count; ++i)
+        out = WriteEncodedByte(out, uchar(byteAt(i)));
+    url.truncate(out - begin);
 }
 
 // Appends the text percent-encoded as one segment (its UTF-8, as
@@ -54,12 +70,11 @@ void AppendEncoded(QByteArray &url, QStringView text)
     }
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii) {
-        for (QChar c : text)
-            AppendEncodedByte(url, uchar(c.unicode()));
+        AppendEncodedBytes(url, [text](qsizetype i) { return text[i].unicode(); }, text.size());
         return;
     }
-    for (char byte : text.toUtf8())
-        AppendEncodedByte(url, uchar(byte));
+    const QByteArray utf8 = text.toUtf8();
+    AppendEncodedBytes(url, [&utf8](qsizetype i) { return utf8[i]; }, utf8.size());
 }
 
 void AppendSegment(QByteArray &url, QStringView segment)
@@ -173,12 +188,13 @@ QByteArray HttpClient::BuildUrl(const HttpRequest &request, QString *error)
     const QByteArray origin = CachedOriginOf(request.baseUrl, error);
     if (origin.isEmpty())
         return origin;
-    // Room for the usual URL, plain text, in one allocation.
-    qsizetype room = origin.size() + request.resource.size() + 1;
+    // Room for any URL of plain text, every character encoded, in one
+    // allocation.
+    qsizetype room = origin.size() + 3 * request.resource.size() + 1;
     for (const QString &segment : request.segments)
-        room += segment.size() + 1;
+        room += 3 * segment.size() + 1;
     for (const auto &item : request.query)
-        room += item.first.size() + item.second.size() + 2;
+        room += 3 * (item.first.size() + item.second.size()) + 2;
     QByteArray url;
     url.reserve(room);
     url += origin;
