@@ -165,6 +165,41 @@ size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 
 // ---- request set-up -------------------------------------------------------------------
 
+// The encodings curl decodes, in the words curl uses for them when asked for
+// "all it knows" (""): made once, where "" made the list anew for every
+// request.
+const char *AcceptedEncodings()
+{
+    static const QByteArray list = [] {
+        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        QByteArrayList names;
+        if (info->features & CURL_VERSION_LIBZ)
+            names << "deflate" << "gzip";
+        if (info->features & CURL_VERSION_BROTLI)
+            names << "br";
+        if (info->features & CURL_VERSION_ZSTD)
+            names << "zstd";
+        return names.join(", ");
+    }();
+    return list.constData();
+}
+
+// Whether the environment names a proxy for https, which curl would look up
+// for every request, with the exceptions to it: four variables and two more,
+// each time. The environment of a running program does not change, so when
+// it names none every request says "no proxy" at once, as curl would have
+// found.
+bool ProxyFromEnvironment()
+{
+    static const bool named = [] {
+        for (const char *name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            if (!qEnvironmentVariableIsEmpty(name))
+                return true;
+        return false;
+    }();
+    return named;
+}
+
 // curl asks OpenSSL to free a connection's read and write buffers whenever
 // they run empty, which is after every exchange: each poll then allocated
 // and freed two buffers of some 17 KiB (and the allocator merged its free
@@ -288,7 +323,11 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, AcceptedEncodings());
+    if (!ProxyFromEnvironment()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
     SetTimingAndTrust(curl, request);
     m_body = request.body;

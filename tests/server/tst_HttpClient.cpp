@@ -2,9 +2,12 @@
 #include "uAppSettings.h"
 #include "uHttpClient.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
+
+#include <curl/curl.h>
 
 // The request layer itself: what goes on the wire for each part of a request.
 class tst_HttpClient : public QObject
@@ -254,6 +257,28 @@ private slots:
         QCOMPARE(names.count("x-step"), 1);
         QVERIFY(names.indexOf("x-step") < names.indexOf("x-pad"));
         QVERIFY(!names.contains("location"));
+    }
+
+    // A request names the encodings curl decodes, in the words curl itself
+    // sends when asked for every one it knows.
+    void acceptsTheEncodingsCurlDecodes()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        QCOMPARE(HttpClient().execute(Request({"ours"})).status, 200);
+        CURL *plain = curl_easy_init();
+        const QByteArray url = server->baseUrl().toUtf8() + "/plain";
+        const QByteArray ca = QFile::encodeName(server.Certificates().caFile());
+        curl_easy_setopt(plain, CURLOPT_URL, url.constData());
+        curl_easy_setopt(plain, CURLOPT_CAINFO, ca.constData());
+        curl_easy_setopt(plain, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(plain, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+        const CURLcode result = curl_easy_perform(plain);
+        curl_easy_cleanup(plain);
+        QCOMPARE(result, CURLE_OK);
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[1].header("Accept-Encoding").isEmpty());
+        QCOMPARE(sent[0].header("Accept-Encoding"), sent[1].header("Accept-Encoding"));
     }
 
     void redirectToPlainHttpIsRefused()
