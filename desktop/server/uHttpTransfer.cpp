@@ -184,11 +184,11 @@ const char *AcceptedEncodings()
     return list.constData();
 }
 
-// Whether the environment names a proxy for https, which curl would look up
-// for every request, with the exceptions to it: four variables and two more,
-// each time. The environment of a running program does not change, so when
-// it names none every request says "no proxy" at once, as curl would have
-// found.
+// Whether the environment names a proxy for https (https_proxy, all_proxy,
+// in either case), which curl looks up for every request, with the hosts
+// exempt from it (no_proxy): six variables each time. The environment of a
+// running program does not change, so when it names none, every request
+// says "no proxy" at once, which is what curl would have found.
 bool ProxyFromEnvironment()
 {
     static const bool named = [] {
