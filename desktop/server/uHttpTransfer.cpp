@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QTemporaryFile>
 
+#include <openssl/ssl.h>
+
 #include <array>
 #include <memory>
 #include <mutex>
@@ -150,20 +152,64 @@ size_t AppendBodyTo(char *data, size_t size, size_t count, void *user)
 size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *reply = static_cast<HttpReply *>(user);
-    // Read in place: only the name and the value are copied.
-    const QByteArrayView line = QByteArrayView(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        reply->headers.clear(); // a new response (after a redirect or 100 Continue)
-    } else {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            reply->headers.append({line.first(colon).trimmed().toByteArray(),
-                                   line.sliced(colon + 1).trimmed().toByteArray()});
-    }
+    const qsizetype bytes = qsizetype(size * count);
+    const QByteArrayView line(data, bytes);
+    // The lines are kept as they come, one append each; HttpReply splits
+    // them only when a header is asked for, which a poll never does.
+    if (line.startsWith("HTTP/"))
+        reply->head.clear(); // a new response (after a redirect or 100 Continue)
+    else if (line.contains(':'))
+        reply->head.append(line);
     return size * count;
 }
 
 // ---- request set-up -------------------------------------------------------------------
+
+// The encodings curl decodes, in the words curl uses for them when asked for
+// "all it knows" (""): made once, where "" made the list anew for every
+// request.
+const char *AcceptedEncodings()
+{
+    static const QByteArray list = [] {
+        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        QByteArrayList names;
+        if (info->features & CURL_VERSION_LIBZ)
+            names << "deflate" << "gzip";
+        if (info->features & CURL_VERSION_BROTLI)
+            names << "br";
+        if (info->features & CURL_VERSION_ZSTD)
+            names << "zstd";
+        return names.join(", ");
+    }();
+    return list.constData();
+}
+
+// Whether the environment names a proxy for https (https_proxy, all_proxy,
+// in either case), which curl looks up for every request, with the hosts
+// exempt from it (no_proxy): six variables each time. The environment of a
+// running program does not change, so when it names none, every request
+// says "no proxy" at once, which is what curl would have found.
+bool ProxyFromEnvironment()
+{
+    static const bool named = [] {
+        for (const char *name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            if (!qEnvironmentVariableIsEmpty(name))
+                return true;
+        return false;
+    }();
+    return named;
+}
+
+// curl asks OpenSSL to free a connection's read and write buffers whenever
+// they run empty, which is after every exchange: each poll then allocated
+// and freed two buffers of some 17 KiB (and the allocator merged its free
+// lists for each). A connection keeps them instead, some 34 KiB for each of
+// the connections the cache holds. Nothing of the verification changes.
+CURLcode KeepTlsBuffers(CURL *, void *context, void *)
+{
+    SSL_CTX_clear_mode(static_cast<SSL_CTX *>(context), SSL_MODE_RELEASE_BUFFERS);
+    return CURLE_OK;
+}
 
 void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
 {
@@ -179,6 +225,7 @@ void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
     // handshake. The bundle holds the same system certificates as the folder.
     if (!trusted.isEmpty() || !systemBundle.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, KeepTlsBuffers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.maxRedirects > 0) {
@@ -276,7 +323,11 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, AcceptedEncodings());
+    if (!ProxyFromEnvironment()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
     SetTimingAndTrust(curl, request);
     m_body = request.body;
