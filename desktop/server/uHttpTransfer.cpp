@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -16,37 +17,42 @@ namespace {
 
 // ---- process-wide curl state -------------------------------------------------
 
+// A curl share and the locks it takes, one for each kind of data it holds.
+struct CurlShare
+{
+    CURLSH *share = nullptr;
+    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+void LockShare(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<CurlShare *>(user)->locks[data].lock();
+}
+
+void UnlockShare(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<CurlShare *>(user)->locks[data].unlock();
+}
+
+void OpenShare(CurlShare &shared, std::initializer_list<curl_lock_data> kinds)
+{
+    shared.share = curl_share_init();
+    curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
+    for (curl_lock_data kind : kinds)
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, kind);
+}
+
 struct SharedCurl
 {
     // Connections, TLS sessions and DNS answers of the synchronous clients.
-    CURLSH *share = nullptr;
+    CurlShare clients;
     // TLS sessions and DNS answers of the transfers a multi handle drives;
     // their connections stay with that handle, on its one thread, apart
     // from the clients' connections that other threads take and give back.
-    CURLSH *driverShare = nullptr;
-    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
-    std::array<QMutex, CURL_LOCK_DATA_LAST> driverLocks;
+    CurlShare drivers;
 };
-
-void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
-{
-    static_cast<SharedCurl *>(user)->locks[data].lock();
-}
-
-void UnlockShared(CURL *, curl_lock_data data, void *user)
-{
-    static_cast<SharedCurl *>(user)->locks[data].unlock();
-}
-
-void LockDriverShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
-{
-    static_cast<SharedCurl *>(user)->driverLocks[data].lock();
-}
-
-void UnlockDriverShared(CURL *, curl_lock_data data, void *user)
-{
-    static_cast<SharedCurl *>(user)->driverLocks[data].unlock();
-}
 
 SharedCurl &Shared()
 {
@@ -54,19 +60,8 @@ SharedCurl &Shared()
     static std::once_flag once;
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        shared.share = curl_share_init();
-        curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShared);
-        curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
-        curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        shared.driverShare = curl_share_init();
-        curl_share_setopt(shared.driverShare, CURLSHOPT_LOCKFUNC, LockDriverShared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_UNLOCKFUNC, UnlockDriverShared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_USERDATA, &shared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        OpenShare(shared.clients, {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT});
+        OpenShare(shared.drivers, {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION});
     });
     return shared;
 }
@@ -313,7 +308,7 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     CURL *curl = m_curl;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_SHARE,
-                     m_pool == HttpConnectionPool::Process ? Shared().share : Shared().driverShare);
+                     m_pool == HttpConnectionPool::Process ? Shared().clients.share : Shared().drivers.share);
     // The connection cache is shared by every transfer of the process, but
     // each transfer trims it to its own limit when it hands its connection
     // back (5 by default): with dozens of cards polling at once that closed
