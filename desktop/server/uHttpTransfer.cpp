@@ -162,10 +162,11 @@ size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 
 // The encodings curl decodes, in the words curl uses for them when asked for
 // "all it knows" (""): made once, where "" made the list anew for every
-// request.
+// request. The text is never freed: the engine's thread may still set up a
+// request while the process's statics are destroyed at its exit.
 const char *AcceptedEncodings()
 {
-    static const QByteArray list = [] {
+    static const char *const list = [] {
         const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
         QByteArrayList names;
         if (info->features & CURL_VERSION_LIBZ)
@@ -174,9 +175,9 @@ const char *AcceptedEncodings()
             names << "br";
         if (info->features & CURL_VERSION_ZSTD)
             names << "zstd";
-        return names.join(", ");
+        return qstrdup(names.join(", ").constData());
     }();
-    return list.constData();
+    return list;
 }
 
 // Whether the environment names a proxy for https (https_proxy, all_proxy,
