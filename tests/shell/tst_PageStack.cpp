@@ -35,6 +35,26 @@ public:
     }
 };
 
+// Counts the events of some types an object receives.
+class TEventCount : public QObject
+{
+public:
+    TEventCount(QObject *Watched, QList<QEvent::Type> Types, int &Count) : FTypes(std::move(Types)), FCount(Count)
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (FTypes.contains(Event->type()))
+            ++FCount;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> FTypes;
+    int &FCount;
+};
+
 } // namespace
 
 class tst_PageStack : public QObject
@@ -120,6 +140,82 @@ private slots:
         const int shown = paints.Count;
         QTRY_VERIFY(paints.Count > shown);
         QCOMPARE(firstPaints.Count, 0);
+    }
+
+    // A page kept under another stays shown, covered, while that one shows:
+    // it is not painted, the Tab key passes over it, and it is neither
+    // hidden nor shown again on the way back; any other page hides it.
+    void aPageKeptUnderAnotherStaysShownCovered()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *outside = new QLineEdit(&window);
+        outside->setObjectName("outside");
+        auto *stack = new TPageStack(&window);
+        layout->addWidget(outside);
+        layout->addWidget(stack);
+        QWidget *lower = NewPage("lower", QSize(50, 20));
+        QWidget *upper = NewPage("upper", QSize(50, 20));
+        QWidget *other = NewPage("other", QSize(50, 20));
+        for (QWidget *page : {lower, upper, other})
+            stack->AddPage(page);
+        stack->KeepShownUnder(lower, upper);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *lowerEdit = lower->findChild<QLineEdit *>();
+        auto *upperEdit = upper->findChild<QLineEdit *>();
+        int lowerShowsAndHides = 0;
+        TEventCount showsAndHides(lower, {QEvent::Show, QEvent::Hide}, lowerShowsAndHides);
+
+        lowerEdit->setFocus();
+        QTRY_VERIFY(lowerEdit->hasFocus());
+        stack->SetCurrentPage(upper);
+        QCOMPARE(stack->CurrentPage(), upper);
+        QCOMPARE(stack->CoveredPage(), lower);
+        QVERIFY(lower->isVisible() && upper->isVisible() && !other->isVisible());
+        QVERIFY(stack->IsCovered(lowerEdit) && !stack->IsCovered(upperEdit) && !stack->IsCovered(outside));
+        QTRY_VERIFY(upperEdit->hasFocus());
+        QCOMPARE(lowerShowsAndHides, 0);
+
+        // Only the page over it paints.
+        TPaintCount lowerPaints(lowerEdit);
+        TPaintCount upperPaints(upperEdit);
+        lowerEdit->update();
+        upperEdit->update();
+        QTRY_VERIFY(upperPaints.Count > 0);
+        QCOMPARE(lowerPaints.Count, 0);
+
+        // Tab and Shift+Tab from the upper page: round to the edit outside,
+        // past the covered one, which lies between them in the chain.
+        QCOMPARE(stack->TabTarget(true), outside);
+        outside->setFocus();
+        QTRY_VERIFY(outside->hasFocus());
+        QCOMPARE(stack->TabTarget(true), upperEdit);
+        QCOMPARE(stack->TabTarget(false), upperEdit);
+
+        // Back: the upper page goes, the lower one is shown as it was.
+        stack->SetCurrentPage(lower);
+        QCOMPARE(stack->CurrentPage(), lower);
+        QVERIFY(!stack->CoveredPage());
+        QVERIFY(lower->isVisible() && !upper->isVisible());
+        QVERIFY(!stack->IsCovered(lowerEdit));
+        QVERIFY(!stack->TabTarget(true)); // Qt's own choice again
+        QTRY_VERIFY(lowerPaints.Count > 0);
+        QCOMPARE(lowerShowsAndHides, 0);
+
+        // Covered again, then another page: both go.
+        stack->SetCurrentPage(upper);
+        stack->SetCurrentPage(other);
+        QVERIFY(!lower->isVisible() && !upper->isVisible() && other->isVisible());
+        QVERIFY(!stack->CoveredPage());
+        QCOMPARE(lowerShowsAndHides, 1);
+
+        // Only from the lower page: the upper one shown from elsewhere hides
+        // the page before it.
+        stack->SetCurrentPage(upper);
+        QVERIFY(!other->isVisible() && !stack->CoveredPage());
     }
 
     void theFocusFollowsOntoTheNewPage()
