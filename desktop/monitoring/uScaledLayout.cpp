@@ -204,7 +204,7 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FAheadTimer->setSingleShot(true);
     FAheadTimer->setInterval(0);
     connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
-    Place();
+    Place(true);
 }
 
 TScaledLayout::~TScaledLayout() = default; // an embedded content goes with its proxy
@@ -212,6 +212,11 @@ TScaledLayout::~TScaledLayout() = default; // an embedded content goes with its 
 QSize TScaledLayout::DesignSize() const
 {
     return FDesignSize(size());
+}
+
+bool TScaledLayout::IsScaled() const
+{
+    return FProxy && !FView->transform().isIdentity();
 }
 
 QSizeF TScaledLayout::Scale() const
@@ -307,13 +312,15 @@ QSize TScaledLayout::sizeHint() const
 void TScaledLayout::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    Place();
+    // A resize kept for the show comes as it starts, before the layout
+    // counts as visible.
+    Place(isVisible());
 }
 
 void TScaledLayout::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
-    Place();
+    Place(false);
     if (!FAhead.isEmpty())
         FAheadTimer->start();
 }
@@ -347,14 +354,15 @@ bool TScaledLayout::IsShownTooSmall() const
     return FDesignSize(window->size()) != window->size();
 }
 
-void TScaledLayout::Place()
+void TScaledLayout::Place(bool MayRelease)
 {
     if (!FContent)
         return;
     const QSize design = DesignSize();
-    if (design == size()) {
-        if (FProxy)
-            Release();
+    const bool fits = design == size();
+    if (fits && FProxy && MayRelease)
+        Release();
+    if (!FProxy && fits) {
         FContent->setGeometry(rect());
         return;
     }
