@@ -1,9 +1,9 @@
 // The status panel in the signed-in main window, against the fake server's
 // demo fleet and generated gensets (--cards, 42 by default): the genset
 // list's cards poll behind the genset's screen while its panel polls a
-// 60-word genset, as in the field. The window has the size the program
-// gives it (--size WxH or max for a user's), on a virtual display of
-// 1920x1080 (xvfb-run, started by the benchmark when there is no display;
+// 60-word genset, as in the field. The window shows at the size the program
+// gives it, and --size WxH or max resizes or maximizes it once it is up and
+// its cards are built, as a user does, on a virtual display of 1920x1080 (xvfb-run, started by the benchmark when there is no display;
 // --offscreen for none). Three phases:
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
@@ -180,19 +180,19 @@ int Run(const TOptions &Options, TimedApplication &App)
     config.StartNewInstance = [] { return false; };
     auto window = std::make_unique<TfrmMain>(config);
     // The program shows its window at the size it makes it; --size as a
-    // user's resize.
-    if (Options.Maximized) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-    } else if (!Options.WindowSize.isEmpty()) {
-        window->resize(Options.WindowSize);
-    }
+    // user's resize or maximize once it is on the screen.
     window->show();
     window->ActGensets();
     auto *list = window->findChild<TFrameGensetList *>();
     if (!list || !RunUntil([&] { return list->Cards().size() >= cards; }, 30000)) {
         std::fprintf(stderr, "the genset list showed no cards\n");
         return 1;
+    }
+    if (Options.Maximized) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+    } else if (!Options.WindowSize.isEmpty()) {
+        window->resize(Options.WindowSize);
     }
     Wait(3000); // every card has answered
 
