@@ -3,8 +3,9 @@
 // list's cards poll behind the genset's screen while its panel polls a
 // 60-word genset, as in the field. The window shows at the size the program
 // gives it, and --size WxH or max resizes or maximizes it once it is up and
-// its cards are built, as a user does, on a virtual display of 1920x1080 (xvfb-run, started by the benchmark when there is no display;
-// --offscreen for none). Three phases:
+// its cards are built, as a user does, on a virtual display of 1920x1080
+// (xvfb-run, started by the benchmark when there is no display; --offscreen
+// for none). Three phases:
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
 //   steady   the panel polls for --seconds (60 by default), and as long
