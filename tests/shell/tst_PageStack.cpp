@@ -21,6 +21,21 @@ QWidget *NewPage(const QString &Name, QSize Hint)
     return page;
 }
 
+// A line edit ("outside") above a stack of pages of the given names, each
+// with a line edit of its own, on Window.
+TPageStack *StackUnderAnEdit(QWidget &Window, const QStringList &Names)
+{
+    auto *layout = new QVBoxLayout(&Window);
+    auto *outside = new QLineEdit(&Window);
+    outside->setObjectName("outside");
+    auto *stack = new TPageStack(&Window);
+    layout->addWidget(outside);
+    layout->addWidget(stack);
+    for (const QString &name : Names)
+        stack->AddPage(NewPage(name, QSize(50, 20)));
+    return stack;
+}
+
 // Counts the paints a widget receives.
 class TPaintCount : public QObject
 {
@@ -148,17 +163,11 @@ private slots:
     void aPageKeptUnderAnotherStaysShownCovered()
     {
         QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *outside = new QLineEdit(&window);
-        outside->setObjectName("outside");
-        auto *stack = new TPageStack(&window);
-        layout->addWidget(outside);
-        layout->addWidget(stack);
-        QWidget *lower = NewPage("lower", QSize(50, 20));
-        QWidget *upper = NewPage("upper", QSize(50, 20));
-        QWidget *other = NewPage("other", QSize(50, 20));
-        for (QWidget *page : {lower, upper, other})
-            stack->AddPage(page);
+        TPageStack *stack = StackUnderAnEdit(window, {"lower", "upper", "other"});
+        auto *outside = window.findChild<QLineEdit *>("outside");
+        QWidget *lower = window.findChild<QWidget *>("lower");
+        QWidget *upper = window.findChild<QWidget *>("upper");
+        QWidget *other = window.findChild<QWidget *>("other");
         stack->KeepShownUnder(lower, upper);
         window.resize(300, 200);
         window.show();
@@ -221,16 +230,10 @@ private slots:
     void theFocusFollowsOntoTheNewPage()
     {
         QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *outside = new QLineEdit(&window);
-        outside->setObjectName("outside");
-        auto *stack = new TPageStack(&window);
-        layout->addWidget(outside);
-        layout->addWidget(stack);
-        QWidget *first = NewPage("first", QSize(50, 20));
-        QWidget *second = NewPage("second", QSize(50, 20));
-        stack->AddPage(first);
-        stack->AddPage(second);
+        TPageStack *stack = StackUnderAnEdit(window, {"first", "second"});
+        auto *outside = window.findChild<QLineEdit *>("outside");
+        QWidget *first = window.findChild<QWidget *>("first");
+        QWidget *second = window.findChild<QWidget *>("second");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
