@@ -31,7 +31,7 @@
 //
 // Run by hand:
 //   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS] [--gaps MS]
-//                     [--cards N] [--size WxH|max] [--offscreen]
+//                     [--cards N] [--size WxH|max] [--screenshot PREFIX] [--offscreen]
 
 #include "BenchProbes.h"
 #include "Calvor.Desktop.Genset.List.h"
@@ -111,12 +111,14 @@ struct TOpened
 };
 
 // Opens the genset's screen the way its card does and waits for its panel
-// to show the genset's first block.
-TOpened OpenGenset(TfrmMain &Window, const FakeFleet &Fleet, const FakePanelFamily &Family)
+// (found before, not in the pass that opens the screen: a search of the
+// window walks every card's widgets) to show the genset's first block.
+TOpened OpenGenset(TfrmMain &Window, TfraStatusPanelGauge *Panel, const FakeFleet &Fleet,
+                   const FakePanelFamily &Family)
 {
     Window.OpenGensetParameterization(EntryOf(Fleet, Family.Id), TProduct_ID(Family.Product));
     TOpened opened;
-    opened.Panel = Window.findChild<TfraStatusPanelGauge *>();
+    opened.Panel = Panel;
     if (!opened.Panel)
         return opened;
     ShowPanelTab(opened.Panel, &Window);
@@ -133,6 +135,16 @@ const FakePanelFamily &Family(qint32 Id)
     return kFakePanelFamilies[0];
 }
 
+// The window as the display shows it (not as it would render itself), saved
+// as PREFIX-NAME.png with --screenshot PREFIX.
+void SaveShown(const QString &Prefix, const QWidget &Window, const char *Name)
+{
+    if (Prefix.isEmpty())
+        return;
+    if (QScreen *screen = Window.screen())
+        screen->grabWindow(Window.winId()).save(QStringLiteral("%1-%2.png").arg(Prefix, QLatin1String(Name)));
+}
+
 struct TOptions
 {
     int SteadyS = 60;
@@ -140,6 +152,7 @@ struct TOptions
     int Cards = 42;             // on line, behind the screen
     QSize WindowSize;           // empty: the program's own
     bool Maximized = false;     // the whole screen
+    QString Screenshot;         // prefix of the pictures of the window
 };
 
 int Run(const TOptions &Options, TimedApplication &App)
@@ -196,6 +209,7 @@ int Run(const TOptions &Options, TimedApplication &App)
         window->resize(Options.WindowSize);
     }
     Wait(3000); // every card has answered
+    auto *panel = window->findChild<TfraStatusPanelGauge *>();
 
     Pulse pulse;
     pulse.SplitStalls(kListCoarseOverMs);
@@ -234,13 +248,14 @@ int Run(const TOptions &Options, TimedApplication &App)
         return steal - before;
     };
     startFinePulse();
-    const TOpened opened = OpenGenset(*window, *fleet, Family(102));
+    const TOpened opened = OpenGenset(*window, panel, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
     const qint64 openingStall = pulse.Longest();
     const QList<TStallTimes> openingCoarse = pulse.Stalls();
     const TPhaseStalls openingFine = StallsOf(finePulse);
     finePulse.Stop();
     const double openingSteal = stealSince();
+    SaveShown(Options.Screenshot, *window, "opened");
     if (!opened.Online) {
         std::fprintf(stderr, "the panel did not show genset 102\n");
         return 1;
@@ -270,14 +285,16 @@ int Run(const TOptions &Options, TimedApplication &App)
     startFinePulse();
     window->ReturnToGensetList();
     Wait(500);
+    SaveShown(Options.Screenshot, *window, "list");
     App.Mark("switch: the other genset");
-    const TOpened switched = OpenGenset(*window, *fleet, Family(111));
+    const TOpened switched = OpenGenset(*window, panel, *fleet, Family(111));
     Wait(4000);
     const qint64 switchStall = pulse.Longest();
     const QList<TStallTimes> switchCoarse = pulse.Stalls();
     const TPhaseStalls switchFine = StallsOf(finePulse);
     finePulse.Stop();
     const double switchSteal = stealSince();
+    SaveShown(Options.Screenshot, *window, "switched");
     App.Measuring = false;
     App.Mark("end");
 
@@ -343,6 +360,8 @@ int main(int argc, char **argv)
             app.SlowMs = args[++i].toInt();
         else if (args[i] == "--gaps")
             app.GapMs = args[++i].toInt();
+        else if (args[i] == "--screenshot")
+            options.Screenshot = args[++i];
         else if (args[i] == "--cards")
             options.Cards = args[++i].toInt();
         else if (args[i] == "--size") {
