@@ -204,7 +204,7 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FAheadTimer->setSingleShot(true);
     FAheadTimer->setInterval(0);
     connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
-    Place(true);
+    Place();
 }
 
 TScaledLayout::~TScaledLayout() = default; // an embedded content goes with its proxy
@@ -212,11 +212,6 @@ TScaledLayout::~TScaledLayout() = default; // an embedded content goes with its 
 QSize TScaledLayout::DesignSize() const
 {
     return FDesignSize(size());
-}
-
-bool TScaledLayout::IsScaled() const
-{
-    return FProxy && !FView->transform().isIdentity();
 }
 
 QSizeF TScaledLayout::Scale() const
@@ -312,15 +307,13 @@ QSize TScaledLayout::sizeHint() const
 void TScaledLayout::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    // A resize kept for the show comes as it starts, before the layout
-    // counts as visible.
-    Place(isVisible());
+    Place();
 }
 
 void TScaledLayout::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
-    Place(false);
+    Place();
     if (!FAhead.isEmpty())
         FAheadTimer->start();
 }
@@ -354,15 +347,14 @@ bool TScaledLayout::IsShownTooSmall() const
     return FDesignSize(window->size()) != window->size();
 }
 
-void TScaledLayout::Place(bool MayRelease)
+void TScaledLayout::Place()
 {
     if (!FContent)
         return;
     const QSize design = DesignSize();
-    const bool fits = design == size();
-    if (fits && FProxy && MayRelease)
-        Release();
-    if (!FProxy && fits) {
+    if (design == size()) {
+        if (FProxy)
+            Release();
         FContent->setGeometry(rect());
         return;
     }

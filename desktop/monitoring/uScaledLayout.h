@@ -9,12 +9,6 @@
 // the content is drawn through a graphics view with a scaling transform, so
 // it keeps working: clicks, keys, menus and tooltips reach the right child.
 // Popups opened from inside place themselves with MapToGlobal().
-//
-// Moving the content into the view or out of it styles all of it again
-// (tens of milliseconds for the status panel), so it moves out only on a
-// resize while the layout shows: a content in the view that has room when
-// the layout shows (its window grew while it was hidden) stays in the view,
-// drawn at scale 1, instead of being styled again in that show.
 
 #include <QImage>
 #include <QList>
@@ -45,8 +39,7 @@ public:
     QSize DesignSize() const;
     // The scale of each axis: room / design size, 1 with room enough.
     QSizeF Scale() const;
-    // Drawn through the view at a scale other than 1.
-    bool IsScaled() const;
+    bool IsScaled() const { return FProxy != nullptr; }
     // Where a point of a widget inside the content lies on the screen.
     QPoint MapToGlobal(const QWidget *Inner, const QPoint &At) const;
     // After a change that repaints most of the content (another page
@@ -72,9 +65,7 @@ protected:
 
 private:
     bool IsShownTooSmall() const;
-    // Lays the content out for the room; MayRelease: a content in the view
-    // that has room moves out of it (else the view draws it at scale 1).
-    void Place(bool MayRelease);
+    void Place();
     void Embed();
     void Release();
     void PaintNextAhead();
