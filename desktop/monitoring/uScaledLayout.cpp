@@ -204,6 +204,10 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FAheadTimer->setSingleShot(true);
     FAheadTimer->setInterval(0);
     connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
+    FReleaseTimer = new QTimer(this);
+    FReleaseTimer->setSingleShot(true);
+    FReleaseTimer->setInterval(0);
+    connect(FReleaseTimer, &QTimer::timeout, this, &TScaledLayout::ReleaseWhileHidden);
     Place();
 }
 
@@ -333,7 +337,32 @@ bool TScaledLayout::event(QEvent *Event)
     // window and then again when it is embedded on its first show.
     if (Event->type() == QEvent::Polish && !FProxy && FContent && IsShownTooSmall())
         Embed();
+    if (Event->type() == QEvent::Polish && FWatchedWindow != window()) {
+        if (FWatchedWindow)
+            FWatchedWindow->removeEventFilter(this);
+        FWatchedWindow = window();
+        FWatchedWindow->installEventFilter(this);
+    }
     return QWidget::event(Event);
+}
+
+bool TScaledLayout::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FProxy && !isVisible() &&
+        !IsShownTooSmall())
+        FReleaseTimer->start(); // after the resize's own layout and paint
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TScaledLayout::ReleaseWhileHidden()
+{
+    if (!FProxy || isVisible() || IsShownTooSmall())
+        return; // shown meanwhile (the show places it), or small again
+    if (!TakeEventLoopPass()) { // another job had this pass
+        FReleaseTimer->start();
+        return;
+    }
+    Release();
 }
 
 bool TScaledLayout::IsShownTooSmall() const

@@ -1428,7 +1428,9 @@ private slots:
         window.resize(1400, 760);
         QTRY_COMPARE(window.size(), QSize(1400, 760));
 
-        // Styled once, as the window first showed: not again as it opens.
+        // Out of the view as the window grew, in a pass of its own: the
+        // content is not styled again as it opens.
+        QTRY_VERIFY(!panel->ScaledLayout1()->IsScaled());
         int restyled = 0;
         TStyleChanges styleChanges(panel->ScaledLayout1()->Content()->findChild<QPushButton *>("btnAuto"), restyled);
         pages->setCurrentWidget(panel.get());
