@@ -24,6 +24,7 @@
 // normal priority)
 
 #include "BootProtocolSimulator.h"
+#include "FirmwareBlocks.h"
 #include "ModuleSimulator.h"
 #include "RecordingNotifier.h"
 #include "uBootTransfer.h"
@@ -66,14 +67,10 @@ QByteArray Image(int blockSize, int &blocks)
     blocks = 0;
     for (int at = 0; at < ImageSize; at += blockSize, ++blocks) {
         const int n = qMin(blockSize, ImageSize - at);
-        QByteArray header(17, '\0');
-        header[0] = char(0xBB);
-        qToLittleEndian<quint16>(quint16(blocks), header.data() + 1);
-        qToLittleEndian<quint32>(quint32(n), header.data() + 7);
         QByteArray data(n, '\0');
         for (int i = 0; i < n; ++i)
             data[i] = char((at + i) * 31);
-        file += header + data;
+        file += FirmwareBlockHeader(quint16(blocks), quint32(n)) + data;
     }
     return file;
 }

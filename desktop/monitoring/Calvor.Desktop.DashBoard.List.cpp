@@ -76,6 +76,7 @@ TFrameDashboardList::TFrameDashboardList(QWidget *parent, const TDashBoardTiming
     FGridLayout1 = new QWidget(content);
     FGridLayout1->setObjectName("GridLayout1");
     auto *grid = new TCellGridLayout(QSize(270, 231), FGridLayout1);
+    grid->setCentredRows(true);
     centring->addStretch(1);
     centring->addWidget(FGridLayout1);
     centring->addStretch(1);

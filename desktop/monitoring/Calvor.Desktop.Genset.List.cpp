@@ -9,7 +9,7 @@
 #include "Calvor.FrameStand.h"
 #include "Frame.Genset.AddBox.h"
 #include "uFreedMemory.h"
-#include "uGridFlowLayout.h"
+#include "uCellGridLayout.h"
 #include "uGuardedCall.h"
 #include "uHttpAsync.h"
 #include "uHttpClient.h"
@@ -174,7 +174,8 @@ void TFrameGensetList::BuildTabs()
     FVertScrollBox1->setFrameShape(QFrame::NoFrame);
     FGridLayout1 = new QWidget;
     FGridLayout1->setObjectName("GridLayout1");
-    FGrid = new TGridFlowLayout(FGridLayout1);
+    FGrid = new TCellGridLayout(QSize(440, 486), FGridLayout1);
+    FGrid->setSpacing(10);
     FVertScrollBox1->setWidget(FGridLayout1);
     // The window's background shows through (no style sheet paints it), and
     // nothing else lies under the cards: they fade in under a cover of the
@@ -526,9 +527,9 @@ void TFrameGensetList::CreateCard(const TPendingCard &pending)
 {
     TFrameInfo *info = GensetStand()->NewFrame<TfraGensetInfo>(FGridLayout1, QStringLiteral("stand1"));
     auto *card = info->FrameAs<TfraGensetInfo>();
-    if (FGrid->ItemSize() != card->sizeHint()) // every card has the same size
-        FGrid->setItemSize(card->sizeHint());
-    info->Stand()->setFixedSize(FGrid->ItemSize());
+    if (FGrid->CellSize() != card->sizeHint()) // every card has the same size
+        FGrid->setCellSize(card->sizeHint());
+    info->Stand()->setFixedSize(FGrid->CellSize());
     card->Init();
     for (const std::optional<TGensetInfo> &call : pending.Calls) {
         if (call)
@@ -557,7 +558,7 @@ bool TFrameGensetList::IsPlaceInSight(int index) const
     // Where the grid will put the card with this index, against the part
     // of the grid the view shows.
     const QWidget *view = FVertScrollBox1->viewport();
-    const QSize item = FGrid->ItemSize();
+    const QSize item = FGrid->CellSize();
     const int columns = FGrid->Columns(view->width());
     const int top = FGrid->contentsMargins().top() + (index / columns) * (item.height() + FGrid->spacing());
     const int shownTop = FVertScrollBox1->verticalScrollBar()->value();

@@ -39,7 +39,7 @@ class QTimer;
 class QToolButton;
 class TFrameInfo;
 class TFrameStand;
-class TGridFlowLayout;
+class TCellGridLayout;
 class TVeskksLoadingIndicator;
 
 // The screen's timings; the defaults are the program's.
@@ -165,7 +165,7 @@ private:
     TOnConfigGenset FOnGensetConfig;
     QPointer<TFrameInfo> FFrameInfoGensetList;
     bool FDeleteListStandReady = false;
-    TGridFlowLayout *FGrid = nullptr;
+    TCellGridLayout *FGrid = nullptr;
     bool FShowHeldQueued = false;
     QList<TPendingCard> FPendingCards;      // in list order
     QList<QPointer<TFrameInfo>> FClosingStands; // closed cards, freed slice by slice

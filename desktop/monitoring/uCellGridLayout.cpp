@@ -9,6 +9,7 @@ TCellGridLayout::TCellGridLayout(const QSize &cellSize, QWidget *parent)
     , FCellSize(cellSize)
 {
     setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
 }
 
 TCellGridLayout::~TCellGridLayout()
@@ -17,22 +18,46 @@ TCellGridLayout::~TCellGridLayout()
         delete item;
 }
 
-int TCellGridLayout::ColumnsFor(int width) const
+void TCellGridLayout::setCellSize(const QSize &size)
+{
+    FCellSize = size;
+    invalidate();
+}
+
+void TCellGridLayout::setCentredRows(bool centred)
+{
+    FCentredRows = centred;
+    invalidate();
+}
+
+int TCellGridLayout::Columns(int width) const
 {
     const QMargins m = contentsMargins();
     const int inner = width - m.left() - m.right();
-    return std::max(1, FCellSize.width() > 0 ? inner / FCellSize.width() : 1);
+    const int step = FCellSize.width() + spacing();
+    return std::max(1, (inner + spacing()) / std::max(1, step));
+}
+
+void TCellGridLayout::TakeWidgets(const QSet<const QWidget *> &widgets)
+{
+    QList<QLayoutItem *> kept;
+    kept.reserve(FItems.size());
+    for (QLayoutItem *item : std::as_const(FItems)) {
+        if (widgets.contains(item->widget()))
+            delete item;
+        else
+            kept.append(item);
+    }
+    if (kept.size() == FItems.size())
+        return;
+    FItems = std::move(kept);
+    invalidate();
 }
 
 void TCellGridLayout::addItem(QLayoutItem *item)
 {
     FItems.append(item);
     invalidate();
-}
-
-int TCellGridLayout::count() const
-{
-    return FItems.size();
 }
 
 QLayoutItem *TCellGridLayout::itemAt(int index) const
@@ -49,16 +74,6 @@ QLayoutItem *TCellGridLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations TCellGridLayout::expandingDirections() const
-{
-    return Qt::Horizontal;
-}
-
-bool TCellGridLayout::hasHeightForWidth() const
-{
-    return true;
-}
-
 int TCellGridLayout::VisibleCount() const
 {
     return int(std::count_if(FItems.begin(), FItems.end(), [](QLayoutItem *item) { return !item->isEmpty(); }));
@@ -67,25 +82,28 @@ int TCellGridLayout::VisibleCount() const
 int TCellGridLayout::heightForWidth(int width) const
 {
     const int items = VisibleCount();
-    const int columns = ColumnsFor(width);
-    const int rows = (items + columns - 1) / columns;
     const QMargins m = contentsMargins();
-    return rows * FCellSize.height() + m.top() + m.bottom();
+    if (items == 0)
+        return m.top() + m.bottom();
+    const int rows = (items + Columns(width) - 1) / Columns(width);
+    return m.top() + m.bottom() + rows * FCellSize.height() + (rows - 1) * spacing();
 }
 
 QSize TCellGridLayout::minimumSize() const
 {
-    // One cell; the height for a given width comes from heightForWidth().
+    // One cell (none while empty); the height for a given width comes from
+    // heightForWidth().
     const QMargins m = contentsMargins();
-    return FCellSize + QSize(m.left() + m.right(), m.top() + m.bottom());
+    return QSize(FCellSize.width() + m.left() + m.right(),
+                 VisibleCount() ? FCellSize.height() + m.top() + m.bottom() : 0);
 }
 
 QSize TCellGridLayout::sizeHint() const
 {
-    // One row of all cells, as wide as it needs.
+    // Two cells wide: the grid stands in a scroll area, whose own hint is
+    // bounded anyway.
     const QMargins m = contentsMargins();
-    const int items = std::max(1, VisibleCount());
-    const int width = items * FCellSize.width() + m.left() + m.right();
+    const int width = 2 * FCellSize.width() + spacing() + m.left() + m.right();
     return QSize(width, heightForWidth(width));
 }
 
@@ -93,20 +111,22 @@ void TCellGridLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const int columns = ColumnsFor(rect.width());
+    const int columns = Columns(rect.width());
     const int items = VisibleCount();
+    const int stepX = FCellSize.width() + spacing();
+    const int stepY = FCellSize.height() + spacing();
     int index = 0;
     for (QLayoutItem *item : std::as_const(FItems)) {
         if (item->isEmpty())
             continue;
         const int row = index / columns;
         const int column = index % columns;
-        // The last row may be shorter; each row is centred on its own.
-        const int inRow = std::min(columns, items - row * columns);
-        const int left = inner.left() + std::max(0, (inner.width() - inRow * FCellSize.width()) / 2);
-        const QRect cell(left + column * FCellSize.width(), inner.top() + row * FCellSize.height(),
-                         FCellSize.width(), FCellSize.height());
-        item->setGeometry(cell);
+        int left = inner.left();
+        if (FCentredRows) {
+            const int inRow = std::min(columns, items - row * columns);
+            left += std::max(0, (inner.width() - (inRow * stepX - spacing())) / 2);
+        }
+        item->setGeometry(QRect(QPoint(left + column * stepX, inner.top() + row * stepY), FCellSize));
         ++index;
     }
 }

@@ -1,7 +1,7 @@
 #include "uScaledLayout.h"
 
 #include "uDirectPaint.h"
-#include "uEventLoopPass.h"
+#include "uSlicedJob.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
-#include <QTimer>
 
 namespace {
 
@@ -200,14 +199,8 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     FView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     FView->hide();
-    FAheadTimer = new QTimer(this);
-    FAheadTimer->setSingleShot(true);
-    FAheadTimer->setInterval(0);
-    connect(FAheadTimer, &QTimer::timeout, this, &TScaledLayout::PaintNextAhead);
-    FReleaseTimer = new QTimer(this);
-    FReleaseTimer->setSingleShot(true);
-    FReleaseTimer->setInterval(0);
-    connect(FReleaseTimer, &QTimer::timeout, this, &TScaledLayout::ReleaseWhileHidden);
+    FAheadJob = new TSlicedJob(this);
+    FReleaseJob = new TSlicedJob(this);
     Place();
 }
 
@@ -255,7 +248,12 @@ void TScaledLayout::PaintAhead(QWidget *Part)
         if (dynamic_cast<const IDirectPaint *>(widget) && widget->isVisibleTo(Part) && !FAhead.contains(widget))
             FAhead.append(widget);
     if (!FAhead.isEmpty() && isVisible())
-        FAheadTimer->start();
+        StartPaintingAhead();
+}
+
+void TScaledLayout::StartPaintingAhead()
+{
+    FAheadJob->Start([this] { return PaintNextAhead(); }, kSliceBudgetMs, [this] { FAheadCanvas = QImage(); });
 }
 
 QSizeF TScaledLayout::DeviceScale() const
@@ -267,40 +265,36 @@ QSizeF TScaledLayout::DeviceScale() const
     return QSizeF(view.m11() * ratio, view.m22() * ratio);
 }
 
-void TScaledLayout::PaintNextAhead()
+TSliceStep TScaledLayout::PaintNextAhead()
 {
     // While hidden the scale may still change: the rest waits for the show.
-    if (!isVisible())
-        return;
-    if (!TakeEventLoopPass()) { // another job had this pass
-        FAheadTimer->start();
-        return;
-    }
-    while (!FAhead.isEmpty()) {
-        const QPointer<QWidget> widget = FAhead.takeFirst();
-        if (!widget || widget->size().isEmpty())
-            continue;
-        const QSizeF scale = DeviceScale();
-        const QSize pixels = QSizeF(widget->width() * scale.width(), widget->height() * scale.height())
-                                 .toSize()
-                                 .expandedTo(QSize(1, 1));
-        if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height()) {
-            FAheadCanvas = QImage(pixels.expandedTo(FAheadCanvas.size()), QImage::Format_ARGB32_Premultiplied);
-            FAheadCanvas.fill(Qt::transparent); // painted over, never shown: no unset pixels read
-        }
-        QPainter painter(&FAheadCanvas);
-        painter.setRenderHints(FView->renderHints());
-        painter.scale(scale.width(), scale.height());
-        const QPalette &palette = widget->palette();
-        painter.setPen(QPen(palette.brush(widget->foregroundRole()), 1));
-        painter.setFont(widget->font());
-        dynamic_cast<const IDirectPaint *>(widget.data())->PaintAhead(painter);
-        break;
+    if (!isVisible()) {
+        FAheadJob->Stop();
+        return TSliceStep::EndSlice;
     }
     if (FAhead.isEmpty())
-        FAheadCanvas = QImage();
-    else
-        FAheadTimer->start();
+        return TSliceStep::Done;
+    const QPointer<QWidget> widget = FAhead.takeFirst();
+    if (!widget || widget->size().isEmpty())
+        return FAhead.isEmpty() ? TSliceStep::Done : TSliceStep::More; // nothing painted: the next in this slice
+    const QSizeF scale = DeviceScale();
+    const QSize pixels = QSizeF(widget->width() * scale.width(), widget->height() * scale.height())
+                             .toSize()
+                             .expandedTo(QSize(1, 1));
+    if (FAheadCanvas.width() < pixels.width() || FAheadCanvas.height() < pixels.height()) {
+        FAheadCanvas = QImage(pixels.expandedTo(FAheadCanvas.size()), QImage::Format_ARGB32_Premultiplied);
+        FAheadCanvas.fill(Qt::transparent); // painted over, never shown: no unset pixels read
+    }
+    QPainter painter(&FAheadCanvas);
+    painter.setRenderHints(FView->renderHints());
+    painter.scale(scale.width(), scale.height());
+    const QPalette &palette = widget->palette();
+    painter.setPen(QPen(palette.brush(widget->foregroundRole()), 1));
+    painter.setFont(widget->font());
+    dynamic_cast<const IDirectPaint *>(widget.data())->PaintAhead(painter);
+    // One widget a slice: a widget's pictures for a new scale can take
+    // most of a frame on their own.
+    return FAhead.isEmpty() ? TSliceStep::Done : TSliceStep::EndSlice;
 }
 
 QSize TScaledLayout::sizeHint() const
@@ -319,13 +313,13 @@ void TScaledLayout::showEvent(QShowEvent *Event)
     QWidget::showEvent(Event);
     Place();
     if (!FAhead.isEmpty())
-        FAheadTimer->start();
+        StartPaintingAhead();
 }
 
 void TScaledLayout::hideEvent(QHideEvent *Event)
 {
     QWidget::hideEvent(Event);
-    FAheadTimer->stop();
+    FAheadJob->Stop();
 }
 
 bool TScaledLayout::event(QEvent *Event)
@@ -350,7 +344,10 @@ bool TScaledLayout::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FProxy && !isVisible() &&
         !IsShownTooSmall())
-        FReleaseTimer->start(); // after the resize's own layout and paint
+        FReleaseJob->Start([this] { // after the resize's own layout and paint
+            ReleaseWhileHidden();
+            return TSliceStep::Done;
+        });
     return QWidget::eventFilter(Watched, Event);
 }
 
@@ -358,10 +355,6 @@ void TScaledLayout::ReleaseWhileHidden()
 {
     if (!FProxy || isVisible() || IsShownTooSmall())
         return; // shown meanwhile (the show places it), or small again
-    if (!TakeEventLoopPass()) { // another job had this pass
-        FReleaseTimer->start();
-        return;
-    }
     Release();
 }
 

@@ -27,7 +27,8 @@
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
-class QTimer;
+class TSlicedJob;
+enum class TSliceStep;
 
 class TScaledLayout : public QWidget
 {
@@ -77,7 +78,8 @@ private:
     void Release();
     // Out of the view while hidden, once the window has room for the content.
     void ReleaseWhileHidden();
-    void PaintNextAhead();
+    void StartPaintingAhead();
+    TSliceStep PaintNextAhead();
     // Device pixels per unit of the content as it is drawn now.
     QSizeF DeviceScale() const;
 
@@ -87,8 +89,8 @@ private:
     QGraphicsView *FView = nullptr;
     QGraphicsProxyWidget *FProxy = nullptr;
     QList<QPointer<QWidget>> FAhead;
-    QTimer *FAheadTimer = nullptr;
-    QTimer *FReleaseTimer = nullptr;
+    TSlicedJob *FAheadJob = nullptr;
+    TSlicedJob *FReleaseJob = nullptr;
     QPointer<QWidget> FWatchedWindow; // whose resizes may give the content room
     QImage FAheadCanvas; // what the widgets paint ahead onto, kept while they do
 };

@@ -122,6 +122,20 @@ void TfraKeyValueBase::SetEditor(QWidget *Editor)
     static_cast<QHBoxLayout *>(FlytValue->layout())->insertWidget(0, Editor, 1);
 }
 
+QWidget *TfraKeyValueBase::NewEditorFrame(const QString &Name) const
+{
+    auto *frame = new QWidget(FlytValue); // made in place: a move into the row would style it twice
+    frame->setObjectName(Name);
+    return frame;
+}
+
+void TfraKeyValueBase::FillEditorFrame(QWidget *Frame, QWidget *Editor, const QMargins &Margins)
+{
+    auto *layout = new QHBoxLayout(Frame);
+    layout->setContentsMargins(Margins);
+    layout->addWidget(Editor);
+}
+
 void TfraKeyValueBase::SetAlert(bool Shown)
 {
     FimgAlert->setVisible(Shown);

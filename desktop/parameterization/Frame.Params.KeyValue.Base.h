@@ -62,6 +62,11 @@ protected:
     // Places the kind's editor in the new-value cell, left of the alert
     // mark. Made with lytValue() as its parent, the editor is styled once.
     void SetEditor(QWidget *Editor);
+    // The frame a kind's editor stands in, named Name, made with lytValue()
+    // as its parent; FillEditorFrame then lays the editor, made in it, out
+    // alone within Margins.
+    QWidget *NewEditorFrame(const QString &Name) const;
+    static void FillEditorFrame(QWidget *Frame, QWidget *Editor, const QMargins &Margins = {});
     void SetAlert(bool Shown);
     QWidget *lytViewOnly() const { return FlytViewOnly; }
 

@@ -3,22 +3,18 @@
 #include "Params.Reg.Values.h"
 #include "uFMXTComboBoxNoMouseWheel.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 TfraRegCombo::TfraRegCombo(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
-    frame->setObjectName(QStringLiteral("fraValueCombo"));
+    QWidget *frame = NewEditorFrame(QStringLiteral("fraValueCombo"));
     FcmbValue = new TComboBox(frame);
     FcmbValue->setObjectName(QStringLiteral("cmbValue"));
     FcmbValue->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FcmbValue->setMinimumContentsLength(8);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FcmbValue);
+    FillEditorFrame(frame, FcmbValue);
     SetEditor(frame);
     connect(FcmbValue, &QComboBox::currentIndexChanged, this, &TfraRegCombo::fraValueCombocmbValueChange);
 }

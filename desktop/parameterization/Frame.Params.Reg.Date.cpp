@@ -76,13 +76,10 @@ void TCheckDateEdit::SetReadOnly()
 TfraRegDate::TfraRegDate(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
-    frame->setObjectName(QStringLiteral("fraValueDate"));
+    QWidget *frame = NewEditorFrame(QStringLiteral("fraValueDate"));
     FDateEditValue = new TCheckDateEdit(frame);
     FDateEditValue->setObjectName(QStringLiteral("DateEditValue"));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FDateEditValue);
+    FillEditorFrame(frame, FDateEditValue);
     SetEditor(frame);
 
     // The configured text gives way to a date edit of the configured date;

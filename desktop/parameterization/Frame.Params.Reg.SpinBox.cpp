@@ -4,7 +4,6 @@
 
 #include <QDoubleSpinBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -31,8 +30,7 @@ public:
 TfraRegSpinBox::TfraRegSpinBox(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
-    frame->setObjectName(QStringLiteral("fraValueSpinBox"));
+    QWidget *frame = NewEditorFrame(QStringLiteral("fraValueSpinBox"));
     FSpinBoxValue = new TStepSpinBox(frame);
     FSpinBoxValue->setObjectName(QStringLiteral("SpinBoxValue"));
     FSpinBoxValue->setFocusPolicy(Qt::NoFocus);
@@ -41,9 +39,7 @@ TfraRegSpinBox::TfraRegSpinBox(QWidget *Parent, const QString &KeyText)
     FSpinBoxValue->setKeyboardTracking(false);
     FSpinBoxValue->setLocale(RegRowLocale());
     FSpinBoxValue->setDecimals(0);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FSpinBoxValue);
+    FillEditorFrame(frame, FSpinBoxValue);
 
     FlblUnit = new QLabel(FSpinBoxValue);
     FlblUnit->setObjectName(QStringLiteral("lblUnit"));

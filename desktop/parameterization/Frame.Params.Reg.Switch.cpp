@@ -42,13 +42,10 @@ void TSwitchButton::paintEvent(QPaintEvent *)
 TfraRegSwitch::TfraRegSwitch(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
-    frame->setObjectName(QStringLiteral("fraValueSwitch"));
+    QWidget *frame = NewEditorFrame(QStringLiteral("fraValueSwitch"));
     FswitchValue = new TSwitchButton(frame);
     FswitchValue->setObjectName(QStringLiteral("switchValue"));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 4, 0);
-    layout->addWidget(FswitchValue);
+    FillEditorFrame(frame, FswitchValue, QMargins(0, 0, 4, 0));
     FlblInfo = new QLabel(StateText(false), FswitchValue);
     FlblInfo->setObjectName(QStringLiteral("lblInfo"));
     FlblInfo->setAlignment(Qt::AlignCenter);

@@ -2,7 +2,6 @@
 
 #include "Params.Reg.Values.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -10,15 +9,12 @@
 TfraRegTime::TfraRegTime(QWidget *Parent, const QString &KeyText)
     : TfraKeyValueBase(Parent, KeyText)
 {
-    auto *frame = new QWidget(lytValue()); // made in place: a move into the row would style it twice
-    frame->setObjectName(QStringLiteral("fraValueTime"));
+    QWidget *frame = NewEditorFrame(QStringLiteral("fraValueTime"));
     FTimeEditValue = new QTimeEdit(frame);
     FTimeEditValue->setObjectName(QStringLiteral("TimeEditValue"));
     FTimeEditValue->setDisplayFormat(QStringLiteral("HH:mm"));
     FTimeEditValue->setAlignment(Qt::AlignCenter);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTimeEditValue);
+    FillEditorFrame(frame, FTimeEditValue);
     SetEditor(frame);
     connect(FTimeEditValue, &QTimeEdit::timeChanged, this, &TfraRegTime::fraValueTimeTimeEditValueChange);
 }

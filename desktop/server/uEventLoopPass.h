@@ -6,16 +6,8 @@
 // thread for both at once.
 //
 // Work cut in slices does not call this itself: TSlicedJob (uSlicedJob.h)
-// takes the pass for each of its slices. A job run by its own timer does:
-//
-//   void TFrame::NextAhead()
-//   {
-//       if (!TakeEventLoopPass()) { // another job had this pass
-//           FAheadTimer->start();    // the next one
-//           return;
-//       }
-//       ... the job ...
-//   }
+// takes the pass for each of its slices, and every job of this thread that
+// waits for a pass runs in one (a frame's pictures made ahead included).
 //
 // A job that does not wait (the first paint after a change of page) claims
 // its pass with ClaimEventLoopPass(): the slices due with it go to the next.

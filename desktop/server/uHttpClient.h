@@ -55,13 +55,17 @@ struct HttpReply
 {
     int status = 0;                  // 0 when no HTTP answer arrived
     QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers;
+    // The header lines of the answer (of the last one, after a redirect or
+    // a 100 Continue) as they came, "Name: value" and a line break each;
+    // read through header() and headers(), which split them only when asked.
+    QByteArray head;
     QString error;                   // transport error; empty when an answer arrived
     bool overLimit = false;          // the error: a body above HttpRequest::maxReplyBytes (status kept, no body)
 
     bool hasAnswer() const { return error.isEmpty() && status != 0; }
     bool isSuccess() const { return hasAnswer() && status >= 200 && status < 300; }
-    QByteArray header(const QByteArray &name) const; // case-insensitive, first match
+    QByteArray header(QByteArrayView name) const; // case-insensitive, first match
+    QList<QPair<QByteArray, QByteArray>> headers() const; // every header, names and values trimmed, in order
 };
 
 class HttpClient

@@ -6,7 +6,10 @@
 #include <QMutex>
 #include <QTemporaryFile>
 
+#include <openssl/ssl.h>
+
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -14,37 +17,42 @@ namespace {
 
 // ---- process-wide curl state -------------------------------------------------
 
+// A curl share and the locks it takes, one for each kind of data it holds.
+struct CurlShare
+{
+    CURLSH *share = nullptr;
+    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+void LockShare(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<CurlShare *>(user)->locks[data].lock();
+}
+
+void UnlockShare(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<CurlShare *>(user)->locks[data].unlock();
+}
+
+void OpenShare(CurlShare &shared, std::initializer_list<curl_lock_data> kinds)
+{
+    shared.share = curl_share_init();
+    curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
+    for (curl_lock_data kind : kinds)
+        curl_share_setopt(shared.share, CURLSHOPT_SHARE, kind);
+}
+
 struct SharedCurl
 {
     // Connections, TLS sessions and DNS answers of the synchronous clients.
-    CURLSH *share = nullptr;
+    CurlShare clients;
     // TLS sessions and DNS answers of the transfers a multi handle drives;
     // their connections stay with that handle, on its one thread, apart
     // from the clients' connections that other threads take and give back.
-    CURLSH *driverShare = nullptr;
-    std::array<QMutex, CURL_LOCK_DATA_LAST> locks;
-    std::array<QMutex, CURL_LOCK_DATA_LAST> driverLocks;
+    CurlShare drivers;
 };
-
-void LockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
-{
-    static_cast<SharedCurl *>(user)->locks[data].lock();
-}
-
-void UnlockShared(CURL *, curl_lock_data data, void *user)
-{
-    static_cast<SharedCurl *>(user)->locks[data].unlock();
-}
-
-void LockDriverShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
-{
-    static_cast<SharedCurl *>(user)->driverLocks[data].lock();
-}
-
-void UnlockDriverShared(CURL *, curl_lock_data data, void *user)
-{
-    static_cast<SharedCurl *>(user)->driverLocks[data].unlock();
-}
 
 SharedCurl &Shared()
 {
@@ -52,19 +60,8 @@ SharedCurl &Shared()
     static std::once_flag once;
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        shared.share = curl_share_init();
-        curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, LockShared);
-        curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
-        curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        shared.driverShare = curl_share_init();
-        curl_share_setopt(shared.driverShare, CURLSHOPT_LOCKFUNC, LockDriverShared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_UNLOCKFUNC, UnlockDriverShared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_USERDATA, &shared);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(shared.driverShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        OpenShare(shared.clients, {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT});
+        OpenShare(shared.drivers, {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION});
     });
     return shared;
 }
@@ -150,20 +147,64 @@ size_t AppendBodyTo(char *data, size_t size, size_t count, void *user)
 size_t AppendHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *reply = static_cast<HttpReply *>(user);
-    // Read in place: only the name and the value are copied.
-    const QByteArrayView line = QByteArrayView(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        reply->headers.clear(); // a new response (after a redirect or 100 Continue)
-    } else {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            reply->headers.append({line.first(colon).trimmed().toByteArray(),
-                                   line.sliced(colon + 1).trimmed().toByteArray()});
-    }
+    const qsizetype bytes = qsizetype(size * count);
+    const QByteArrayView line(data, bytes);
+    // The lines are kept as they come, one append each; HttpReply splits
+    // them only when a header is asked for, which a poll never does.
+    if (line.startsWith("HTTP/"))
+        reply->head.clear(); // a new response (after a redirect or 100 Continue)
+    else if (line.contains(':'))
+        reply->head.append(line);
     return size * count;
 }
 
 // ---- request set-up -------------------------------------------------------------------
+
+// The encodings curl decodes, in the words curl uses for them when asked for
+// "all it knows" (""): made once, where "" made the list anew for every
+// request.
+const char *AcceptedEncodings()
+{
+    static const QByteArray list = [] {
+        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        QByteArrayList names;
+        if (info->features & CURL_VERSION_LIBZ)
+            names << "deflate" << "gzip";
+        if (info->features & CURL_VERSION_BROTLI)
+            names << "br";
+        if (info->features & CURL_VERSION_ZSTD)
+            names << "zstd";
+        return names.join(", ");
+    }();
+    return list.constData();
+}
+
+// Whether the environment names a proxy for https (https_proxy, all_proxy,
+// in either case), which curl looks up for every request, with the hosts
+// exempt from it (no_proxy): six variables each time. The environment of a
+// running program does not change, so when it names none, every request
+// says "no proxy" at once, which is what curl would have found.
+bool ProxyFromEnvironment()
+{
+    static const bool named = [] {
+        for (const char *name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            if (!qEnvironmentVariableIsEmpty(name))
+                return true;
+        return false;
+    }();
+    return named;
+}
+
+// curl asks OpenSSL to free a connection's read and write buffers whenever
+// they run empty, which is after every exchange: each poll then allocated
+// and freed two buffers of some 17 KiB (and the allocator merged its free
+// lists for each). A connection keeps them instead, some 34 KiB for each of
+// the connections the cache holds. Nothing of the verification changes.
+CURLcode KeepTlsBuffers(CURL *, void *context, void *)
+{
+    SSL_CTX_clear_mode(static_cast<SSL_CTX *>(context), SSL_MODE_RELEASE_BUFFERS);
+    return CURLE_OK;
+}
 
 void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
 {
@@ -179,6 +220,7 @@ void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
     // handshake. The bundle holds the same system certificates as the folder.
     if (!trusted.isEmpty() || !systemBundle.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, KeepTlsBuffers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.maxRedirects > 0) {
@@ -266,7 +308,7 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     CURL *curl = m_curl;
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_SHARE,
-                     m_pool == HttpConnectionPool::Process ? Shared().share : Shared().driverShare);
+                     m_pool == HttpConnectionPool::Process ? Shared().clients.share : Shared().drivers.share);
     // The connection cache is shared by every transfer of the process, but
     // each transfer trims it to its own limit when it hands its connection
     // back (5 by default): with dozens of cards polling at once that closed
@@ -276,7 +318,11 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, AcceptedEncodings());
+    if (!ProxyFromEnvironment()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
     SetTimingAndTrust(curl, request);
     m_body = request.body;

@@ -52,7 +52,10 @@ void TPollScheduler::Schedule(QObject *Owner, int DelayMs, std::function<void()>
     const qint64 grain = GrainFor(DelayMs);
     const qint64 due = (now + std::max(0, DelayMs) + grain - 1) / grain * grain;
     const TKey key {due, FNextOrder++};
-    FWaiting.emplace(key, TEntry {Owner, Owner, std::move(Tick)});
+    // Ticks of one delay come due in the order they are scheduled: the new
+    // one mostly goes last, which the hint makes a step instead of a search
+    // through every card's tick (a wrong hint costs only the search).
+    FWaiting.emplace_hint(FWaiting.end(), key, TEntry {Owner, Owner, std::move(Tick)});
     FKeyOf.insert(Owner, key);
     ArmFor(now);
 }

@@ -12,23 +12,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The dimmer: black at 0.7 over everything behind the host.
-class TDimmer : public QWidget
+void TLoginDimmer::paintEvent(QPaintEvent *)
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.7 * 255)));
-    }
-};
-
-} // namespace
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.7 * 255)));
+}
 
 TfrmSubModal::TfrmSubModal(QWidget *parent, const TLoginFormOptions &loginOptions)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -47,7 +35,7 @@ TfrmSubModal::TfrmSubModal(QWidget *parent, const TLoginFormOptions &loginOption
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FRectangle1 = new TDimmer(this);
+    FRectangle1 = new TLoginDimmer(this);
     FRectangle1->setObjectName("Rectangle1");
     layout->addWidget(FRectangle1);
 

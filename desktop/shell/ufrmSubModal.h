@@ -15,6 +15,16 @@
 
 class QTimer;
 
+// The host's dimmer: black at 0.7 over everything behind the host.
+class TLoginDimmer : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
 class TfrmSubModal : public QDialog
 {
     Q_OBJECT

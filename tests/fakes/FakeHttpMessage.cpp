@@ -1,5 +1,7 @@
 #include "FakeHttpMessage.h"
 
+#include <QJsonDocument>
+
 QByteArray FakeRequest::header(QByteArrayView name) const
 {
     for (const auto &[key, value] : headers) {
@@ -25,6 +27,15 @@ QString FakeRequest::queryValue(const QString &name) const
             return value;
     }
     return {};
+}
+
+std::optional<QJsonObject> FakeRequest::jsonObject() const
+{
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
 }
 
 FakeResponse FakeResponse::json(int status, const QByteArray &body)

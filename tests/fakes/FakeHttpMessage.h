@@ -3,12 +3,14 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 using FakeHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -31,6 +33,8 @@ struct FakeRequest
     bool hasHeader(QByteArrayView name) const;
     // First query value of that name; empty when absent.
     QString queryValue(const QString &name) const;
+    // The body as a JSON object; none when it is not one.
+    std::optional<QJsonObject> jsonObject() const;
 };
 
 struct FakeResponse

@@ -155,6 +155,12 @@ QList<FakeRequest> FakeHttpsServer::requests() const
     return m_log;
 }
 
+FakeRequest FakeHttpsServer::onlyRequest() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log.size() == 1 ? m_log.first() : FakeRequest();
+}
+
 int FakeHttpsServer::requestCount() const
 {
     QMutexLocker lock(&m_mutex);

@@ -63,6 +63,9 @@ public:
     // The requests received so far, in arrival order (a request is logged
     // before it is answered).
     QList<FakeRequest> requests() const;
+    // The one request received so far; an empty one when there were none
+    // or more than one.
+    FakeRequest onlyRequest() const;
     int requestCount() const;
     // Every request received since the last clearRequests, kept in the log
     // or not.

@@ -21,13 +21,14 @@ FakeResponse Refusal(int status, const QString &message)
                                                         {QStringLiteral("message"), message}}));
 }
 
-std::optional<QJsonObject> BodyObject(const FakeRequest &request)
+// What the local server refuses in a new user's body, whoever asks.
+std::optional<FakeResponse> NewUserRefusal(const std::optional<QJsonObject> &body)
 {
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
+        return Refusal(403, QStringLiteral("Pedido inválido"));
+    if (body->value(QStringLiteral("email")).toString().isEmpty() || body->value(QStringLiteral("password")).toString().isEmpty())
+        return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
+    return std::nullopt;
 }
 
 QString Now()
@@ -129,7 +130,7 @@ void FakeLocalUsers::install(FakeVendorServer &server)
                                                              : authorization == "vesk " + m_options.accessCode.toUtf8();
         if (!accepted)
             return Refusal(401, QStringLiteral("Acesso negado"));
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         const QString name = body ? body->value(QStringLiteral("Company_Name")).toString().trimmed() : QString();
         if (name.isEmpty())
             return Refusal(403, QStringLiteral("Nome da empresa inválido"));
@@ -141,16 +142,14 @@ void FakeLocalUsers::install(FakeVendorServer &server)
     });
 
     server.routeApi("PUT", {"LocalOwnerUser"}, [this](const FakeRequest &request) {
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         return m_accounts->locked([&](FakeAccountStore::Users &u) {
             if (Owner(u))
                 return Refusal(403, QStringLiteral("Empresa e usuário mestre já cadastrados"));
-            if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
-                return Refusal(403, QStringLiteral("Pedido inválido"));
+            if (const std::optional<FakeResponse> refusal = NewUserRefusal(body))
+                return *refusal;
             const QString login = body->value(QStringLiteral("email")).toString();
             const QString password = body->value(QStringLiteral("password")).toString();
-            if (login.isEmpty() || password.isEmpty())
-                return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
             QJsonObject metadata = body->value(QStringLiteral("app_metadata")).toObject();
             metadata.insert(QStringLiteral("is_owner"), true);
             metadata.insert(QStringLiteral("is_admin"), true);
@@ -160,13 +159,11 @@ void FakeLocalUsers::install(FakeVendorServer &server)
     });
 
     server.routeApi("PUT", {"LocalUsers"}, bearer([](FakeAccountStore::Users &u, const FakeRequest &request) {
-        const std::optional<QJsonObject> body = BodyObject(request);
-        if (!body || body->value(QStringLiteral("connection")).toString() != QLatin1String("CALVOR_SERVER"))
-            return Refusal(403, QStringLiteral("Pedido inválido"));
+        const std::optional<QJsonObject> body = request.jsonObject();
+        if (const std::optional<FakeResponse> refusal = NewUserRefusal(body))
+            return *refusal;
         const QString login = body->value(QStringLiteral("email")).toString();
         const QString password = body->value(QStringLiteral("password")).toString();
-        if (login.isEmpty() || password.isEmpty())
-            return Refusal(403, QStringLiteral("Login e senha são obrigatórios"));
         if (u.indexOfLogin(login) >= 0)
             return Refusal(403, QStringLiteral("The user already exists"));
         // A new user belongs to the server's company.
@@ -196,7 +193,7 @@ void FakeLocalUsers::install(FakeVendorServer &server)
         const int index = u.indexOf(FakeVendorServer::apiSegments(request).value(1));
         if (index < 0)
             return Refusal(404, QStringLiteral("Usuário não encontrado"));
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         if (!body)
             return Refusal(403, QStringLiteral("Pedido inválido"));
         QJsonObject user = u.list.at(index);
@@ -241,7 +238,7 @@ void FakeLocalUsers::install(FakeVendorServer &server)
     }));
 
     server.routeApi("PUT", {"UserCalvors"}, bearer([this](FakeAccountStore::Users &, const FakeRequest &request) {
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         const QJsonValue userId = body ? body->value(QStringLiteral("Auth0_User_ID")) : QJsonValue();
         const QJsonValue list = body ? body->value(QStringLiteral("List_Of_Calvors_ID")) : QJsonValue();
         if (!userId.isString() || userId.toString().isEmpty() || !list.isArray())

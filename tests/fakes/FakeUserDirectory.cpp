@@ -68,15 +68,6 @@ FakeResponse Refusal(int status, const QString &message, const QString &errorCod
     return FakeResponse::json(status, Json(body));
 }
 
-std::optional<QJsonObject> BodyObject(const FakeRequest &request)
-{
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
-}
-
 bool IsJsonRequest(const FakeRequest &request)
 {
     return request.header("Content-Type").toLower().startsWith("application/json");
@@ -227,7 +218,7 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
     }));
 
     server.route("POST", "/api/v2/users", guarded([](Store &s, FakeAccountStore::Users &u, const FakeRequest &request) {
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         if (!IsJsonRequest(request) || !body)
             return Refusal(400, QStringLiteral("Invalid request payload JSON format"));
         const QString connection = body->value(QStringLiteral("connection")).toString();
@@ -257,7 +248,7 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
         const int index = u.indexOf(request.segments.value(3));
         if (index < 0)
             return Refusal(404, QStringLiteral("The user does not exist."), QStringLiteral("inexistent_user"));
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         if (!IsJsonRequest(request) || !body)
             return Refusal(400, QStringLiteral("Invalid request payload JSON format"));
         QJsonObject user = u.list.at(index);
@@ -298,7 +289,7 @@ void FakeUserDirectory::install(FakeHttpsServer &server)
     }));
 
     server.route("POST", "/api/v2/jobs/verification-email", guarded([](Store &s, FakeAccountStore::Users &u, const FakeRequest &request) {
-        const std::optional<QJsonObject> body = BodyObject(request);
+        const std::optional<QJsonObject> body = request.jsonObject();
         if (!IsJsonRequest(request) || !body || !body->value(QStringLiteral("user_id")).isString())
             return Refusal(400, QStringLiteral("Payload validation error: 'Missing required property: user_id'."),
                            QStringLiteral("invalid_body"));

@@ -4,6 +4,8 @@
 // a busy machine adds to it. The product's own time-outs stay as they are;
 // only what a test waits for or allows a request grows.
 
+#include <QtGlobal>
+
 #ifndef CALVOR_TEST_TIME_SCALE
 #define CALVOR_TEST_TIME_SCALE 1
 #endif
@@ -13,4 +15,11 @@ inline constexpr int kTestTimeScale = CALVOR_TEST_TIME_SCALE;
 constexpr int ScaledMs(int ms)
 {
     return ms * kTestTimeScale;
+}
+
+// Whether a gap between two requests a timer sent is at least the timer's
+// interval: timers may fire up to 5 % early (coarse timers).
+inline bool ReachesInterval(qint64 gapMs, int intervalMs)
+{
+    return gapMs >= intervalMs * 95 / 100 - 2;
 }

@@ -45,12 +45,6 @@ TDashBoardTimings TestTimings(int steadyMs = 400)
     return timings;
 }
 
-// The timers may fire up to 5 % early (coarse timers).
-bool AtLeast(qint64 gap, int intervalMs)
-{
-    return gap >= intervalMs * 95 / 100 - 2;
-}
-
 } // namespace
 
 // The dashboard against the fake server over TLS: what it asks, when it asks
@@ -256,12 +250,12 @@ private slots:
         const QList<FakeRequest> log = ListRequests();
         for (int i = 1; i < 4; ++i) {
             const qint64 gap = log[i].arrivalMs - log[i - 1].arrivalMs;
-            QVERIFY2(AtLeast(gap, timings.FirstIntervalMs) && gap < timings.SteadyIntervalMs * 3 / 4,
+            QVERIFY2(ReachesInterval(gap, timings.FirstIntervalMs) && gap < timings.SteadyIntervalMs * 3 / 4,
                      qPrintable(QStringLiteral("gap %1 before request %2").arg(gap).arg(i + 1)));
         }
         for (int i = 4; i < 7; ++i) {
             const qint64 gap = log[i].arrivalMs - log[i - 1].arrivalMs;
-            QVERIFY2(AtLeast(gap, timings.SteadyIntervalMs),
+            QVERIFY2(ReachesInterval(gap, timings.SteadyIntervalMs),
                      qPrintable(QStringLiteral("gap %1 before request %2").arg(gap).arg(i + 1)));
         }
         QCOMPARE(dashboard->DashBoardTimer()->interval(), timings.SteadyIntervalMs);
@@ -287,7 +281,7 @@ private slots:
         QCOMPARE(dashboard->DashBoardTimer()->interval(), timings.SteadyIntervalMs);
         QTRY_COMPARE_WITH_TIMEOUT(Values(), QStringList({"1", "0", "1", "1"}), ScaledMs(5000));
         const QList<FakeRequest> log = ListRequests();
-        QVERIFY(AtLeast(log[1].arrivalMs - log[0].arrivalMs, timings.SteadyIntervalMs));
+        QVERIFY(ReachesInterval(log[1].arrivalMs - log[0].arrivalMs, timings.SteadyIntervalMs));
     }
 
     void leavingStopsAndComingBackAsksAtOnce()
@@ -313,7 +307,7 @@ private slots:
         QVERIFY(WaitForListRequests(sent + 2));
         const QList<FakeRequest> log = ListRequests();
         QVERIFY2(log[sent].arrivalMs - backAtMs < timings.SteadyIntervalMs / 2, "the first request goes out at once");
-        QVERIFY(AtLeast(log[sent + 1].arrivalMs - log[sent].arrivalMs, timings.SteadyIntervalMs));
+        QVERIFY(ReachesInterval(log[sent + 1].arrivalMs - log[sent].arrivalMs, timings.SteadyIntervalMs));
         QVERIFY(!OverlayShown());
     }
 

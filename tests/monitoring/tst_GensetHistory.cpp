@@ -2,6 +2,7 @@
 #include "FakeFleet.h"
 #include "SignedInClient.h"
 #include "TestScreenshot.h"
+#include "TestTimeScale.h"
 #include "ScriptedAnswers.h"
 #include "uAniIndicator.h"
 #include "uThemes.h"
@@ -34,12 +35,6 @@ QByteArray HistoryBody(const QList<QPair<QString, QString>> &events, const QJson
 TGensetInfo Entry(qint32 id)
 {
     return TGensetInfo(QStringLiteral("%1:Gerador %1:ON-LINE:1:0:E2000001%1A:True:True:True").arg(id));
-}
-
-// The timers may fire up to 5 % early (coarse timers).
-bool AtLeast(qint64 gap, int intervalMs)
-{
-    return gap >= intervalMs * 95 / 100 - 2;
 }
 
 } // namespace
@@ -300,7 +295,7 @@ private slots:
 
         const QList<FakeRequest> log = HistoryRequests();
         for (int i = 2; i < log.size(); ++i)
-            QVERIFY2(AtLeast(log[i].arrivalMs - log[i - 1].arrivalMs, repeatMs),
+            QVERIFY2(ReachesInterval(log[i].arrivalMs - log[i - 1].arrivalMs, repeatMs),
                      qPrintable(QStringLiteral("gap %1 before request %2").arg(log[i].arrivalMs - log[i - 1].arrivalMs).arg(i + 1)));
         QCOMPARE(history->findChild<TVeskRestAsync *>("VeskRestAsync1")->Interval(), repeatMs);
     }

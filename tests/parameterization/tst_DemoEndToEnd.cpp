@@ -20,6 +20,7 @@
 #include "FakeParameters.h"
 #include "FakeLocalUsers.h"
 #include "FakeVendorServer.h"
+#include "ShownBoxes.h"
 #include "Frame.Params.Reg.SpinBox.h"
 #include "TestScreenshot.h"
 #include "TestTimeScale.h"
@@ -75,23 +76,6 @@ void Type(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-}
-
-template <class T> T *ShownBox()
-{
-    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
-        if (info->IsVisible())
-            if (T *box = info->FrameAs<T>())
-                return box;
-    return nullptr;
-}
-
-template <class T> QAbstractButton *BoxButton(const QString &name)
-{
-    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
-        if (info->IsVisible() && info->FrameAs<T>())
-            return info->Stand()->findChild<QAbstractButton *>(name);
-    return nullptr;
 }
 
 // Turns the mouse wheel one notch over a spin box: the themes draw no

@@ -1,4 +1,5 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
+#include "CountedConnections.h"
 #include "SilentTcpListener.h"
 #include "uAppSettings.h"
 #include "uConfigIni.h"
@@ -54,16 +55,6 @@ std::unique_ptr<QTcpServer> Listen(const QString &address, quint16 port = 0)
 bool WasContacted(QTcpServer &server, int waitMs = 50)
 {
     return server.hasPendingConnections() || server.waitForNewConnection(waitMs);
-}
-
-int CountConnections(QTcpServer &server)
-{
-    int count = 0;
-    while (server.hasPendingConnections() || server.waitForNewConnection(0)) {
-        delete server.nextPendingConnection();
-        ++count;
-    }
-    return count;
 }
 
 // True while a socket of this machine is still trying to connect to

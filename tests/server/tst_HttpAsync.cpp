@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(got->hasAnswer(), answered);
         QCOMPARE(got->status, expected.status);
         QCOMPARE(got->body, expected.body);
-        QCOMPARE(got->headers, expected.headers);
+        QCOMPARE(got->headers(), expected.headers());
         QCOMPARE(got->error, expected.error);
     }
 
@@ -210,6 +210,75 @@ private slots:
         for (int i = kInFlight - 1; i >= 0; --i)
             expected << i;
         QCOMPARE(order, expected);
+    }
+
+    // The engine keeps its handles from one exchange to the next: whatever
+    // one request set (method, body, headers, credentials, redirects, its
+    // time-out, its reply bound) never reaches the request that takes its
+    // handle after it. The two go one after the other, so the second gets
+    // the handle the first gave back.
+    void reusedHandleKeepsNothingOfTheRequestBefore_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("withCredentials");
+        QTest::addColumn<int>("maxRedirects");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<qint64>("maxReplyBytes");
+        QTest::addColumn<int>("secondDelayMs"); // how long the second request's answer takes
+        const int plain = ScaledMs(5000);
+        const qint64 anyReply = HttpRequest::kMaxReplyBytes;
+        QTest::newRow("post with a body") << QByteArray("POST") << QByteArray("corpo") << false << 0 << plain << anyReply << 0;
+        QTest::newRow("put with a body") << QByteArray("PUT") << QByteArray("7") << false << 0 << plain << anyReply << 0;
+        QTest::newRow("head") << QByteArray("HEAD") << QByteArray() << false << 0 << plain << anyReply << 0;
+        QTest::newRow("credentials") << QByteArray("GET") << QByteArray() << true << 0 << plain << anyReply << 0;
+        QTest::newRow("redirects followed") << QByteArray("GET") << QByteArray() << false << 3 << plain << anyReply << 0;
+        QTest::newRow("short time-out") << QByteArray("GET") << QByteArray() << false << 0 << 100 << anyReply << ScaledMs(400);
+        QTest::newRow("small reply bound") << QByteArray("GET") << QByteArray() << false << 0 << plain << qint64(2) << 0;
+    }
+    void reusedHandleKeepsNothingOfTheRequestBefore()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, withCredentials);
+        QFETCH(int, maxRedirects);
+        QFETCH(int, timeoutMs);
+        QFETCH(qint64, maxReplyBytes);
+        QFETCH(int, secondDelayMs);
+        const QByteArray moved = server->baseUrl().toUtf8() + "/first";
+        server->route(method, "/first", FakeResponse::text(200, "primeiro").withDelay(timeoutMs < 1000 ? ScaledMs(2000) : 0));
+        server->route("GET", "/second",
+                      FakeResponse::text(302, "segundo").withHeader("Location", moved).withDelay(secondDelayMs));
+        HttpRequest first = Request(maxRedirects > 0 ? QStringLiteral("second") : QStringLiteral("first"));
+        first.method = method;
+        first.body = body;
+        first.headers = {{"X-First", "1"}, {"Content-Type", "text/plain"}};
+        if (withCredentials) {
+            first.basicUser = QStringLiteral("operador");
+            first.basicPassword = QStringLiteral("s:nha");
+        }
+        first.maxRedirects = maxRedirects;
+        first.timeoutMs = timeoutMs;
+        first.maxReplyBytes = maxReplyBytes;
+        QVERIFY(Await(first));
+        server->clearRequests();
+
+        HttpRequest second = Request(QStringLiteral("second"));
+        second.headers = {{"X-Second", "2"}};
+        const std::optional<HttpReply> got = Await(second);
+        QVERIFY(got);
+        QCOMPARE(got->status, 302); // not followed, whole, in its own time
+        QCOMPARE(got->body, QByteArray("segundo"));
+        QVERIFY(got->error.isEmpty());
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 1);
+        const FakeRequest &request = sent.first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, QByteArray("/second"));
+        QVERIFY(request.body.isEmpty());
+        QCOMPARE(request.header("X-Second"), QByteArray("2"));
+        for (const char *header : {"X-First", "Content-Type", "Content-Length", "Authorization"})
+            QVERIFY2(!request.hasHeader(header), header);
     }
 
     void connectionsAreReused()

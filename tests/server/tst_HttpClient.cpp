@@ -2,7 +2,12 @@
 #include "uAppSettings.h"
 #include "uHttpClient.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
+
+#include <curl/curl.h>
 
 // The request layer itself: what goes on the wire for each part of a request.
 class tst_HttpClient : public QObject
@@ -59,6 +64,59 @@ private slots:
         const FakeRequest got = server->requests().value(0);
         QCOMPARE(got.target, QByteArray("/base/res/users?q=email%3A%22a%26b%40x.com%22&sort=name%3A1"));
         QCOMPARE(got.queryValue("q"), QStringLiteral("email:\"a&b@x.com\""));
+    }
+
+    // Whatever the texts of a request, its URL is the origin followed by
+    // each part encoded as QUrl::toPercentEncoding() encodes it (dot
+    // segments as "%2E"): generated texts over ASCII (reserved characters
+    // and controls among them), accents, other scripts, characters beyond
+    // the 16-bit range and a lone surrogate, seeded so a failure prints its
+    // input.
+    void urlEncodesEveryTextAsPercentEncoding()
+    {
+        const QList<QStringView> pools {u"abcXYZ019-._~", u"/?#[]@!$&'()*+,;=% \"<>^`{|}", u"\t\r\n\u007F",
+                                        u"çãéÇ°ß", u"中文рус", u"\U0001F600", u"\xD800", u"..."};
+        const auto reference = [](const QString &text) {
+            if (text == QLatin1String(".") || text == QLatin1String(".."))
+                return QByteArray(text.size(), '.').replace(".", "%2E");
+            return QUrl::toPercentEncoding(text);
+        };
+        QRandomGenerator random(38);
+        for (int round = 0; round < 500; ++round) {
+            const auto text = [&] {
+                QString made;
+                const int length = random.bounded(7);
+                for (int i = 0; i < length; ++i) {
+                    const QStringView pool = pools[random.bounded(int(pools.size()))];
+                    const int at = random.bounded(int(pool.size()));
+                    const bool pair = pool[at].isHighSurrogate() && at + 1 < pool.size() && pool[at + 1].isLowSurrogate();
+                    made += pool.mid(at, pair ? 2 : 1);
+                }
+                return made;
+            };
+            HttpRequest r;
+            r.baseUrl = QStringLiteral("https://127.0.0.1:5002");
+            QByteArray expected = "https://127.0.0.1:5002";
+            r.resource = text() + '/' + text();
+            for (const QString &part : r.resource.split('/', Qt::SkipEmptyParts))
+                expected += '/' + reference(part);
+            for (int i = random.bounded(3); i > 0; --i) {
+                r.segments << text();
+                expected += '/' + reference(r.segments.last());
+            }
+            for (int i = random.bounded(3); i > 0; --i) {
+                r.query.append({text(), text()});
+                expected += (r.query.size() == 1 ? '?' : '&') + reference(r.query.last().first) + '='
+                            + reference(r.query.last().second);
+            }
+            QStringList query;
+            for (const auto &[name, value] : r.query)
+                query << name + '=' + value;
+            const QString input = QStringLiteral("resource \"%1\" segments \"%2\" query \"%3\"")
+                                      .arg(r.resource, r.segments.join("\", \""), query.join("\", \""));
+            QCOMPARE(QString::fromLatin1(HttpClient::BuildUrl(r)) + " from " + input,
+                     QString::fromLatin1(expected) + " from " + input);
+        }
     }
 
     void completeUrlGoesOutAsItStands()
@@ -171,6 +229,56 @@ private slots:
         QVERIFY(!reply.hasAnswer());
         r.maxRedirects = 0;
         QCOMPARE(client.execute(r).status, 302);
+    }
+
+    // The reply's headers are those of the last answer, read by name in any
+    // case, trimmed, in the order they came.
+    void replyHeadersAreTheLastAnswers()
+    {
+        const QByteArray base = server->baseUrl().toUtf8();
+        server->route("GET", "/step",
+                      FakeResponse::text(302).withHeader("Location", base + "/end").withHeader("X-Step", "1"));
+        server->route("GET", "/end",
+                      FakeResponse::text(200, "fim").withHeader("X-Step", "2").withHeader("X-Pad", "  a: b  "));
+        HttpRequest r;
+        r.baseUrl = server->baseUrl();
+        r.resource = QStringLiteral("step");
+        r.maxRedirects = 1;
+        const HttpReply reply = HttpClient().execute(r);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("x-step"), QByteArray("2"));
+        QCOMPARE(reply.header("X-PAD"), QByteArray("a: b"));
+        QVERIFY(reply.header("Location").isNull());
+        QList<QByteArray> names;
+        for (const auto &[name, value] : reply.headers()) {
+            names << name.toLower();
+            QCOMPARE(reply.header(name), value);
+        }
+        QCOMPARE(names.count("x-step"), 1);
+        QVERIFY(names.indexOf("x-step") < names.indexOf("x-pad"));
+        QVERIFY(!names.contains("location"));
+    }
+
+    // A request names the encodings curl decodes, in the words curl itself
+    // sends when asked for every one it knows.
+    void acceptsTheEncodingsCurlDecodes()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        QCOMPARE(HttpClient().execute(Request({"ours"})).status, 200);
+        CURL *plain = curl_easy_init();
+        const QByteArray url = server->baseUrl().toUtf8() + "/plain";
+        const QByteArray ca = QFile::encodeName(server.Certificates().caFile());
+        curl_easy_setopt(plain, CURLOPT_URL, url.constData());
+        curl_easy_setopt(plain, CURLOPT_CAINFO, ca.constData());
+        curl_easy_setopt(plain, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(plain, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+        const CURLcode result = curl_easy_perform(plain);
+        curl_easy_cleanup(plain);
+        QCOMPARE(result, CURLE_OK);
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[1].header("Accept-Encoding").isEmpty());
+        QCOMPARE(sent[0].header("Accept-Encoding"), sent[1].header("Accept-Encoding"));
     }
 
     void redirectToPlainHttpIsRefused()

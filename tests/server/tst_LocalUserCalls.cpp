@@ -14,12 +14,6 @@ class tst_LocalUserCalls : public QObject
     UserCallsFixture f;
     QString ownerId;
 
-    FakeRequest OnlyRequest()
-    {
-        const QList<FakeRequest> log = f.vendor->requests();
-        return log.size() == 1 ? log.first() : FakeRequest();
-    }
-
     QString SeedUser(const QString &login, bool admin = false, bool canWrite = false)
     {
         return f.localUsers->addLocalUser(login, QJsonObject {{"client_name", login.toUpper()}, {"company_id", 0},
@@ -43,7 +37,7 @@ private slots:
     void addLocalUserSendsTheIndentedBodyInOrder()
     {
         const TRowTable table = f.rest->TryAddLocalUser("Técnico Um", "tec1", "s3nha", false, true);
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/LocalUsers"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer local.session.token"));
@@ -118,7 +112,7 @@ private slots:
         SeedUser("tec1", false, true);
         SeedUser("basico");
         const TRowTable table = f.rest->ListLocalUsers();
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/LocalUsers"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer local.session.token"));
@@ -134,7 +128,7 @@ private slots:
     {
         const QString id = SeedUser("tec1");
         const TRowTable table = f.rest->GetUserLocalByID(id);
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
         QCOMPARE(table.RowCount(), 1);
@@ -149,7 +143,7 @@ private slots:
         const QString id = SeedUser("tec1");
         const QString body = R"({"email":"tec2","app_metadata":{"client_name":"Tec Dois","is_admin":false,"can_write":true}})";
         const QString reply = f.rest->Update_Local_User_By_ID(id, body);
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
         QCOMPARE(r.header("Content-Type"), QByteArray("text/html"));
@@ -166,7 +160,7 @@ private slots:
     {
         const QString id = SeedUser("tec1");
         QCOMPARE(f.rest->DeleteLocalUserByID(id), QString()); // 204: no reply body
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("DELETE"));
         QCOMPARE(r.segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer local.session.token"));
@@ -198,7 +192,7 @@ private slots:
         else if (status > 0)
             f.vendor->routeApi("DELETE", {"LocalUsers", "*"}, FakeResponse::json(status, body));
         QCOMPARE(f.rest->DeleteUserByID(id), expected);
-        QCOMPARE(OnlyRequest().segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
+        QCOMPARE(f.vendor->onlyRequest().segments, FakeVendorServer::BaseResource + QStringList({"LocalUsers", id}));
         QCOMPARE(f.provider->requestCount(), 0);
     }
 
@@ -217,7 +211,7 @@ private slots:
         QString errorLog = "unchanged";
         QVERIFY(f.rest->TryAddCompanyLocal("Empresa Local", "Dona Maria", "maria", "s3nha", errorLog));
         QCOMPARE(errorLog, QString("unchanged"));
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = f.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/LocalOwnerUser"));
         QVERIFY(!r.hasHeader("Authorization"));

@@ -20,12 +20,6 @@ class tst_RestFrame : public QObject
     SignedInClient client;
     QString token;
 
-    FakeRequest OnlyRequest()
-    {
-        const QList<FakeRequest> log = client.vendor->requests();
-        return log.size() == 1 ? log.first() : FakeRequest();
-    }
-
 private slots:
     void init()
     {
@@ -52,7 +46,7 @@ private slots:
     {
         client.vendor->routeApi("PUT", {"Devices"}, FakeResponse::json(200, "{}"));
         QCOMPARE(client.rest->TryAddDevice(QStringLiteral("CAL-01/2"), QStringLiteral("Gerador Área 1")), AD_SUCCESS);
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = client.vendor->onlyRequest();
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/Devices"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok.en.value"));
@@ -118,7 +112,7 @@ private slots:
     {
         client.vendor->routeApi("POST", {"P"}, FakeResponse::json(200, "{}"));
         client.rest->ExecuteServerRequest({QStringLiteral("P")}, "POST", "{\"x\":1}");
-        QCOMPARE(OnlyRequest().body, QByteArray());
+        QCOMPARE(client.vendor->onlyRequest().body, QByteArray());
     }
 
     void withoutSessionTheBearerIsEmpty()
@@ -127,7 +121,7 @@ private slots:
         client.vendor->routeApi("GET", {"CalvorInfo", "*"}, FakeResponse::json(200, "{}"));
         QJsonObject info;
         client.rest->TryGetCalvorInfo(QStringLiteral("S1"), info);
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = client.vendor->onlyRequest();
         QVERIFY(r.hasHeader("Authorization"));
         QCOMPARE(r.header("Authorization").trimmed(), QByteArray("Bearer"));
     }
@@ -150,8 +144,8 @@ private slots:
         }
         client.vendor->routeApi("DELETE", {"Devices", "**"}, FakeResponse::json(200, "{}"));
         QVERIFY(client.rest->TryDeleteGensetByID(42));
-        QCOMPARE(OnlyRequest().method, QByteArray("DELETE"));
-        QCOMPARE(OnlyRequest().target, target);
+        QCOMPARE(client.vendor->onlyRequest().method, QByteArray("DELETE"));
+        QCOMPARE(client.vendor->onlyRequest().target, target);
     }
 
     void deleteSucceedsOnlyWhenTheServerSaysSo_data()
@@ -187,7 +181,7 @@ private slots:
         QJsonObject info;
         QVERIFY(client.rest->TryGetCalvorInfo(QStringLiteral("A/B?C#D E"), info));
         QCOMPARE(info.value("NAME").toString(), QStringLiteral("G1"));
-        const FakeRequest r = OnlyRequest();
+        const FakeRequest r = client.vendor->onlyRequest();
         QCOMPARE(FakeVendorServer::apiSegments(r), QStringList({"CalvorInfo", "A/B?C#D E"}));
         QCOMPARE(r.target, QByteArray("/api/v1/TServerMethods1/CalvorInfo/A%2FB%3FC%23D%20E"));
     }
@@ -221,7 +215,7 @@ private slots:
         const QByteArray body = "{ \"Has_To_Force_Upgrade\" : false,\n \"Has_To_Recommend_Upgrade\" : true }";
         client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, body));
         QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString::fromUtf8(body));
-        QCOMPARE(OnlyRequest().target, QByteArray("/api/v1/TServerMethods1/Informations/Desktop-1.0.0"));
+        QCOMPARE(client.vendor->onlyRequest().target, QByteArray("/api/v1/TServerMethods1/Informations/Desktop-1.0.0"));
         client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(201, body));
         QCOMPARE(client.rest->GetInformation(QStringLiteral("Desktop-1.0.0")), QString());
         client.vendor->routeApi("GET", {"Informations", "*"}, FakeResponse::json(200, "not json"));

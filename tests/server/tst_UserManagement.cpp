@@ -32,12 +32,6 @@ class tst_UserManagement : public QObject
         return f.directory->addUser(email, fields);
     }
 
-    FakeRequest OnlyTenantRequest()
-    {
-        const QList<FakeRequest> log = f.provider->requests();
-        return log.size() == 1 ? log.first() : FakeRequest();
-    }
-
     void CheckManagementHeaders(const FakeRequest &r, bool withBody)
     {
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer management.token.value"));
@@ -90,7 +84,7 @@ private slots:
         QCOMPARE(f.rest->UsersSortedAs(), SF_NAME);
         QCOMPARE(f.rest->UsersSortedDirectionAs(), SD_DESCENDING);
         f.rest->ListUsers(TSortField(field), TSortDirection(direction));
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.segments, QStringList({"api", "v2", "users"}));
         const Query expected {{"include_totals", "false"}, {"sort", sort}, {"include_fields", "true"},
@@ -137,7 +131,7 @@ private slots:
     {
         const QString id = Seed("ana@x.com", "Ana");
         const TRowTable table = f.rest->GetUserByID(id);
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.target, "/api/v2/users/" + QUrl::toPercentEncoding(id));
         QCOMPARE(r.segments, QStringList({"api", "v2", "users", id}));
@@ -153,7 +147,7 @@ private slots:
     void userIdByEmailRequest()
     {
         f.rest->GetUserIdByEmail("ana@x.com");
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.segments, QStringList({"api", "v2", "users"}));
         const Query expected {{"fields", "user_id,email"}, {"q", "email:\"ana@x.com\""}, {"search_engine", "v3"}};
@@ -222,7 +216,7 @@ private slots:
         Seed("victim@x.com");
         Seed("a@x.com");
         QCOMPARE(f.rest->GetUserIdByEmail(address), QString());
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.queryValue("q"), q);
         // The fake reads the query the provider's way: it names one address.
         const auto query = FakeUserQuery::parse(q);
@@ -251,7 +245,7 @@ private slots:
     void addUserSendsTheIndentedBodyInOrder()
     {
         const TRowTable table = f.rest->AddUser("novo@x.com", "Novo Usuário", "S3nha!", false, true);
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.target, QByteArray("/api/v2/users"));
         CheckManagementHeaders(r, true);
@@ -292,7 +286,7 @@ private slots:
         const QString id = Seed("ana@x.com");
         const QString body = R"({"email":"ana.nova@x.com","app_metadata":{"client_name":"Ana N","is_admin":true,"can_write":true}})";
         QCOMPARE(f.rest->Update_Auth0_User_By_ID(id, body), QString("ana.nova@x.com"));
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("PATCH"));
         QCOMPARE(r.segments, QStringList({"api", "v2", "users", id}));
         CheckManagementHeaders(r, true);
@@ -333,7 +327,7 @@ private slots:
         const QString id = Seed("ana@x.com");
         const QString body = QString(R"({"user_id":"%1"})").arg(id);
         QVERIFY(f.rest->Try_Send_Verification_Email(body));
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.target, QByteArray("/api/v2/jobs/verification-email"));
         CheckManagementHeaders(r, true);
@@ -346,7 +340,7 @@ private slots:
     {
         const QString id = Seed("ana@x.com");
         QCOMPARE(f.rest->DeleteUserByID(id), QString());
-        const FakeRequest r = OnlyTenantRequest();
+        const FakeRequest r = f.provider->onlyRequest();
         QCOMPARE(r.method, QByteArray("DELETE"));
         QCOMPARE(r.segments, QStringList({"api", "v2", "users", id}));
         CheckManagementHeaders(r, false);

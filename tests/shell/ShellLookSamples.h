@@ -22,20 +22,6 @@
 
 #include <memory>
 
-// A painted rectangle filling its parent: the dimmer of the login host.
-class TSampleDimmer : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.7 * 255)));
-    }
-};
-
 // A window like the main window in the dark theme: header bar with the user
 // and the unreachable-server banner, side menu, a screen with a table.
 inline std::unique_ptr<QWidget> DarkThemeSample()

@@ -8,6 +8,7 @@
 #include "FakeFleet.h"
 #include "FakeLocalUsers.h"
 #include "ShellLookSamples.h"
+#include "ShownBoxes.h"
 #include "SignedInClient.h"
 #include "uMessageNotifier.h"
 
@@ -108,25 +109,6 @@ inline void HostInWindow(QWidget *window, QWidget *frame)
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-// The lightbox frame of that class currently shown on the dialog stand.
-template <class T> T *ShownBox()
-{
-    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
-        if (info->IsVisible())
-            if (T *box = info->FrameAs<T>())
-                return box;
-    return nullptr;
-}
-
-// The stand's button of that name for the shown box of class T.
-template <class T> QAbstractButton *BoxButton(const QString &name)
-{
-    for (TFrameInfo *info : FrameStandContainer->findChild<TFrameStand *>("FrameStandDialogs")->FrameInfos())
-        if (info->IsVisible() && info->FrameAs<T>())
-            return info->Stand()->findChild<QAbstractButton *>(name);
-    return nullptr;
 }
 
 // Clicks the window where the callout lies over the edit below it, the way a

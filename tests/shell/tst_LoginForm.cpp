@@ -1,5 +1,6 @@
 #include "LoginTestFixture.h"
 #include "TestTimeScale.h"
+#include "TypedText.h"
 #include "UiStallMeter.h"
 
 #include "Frame.Config.h"
@@ -54,14 +55,7 @@ class tst_LoginForm : public QObject
     {
         edit->setFocus();
         edit->clear();
-        // Typed key by key; text the test keyboard cannot type is put in whole.
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(edit, text);
-        else
-            edit->insert(text);
+        TypeText(edit, text);
     }
 
     static void PressEnter(TfrmLogin *form)

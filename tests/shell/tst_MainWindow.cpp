@@ -1,4 +1,5 @@
 #include "LoginTestFixture.h"
+#include "SolidPng.h"
 #include "TestTimeScale.h"
 #include "UiStallMeter.h"
 
@@ -13,8 +14,6 @@
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -94,17 +93,6 @@ const FakeAccount kOwner{QStringLiteral("dono"), QStringLiteral("s1"), QStringLi
                          QStringLiteral("Paula Dona"), 7, QStringLiteral("Energia Sul"), false, true, true};
 const FakeAccount kTechnician{QStringLiteral("tecnico"), QStringLiteral("s2"), QStringLiteral("local|2"),
                               QStringLiteral("Rui Técnico"), 7, QStringLiteral("Energia Sul"), false, false, true};
-
-QByteArray PngOf(const QColor &color)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 } // namespace
 
@@ -253,7 +241,7 @@ private slots:
     void userPictureFromTheSession()
     {
         fx.UseLocalServer();
-        const QByteArray token = fx.TokenWithPicture(kOwner, PngOf(QColor(0x2E, 0x7D, 0x32)));
+        const QByteArray token = fx.TokenWithPicture(kOwner, SolidPng(QColor(0x2E, 0x7D, 0x32)));
         fx.vendor->routeApi("GET", {"AuthToken"}, FakeResponse::text(200, token));
         QString error;
         QVERIFY(fx.login->Try_LoginLocal(kOwner.Login, kOwner.Password, error));

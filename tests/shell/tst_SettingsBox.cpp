@@ -1,9 +1,11 @@
 #include "Calvor.Desktop.DataModule.CheckConnection.h"
 #include "Calvor.FrameStand.h"
+#include "CountedConnections.h"
 #include "Frame.Config.h"
 #include "ShellLookSamples.h"
 #include "uAppSettings.h"
 #include "uConfigIni.h"
+#include "ufrmSubModal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,16 +73,6 @@ QByteArray HandWrittenIni(bool cloud, const QString &address, int port)
         .arg(address)
         .arg(port)
         .toUtf8();
-}
-
-int CountConnections(QTcpServer &server)
-{
-    int count = 0;
-    while (server.hasPendingConnections() || server.waitForNewConnection(0)) {
-        delete server.nextPendingConnection();
-        ++count;
-    }
-    return count;
 }
 
 void Retype(QWidget *edit, const QString &text)
@@ -461,7 +453,7 @@ private slots:
         TFrameStandContainer container;
         auto host = LoginLikeForm();
         host->resize(800, 600);
-        auto *dimmer = new TSampleDimmer(host.get());
+        auto *dimmer = new TLoginDimmer(host.get());
         dimmer->setGeometry(host->rect());
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));

@@ -1,5 +1,7 @@
 #include "UsersFixture.h"
+#include "SolidPng.h"
 #include "TestTimeScale.h"
+#include "TypedText.h"
 #include "UiStallMeter.h"
 
 #include "Calvor.Desktop.Users.Info.h"
@@ -15,10 +17,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -28,17 +28,6 @@
 // widgets against the fake identity provider (cloud) and the fake local
 // server, over TLS.
 namespace {
-
-QByteArray PngBytes(const QColor &colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QStringList Names(TFrameUsersList &list)
 {
@@ -58,14 +47,7 @@ void Retype(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    // Key clicks take ASCII only; other texts arrive as one input.
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(edit, text);
-    else
-        edit->insert(text);
+    TypeText(edit, text);
 }
 
 } // namespace
@@ -109,7 +91,7 @@ class tst_UsersList : public QObject
                               {"last_login", "2026-11-01T10:00:00.000Z"}, {"logins_count", 1},
                               {"picture", base + "/pictures/shared.png"}});
         f.directory->addUser("outra@empresa8.com", {{"app_metadata", Metadata("Outra Empresa", 8, true, true)}});
-        f.vendor->route("GET", "/pictures/*", FakeResponse {200, PngBytes(Qt::red), {{"Content-Type", "image/png"}}});
+        f.vendor->route("GET", "/pictures/*", FakeResponse {200, SolidPng(Qt::red), {{"Content-Type", "image/png"}}});
     }
 
 private slots:
@@ -386,7 +368,7 @@ private slots:
         const QString base = f.vendor->baseUrl();
         f.directory->addUser("lento@empresa.com", {{"app_metadata", Metadata("Lento", 7, false, true)},
                                                    {"picture", base + "/pictures/slow.png"}});
-        FakeResponse slow {200, PngBytes(Qt::blue), {{"Content-Type", "image/png"}}};
+        FakeResponse slow {200, SolidPng(Qt::blue), {{"Content-Type", "image/png"}}};
         slow.delayMs = 300;
         f.vendor->route("GET", "/pictures/*", slow);
         list->Init();

@@ -4,6 +4,7 @@
 // byte with the file.
 
 #include "BootProtocolSimulator.h"
+#include "FirmwareBlocks.h"
 #include "ModuleSimulator.h"
 #include "RecordingNotifier.h"
 #include "uBootTransfer.h"
@@ -13,7 +14,6 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <ctime>
@@ -26,11 +26,8 @@ const char Ack = char(0xB1);
 
 QByteArray Block(quint16 id, const QByteArray &data)
 {
-    QByteArray header(17, char(0x00));
-    header[0] = char(0xBB);
-    qToLittleEndian<quint16>(id, header.data() + 1);
+    QByteArray header = FirmwareBlockHeader(id, quint32(data.size()));
     header[3] = char(0xC0 + id); // bytes the program passes on without reading
-    qToLittleEndian<quint32>(quint32(data.size()), header.data() + 7);
     header[12] = char(0x3C);
     return header + data;
 }

@@ -1,5 +1,6 @@
 // The boot protocol state machine driven reply by reply, without a port.
 
+#include "FirmwareBlocks.h"
 #include "uBootProtocol.h"
 
 #include <QtEndian>
@@ -14,11 +15,7 @@ const QByteArray End(1, char(0xB4));
 
 QByteArray BlockHeader(quint16 id, quint32 length)
 {
-    QByteArray header(17, char(0x01));
-    header[0] = char(0xBB);
-    qToLittleEndian<quint16>(id, header.data() + 1);
-    qToLittleEndian<quint32>(length, header.data() + 7);
-    return header;
+    return FirmwareBlockHeader(id, length, char(0x01));
 }
 
 QByteArray Request(quint16 id)

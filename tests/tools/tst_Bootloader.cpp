@@ -5,6 +5,7 @@
 // With CALVOR_SCREENSHOT_DIR set, each page is saved there as a PNG.
 
 #include "BootProtocolSimulator.h"
+#include "FirmwareBlocks.h"
 #include "ModuleSimulator.h"
 #include "RecordingNotifier.h"
 #include "uBootTransfer.h"
@@ -31,12 +32,8 @@ QByteArray Image(int blocks)
 {
     QByteArray file(23, char(0x42));
     for (int id = 0; id < blocks; ++id) {
-        QByteArray header(17, '\0');
-        header[0] = char(0xBB);
-        qToLittleEndian<quint16>(quint16(id), header.data() + 1);
         const QByteArray data(200 + id, char('a' + id));
-        qToLittleEndian<quint32>(quint32(data.size()), header.data() + 7);
-        file += header + data;
+        file += FirmwareBlockHeader(quint16(id), quint32(data.size())) + data;
     }
     return file;
 }

@@ -3,7 +3,7 @@
 #include "Frame.Calvor.Ethernet.Config.h"
 #include "Frame.Calvor.Ethernet.IPAddress.h"
 #include "ModuleSimulator.h"
-#include "OnyxBlueStyle.h"
+#include "uOnyxBlueStyle.h"
 #include "Prog.Calvor.Ethernet.Main.h"
 #include "RecordingNotifier.h"
 #include "uModuleProtocol.h"

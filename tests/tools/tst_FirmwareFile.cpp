@@ -1,12 +1,12 @@
 // Firmware image files: header, blocks by sequence identifier, and the files
 // that are refused before anything is sent.
 
+#include "FirmwareBlocks.h"
 #include "uFirmwareImage.h"
 #include "uVeskUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -23,11 +23,7 @@ QByteArray Head()
 
 QByteArray BlockHeader(quint16 id, quint32 length)
 {
-    QByteArray header(17, char(0x5A));
-    header[0] = char(0xBB);
-    qToLittleEndian<quint16>(id, header.data() + 1);
-    qToLittleEndian<quint32>(length, header.data() + 7);
-    return header;
+    return FirmwareBlockHeader(id, length, char(0x5A));
 }
 
 QByteArray Block(quint16 id, const QByteArray &data)

@@ -1,5 +1,5 @@
 #include "Prog.Calvor.Ethernet.Main.h"
-#include "OnyxBlueStyle.h"
+#include "uOnyxBlueStyle.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -8,6 +8,7 @@
 // (its blocks, its size and whether it is the sample file, byte for byte).
 
 #include "BootProtocolSimulator.h"
+#include "FirmwareBlocks.h"
 #include "ModuleSimulator.h"
 #include "uModuleProtocol.h"
 #include "uNetConfigRecord.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <cstdio>
 #include <mutex>
@@ -48,14 +48,10 @@ QByteArray SampleFirmware(int blocks)
 {
     QByteArray file(23, char(0x5A));
     for (int id = 0; id < blocks; ++id) {
-        QByteArray header(17, '\0');
-        header[0] = char(0xBB);
-        qToLittleEndian<quint16>(quint16(id), header.data() + 1);
         QByteArray data(1024, '\0');
         for (int i = 0; i < data.size(); ++i)
             data[i] = char((i * 13 + id) & 0xFF);
-        qToLittleEndian<quint32>(quint32(data.size()), header.data() + 7);
-        file += header + data;
+        file += FirmwareBlockHeader(quint16(id), quint32(data.size())) + data;
     }
     return file;
 }

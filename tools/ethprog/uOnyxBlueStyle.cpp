@@ -1,4 +1,4 @@
-#include "OnyxBlueStyle.h"
+#include "uOnyxBlueStyle.h"
 
 #include <QApplication>
 #include <QPalette>
