@@ -1,10 +1,11 @@
 // The status panel in the signed-in main window, against the fake server's
 // demo fleet and generated gensets (--cards, 42 by default): the genset
 // list's cards poll behind the genset's screen while its panel polls a
-// 60-word genset, as in the field. The window has the size the program
-// gives it (--size WxH or max for a user's), on a virtual display of
-// 1920x1080 (xvfb-run, started by the benchmark when there is no display;
-// --offscreen for none). Three phases:
+// 60-word genset, as in the field. The window shows at the size the program
+// gives it, and --size WxH or max resizes or maximizes it once it is up and
+// its cards are built, as a user does, on a virtual display of 1920x1080
+// (xvfb-run, started by the benchmark when there is no display; --offscreen
+// for none). Three phases:
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
 //   steady   the panel polls for --seconds (60 by default), and as long
@@ -30,7 +31,7 @@
 //
 // Run by hand:
 //   bench_StatusPanel [--seconds S] [--baseline S] [--slow MS] [--gaps MS]
-//                     [--cards N] [--size WxH|max] [--offscreen]
+//                     [--cards N] [--size WxH|max] [--screenshot PREFIX] [--offscreen]
 
 #include "BenchProbes.h"
 #include "Calvor.Desktop.Genset.List.h"
@@ -110,12 +111,14 @@ struct TOpened
 };
 
 // Opens the genset's screen the way its card does and waits for its panel
-// to show the genset's first block.
-TOpened OpenGenset(TfrmMain &Window, const FakeFleet &Fleet, const FakePanelFamily &Family)
+// (found before, not in the pass that opens the screen: a search of the
+// window walks every card's widgets) to show the genset's first block.
+TOpened OpenGenset(TfrmMain &Window, TfraStatusPanelGauge *Panel, const FakeFleet &Fleet,
+                   const FakePanelFamily &Family)
 {
     Window.OpenGensetParameterization(EntryOf(Fleet, Family.Id), TProduct_ID(Family.Product));
     TOpened opened;
-    opened.Panel = Window.findChild<TfraStatusPanelGauge *>();
+    opened.Panel = Panel;
     if (!opened.Panel)
         return opened;
     ShowPanelTab(opened.Panel, &Window);
@@ -132,6 +135,16 @@ const FakePanelFamily &Family(qint32 Id)
     return kFakePanelFamilies[0];
 }
 
+// The window as the display shows it (not as it would render itself), saved
+// as PREFIX-NAME.png with --screenshot PREFIX.
+void SaveShown(const QString &Prefix, const QWidget &Window, const char *Name)
+{
+    if (Prefix.isEmpty())
+        return;
+    if (QScreen *screen = Window.screen())
+        screen->grabWindow(Window.winId()).save(QStringLiteral("%1-%2.png").arg(Prefix, QLatin1String(Name)));
+}
+
 struct TOptions
 {
     int SteadyS = 60;
@@ -139,6 +152,7 @@ struct TOptions
     int Cards = 42;             // on line, behind the screen
     QSize WindowSize;           // empty: the program's own
     bool Maximized = false;     // the whole screen
+    QString Screenshot;         // prefix of the pictures of the window
 };
 
 int Run(const TOptions &Options, TimedApplication &App)
@@ -180,13 +194,7 @@ int Run(const TOptions &Options, TimedApplication &App)
     config.StartNewInstance = [] { return false; };
     auto window = std::make_unique<TfrmMain>(config);
     // The program shows its window at the size it makes it; --size as a
-    // user's resize.
-    if (Options.Maximized) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-    } else if (!Options.WindowSize.isEmpty()) {
-        window->resize(Options.WindowSize);
-    }
+    // user's resize or maximize once it is on the screen.
     window->show();
     window->ActGensets();
     auto *list = window->findChild<TFrameGensetList *>();
@@ -194,7 +202,14 @@ int Run(const TOptions &Options, TimedApplication &App)
         std::fprintf(stderr, "the genset list showed no cards\n");
         return 1;
     }
+    if (Options.Maximized) {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+    } else if (!Options.WindowSize.isEmpty()) {
+        window->resize(Options.WindowSize);
+    }
     Wait(3000); // every card has answered
+    auto *panel = window->findChild<TfraStatusPanelGauge *>();
 
     Pulse pulse;
     pulse.SplitStalls(kListCoarseOverMs);
@@ -233,13 +248,14 @@ int Run(const TOptions &Options, TimedApplication &App)
         return steal - before;
     };
     startFinePulse();
-    const TOpened opened = OpenGenset(*window, *fleet, Family(102));
+    const TOpened opened = OpenGenset(*window, panel, *fleet, Family(102));
     Wait(4000); // the gauges' first moves (3 s)
     const qint64 openingStall = pulse.Longest();
     const QList<TStallTimes> openingCoarse = pulse.Stalls();
     const TPhaseStalls openingFine = StallsOf(finePulse);
     finePulse.Stop();
     const double openingSteal = stealSince();
+    SaveShown(Options.Screenshot, *window, "opened");
     if (!opened.Online) {
         std::fprintf(stderr, "the panel did not show genset 102\n");
         return 1;
@@ -269,14 +285,16 @@ int Run(const TOptions &Options, TimedApplication &App)
     startFinePulse();
     window->ReturnToGensetList();
     Wait(500);
+    SaveShown(Options.Screenshot, *window, "list");
     App.Mark("switch: the other genset");
-    const TOpened switched = OpenGenset(*window, *fleet, Family(111));
+    const TOpened switched = OpenGenset(*window, panel, *fleet, Family(111));
     Wait(4000);
     const qint64 switchStall = pulse.Longest();
     const QList<TStallTimes> switchCoarse = pulse.Stalls();
     const TPhaseStalls switchFine = StallsOf(finePulse);
     finePulse.Stop();
     const double switchSteal = stealSince();
+    SaveShown(Options.Screenshot, *window, "switched");
     App.Measuring = false;
     App.Mark("end");
 
@@ -342,6 +360,8 @@ int main(int argc, char **argv)
             app.SlowMs = args[++i].toInt();
         else if (args[i] == "--gaps")
             app.GapMs = args[++i].toInt();
+        else if (args[i] == "--screenshot")
+            options.Screenshot = args[++i];
         else if (args[i] == "--cards")
             options.Cards = args[++i].toInt();
         else if (args[i] == "--size") {

@@ -266,6 +266,9 @@ void TFrameGensetList::RestartAllUpdate()
         On_Refresh_List_Timer();
     for (TfraGensetInfo *card : Cards())
         card->StartUpdate();
+    // Left covered under another page, the cards held their readouts back
+    // (they get no show event when it goes).
+    QueueShowHeldReadouts();
 }
 
 void TFrameGensetList::StopAllUpdate()

@@ -1,6 +1,7 @@
 #pragma once
 // Whether a widget is out of sight: part of a window on screen, but hidden
-// (on a page not shown) or clipped away (scrolled out of its view). A
+// (on a page not shown), on a page covered by another (TPageStack) or
+// clipped away (scrolled out of its view). A
 // widget in no shown window counts as in sight, so that widgets nobody
 // shows yet keep up to date.
 //

@@ -200,6 +200,7 @@ TScaledLayout::TScaledLayout(QWidget *Content, TDesignSizeRule DesignSize, QWidg
     FView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     FView->hide();
     FAheadJob = new TSlicedJob(this);
+    FReleaseJob = new TSlicedJob(this);
     Place();
 }
 
@@ -330,7 +331,31 @@ bool TScaledLayout::event(QEvent *Event)
     // window and then again when it is embedded on its first show.
     if (Event->type() == QEvent::Polish && !FProxy && FContent && IsShownTooSmall())
         Embed();
+    if (Event->type() == QEvent::Polish && FWatchedWindow != window()) {
+        if (FWatchedWindow)
+            FWatchedWindow->removeEventFilter(this);
+        FWatchedWindow = window();
+        FWatchedWindow->installEventFilter(this);
+    }
     return QWidget::event(Event);
+}
+
+bool TScaledLayout::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FProxy && !isVisible() &&
+        !IsShownTooSmall())
+        FReleaseJob->Start([this] { // after the resize's own layout and paint
+            ReleaseWhileHidden();
+            return TSliceStep::Done;
+        });
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TScaledLayout::ReleaseWhileHidden()
+{
+    if (!FProxy || isVisible() || IsShownTooSmall())
+        return; // shown meanwhile (the show places it), or small again
+    Release();
 }
 
 bool TScaledLayout::IsShownTooSmall() const

@@ -9,6 +9,12 @@
 // the content is drawn through a graphics view with a scaling transform, so
 // it keeps working: clicks, keys, menus and tooltips reach the right child.
 // Popups opened from inside place themselves with MapToGlobal().
+//
+// Moving the content into the view or out of it styles all of it again
+// (tens of milliseconds for the status panel). A content in the view whose
+// window grows to room enough while the layout is hidden (a window
+// maximized with the panel's page not shown) moves out in a pass of the
+// event loop of its own after the resize, not in the layout's next show.
 
 #include <QImage>
 #include <QList>
@@ -60,6 +66,7 @@ public:
 
 protected:
     bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
@@ -69,6 +76,8 @@ private:
     void Place();
     void Embed();
     void Release();
+    // Out of the view while hidden, once the window has room for the content.
+    void ReleaseWhileHidden();
     void StartPaintingAhead();
     TSliceStep PaintNextAhead();
     // Device pixels per unit of the content as it is drawn now.
@@ -81,5 +90,7 @@ private:
     QGraphicsProxyWidget *FProxy = nullptr;
     QList<QPointer<QWidget>> FAhead;
     TSlicedJob *FAheadJob = nullptr;
+    TSlicedJob *FReleaseJob = nullptr;
+    QPointer<QWidget> FWatchedWindow; // whose resizes may give the content room
     QImage FAheadCanvas; // what the widgets paint ahead onto, kept while they do
 };

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QStackedLayout>
+#include <QStyleHints>
 
 namespace {
 
@@ -65,6 +67,22 @@ private:
     bool FHeld = false;
 };
 
+// Whether Tab (Next) or Shift+Tab from From may move the focus onto Test in
+// Window, by the rules Qt's own choice follows (a widget whose focus goes to
+// a proxy is judged by the proxy; a compound widget is entered, not
+// re-entered from inside).
+bool TakesTabFocus(const QWidget *Test, const QWidget *Window, const QWidget *From, bool Next)
+{
+    const Qt::FocusPolicy flag =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls ? Qt::TabFocus : Qt::StrongFocus;
+    const QWidget *proxy = Test->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    const Qt::FocusPolicy policy = proxy ? proxy->focusPolicy() : Test->focusPolicy();
+    const bool compound = proxy && (Next ? proxy->isAncestorOf(Test) : Test->isAncestorOf(proxy));
+    return (policy & flag) == flag && !compound && Test->isVisibleTo(Window) && Test->isEnabled() && From != proxy;
+}
+
 } // namespace
 
 TPageStack::TPageStack(QWidget *Parent) : QWidget(Parent)
@@ -87,6 +105,39 @@ void TPageStack::AddPage(QWidget *Page)
     Page->show();
 }
 
+void TPageStack::KeepShownUnder(QWidget *Lower, QWidget *Upper)
+{
+    if (!Lower || !Upper || Lower == Upper || FKeptUnder.contains(qMakePair(Lower, Upper)))
+        return;
+    FKeptUnder.append(qMakePair(Lower, Upper));
+    // Opaque, the page over the covered one is all that is painted there.
+    Upper->setAutoFillBackground(true);
+}
+
+bool TPageStack::IsCovered(const QWidget *Widget) const
+{
+    return FCovered && Widget && (Widget == FCovered || FCovered->isAncestorOf(Widget));
+}
+
+QWidget *TPageStack::TabTarget(bool Next) const
+{
+    if (!FCovered)
+        return nullptr;
+    // As Qt chooses: the first widget after the focus in the chain that
+    // takes it, or for Shift+Tab the last one before coming round to it.
+    QWidget *top = window();
+    QWidget *from = top->focusWidget() ? top->focusWidget() : top;
+    QWidget *target = nullptr;
+    for (QWidget *test = from->nextInFocusChain(); test && test != from; test = test->nextInFocusChain()) {
+        if (IsCovered(test) || !TakesTabFocus(test, top, from, Next))
+            continue;
+        target = test;
+        if (Next)
+            break;
+    }
+    return target;
+}
+
 void TPageStack::SetCurrentPage(QWidget *Page)
 {
     if (!Page || Page == FCurrent || FLayout->indexOf(Page) < 0)
@@ -94,16 +145,23 @@ void TPageStack::SetCurrentPage(QWidget *Page)
     QWidget *former = FCurrent;
     QWidget *focus = window()->focusWidget();
     const bool focusOnFormer = focus && former && former->isAncestorOf(focus);
+    QWidget *covered = FCovered;
     FCurrent = Page;
-    // The new page first: the window never shows the stack without one.
-    Page->show();
-    Page->raise();
-    RepaintAsOne(Page);
-    if (former) {
+    FCovered = former && FKeptUnder.contains(qMakePair(former, Page)) ? former : nullptr;
+    if (Page != covered) {
+        // The new page first: the window never shows the stack without one.
+        Page->show();
+        Page->raise();
+        RepaintAsOne(Page);
+    }
+    if (former && former != FCovered) {
         if (focusOnFormer)
             focus->clearFocus(); // else hiding it looks for the next one in the whole window
         former->hide();
     }
+    // A page covered so far that does not show now goes as well.
+    if (covered && covered != Page)
+        covered->hide();
     if (focusOnFormer)
         MoveFocusOnto(Page, focus);
     TRepaintAfterTimers::Arm(window());

@@ -15,6 +15,7 @@
 // the change and that paint do not hold the event loop in one pass.
 
 #include <QList>
+#include <QPair>
 #include <QWidget>
 
 class QStackedLayout;
@@ -32,6 +33,18 @@ public:
     // Shows Page instead of the page shown now; the keyboard focus, if it
     // was on the page that goes, moves onto the new one.
     void SetCurrentPage(QWidget *Page);
+    // When Upper is shown from Lower, Lower stays shown under it; Upper
+    // then paints its background (the palette's window colour).
+    void KeepShownUnder(QWidget *Lower, QWidget *Upper);
+    // The page shown under the current one, or null.
+    QWidget *CoveredPage() const { return FCovered; }
+    // Whether Widget lies on the covered page.
+    bool IsCovered(const QWidget *Widget) const;
+    // Where the Tab key (Next) or Shift+Tab moves the keyboard focus in this
+    // window while a page is covered: the widget Qt would choose, passing
+    // over the covered page's; null when no page is covered or none takes
+    // the focus (Qt's own choice then holds).
+    QWidget *TabTarget(bool Next) const;
 
 signals:
     void CurrentChanged(QWidget *Page);
@@ -41,4 +54,6 @@ private:
 
     QStackedLayout *FLayout = nullptr;
     QWidget *FCurrent = nullptr;
+    QList<QPair<QWidget *, QWidget *>> FKeptUnder; // (lower, upper)
+    QWidget *FCovered = nullptr;
 };

@@ -263,6 +263,18 @@ void TfrmMain::ThemePart(QWidget *part)
         part->setStyleSheet(own.isEmpty() ? theme : theme + QLatin1Char('\n') + own);
 }
 
+bool TfrmMain::focusNextPrevChild(bool next)
+{
+    // The Tab key passes over the list covered by a genset's screen.
+    if (FTabControl1 && FTabControl1->CoveredPage()) {
+        QWidget *target = FTabControl1->TabTarget(next);
+        if (target)
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return target != nullptr;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void TfrmMain::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
@@ -427,6 +439,10 @@ void TfrmMain::BuildPages()
     FtabitemUsersList = NewPage("tabitemUsersList");
     FtabitemUsersDetails = NewPage("tabitemUsersDetails");
     CreateScreens();
+    // A genset's screen opens from the list and goes back to it: the list's
+    // cards stay shown under the screen instead of being hidden and shown
+    // again, thousands of widgets each way.
+    FTabControl1->KeepShownUnder(FtabitemMyGensets, FtabitemParameterization);
     connect(FTabControl1, &TPageStack::CurrentChanged, this, [this] { PageChanged(); });
 }
 

@@ -17,6 +17,7 @@
 #include "uThemes.h"
 #include "uVeskRestAsync.h"
 #include "uExceptions.h"
+#include "uPageStack.h"
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QDir>
@@ -330,6 +331,54 @@ private slots:
         QVERIFY(!last->HasHeldReadouts());
         QVERIFY(clock(last) != lastBefore);
         SaveScreenshot(window.get(), "genset-list-scrolled");
+    }
+
+    // Under a genset's screen the list stays shown, covered: its cards in
+    // the view keep their readouts as if out of sight, and show them as the
+    // screen goes and the list resumes, without a show event.
+    void cardsUnderACoveringPageShowTheirReadoutsWhenUncovered()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 700);
+        auto *pages = new TPageStack(window.get());
+        pages->resize(window->size());
+        auto *listPage = new QWidget;
+        auto *screen = new QWidget;
+        TGensetListConfig config;
+        config.RefreshIntervalMs = 60 * 60 * 1000;
+        config.RequestTimeoutMs = 5000;
+        list = new TFrameGensetList(listPage, config);
+        list->resize(window->size());
+        pages->AddPage(listPage);
+        pages->AddPage(screen);
+        pages->KeepShownUnder(listPage, screen);
+        window->show();
+        list->Init();
+        Poll();
+        QTRY_COMPARE(list->Cards().size(), 2);
+        TfraGensetInfo *card = list->Cards().first();
+        const auto clock = [card] { return card->findChild<QLabel *>("Label1")->text(); };
+        QTRY_VERIFY(!clock().isEmpty());
+        const QString before = clock();
+
+        pages->SetCurrentPage(screen);
+        list->StopAllUpdate();
+        QVERIFY(card->isVisible());
+        QVERIFY(pages->IsCovered(card));
+        fleet->advanceTime(2 * 3600 * 1000);
+        card->VeskRestAsyncDeviceData()->Start(); // one more request
+        QTRY_VERIFY(card->VeskRestAsyncDeviceData()->RepetitionCount() == 1);
+        QVERIFY(card->HasHeldReadouts());
+        QCOMPARE(clock(), before);
+
+        int shows = 0;
+        TEventCounter showEvents(card, QEvent::Show, [&] { ++shows; });
+        pages->SetCurrentPage(listPage);
+        list->RestartAllUpdate();
+        QVERIFY(!screen->isVisible());
+        QTRY_VERIFY(!card->HasHeldReadouts());
+        QVERIFY(clock() != before);
+        QCOMPARE(shows, 0);
     }
 
     void listRequestIsTheSessionsGet()

@@ -167,6 +167,22 @@ QByteArray Describe(const PictureDifference &Difference)
 
 // The status panel end to end: a signed-in session, the panel reading and
 // polling the fake vendor server over TLS, commands and the clock.
+// Counts the times a widget is styled anew.
+class TStyleChanges : public QObject
+{
+public:
+    TStyleChanges(QWidget *Widget, int &Count) : FCount(Count) { Widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::StyleChange)
+            ++FCount;
+        return false;
+    }
+
+private:
+    int &FCount;
+};
+
 class tst_StatusPanel : public QObject
 {
     Q_OBJECT
@@ -1412,7 +1428,13 @@ private slots:
         window.resize(1400, 760);
         QTRY_COMPARE(window.size(), QSize(1400, 760));
 
+        // Out of the view as the window grew, in a pass of its own: the
+        // content is not styled again as it opens.
+        QTRY_VERIFY(!panel->ScaledLayout1()->IsScaled());
+        int restyled = 0;
+        TStyleChanges styleChanges(panel->ScaledLayout1()->Content()->findChild<QPushButton *>("btnAuto"), restyled);
         pages->setCurrentWidget(panel.get());
+        QCOMPARE(restyled, 0);
         QVERIFY(Start(Entry(12)));
         QTRY_VERIFY(panel->IsCalvorOnline());
         QTRY_COMPARE(panel->ScaledLayout1()->Content()->size(), QSize(1400, 760));

@@ -15,6 +15,7 @@
 #include "vesk.ksLoadingIndicator.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -407,6 +408,47 @@ private slots:
         users->OnUpdateUserEvent(QString());
         QCOMPARE(window->CurrentPage(), TMainPage::UsersDetails);
         QVERIFY(!log.join(",").contains("details.Init"));
+    }
+
+    // A genset's screen opens over the list, which stays shown under it
+    // (not hidden and shown again): the Tab key passes over the list, and
+    // back on it the screen is hidden; any other page hides both.
+    void theListStaysShownUnderAGensetsScreen()
+    {
+        SignInLocal(kTechnician);
+        std::unique_ptr<TfrmMain> window(Open(RecordingConfig()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
+        auto *listPage = window->findChild<QWidget *>("tabitemMyGensets");
+        auto *screenPage = window->findChild<QWidget *>("tabitemParameterization");
+        auto *listEdit = new QLineEdit(gensets);
+        listEdit->show();
+        auto *screenEdit = new QLineEdit(parameterization);
+        screenEdit->show();
+
+        gensets->OnGensetConfig(TGensetInfo("12:Gerador Sede:ON-LINE:1"), PID_9);
+        QCOMPARE(window->CurrentPage(), TMainPage::Parameterization);
+        QVERIFY(listPage->isVisible() && screenPage->isVisible());
+        screenEdit->setFocus();
+        QTRY_VERIFY(screenEdit->hasFocus());
+        for (int tab = 0; tab < 20; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!listPage->isAncestorOf(QApplication::focusWidget()));
+        }
+        for (int tab = 0; tab < 20; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY(!listPage->isAncestorOf(QApplication::focusWidget()));
+        }
+
+        parameterization->OnDelete();
+        QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
+        QVERIFY(listPage->isVisible() && !screenPage->isVisible());
+
+        gensets->OnGensetConfig(TGensetInfo("12:Gerador Sede:ON-LINE:1"), PID_9);
+        window->findChild<QToolButton *>("btn02Users")->click();
+        QCOMPARE(window->CurrentPage(), TMainPage::UsersList);
+        QVERIFY(!listPage->isVisible() && !screenPage->isVisible());
     }
 
     void cloudUserDetailsAreFoundByEmail()

@@ -21,6 +21,21 @@ QWidget *NewPage(const QString &Name, QSize Hint)
     return page;
 }
 
+// A line edit ("outside") above a stack of pages of the given names, each
+// with a line edit of its own, on Window.
+TPageStack *StackUnderAnEdit(QWidget &Window, const QStringList &Names)
+{
+    auto *layout = new QVBoxLayout(&Window);
+    auto *outside = new QLineEdit(&Window);
+    outside->setObjectName("outside");
+    auto *stack = new TPageStack(&Window);
+    layout->addWidget(outside);
+    layout->addWidget(stack);
+    for (const QString &name : Names)
+        stack->AddPage(NewPage(name, QSize(50, 20)));
+    return stack;
+}
+
 // Counts the paints a widget receives.
 class TPaintCount : public QObject
 {
@@ -33,6 +48,26 @@ public:
             ++Count;
         return false;
     }
+};
+
+// Counts the events of some types an object receives.
+class TEventCount : public QObject
+{
+public:
+    TEventCount(QObject *Watched, QList<QEvent::Type> Types, int &Count) : FTypes(std::move(Types)), FCount(Count)
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (FTypes.contains(Event->type()))
+            ++FCount;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> FTypes;
+    int &FCount;
 };
 
 } // namespace
@@ -122,19 +157,83 @@ private slots:
         QCOMPARE(firstPaints.Count, 0);
     }
 
+    // A page kept under another stays shown, covered, while that one shows:
+    // it is not painted, the Tab key passes over it, and it is neither
+    // hidden nor shown again on the way back; any other page hides it.
+    void aPageKeptUnderAnotherStaysShownCovered()
+    {
+        QWidget window;
+        TPageStack *stack = StackUnderAnEdit(window, {"lower", "upper", "other"});
+        auto *outside = window.findChild<QLineEdit *>("outside");
+        QWidget *lower = window.findChild<QWidget *>("lower");
+        QWidget *upper = window.findChild<QWidget *>("upper");
+        QWidget *other = window.findChild<QWidget *>("other");
+        stack->KeepShownUnder(lower, upper);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *lowerEdit = lower->findChild<QLineEdit *>();
+        auto *upperEdit = upper->findChild<QLineEdit *>();
+        int lowerShowsAndHides = 0;
+        TEventCount showsAndHides(lower, {QEvent::Show, QEvent::Hide}, lowerShowsAndHides);
+
+        lowerEdit->setFocus();
+        QTRY_VERIFY(lowerEdit->hasFocus());
+        stack->SetCurrentPage(upper);
+        QCOMPARE(stack->CurrentPage(), upper);
+        QCOMPARE(stack->CoveredPage(), lower);
+        QVERIFY(lower->isVisible() && upper->isVisible() && !other->isVisible());
+        QVERIFY(stack->IsCovered(lowerEdit) && !stack->IsCovered(upperEdit) && !stack->IsCovered(outside));
+        QTRY_VERIFY(upperEdit->hasFocus());
+        QCOMPARE(lowerShowsAndHides, 0);
+
+        // Only the page over it paints.
+        TPaintCount lowerPaints(lowerEdit);
+        TPaintCount upperPaints(upperEdit);
+        lowerEdit->update();
+        upperEdit->update();
+        QTRY_VERIFY(upperPaints.Count > 0);
+        QCOMPARE(lowerPaints.Count, 0);
+
+        // Tab and Shift+Tab from the upper page: round to the edit outside,
+        // past the covered one, which lies between them in the chain.
+        QCOMPARE(stack->TabTarget(true), outside);
+        outside->setFocus();
+        QTRY_VERIFY(outside->hasFocus());
+        QCOMPARE(stack->TabTarget(true), upperEdit);
+        QCOMPARE(stack->TabTarget(false), upperEdit);
+
+        // Back: the upper page goes, the lower one is shown as it was.
+        stack->SetCurrentPage(lower);
+        QCOMPARE(stack->CurrentPage(), lower);
+        QVERIFY(!stack->CoveredPage());
+        QVERIFY(lower->isVisible() && !upper->isVisible());
+        QVERIFY(!stack->IsCovered(lowerEdit));
+        QVERIFY(!stack->TabTarget(true)); // Qt's own choice again
+        QTRY_VERIFY(lowerPaints.Count > 0);
+        QCOMPARE(lowerShowsAndHides, 0);
+
+        // Covered again, then another page: both go.
+        stack->SetCurrentPage(upper);
+        stack->SetCurrentPage(other);
+        QVERIFY(!lower->isVisible() && !upper->isVisible() && other->isVisible());
+        QVERIFY(!stack->CoveredPage());
+        QCOMPARE(lowerShowsAndHides, 1);
+
+        // Only from the lower page: the upper one shown from elsewhere hides
+        // the page before it.
+        stack->SetCurrentPage(upper);
+        QVERIFY(!other->isVisible() && !stack->CoveredPage());
+    }
+
     void theFocusFollowsOntoTheNewPage()
     {
         QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *outside = new QLineEdit(&window);
-        outside->setObjectName("outside");
-        auto *stack = new TPageStack(&window);
-        layout->addWidget(outside);
-        layout->addWidget(stack);
-        QWidget *first = NewPage("first", QSize(50, 20));
-        QWidget *second = NewPage("second", QSize(50, 20));
-        stack->AddPage(first);
-        stack->AddPage(second);
+        TPageStack *stack = StackUnderAnEdit(window, {"first", "second"});
+        auto *outside = window.findChild<QLineEdit *>("outside");
+        QWidget *first = window.findChild<QWidget *>("first");
+        QWidget *second = window.findChild<QWidget *>("second");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
