@@ -188,6 +188,7 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
     };
     FVeskRestAsyncCommand->OnAfterTerminate = [this](TVeskRestAsync *s) { VeskRestAsyncCommandAfterTerminate(s); };
 
+    ReadEntry();
     SetConnectionLed(CONNECTION_OFFLINE);
     tab_controlChange();
     ApplyCardLook(this);
@@ -533,6 +534,7 @@ void TfraGensetInfo::UpdateInfo(const TGensetInfo &GensetInfo)
     if (FClosed)
         return;
     FCalvorInfo = GensetInfo;
+    ReadEntry();
     if (!FIs_Running) {
         FIs_Running = true;
         FVeskRestAsyncDeviceData->setIsPeriodic(true);
@@ -580,11 +582,24 @@ QString TfraGensetInfo::GetSerial_Number() const
 void TfraGensetInfo::setIntervals(const TGensetCardIntervals &Intervals)
 {
     FIntervals = Intervals;
+    ReadEntry();
     if (FVeskRestAsyncDeviceData)
-        FVeskRestAsyncDeviceData->setInterval(FHasAnswered ? PollIntervalAfterAnswer(FCalvorInfo, FIntervals)
-                                                           : FIntervals.FirstMs);
+        FVeskRestAsyncDeviceData->setInterval(FHasAnswered ? FAnsweredIntervalMs : FIntervals.FirstMs);
     if (FtmrSnow)
         FtmrSnow->setInterval(Intervals.SnowMs);
+}
+
+void TfraGensetInfo::ReadEntry()
+{
+    FAnsweredIntervalMs = PollIntervalAfterAnswer(FCalvorInfo, FIntervals);
+    std::optional<qint32> id;
+    try {
+        id = FCalvorInfo.GetID();
+    } catch (const EConvertError &) {
+    }
+    if (id != FGensetId || FDeviceDataSuffix.isEmpty())
+        FDeviceDataSuffix = id ? QStringLiteral("DeviceData/%1").arg(*id) : QString();
+    FGensetId = id;
 }
 
 TGensetCardPage TfraGensetInfo::ActivePage() const
@@ -653,10 +668,8 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *, T
 {
     Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataParameterization", [&] {
         // The path changes only with the genset, not from one tick to the next.
-        if (FDeviceDataSuffix.isEmpty() || FDeviceDataSuffixId != FCalvorInfo.GetID()) {
-            FDeviceDataSuffixId = FCalvorInfo.GetID();
-            FDeviceDataSuffix = QStringLiteral("DeviceData/%1").arg(FDeviceDataSuffixId);
-        }
+        if (!FGensetId)
+            FCalvorInfo.GetID(); // not a number: the failure is logged, as for any request
         RestRequest.ResourceSuffix = FDeviceDataSuffix;
     });
 }
@@ -669,7 +682,7 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
         return;
     if (RestResponse.StatusCode == 200) {
         FHasAnswered = true;
-        Sender->setInterval(PollIntervalAfterAnswer(FCalvorInfo, FIntervals));
+        Sender->setInterval(FAnsweredIntervalMs);
         // A reply that cannot be read ends here, without a message.
         Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataCompletion", [&] {
             try {
@@ -692,7 +705,8 @@ void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
             Update(*words, ReadSinglePhaseFlag(reply));
     }
     if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
-        StoreControllerVersion(FCalvorInfo.GetID(), TController_Version(VersionBlockOf(*version)));
+        StoreControllerVersion(FGensetId ? *FGensetId : FCalvorInfo.GetID(),
+                               TController_Version(VersionBlockOf(*version)));
 }
 
 void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
@@ -755,13 +769,17 @@ bool TfraGensetInfo::IsSettingClock() const
 
 void TfraGensetInfo::SetConnectionLed(TConnectionLedState State)
 {
+    if (State == CONNECTION_ONLINE)
+        FTimeOut_Count = 0;
+    // Every answer sets the LED on line: the picture changes only with the state.
+    if (State == FConnectionLed && FConnectionLedShown)
+        return;
     FConnectionLed = State;
+    FConnectionLedShown = true;
     const TShapeImage *source = State == CONNECTION_ONLINE    ? Fimg_led_online
                                 : State == CONNECTION_OFFLINE ? Fimg_led_offline
                                                               : Fimg_led_unstable;
     Fimg_led_connection_status->setSource(source->Source());
-    if (State == CONNECTION_ONLINE)
-        FTimeOut_Count = 0;
 }
 
 void TfraGensetInfo::NoDataStep()

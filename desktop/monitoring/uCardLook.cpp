@@ -219,7 +219,9 @@ void TCardClockLabel::Fit(const QString &Text, bool Refit)
     const QMargins margins = contentsMargins();
     const int extra = margins.left() + margins.right() + 2 * margin();
     // A pixel to spare each side: the drawn text may reach past its advance.
-    int width = std::max(metrics.horizontalAdvance(WidestClockText(metrics)), metrics.horizontalAdvance(Text)) + extra + 2;
+    if (Refit)
+        FWidestAdvance = metrics.horizontalAdvance(WidestClockText(metrics));
+    int width = std::max(FWidestAdvance, metrics.horizontalAdvance(Text)) + extra + 2;
     const int height = metrics.height() + margins.top() + margins.bottom() + 2 * margin();
     if (!Refit && width <= minimumWidth() && height == minimumHeight())
         return;

@@ -71,6 +71,9 @@ private:
     // Fixes the size to hold Text and the widest clock text; it shrinks
     // only when Refit (a new font).
     void Fit(const QString &Text, bool Refit);
+    // The widest clock text's advance in the font, measured at each Refit
+    // (ten digits and a text, for every new text otherwise).
+    int FWidestAdvance = 0;
 };
 
 // The card's body: a rounded panel with a thin border.

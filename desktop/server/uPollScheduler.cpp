@@ -53,9 +53,14 @@ void TPollScheduler::Schedule(QObject *Owner, int DelayMs, std::function<void()>
     const qint64 due = (now + std::max(0, DelayMs) + grain - 1) / grain * grain;
     const TKey key {due, FNextOrder++};
     // Ticks of one delay come due in the order they are scheduled: the new
-    // one mostly goes last, which the hint makes a step instead of a search
-    // through every card's tick (a wrong hint costs only the search).
-    FWaiting.emplace_hint(FWaiting.end(), key, TEntry {Owner, Owner, std::move(Tick)});
+    // one mostly goes right after the last of its delay, which the hint
+    // makes a step instead of a search through every card's tick (a wrong
+    // hint costs only the search).
+    auto hint = FWaiting.end();
+    if (const auto last = FLastOfDelay.constFind(DelayMs); last != FLastOfDelay.constEnd() && last.value()->first < key)
+        hint = std::next(last.value());
+    const auto entry = FWaiting.emplace_hint(hint, key, TEntry {Owner, Owner, std::move(Tick), DelayMs});
+    FLastOfDelay.insert(DelayMs, entry);
     FKeyOf.insert(Owner, key);
     ArmFor(now);
 }
@@ -65,7 +70,7 @@ void TPollScheduler::Cancel(const QObject *Owner)
     const auto found = FKeyOf.constFind(Owner);
     if (found == FKeyOf.constEnd())
         return;
-    FWaiting.erase(found.value());
+    Erase(FWaiting.find(found.value()));
     FKeyOf.erase(found);
     // The timer stays armed for the earliest tick; firing early for a
     // cancelled one costs one look at the map.
@@ -90,11 +95,18 @@ TSliceStep TPollScheduler::RunNextDue()
     const auto first = FWaiting.begin();
     TEntry entry = std::move(first->second);
     FKeyOf.remove(entry.Key);
-    FWaiting.erase(first);
+    Erase(first);
     // A tick may schedule or cancel any owner, its own included.
     if (entry.Owner && entry.Tick)
         entry.Tick();
     return TSliceStep::More;
+}
+
+void TPollScheduler::Erase(TWaiting::iterator Entry)
+{
+    if (const auto last = FLastOfDelay.find(Entry->second.DelayMs); last != FLastOfDelay.end() && last.value() == Entry)
+        FLastOfDelay.erase(last);
+    FWaiting.erase(Entry);
 }
 
 void TPollScheduler::ArmFor(qint64 Now)

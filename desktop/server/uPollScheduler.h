@@ -61,18 +61,26 @@ private:
         const QObject *Key;       // the owner's address, also once it is gone
         QPointer<QObject> Owner;
         std::function<void()> Tick;
+        int DelayMs;
     };
+    using TWaiting = std::map<TKey, TEntry>;
 
     void RunDue();
     // Runs the earliest tick if it is due; Done when none is.
     TSliceStep RunNextDue();
     void ArmFor(qint64 Now);
+    // Removes a waiting tick, and its place as the last of its delay.
+    void Erase(TWaiting::iterator Entry);
     qint64 Now() const { return FClock.elapsed(); }
 
     QElapsedTimer FClock;
     QTimer *FTimer;
     TSlicedJob *FJob; // the due ticks' run
-    std::map<TKey, TEntry> FWaiting;
+    TWaiting FWaiting;
     QHash<const QObject *, TKey> FKeyOf;
+    // The tick scheduled last for each delay: the next one of that delay
+    // mostly goes right after it, also when ticks of longer delays wait
+    // behind (cards of slower links).
+    QHash<int, TWaiting::iterator> FLastOfDelay;
     quint64 FNextOrder = 0;
 };

@@ -5,6 +5,7 @@
 #include "uRestReply.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <exception>
 
@@ -35,7 +36,9 @@ TVeskRestAsync::~TVeskRestAsync()
 
 void TVeskRestAsync::ScheduleTick()
 {
-    FScheduler = &TPollScheduler::ForCurrentThread();
+    // The component stays on its thread: its scheduler is looked up once.
+    if (!FScheduler || FScheduler->thread() != QThread::currentThread())
+        FScheduler = &TPollScheduler::ForCurrentThread();
     FScheduler->Schedule(this, FInterval, [this] { Tick(); });
 }
 

@@ -37,7 +37,7 @@ class TPollScheduler;
 // The request a tick prepares; OnParameterization may change any of it.
 struct TVeskRestRequest
 {
-    QByteArray Method = "GET";
+    QByteArray Method = QByteArrayLiteral("GET"); // made for every request: no copy of its own
     QString Resource = ServerBaseResourceText();
     QString ResourceSuffix;
     QByteArray Body;
