@@ -114,10 +114,12 @@ std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QS
     if (!value.isArray())
         throw EConvertError(QStringLiteral("'%1' is not an array").arg(Key));
     const QJsonArray array = value.toArray();
-    QVector<quint16> words;
-    words.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        const double number = element.isDouble() ? element.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    QVector<quint16> words(array.size());
+    quint16 *word = words.data();
+    // The elements are read in place, without a value made of each.
+    for (auto element = array.constBegin(); element != array.constEnd(); ++element, ++word) {
+        const QJsonValueConstRef ref = *element;
+        const double number = ref.isDouble() ? ref.toDouble() : std::numeric_limits<double>::quiet_NaN();
         if (!std::isfinite(number))
             throw EConvertError(QStringLiteral("'%1' holds an element that is not a number").arg(Key));
         // Range-checked before the conversion: beyond the integer's range a
@@ -125,7 +127,7 @@ std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QS
         const double whole = std::trunc(number);
         if (whole < -32768 || whole > 65535)
             throw EConvertError(QStringLiteral("'%1' holds a number outside a word's range").arg(Key));
-        words.append(quint16(qint32(whole) & 0xFFFF));
+        *word = quint16(qint32(whole) & 0xFFFF);
     }
     return words;
 }

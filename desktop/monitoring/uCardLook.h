@@ -76,6 +76,10 @@ private:
     int FWidestAdvance = 0;
 };
 
+// Whether Area of a card body of BodySize lies where the panel is its plain
+// colour (inside its border and clear of its rounded corners).
+bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area);
+
 // The card's body: a rounded panel with a thin border.
 class TCardBody : public QWidget
 {
