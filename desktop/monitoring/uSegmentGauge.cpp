@@ -95,12 +95,8 @@ void TSegmentGauge::setValue(double Value)
     value = std::min(value, std::max(0.0, FFormat.Max));
     if (value == FValue)
         return;
-    // A new value that shows as the same cells (a reading that moved within
-    // the shown precision) leaves the picture as it is: no repaint.
-    const bool sameCells = SegmentGaugeText(value, FFormat) == Text();
     FValue = value;
-    if (!sameCells)
-        update();
+    update();
 }
 
 void TSegmentGauge::setMax(double Max)
