@@ -316,8 +316,11 @@ void TfraGensetInfo::BuildPages()
     // In the order of TGensetCardPage.
     for (QWidget *page : {first, home, faults, noGenset, offline})
         Ftab_control->addWidget(page);
-    connect(Ftab_control, &QStackedWidget::currentChanged, this,
-            [this] { Guarded::Log("TfraGensetInfo::tab_controlChange", [this] { tab_controlChange(); }); });
+    FShownPage = TGensetCardPage(Ftab_control->currentIndex());
+    connect(Ftab_control, &QStackedWidget::currentChanged, this, [this](int Index) {
+        FShownPage = TGensetCardPage(Index);
+        Guarded::Log("TfraGensetInfo::tab_controlChange", [this] { tab_controlChange(); });
+    });
 }
 
 QWidget *TfraGensetInfo::BuildHomePage()
@@ -726,6 +729,7 @@ void TfraGensetInfo::tmrSnowTimer()
 {
     FcircleSnow->setVisible(FcircleSnow->isHidden());
     FlblCooling->setVisible(FlblCooling->isHidden());
+    FSnowMayShow = true;
 }
 
 // ---- commands and clock --------------------------------------------------
@@ -810,7 +814,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
                 ShowReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
             }
         }
-        const TGensetCardPage page = ActivePage();
+        const TGensetCardPage page = FShownPage;
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
             FAniIndicator1->StopAnimation();
@@ -865,9 +869,11 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
         else
             FtmrSnow->stop();
     }
-    if (r.SnowHidden) {
+    // Only the blink shows them: most blocks find them hidden already.
+    if (r.SnowHidden && FSnowMayShow) {
         FcircleSnow->hide();
         FlblCooling->hide();
+        FSnowMayShow = false;
     }
 }
 

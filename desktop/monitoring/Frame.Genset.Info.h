@@ -200,6 +200,10 @@ private:
         bool BatteryDecimalPoint = false;
     };
     std::optional<THeldBlock> FHeldBlock;
+    // The page shown, as the pages' stack last told (every block asks).
+    TGensetCardPage FShownPage = TGensetCardPage::FirstTime;
+    // The cooling blink may have left its two widgets shown.
+    bool FSnowMayShow = false;
     // What the faults and warnings list shows now.
     QStringList FShownFaults;
     QStringList FShownWarnings;

@@ -87,7 +87,7 @@ void TVeskRestAsync::Tick()
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
         request.MaxReplyBytes = FMaxReplyBytes;
-        request.AddHeader("Authorization", FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
+        request.AddHeader(QByteArrayLiteral("Authorization"), FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
         if (OnParameterization)
             OnParameterization(this, request);
 
