@@ -18,12 +18,12 @@ bool IsOutOfSight(const QWidget *Widget)
     // away the opaque ones, for each block of each card.
     QRect shown = Widget->rect();
     for (const QWidget *widget = Widget; !widget->isWindow(); widget = widget->parentWidget()) {
-        // On a page shown under another (a list under a genset's screen).
-        if (const auto *pages = qobject_cast<const TPageStack *>(widget->parentWidget()); pages && pages->IsCovered(widget))
-            return true;
         shown.translate(widget->pos());
         shown &= widget->parentWidget()->rect();
         if (shown.isEmpty())
+            return true;
+        // On a page shown under another (a list under a genset's screen).
+        if (const auto *pages = qobject_cast<const TPageStack *>(widget->parentWidget()); pages && pages->IsCovered(widget))
             return true;
     }
     return false;

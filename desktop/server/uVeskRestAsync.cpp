@@ -4,7 +4,6 @@
 #include "uPollScheduler.h"
 #include "uRestReply.h"
 
-#include <QPointer>
 #include <QThread>
 
 #include <exception>
@@ -31,6 +30,8 @@ TVeskRestAsync::TVeskRestAsync(QObject *owner)
 
 TVeskRestAsync::~TVeskRestAsync()
 {
+    if (FDestroyed)
+        *FDestroyed = true;
     CancelTick();
 }
 
@@ -115,13 +116,23 @@ void TVeskRestAsync::Tick()
         FInFlight = true;
         // The engine drops the answer should this component be gone by then.
         HttpAsync::instance().submit(http, this, [this](const HttpReply &reply) {
-            const QPointer<TVeskRestAsync> self(this); // the completion handler may delete us
+            // The completion handler may delete us: the destructor says so
+            // here (a guard of the component's own, where a weak pointer
+            // would touch shared bookkeeping for every answer).
+            bool destroyed = false;
+            bool *const outer = FDestroyed;
+            FDestroyed = &destroyed;
             // A reply above the bound is an answer whose body nobody can
             // read: malformed to the owner, as an empty body.
             if (reply.hasAnswer() || reply.overLimit)
                 Complete(TVeskRestResponse {reply.status, reply.body});
-            if (self)
-                RequestEnd();
+            if (destroyed) {
+                if (outer)
+                    *outer = true;
+                return;
+            }
+            FDestroyed = outer;
+            RequestEnd();
         });
     } catch (const std::exception &error) {
         qWarning("TVeskRestAsync: request not started: %s", error.what());

@@ -127,6 +127,9 @@ private:
     // Where the next tick waits; null before the first.
     QPointer<TPollScheduler> FScheduler;
     bool FInFlight = false;
+    // Set while an answer is handed over: told when the component is
+    // destroyed meanwhile.
+    bool *FDestroyed = nullptr;
     bool FHasToRepeat = false;
     quint32 FRepetitionCount = 0;
     QString FBaseURL;
