@@ -781,6 +781,8 @@ private slots:
         QVERIFY(Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_12);
         QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
+        // The genset's own record follows each block it answers.
+        QCOMPARE(ControllerVersionOf(12), Current_Controller_Version);
 
         // An empty array stands for an invalid block without a product.
         deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12), "False", QVector<quint16>{}))});
@@ -789,12 +791,15 @@ private slots:
         QVERIFY(!Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_NONE);
         QCOMPARE(Current_Controller_Version.GetRegister(16), quint16(0x3023));
+        QCOMPARE(ControllerVersionOf(12), Current_Controller_Version);
+        QVERIFY(!ControllerVersionOf(12).Is_Valid());
 
         // A reply without controller data still carries the version block.
         Current_Controller_Version = TController_Version();
         deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 1), "False", version))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Is_Valid());
+        QCOMPARE(ControllerVersionOf(12).Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
     }
 
     // ---- poll timing, from the request log ----
