@@ -536,6 +536,10 @@ void TfraGensetInfo::UpdateInfo(const TGensetInfo &GensetInfo)
 {
     if (FClosed)
         return;
+    // The list hands every card its entry again at each refresh: the same
+    // on-line entry, to a card that polls, changes nothing.
+    if (FIs_Running && GensetInfo == FCalvorInfo && GensetInfo.GetStatus())
+        return;
     FCalvorInfo = GensetInfo;
     ReadEntry();
     if (!FIs_Running) {
