@@ -110,8 +110,19 @@ void TPageStack::KeepShownUnder(QWidget *Lower, QWidget *Upper)
     if (!Lower || !Upper || Lower == Upper || FKeptUnder.contains(qMakePair(Lower, Upper)))
         return;
     FKeptUnder.append(qMakePair(Lower, Upper));
-    // Opaque, the page over the covered one is all that is painted there.
-    Upper->setAutoFillBackground(true);
+    CoverOpaquely(Upper);
+}
+
+void TPageStack::CoverOpaquely(QWidget *Upper)
+{
+    // Opaque, the page over the covered one is all that is painted there:
+    // Qt paints no widget under an opaque sibling, and drops their repaint
+    // requests. A style sheet that gives the page a background turns its
+    // filling off as it polishes it (it paints the sheet's background
+    // instead, which Qt does not count as opaque), so this is asserted
+    // again whenever the page comes to cover another.
+    if (!Upper->autoFillBackground())
+        Upper->setAutoFillBackground(true);
 }
 
 bool TPageStack::IsCovered(const QWidget *Widget) const
@@ -153,7 +164,13 @@ void TPageStack::SetCurrentPage(QWidget *Page)
         Page->show();
         Page->raise();
         RepaintAsOne(Page);
+    } else {
+        // Shown all along under the former one: it only comes on top.
+        Page->raise();
+        Page->update();
     }
+    if (FCovered)
+        CoverOpaquely(Page);
     if (former && former != FCovered) {
         if (focusOnFormer)
             focus->clearFocus(); // else hiding it looks for the next one in the whole window
