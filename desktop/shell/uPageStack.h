@@ -34,7 +34,8 @@ public:
     // was on the page that goes, moves onto the new one.
     void SetCurrentPage(QWidget *Page);
     // When Upper is shown from Lower, Lower stays shown under it; Upper
-    // then paints its background (the palette's window colour). Both ways
+    // then paints its background (the palette's window colour), and a
+    // screen reader sees Lower as hidden, without children. Both ways
     // (each page kept under the other), going back and forth between the
     // two neither hides nor shows either.
     void KeepShownUnder(QWidget *Lower, QWidget *Upper);

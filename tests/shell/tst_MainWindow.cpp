@@ -15,6 +15,7 @@
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -415,7 +416,7 @@ private slots:
     // (not hidden and shown again), and back on the list the screen stays
     // shown under it in turn: the page on top is all that paints under the
     // window's theme, the Tab key passes over the one under it; any other
-    // page hides both.
+    // page hides both. A screen reader sees the page on top only.
     void theListAndAGensetsScreenStayShownUnderEachOther()
     {
         SignInLocal(kTechnician);
@@ -439,6 +440,8 @@ private slots:
         const auto onTop = [&](QWidget *Page, QLineEdit *Edit, QWidget *Under, QLineEdit *UnderEdit,
                                const QString &Step) {
             QVERIFY2(Page->isVisible() && Under->isVisible(), qPrintable(Step));
+            QVERIFY2(!QAccessible::queryAccessibleInterface(Page)->state().invisible, qPrintable(Step));
+            QVERIFY2(QAccessible::queryAccessibleInterface(Under)->state().invisible, qPrintable(Step));
             Edit->setFocus();
             QTRY_VERIFY(Edit->hasFocus());
             for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {

@@ -1,6 +1,7 @@
 #include "EventCounts.h"
 #include "uPageStack.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -243,6 +244,13 @@ private slots:
             QVERIFY2(page->isVisible() && under->isVisible(), qPrintable(step));
             QVERIFY(stack->IsCovered(underEdit) && !stack->IsCovered(pageEdit));
             QVERIFY2(page->isAncestorOf(window.childAt(middle)), qPrintable(step));
+            // A screen reader sees the page on top only.
+            QAccessibleInterface *pageSeen = QAccessible::queryAccessibleInterface(page);
+            QAccessibleInterface *underSeen = QAccessible::queryAccessibleInterface(under);
+            QVERIFY(pageSeen && underSeen);
+            QVERIFY2(!pageSeen->state().invisible && pageSeen->childCount() > 0, qPrintable(step));
+            QVERIFY2(underSeen->state().invisible && underSeen->childCount() == 0, qPrintable(step));
+            QCOMPARE(underSeen->child(0), nullptr);
             pageEdit->setFocus();
             QTRY_VERIFY(pageEdit->hasFocus());
             QCOMPARE(stack->TabTarget(true), window.findChild<QLineEdit *>("outside"));
