@@ -1,6 +1,7 @@
 #include "uPageStack.h"
 
 #include "uEventLoopPass.h"
+#include "uOpaqueBackground.h"
 #include "uRepaintAsOne.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ void TPageStack::KeepShownUnder(QWidget *Lower, QWidget *Upper)
         return;
     FKeptUnder.append(qMakePair(Lower, Upper));
     // Opaque, the page over the covered one is all that is painted there.
-    Upper->setAutoFillBackground(true);
+    MakeOpaque(Upper);
 }
 
 bool TPageStack::IsCovered(const QWidget *Widget) const

@@ -34,7 +34,8 @@ public:
     // was on the page that goes, moves onto the new one.
     void SetCurrentPage(QWidget *Page);
     // When Upper is shown from Lower, Lower stays shown under it; Upper
-    // then paints its background (the palette's window colour).
+    // paints its background (the palette's window colour, then its style
+    // sheet's) opaque, so nothing of Lower is painted under it.
     void KeepShownUnder(QWidget *Lower, QWidget *Upper);
     // The page shown under the current one, or null.
     QWidget *CoveredPage() const { return FCovered; }
