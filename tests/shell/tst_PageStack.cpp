@@ -270,6 +270,57 @@ private slots:
         QVERIFY(!list->isVisible() && !screen->isVisible() && !stack->CoveredPage());
     }
 
+    // The page over a covered one is painted alone, whatever gives it its
+    // background: nothing of the covered page is painted under it (a style
+    // sheet's background would otherwise leave the page counted as not
+    // opaque), and it shows its own colour.
+    void aCoveringPageIsPaintedAlone_data()
+    {
+        QTest::addColumn<QString>("windowSheet");
+        QTest::addColumn<QString>("pageSheet");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("palette") << QString() << QString() << QColor(0x20, 0x40, 0x60);
+        QTest::newRow("its own sheet") << QString() << QStringLiteral("background-color: #1B1E24;")
+                                       << QColor(0x1B, 0x1E, 0x24);
+        QTest::newRow("the window's sheet, by name")
+            << QStringLiteral("QLineEdit { color: #ECEFF4; } #upper { background-color: #305070; }") << QString()
+            << QColor(0x30, 0x50, 0x70);
+    }
+
+    void aCoveringPageIsPaintedAlone()
+    {
+        QFETCH(QString, windowSheet);
+        QFETCH(QString, pageSheet);
+        QFETCH(QColor, shown);
+        QWidget window;
+        TPageStack *stack = StackUnderAnEdit(window, {"lower", "upper"});
+        QWidget *lower = window.findChild<QWidget *>("lower");
+        QWidget *upper = window.findChild<QWidget *>("upper");
+        QPalette palette = upper->palette();
+        palette.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+        upper->setPalette(palette);
+        upper->setStyleSheet(pageSheet);
+        window.setStyleSheet(windowSheet);
+        stack->KeepShownUnder(lower, upper);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        stack->SetCurrentPage(upper);
+        QCOMPARE(stack->CoveredPage(), lower);
+        auto *lowerEdit = lower->findChild<QLineEdit *>();
+        TPaintCount lowerPagePaints(lower);
+        TPaintCount lowerEditPaints(lowerEdit);
+        TPaintCount upperPaints(upper);
+
+        upper->update();
+        QTRY_VERIFY(upperPaints.Count > 0);
+        QCOMPARE(lowerPagePaints.Count, 0);
+        QCOMPARE(lowerEditPaints.Count, 0);
+        // A corner of the page, outside its edit.
+        const QImage picture = upper->grab().toImage();
+        QCOMPARE(picture.pixelColor(1, picture.height() - 2), shown);
+    }
+
     void theFocusFollowsOntoTheNewPage()
     {
         QWidget window;
