@@ -1,4 +1,5 @@
 #include "SilentTcpListener.h"
+#include "TestCertificates.h"
 #include "TestTimeScale.h"
 #include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
@@ -279,6 +280,25 @@ private slots:
         QCOMPARE(request.header("X-Second"), QByteArray("2"));
         for (const char *header : {"X-First", "Content-Type", "Content-Length", "Authorization"})
             QVERIFY2(!request.hasHeader(header), header);
+    }
+
+    // A poll after a poll keeps most of the handle's set-up; a change of the
+    // trusted certificates in between still reaches it: a server the new
+    // trust does not vouch for is refused before any request goes out.
+    void trustChangedBetweenTwoPollsIsTheSecondOnes()
+    {
+        server->route("GET", "/poll", FakeResponse::json(200, "{}"));
+        QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        TestCertificates otherAuthority;
+        TAppSettings settings = AppSettings();
+        settings.ExtraCaFile = otherAuthority.caFile();
+        SetAppSettings(settings);
+        server->clearRequests();
+        const std::optional<HttpReply> refused = Await(Request(QStringLiteral("poll")));
+        QVERIFY(refused);
+        QCOMPARE(refused->status, 0);
+        QVERIFY(!refused->error.isEmpty());
+        QCOMPARE(server->requestCount(), 0);
     }
 
     void connectionsAreReused()
