@@ -18,6 +18,7 @@
 
 #include "uHttpClient.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -28,7 +29,18 @@ class HttpAsync
 public:
     using Done = std::function<void(const HttpReply &reply)>;
 
-    HttpAsync();
+    // Once a wake-up of the engine's thread has served answers, the answers
+    // that come in the next kQuietMs are served together at its end, and
+    // reach their callers in one batch: under load (hundreds of cards, an
+    // answer every few milliseconds) both the engine's thread and the
+    // callers' then wake once for several answers instead of once for each.
+    // An answer that comes alone is served at once, and a submit is never
+    // held: requests go out as they come. Answers served together reach
+    // their callers in no particular order; answers further apart, in the
+    // order they came.
+    static constexpr std::chrono::milliseconds kQuietMs {10};
+
+    explicit HttpAsync(std::chrono::milliseconds quiet = kQuietMs);
     ~HttpAsync();
     HttpAsync(const HttpAsync &) = delete;
     HttpAsync &operator=(const HttpAsync &) = delete;
