@@ -280,14 +280,20 @@ curl_slist *HeaderList(const HttpRequest &request)
 {
     curl_slist *headers = nullptr;
     bool hasContentType = false;
+    bool hasUserAgent = false;
     for (const auto &h : request.headers) {
         hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        hasUserAgent |= h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
         headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
     }
     // A body without a content type goes out without one, instead of curl's
     // form-encoded default.
     if (!request.body.isEmpty() && !hasContentType)
         headers = curl_slist_append(headers, "Content-Type:");
+    // Among the headers rather than as curl's user agent, which curl
+    // formats anew, byte by byte, for every request.
+    if (!hasUserAgent)
+        headers = curl_slist_append(headers, "User-Agent: CalvorDesktop/" CALVOR_VERSION);
     return headers;
 }
 
@@ -360,7 +366,6 @@ bool HttpTransfer::prepare(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
     }
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
     SetTrust(curl, trusted);
     SetTiming(curl, request);
     m_body = request.body;
