@@ -234,7 +234,7 @@ private:
     // curl tells which sockets it waits on, for what, and when its next
     // time-out is due; the thread sleeps in epoll until one of them is
     // ready, that time comes or submit() writes m_wake, and then serves
-    // only what is ready. Within kQuietMs of ending exchanges it waits for
+    // only what is ready. While it is quiet (see kQuietMs) it waits for
     // m_wake and the time-out alone (see wait()).
     static int OnSocket(CURL *easy, curl_socket_t socket, int what, void *engine, void *);
     static int OnTimer(CURLM *multi, long timeoutMs, void *engine);
@@ -254,6 +254,7 @@ private:
     void startWaiting();
     void start(Job &job);
     void collectFinished();
+    void noteEnd();
     // Hands the reply to its caller's thread and keeps the handle for later.
     void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
              const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result);
@@ -277,10 +278,11 @@ private:
     bool m_timerSet = false;
     Clock::time_point m_timerDue;
     // Sockets that come ready are left until m_quietUntil, m_quiet after
-    // the last exchanges ended (see kQuietMs); a handshake or an upload
-    // is not held.
+    // an exchange ended close behind two others (see kQuietMs and
+    // noteEnd()); a handshake or an upload is not held.
     const std::chrono::milliseconds m_quiet;
     Clock::time_point m_quietUntil;
+    Clock::time_point m_endedBefore[2]; // when the last two exchanges ended, the earlier first
     struct Watched
     {
         uint32_t events = 0;
@@ -605,9 +607,22 @@ void HttpAsync::Engine::collectFinished()
             continue;
         Running done = std::move(found->second);
         m_running.erase(found);
-        m_quietUntil = Clock::now() + m_quiet;
+        noteEnd();
         end(std::move(done.transfer), std::move(done.completion), done.delivery, result);
     }
+}
+
+void HttpAsync::Engine::noteEnd()
+{
+    // Three exchanges ended within the quiet time: answers are coming
+    // faster than one per quiet time, so the next one is likely in it.
+    // Sparse answers are served as they come: a quiet time in which none
+    // came would cost a wake-up of its own.
+    const Clock::time_point now = Clock::now();
+    if (now - m_endedBefore[0] < m_quiet)
+        m_quietUntil = now + m_quiet;
+    m_endedBefore[0] = m_endedBefore[1];
+    m_endedBefore[1] = now;
 }
 
 void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,

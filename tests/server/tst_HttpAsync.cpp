@@ -259,24 +259,27 @@ private slots:
     }
 
     // While the engine is quiet it still sends what is submitted at once;
-    // only the answer waits for the end of the quiet time.
+    // only the answer waits for the end of the quiet time. Three answers at
+    // once make it quiet.
     void requestsGoOutWhileTheEngineIsQuiet()
     {
         const int quietMs = ScaledMs(2000);
         engine = std::make_unique<HttpAsync>(std::chrono::milliseconds(quietMs));
         server->route("GET", "/now", FakeResponse::text(200, "agora"));
         QObject context;
-        bool first = false;
+        int first = 0;
         bool second = false;
-        engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &) {
-            first = true;
-            // The engine has just served this answer: it is quiet now.
-            engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &reply) {
-                second = reply.status == 200;
+        for (int i = 0; i < 3; ++i)
+            engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &) {
+                if (++first < 3)
+                    return;
+                // The engine has just served the third answer: it is quiet now.
+                engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &reply) {
+                    second = reply.status == 200;
+                });
             });
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(first, ScaledMs(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 2, quietMs / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(first, 3, ScaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 4, quietMs / 2);
         QVERIFY(!second);
         QTRY_VERIFY_WITH_TIMEOUT(second, ScaledMs(10000));
     }
