@@ -5,7 +5,9 @@
 // gives it, and --size WxH or max resizes or maximizes it once it is up and
 // its cards are built, as a user does, on a virtual display of 1920x1080
 // (xvfb-run, started by the benchmark when there is no display; --offscreen
-// for none). Three phases:
+// for none). Three phases, after the resize's own with --size (its longest
+// stall by the 1 ms pulse: the list laid out again, the panel out of its
+// scaling view):
 //   opening  the screen opens on the panel: seed, first redraw, menu build
 //            and the gauges' first moves;
 //   steady   the panel polls for --seconds (60 by default), and as long
@@ -202,13 +204,6 @@ int Run(const TOptions &Options, TimedApplication &App)
         std::fprintf(stderr, "the genset list showed no cards\n");
         return 1;
     }
-    if (Options.Maximized) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-    } else if (!Options.WindowSize.isEmpty()) {
-        window->resize(Options.WindowSize);
-    }
-    Wait(3000); // every card has answered
     auto *panel = window->findChild<TfraStatusPanelGauge *>();
 
     Pulse pulse;
@@ -229,6 +224,28 @@ int Run(const TOptions &Options, TimedApplication &App)
             App.ListEventsSince(lastTick, now - lastTick);
         lastTick = now;
     });
+    // The resize or maximize, with what it starts (the list laid out
+    // again, the panel out of its scaling view).
+    const bool resized = Options.Maximized || !Options.WindowSize.isEmpty();
+    TPhaseStalls resizeFine;
+    if (resized) {
+        App.Measuring = true;
+        App.Mark("resize");
+        startFinePulse();
+        if (Options.Maximized) {
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                window->setGeometry(screen->availableGeometry());
+        } else {
+            window->resize(Options.WindowSize);
+        }
+    }
+    Wait(3000); // every card has answered
+    if (resized) {
+        resizeFine = StallsOf(finePulse);
+        finePulse.Stop();
+        App.Measuring = false;
+        App.Mark("resized");
+    }
     QElapsedTimer wall;
     const auto cpuShare = [&](double CpuBefore) { return 100.0 * (ClientCpuSeconds() - CpuBefore) / (wall.elapsed() / 1000.0); };
 
@@ -301,6 +318,9 @@ int Run(const TOptions &Options, TimedApplication &App)
     std::printf("platform %s, window %dx%d, load average %s\n", qPrintable(QGuiApplication::platformName()),
                 window->width(), window->height(), LoadAverage().constData());
     std::printf("  list alone:  CPU %5.1f%% of one core (%d cards)\n", baseline, int(list->Cards().size()));
+    if (resized)
+        std::printf("  resize:      longest UI stall %lld ms by the 1 ms pulse, the client's part at most %.1f ms\n",
+                    resizeFine.LongestMs, resizeFine.ClientsMs);
     std::printf("  opening:     longest UI stall %4lld ms (%lld ms by the 1 ms pulse, the client's part at most %.1f ms)\n",
                 openingStall, openingFine.LongestMs, openingFine.ClientsMs);
     std::printf("  steady %2ds: longest UI stall %4lld ms, CPU %5.1f%% of one core, the panel's share %5.1f%% "
@@ -317,6 +337,7 @@ int Run(const TOptions &Options, TimedApplication &App)
                 "%.0f ms in the switch\n",
                 openingSteal, steadySteal, switchSteal);
     std::printf("  the 1 ms pulse's gaps of over %.0f ms, split:\n", kListFineOverMs);
+    PrintStalls("resize", resizeFine.Over);
     PrintStalls("opening", openingFine.Over);
     PrintStalls("steady", steadyFine.Over);
     PrintStalls("switch", switchFine.Over);

@@ -15,6 +15,9 @@
 #include <QStyleOption>
 #include <QStyleOptionGraphicsItem>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // A plain container, a widget or a stack without a frame: it paints no more
@@ -344,7 +347,12 @@ bool TScaledLayout::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FProxy && !isVisible() &&
         !IsShownTooSmall())
-        FReleaseJob->Start([this] { // after the resize's own layout and paint
+        FReleaseJob->Start([this, waited = std::make_shared<bool>(false)] {
+            // In a pass of its own, after the one that lays the window out
+            // and paints it at its new size: the two would hold the
+            // thread at once.
+            if (!std::exchange(*waited, true))
+                return TSliceStep::EndSlice;
             ReleaseWhileHidden();
             return TSliceStep::Done;
         });

@@ -14,7 +14,8 @@
 // (tens of milliseconds for the status panel). A content in the view whose
 // window grows to room enough while the layout is hidden (a window
 // maximized with the panel's page not shown) moves out in a pass of the
-// event loop of its own after the resize, not in the layout's next show.
+// event loop of its own after the one that repaints the window at its new
+// size, not in the layout's next show.
 
 #include <QImage>
 #include <QList>

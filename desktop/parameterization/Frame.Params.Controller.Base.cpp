@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kToolBarItemHeight = 40;
@@ -274,16 +276,23 @@ void TfraParamsController::DisposeInSlices(int SliceMs)
     CutBuild();    // nor does a build
     if (!FJob)
         FJob = new TSlicedJob(this);
-    FJob->Start([this] { return DisposeUnit(); }, SliceMs);
+    FSliceFresh = true;
+    FJob->Start([this] { return DisposeUnit(); }, SliceMs, {}, [this] { FSliceFresh = true; });
 }
 
 // A row or a group a unit: a large group freed at once would take a slice
-// several times over.
+// several times over. A group, its rows gone, is freed first in a slice of
+// its own: that free is where the allocator gathers the memory of all the
+// rows freed before it (a few milliseconds, at times many more), and after
+// a slice's worth of rows it would run the slice that far over.
 TSliceStep TfraParamsController::DisposeUnit()
 {
+    const bool fresh = std::exchange(FSliceFresh, false);
     if (!FRegGroupList.isEmpty()) {
         TfraGroupBase *group = FRegGroupList.last();
         if (!group->FreeLastRow()) {
+            if (!fresh)
+                return TSliceStep::EndSlice;
             FRegGroupList.removeLast();
             FPlacedGroups = std::min(FPlacedGroups, int(FRegGroupList.size()));
             group->CloseAll();

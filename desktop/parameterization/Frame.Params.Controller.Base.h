@@ -294,6 +294,7 @@ private:
     QHash<QString, TfraKeyValueBase *> FRegDict;
     bool FIsUpdatingController = false;
     bool FClosing = false;
+    bool FSliceFresh = false;     // the disposal's next unit is the first of its slice
     bool FBuilt = false;
     int FPlacedGroups = 0;        // of RegGroupList, already in the page
     int FBuildStep = 0;

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <pthread.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/eventfd.h>
@@ -208,7 +209,7 @@ const std::shared_ptr<DeliveryQueue> &CurrentThreadQueue()
 class HttpAsync::Engine
 {
 public:
-    Engine();
+    explicit Engine(std::chrono::milliseconds quiet);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
@@ -233,7 +234,8 @@ private:
     // curl tells which sockets it waits on, for what, and when its next
     // time-out is due; the thread sleeps in epoll until one of them is
     // ready, that time comes or submit() writes m_wake, and then serves
-    // only what is ready.
+    // only what is ready. While it is quiet (see kQuietMs) it waits for
+    // m_wake and the time-out alone (see wait()).
     static int OnSocket(CURL *easy, curl_socket_t socket, int what, void *engine, void *);
     static int OnTimer(CURLM *multi, long timeoutMs, void *engine);
     static curl_socket_t OnOpen(void *engine, curlsocktype purpose, curl_sockaddr *address);
@@ -241,15 +243,18 @@ private:
     void watch(curl_socket_t socket, int what);
     void forget(curl_socket_t socket);
     int waitMs() const;
+    int wait(epoll_event *events);
     void serveDueTimer();
     void serveEvents(const epoll_event *events, int count);
     void wake();
+    void readWake();
 
     void run();
     bool takeQueued();
     void startWaiting();
     void start(Job &job);
     void collectFinished();
+    void noteEnd();
     // Hands the reply to its caller's thread and keeps the handle for later.
     void end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
              const std::shared_ptr<DeliveryQueue> &delivery, CURLcode result);
@@ -272,6 +277,12 @@ private:
     // their own. Other sockets curl reports are dropped when it says so.
     bool m_timerSet = false;
     Clock::time_point m_timerDue;
+    // Sockets that come ready are left until m_quietUntil, m_quiet after
+    // an exchange ended close behind two others (see kQuietMs and
+    // noteEnd()); a handshake or an upload is not held.
+    const std::chrono::milliseconds m_quiet;
+    Clock::time_point m_quietUntil;
+    Clock::time_point m_endedBefore[2]; // when the last two exchanges ended, the earlier first
     struct Watched
     {
         uint32_t events = 0;
@@ -292,7 +303,7 @@ private:
     std::thread m_thread;
 };
 
-HttpAsync::Engine::Engine()
+HttpAsync::Engine::Engine(std::chrono::milliseconds quiet) : m_quiet(quiet)
 {
     // Whatever the transfers use is made first, so it is destroyed after us.
     HttpTransfer::InitGlobals();
@@ -380,7 +391,7 @@ void HttpAsync::Engine::run()
         if (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning))
             continue; // places came free: start the next ones at once
         notifyReceivers();
-        const int ready = epoll_wait(m_epoll, events, kEventsPerWait, waitMs());
+        const int ready = wait(events);
         if (ready > 0)
             serveEvents(events, ready);
         else if (ready < 0 && errno != EINTR)
@@ -471,6 +482,23 @@ int HttpAsync::Engine::waitMs() const
     return int(std::clamp<long long>(left, 0, kIdleWaitMs));
 }
 
+int HttpAsync::Engine::wait(epoll_event *events)
+{
+    const int timerMs = waitMs();
+    const auto quietLeft = std::chrono::ceil<std::chrono::milliseconds>(m_quietUntil - Clock::now()).count();
+    if (quietLeft > 0) {
+        // The sockets that come ready meanwhile wait for the end of the
+        // quiet time, and are then served in one go; a submit or curl's
+        // timer ends this wait at once.
+        pollfd wake {m_wake, POLLIN, 0};
+        if (poll(&wake, 1, int(std::min<long long>(quietLeft, timerMs))) > 0)
+            if (wake.revents & POLLIN)
+                readWake();
+        return 0;
+    }
+    return epoll_wait(m_epoll, events, kEventsPerWait, timerMs);
+}
+
 void HttpAsync::Engine::serveDueTimer()
 {
     if (!m_timerSet || Clock::now() < m_timerDue)
@@ -485,15 +513,20 @@ void HttpAsync::Engine::serveDueTimer()
         OnTimer(m_multi, leftMs, this);
 }
 
+void HttpAsync::Engine::readWake()
+{
+    uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_wake, &wakes, sizeof wakes);
+    m_woken = true; // takeQueued() picks up what was submitted
+}
+
 void HttpAsync::Engine::serveEvents(const epoll_event *events, int count)
 {
     int running = 0;
     for (int i = 0; i < count; ++i) {
         const int fd = events[i].data.fd;
         if (fd == m_wake) {
-            uint64_t wakes = 0;
-            [[maybe_unused]] const ssize_t read = ::read(m_wake, &wakes, sizeof wakes);
-            m_woken = true; // takeQueued() picks up what was submitted
+            readWake();
             continue;
         }
         // An idle connection that wakes the thread was closed by the server
@@ -574,8 +607,22 @@ void HttpAsync::Engine::collectFinished()
             continue;
         Running done = std::move(found->second);
         m_running.erase(found);
+        noteEnd();
         end(std::move(done.transfer), std::move(done.completion), done.delivery, result);
     }
+}
+
+void HttpAsync::Engine::noteEnd()
+{
+    // Three exchanges ended within the quiet time: answers are coming
+    // faster than one per quiet time, so the next one is likely in it.
+    // Sparse answers are served as they come: a quiet time in which none
+    // came would cost a wake-up of its own.
+    const Clock::time_point now = Clock::now();
+    if (now - m_endedBefore[0] < m_quiet)
+        m_quietUntil = now + m_quiet;
+    m_endedBefore[0] = m_endedBefore[1];
+    m_endedBefore[1] = now;
 }
 
 void HttpAsync::Engine::end(std::unique_ptr<HttpTransfer> transfer, Completion &&completion,
@@ -622,7 +669,7 @@ void HttpAsync::Engine::recycle(std::unique_ptr<HttpTransfer> transfer)
 
 // ---- public face -----------------------------------------------------------------------------
 
-HttpAsync::HttpAsync() : d(std::make_unique<Engine>()) {}
+HttpAsync::HttpAsync(std::chrono::milliseconds quiet) : d(std::make_unique<Engine>(quiet)) {}
 
 HttpAsync::~HttpAsync() = default;
 

@@ -18,6 +18,7 @@
 
 #include "uHttpClient.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -28,7 +29,18 @@ class HttpAsync
 public:
     using Done = std::function<void(const HttpReply &reply)>;
 
-    HttpAsync();
+    // When answers come close together (a third within kQuietMs of the two
+    // before it), the engine's thread is quiet for kQuietMs: the answers
+    // that come meanwhile are served together at its end and reach their
+    // callers in one batch. Under load (hundreds of cards, an answer every
+    // few milliseconds) both the engine's thread and the callers' then wake
+    // once for several answers instead of once for each; sparse answers
+    // are served as they come. A submit is never held: requests go out as
+    // they come. Answers served together reach their callers in no
+    // particular order; answers further apart, in the order they came.
+    static constexpr std::chrono::milliseconds kQuietMs {10};
+
+    explicit HttpAsync(std::chrono::milliseconds quiet = kQuietMs);
     ~HttpAsync();
     HttpAsync(const HttpAsync &) = delete;
     HttpAsync &operator=(const HttpAsync &) = delete;

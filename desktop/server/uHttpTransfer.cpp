@@ -207,12 +207,18 @@ CURLcode KeepTlsBuffers(CURL *, void *context, void *)
     return CURLE_OK;
 }
 
-void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
+// The certificates curl is to trust: the bundle with the extra CA file,
+// empty for the system's own.
+QByteArray TrustedBundle(CURL *curl)
+{
+    return TrustBundle().PathFor(AppSettings().ExtraCaFile, SystemCaBundle(curl));
+}
+
+void SetTrust(CURL *curl, const QByteArray &trusted)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray systemBundle = SystemCaBundle(curl);
-    const QByteArray trusted = TrustBundle().PathFor(AppSettings().ExtraCaFile, systemBundle);
     if (!trusted.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
     // With a folder of certificates beside the bundle, curl builds the whole
@@ -222,6 +228,10 @@ void SetTimingAndTrust(CURL *curl, const HttpRequest &request)
     if (!trusted.isEmpty() || !systemBundle.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, KeepTlsBuffers);
+}
+
+void SetTiming(CURL *curl, const HttpRequest &request)
+{
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.maxRedirects > 0) {
@@ -257,18 +267,33 @@ void SetMethodAndBody(CURL *curl, const HttpRequest &request, const QByteArray &
     }
 }
 
+// A GET with no body, no credentials and no redirects to follow: what a
+// poll sends. Its set-up is the common one with only the address, the
+// time-outs and the headers of its own.
+bool IsPlainGet(const HttpRequest &request)
+{
+    return request.method.compare("GET", Qt::CaseInsensitive) == 0 && request.body.isEmpty()
+           && request.basicUser.isEmpty() && request.maxRedirects <= 0;
+}
+
 curl_slist *HeaderList(const HttpRequest &request)
 {
     curl_slist *headers = nullptr;
     bool hasContentType = false;
+    bool hasUserAgent = false;
     for (const auto &h : request.headers) {
         hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        hasUserAgent |= h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
         headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
     }
     // A body without a content type goes out without one, instead of curl's
     // form-encoded default.
     if (!request.body.isEmpty() && !hasContentType)
         headers = curl_slist_append(headers, "Content-Type:");
+    // Among the headers rather than as curl's user agent, which curl
+    // formats anew, byte by byte, for every request.
+    if (!hasUserAgent)
+        headers = curl_slist_append(headers, "User-Agent: CalvorDesktop/" CALVOR_VERSION);
     return headers;
 }
 
@@ -307,7 +332,24 @@ bool HttpTransfer::prepare(const HttpRequest &request)
         return false;
 
     CURL *curl = m_curl;
+    const QByteArray trusted = TrustedBundle(curl);
+    // A plain GET after a plain GET, with the same trust, changes only the
+    // address, the time-outs and the headers: the handle keeps the rest,
+    // which is the same for both, instead of a reset and some twenty
+    // options made again (a poll's set-up). Anything else starts from a
+    // reset, so nothing of a request before it (method, body, credentials,
+    // redirects) reaches it, nor it the plain ones after it.
+    const bool plain = IsPlainGet(request);
+    if (plain && m_plainSetUp && trusted == m_trusted) {
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        SetTiming(curl, request);
+        SetHeaders(request);
+        m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
+        return true;
+    }
     curl_easy_reset(curl);
+    m_plainSetUp = plain;
+    m_trusted = trusted;
     curl_easy_setopt(curl, CURLOPT_SHARE,
                      m_pool == HttpConnectionPool::Process ? Shared().clients.share : Shared().drivers.share);
     // The connection cache is shared by every transfer of the process, but
@@ -324,10 +366,22 @@ bool HttpTransfer::prepare(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
     }
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "CalvorDesktop/" CALVOR_VERSION);
-    SetTimingAndTrust(curl, request);
+    SetTrust(curl, trusted);
+    SetTiming(curl, request);
     m_body = request.body;
     SetMethodAndBody(curl, request, m_body);
+    SetHeaders(request);
+
+    m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBodyTo<BodySink>);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_sink);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_reply);
+    return true;
+}
+
+void HttpTransfer::SetHeaders(const HttpRequest &request)
+{
     // A poll sends the headers of the one before it (the same token): the
     // list curl reads them from is kept and made again only when they change.
     const bool withBody = !request.body.isEmpty();
@@ -337,14 +391,7 @@ bool HttpTransfer::prepare(const HttpRequest &request)
         m_headerSource = request.headers;
         m_headersWithBody = withBody;
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_headers);
-
-    m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBodyTo<BodySink>);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_sink);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_reply);
-    return true;
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
 }
 
 HttpReply HttpTransfer::finish(CURLcode result)

@@ -55,6 +55,8 @@ public:
     static void InitGlobals();
 
 private:
+    void SetHeaders(const HttpRequest &request);
+
     HttpConnectionPool m_pool;
     CURL *m_curl = nullptr;
     HttpReply m_reply;
@@ -71,4 +73,7 @@ private:
     curl_slist *m_headers = nullptr;
     QList<QPair<QByteArray, QByteArray>> m_headerSource;
     bool m_headersWithBody = false;
+    // The handle holds a plain GET's set-up (see prepare()) with this trust.
+    bool m_plainSetUp = false;
+    QByteArray m_trusted;
 };

@@ -3,6 +3,8 @@
 #include "uEventLoopPass.h"
 #include "uRepaintAsOne.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -83,10 +85,73 @@ bool TakesTabFocus(const QWidget *Test, const QWidget *Window, const QWidget *Fr
     return (policy & flag) == flag && !compound && Test->isVisibleTo(Window) && Test->isEnabled() && From != proxy;
 }
 
+// What assistive technology (a screen reader) is told of a page of the
+// stack: while another page covers it, it is invisible and has no children,
+// as a hidden page would be, though Qt keeps it shown.
+class TPageAccessible : public QAccessibleWidget
+{
+public:
+    explicit TPageAccessible(QWidget *Page) : QAccessibleWidget(Page) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Covered())
+            state.invisible = true;
+        return state;
+    }
+    int childCount() const override { return Covered() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int Index) const override
+    {
+        return Covered() ? nullptr : QAccessibleWidget::child(Index);
+    }
+    int indexOfChild(const QAccessibleInterface *Child) const override
+    {
+        return Covered() ? -1 : QAccessibleWidget::indexOfChild(Child);
+    }
+    QAccessibleInterface *childAt(int X, int Y) const override
+    {
+        return Covered() ? nullptr : QAccessibleWidget::childAt(X, Y);
+    }
+
+private:
+    bool Covered() const
+    {
+        const auto *pages = qobject_cast<const TPageStack *>(widget()->parentWidget());
+        return pages && pages->IsCovered(widget());
+    }
+};
+
+QAccessibleInterface *PageAccessibleFactory(const QString &ClassName, QObject *Object)
+{
+    if (ClassName != QLatin1String("QWidget") || !Object || !Object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(Object);
+    return qobject_cast<TPageStack *>(widget->parentWidget()) ? new TPageAccessible(widget) : nullptr;
+}
+
+// Tells assistive technology that Page was covered or uncovered.
+void NotifyCovered(QWidget *Page, bool Covered)
+{
+    if (!Page || !QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.invisible = true;
+    QAccessibleStateChangeEvent event(Page, changed);
+    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent shown(Page, Covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
 } // namespace
 
 TPageStack::TPageStack(QWidget *Parent) : QWidget(Parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PageAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // Every page is laid out over the whole stack; which one shows is this
     // stack's own business.
     FLayout = new QStackedLayout(this);
@@ -110,8 +175,19 @@ void TPageStack::KeepShownUnder(QWidget *Lower, QWidget *Upper)
     if (!Lower || !Upper || Lower == Upper || FKeptUnder.contains(qMakePair(Lower, Upper)))
         return;
     FKeptUnder.append(qMakePair(Lower, Upper));
-    // Opaque, the page over the covered one is all that is painted there.
-    Upper->setAutoFillBackground(true);
+    CoverOpaquely(Upper);
+}
+
+void TPageStack::CoverOpaquely(QWidget *Upper)
+{
+    // Opaque, the page over the covered one is all that is painted there:
+    // Qt paints no widget under an opaque sibling, and drops their repaint
+    // requests. A style sheet that gives the page a background turns its
+    // filling off as it polishes it (it paints the sheet's background
+    // instead, which Qt does not count as opaque), so this is asserted
+    // again whenever the page comes to cover another.
+    if (!Upper->autoFillBackground())
+        Upper->setAutoFillBackground(true);
 }
 
 bool TPageStack::IsCovered(const QWidget *Widget) const
@@ -153,7 +229,13 @@ void TPageStack::SetCurrentPage(QWidget *Page)
         Page->show();
         Page->raise();
         RepaintAsOne(Page);
+    } else {
+        // Shown all along under the former one: it only comes on top.
+        Page->raise();
+        Page->update();
     }
+    if (FCovered)
+        CoverOpaquely(Page);
     if (former && former != FCovered) {
         if (focusOnFormer)
             focus->clearFocus(); // else hiding it looks for the next one in the whole window
@@ -164,6 +246,13 @@ void TPageStack::SetCurrentPage(QWidget *Page)
         covered->hide();
     if (focusOnFormer)
         MoveFocusOnto(Page, focus);
+    // A page that was covered and shows now, and one covered now (Qt tells
+    // of the pages hidden itself).
+    if (covered != FCovered) {
+        if (covered == Page)
+            NotifyCovered(Page, false);
+        NotifyCovered(FCovered, true);
+    }
     TRepaintAfterTimers::Arm(window());
     emit CurrentChanged(Page);
 }

@@ -34,7 +34,10 @@ public:
     // was on the page that goes, moves onto the new one.
     void SetCurrentPage(QWidget *Page);
     // When Upper is shown from Lower, Lower stays shown under it; Upper
-    // then paints its background (the palette's window colour).
+    // then paints its background (the palette's window colour), and a
+    // screen reader sees Lower as hidden, without children. Both ways
+    // (each page kept under the other), going back and forth between the
+    // two neither hides nor shows either.
     void KeepShownUnder(QWidget *Lower, QWidget *Upper);
     // The page shown under the current one, or null.
     QWidget *CoveredPage() const { return FCovered; }
@@ -50,6 +53,7 @@ signals:
     void CurrentChanged(QWidget *Page);
 
 private:
+    static void CoverOpaquely(QWidget *Upper);
     void MoveFocusOnto(QWidget *Page, QWidget *FormerFocus);
 
     QStackedLayout *FLayout = nullptr;

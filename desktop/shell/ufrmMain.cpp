@@ -441,8 +441,12 @@ void TfrmMain::BuildPages()
     CreateScreens();
     // A genset's screen opens from the list and goes back to it: the list's
     // cards stay shown under the screen instead of being hidden and shown
-    // again, thousands of widgets each way.
+    // again, thousands of widgets each way; and the screen, stopped as it is
+    // left, stays shown under the list, for a hide walks every widget of
+    // its page (the parameters' rows among them) and the next genset's
+    // opening would show them all again.
     FTabControl1->KeepShownUnder(FtabitemMyGensets, FtabitemParameterization);
+    FTabControl1->KeepShownUnder(FtabitemParameterization, FtabitemMyGensets);
     connect(FTabControl1, &TPageStack::CurrentChanged, this, [this] { PageChanged(); });
 }
 

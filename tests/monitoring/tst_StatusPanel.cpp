@@ -23,6 +23,7 @@
 #include "uVeskRestAsync.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -181,6 +182,35 @@ public:
 
 private:
     int &FCount;
+};
+
+// The pass of the event loop in which a window last repainted and the
+// one in which a widget moved to another parent, counted by the
+// dispatcher's wake-ups (one at the start of every pass).
+class TPassesOf : public QObject
+{
+public:
+    TPassesOf(QWidget *Window, QWidget *Moved) : FWindow(Window), FMoved(Moved)
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this] { ++FPass; });
+        Window->installEventFilter(this);
+        Moved->installEventFilter(this);
+    }
+    quint64 LastRepaint = 0;
+    quint64 Moved = 0;
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == FWindow && Event->type() == QEvent::UpdateRequest && !Moved)
+            LastRepaint = FPass;
+        if (Watched == FMoved && Event->type() == QEvent::ParentChange && !Moved)
+            Moved = FPass;
+        return false;
+    }
+
+private:
+    QObject *FWindow;
+    QObject *FMoved;
+    quint64 FPass = 1;
 };
 
 class tst_StatusPanel : public QObject
@@ -1425,12 +1455,18 @@ private slots:
         layout->addWidget(pages);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TPassesOf passes(&window, panel->ScaledLayout1()->Content());
         window.resize(1400, 760);
         QTRY_COMPARE(window.size(), QSize(1400, 760));
 
-        // Out of the view as the window grew, in a pass of its own: the
-        // content is not styled again as it opens.
+        // Out of the view as the window grew, in a pass of its own after
+        // the window's repaint at its new size: the content is not styled
+        // again as it opens.
         QTRY_VERIFY(!panel->ScaledLayout1()->IsScaled());
+        QVERIFY(passes.LastRepaint > 0);
+        QVERIFY2(passes.Moved > passes.LastRepaint, qPrintable(QStringLiteral("repainted in pass %1, moved in %2")
+                                                                   .arg(passes.LastRepaint)
+                                                                   .arg(passes.Moved)));
         int restyled = 0;
         TStyleChanges styleChanges(panel->ScaledLayout1()->Content()->findChild<QPushButton *>("btnAuto"), restyled);
         pages->setCurrentWidget(panel.get());

@@ -442,6 +442,39 @@ private slots:
         QCOMPARE(Alive(groups), 0);
     }
 
+    // However long a slice may last, a group is freed first in a slice of
+    // its own, its rows gone in the slices before: at most one group a
+    // pass, and none with its last rows in the same pass.
+    void aGroupIsFreedFirstInItsSlice()
+    {
+        TModelHost host(PID_302, false);
+        QVERIFY(host.Frame);
+        host.Fill();
+        QPointer<TfraControllerFamily> frame = host.Frame;
+        const QList<QPointer<TfraGroupBase>> groups = Guarded(frame);
+        QVERIFY(groups.size() > 2);
+        frame->DisposeInSlices(60000);
+        int passes = 0;
+        while (frame && passes++ < 10000) {
+            QList<qsizetype> rowsBefore;
+            for (const QPointer<TfraGroupBase> &group : groups)
+                rowsBefore << (group ? group->GetTemp_Reg_Array().size() : -1);
+            QCoreApplication::processEvents();
+            int freed = 0;
+            for (int k = 0; k < groups.size(); ++k) {
+                if (rowsBefore.at(k) >= 0 && groups.at(k).isNull()) {
+                    ++freed;
+                    QVERIFY2(rowsBefore.at(k) == 0, qPrintable(QStringLiteral("group %1 went with %2 rows in its pass")
+                                                                 .arg(k)
+                                                                 .arg(rowsBefore.at(k))));
+                }
+            }
+            QVERIFY2(freed <= 1, qPrintable(QStringLiteral("%1 groups in one pass").arg(freed)));
+        }
+        QTRY_VERIFY(frame.isNull());
+        QCOMPARE(Alive(groups), 0);
+    }
+
     // A large group is let go a row a slice before it goes itself.
     void disposedOneRowASlice()
     {

@@ -1,4 +1,5 @@
 #include "SilentTcpListener.h"
+#include "TestCertificates.h"
 #include "TestTimeScale.h"
 #include "TrustedHttpsServer.h"
 #include "uAppSettings.h"
@@ -168,8 +169,10 @@ private slots:
     {
         constexpr int kInFlight = HttpAsync::kMaxRunning;
         // Every delay under 2 s, where the server's timers keep to the
-        // millisecond (longer ones may fire 5% late, out of order).
-        const int stepMs = ScaledMs(10);
+        // millisecond (longer ones may fire 5% late, out of order). The
+        // answers come further apart than the engine's quiet time, within
+        // which it serves them together, in no order of their own.
+        const int stepMs = ScaledMs(10) + 2 * int(HttpAsync::kQuietMs.count());
         const int firstAnswerMs = ScaledMs(150); // after the first request arrived: room for all to arrive
         // Request i is answered (kInFlight - i) steps after the first
         // answer's moment, however the arrivals spread: the last one sent
@@ -210,6 +213,75 @@ private slots:
         for (int i = kInFlight - 1; i >= 0; --i)
             expected << i;
         QCOMPARE(order, expected);
+    }
+
+    // Answers that end while the engine is quiet after serving others come
+    // to their callers together: nothing else of the callers' thread runs
+    // between them. Each answer posts a marker to the thread; a marker
+    // between two answers means two batches. The last two end 100 ms apart
+    // (two batches without the quiet time), well within it.
+    void answersEndingWhileQuietComeInOneBatch()
+    {
+        const int quietMs = ScaledMs(1000);
+        engine = std::make_unique<HttpAsync>(std::chrono::milliseconds(quietMs));
+        server->route("GET", "/after/*", [](const FakeRequest &r) {
+            return FakeResponse::text(200, r.segments.last().toUtf8()).withDelay(r.segments.last().toInt());
+        });
+        const QList<int> delays {0, ScaledMs(100), ScaledMs(200)};
+        // A connection for each first, answered once the timers curl sets
+        // while it connects are past (their run reads what has come); the
+        // engine is quiet once they answered.
+        QObject context;
+        int warm = 0;
+        for (int i = 0; i < delays.size(); ++i)
+            engine->submit(Request(QStringLiteral("after/%1").arg(ScaledMs(300))), &context,
+                           [&](const HttpReply &) { ++warm; });
+        QTRY_COMPARE_WITH_TIMEOUT(warm, delays.size(), ScaledMs(10000));
+
+        QByteArrayList seen;
+        for (int delayMs : delays) {
+            engine->submit(Request(QStringLiteral("after/%1").arg(delayMs)), &context, [&](const HttpReply &reply) {
+                const QByteArray answer = reply.status == 200 ? reply.body : "failed: " + reply.error.toUtf8();
+                seen << answer;
+                QMetaObject::invokeMethod(&context, [&seen, answer] { seen << "after " + answer; }, Qt::QueuedConnection);
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2 * delays.size(), ScaledMs(10000));
+        // The first may come alone or with them: curl reads what has come
+        // whenever it runs a transfer, also while the engine is quiet.
+        const QByteArray later = QByteArray::number(delays[1]);
+        const QByteArray last = QByteArray::number(delays[2]);
+        const qsizetype from = std::min(seen.indexOf(later), seen.indexOf(last));
+        const qsizetype to = std::max(seen.indexOf(later), seen.indexOf(last));
+        QVERIFY2(from >= 0, seen.join(", ").constData());
+        for (qsizetype i = from; i < to; ++i)
+            QVERIFY2(!seen[i].startsWith("after "), seen.join(", ").constData());
+    }
+
+    // While the engine is quiet it still sends what is submitted at once;
+    // only the answer waits for the end of the quiet time. Three answers at
+    // once make it quiet.
+    void requestsGoOutWhileTheEngineIsQuiet()
+    {
+        const int quietMs = ScaledMs(2000);
+        engine = std::make_unique<HttpAsync>(std::chrono::milliseconds(quietMs));
+        server->route("GET", "/now", FakeResponse::text(200, "agora"));
+        QObject context;
+        int first = 0;
+        bool second = false;
+        for (int i = 0; i < 3; ++i)
+            engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &) {
+                if (++first < 3)
+                    return;
+                // The engine has just served the third answer: it is quiet now.
+                engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &reply) {
+                    second = reply.status == 200;
+                });
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(first, 3, ScaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 4, quietMs / 2);
+        QVERIFY(!second);
+        QTRY_VERIFY_WITH_TIMEOUT(second, ScaledMs(10000));
     }
 
     // The engine keeps its handles from one exchange to the next: whatever
@@ -279,6 +351,25 @@ private slots:
         QCOMPARE(request.header("X-Second"), QByteArray("2"));
         for (const char *header : {"X-First", "Content-Type", "Content-Length", "Authorization"})
             QVERIFY2(!request.hasHeader(header), header);
+    }
+
+    // A poll after a poll keeps most of the handle's set-up; a change of the
+    // trusted certificates in between still reaches it: a server the new
+    // trust does not vouch for is refused before any request goes out.
+    void trustChangedBetweenTwoPollsIsTheSecondOnes()
+    {
+        server->route("GET", "/poll", FakeResponse::json(200, "{}"));
+        QCOMPARE(Await(Request(QStringLiteral("poll")))->status, 200);
+        TestCertificates otherAuthority;
+        TAppSettings settings = AppSettings();
+        settings.ExtraCaFile = otherAuthority.caFile();
+        SetAppSettings(settings);
+        server->clearRequests();
+        const std::optional<HttpReply> refused = Await(Request(QStringLiteral("poll")));
+        QVERIFY(refused);
+        QCOMPARE(refused->status, 0);
+        QVERIFY(!refused->error.isEmpty());
+        QCOMPARE(server->requestCount(), 0);
     }
 
     void connectionsAreReused()

@@ -261,6 +261,32 @@ private slots:
 
     // A request names the encodings curl decodes, in the words curl itself
     // sends when asked for every one it knows.
+    // Every request names the program once, with or without headers of its
+    // own, on a new handle or a reused one; a request that names itself
+    // otherwise goes out with its own name alone.
+    void userAgentGoesOutOnce()
+    {
+        server->route("GET", "/**", FakeResponse::json(200, "{}"));
+        HttpClient client;
+        HttpRequest bare = Request({"bare"});
+        HttpRequest withHeaders = Request({"with"});
+        withHeaders.headers = {{"Authorization", "Bearer x"}};
+        HttpRequest ownAgent = Request({"own"});
+        ownAgent.headers = {{"User-Agent", "outro/1"}};
+        for (const HttpRequest &r : {bare, withHeaders, bare, ownAgent, bare})
+            QCOMPARE(client.execute(r).status, 200);
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 5);
+        for (const FakeRequest &got : sent) {
+            const QByteArray expected = got.target.endsWith("/own") ? QByteArray("outro/1") : QByteArray("CalvorDesktop/" CALVOR_VERSION);
+            int named = 0;
+            for (const auto &header : got.headers)
+                named += header.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
+            QCOMPARE(named, 1);
+            QCOMPARE(got.header("User-Agent"), expected);
+        }
+    }
+
     void acceptsTheEncodingsCurlDecodes()
     {
         server->route("GET", "/**", FakeResponse::json(200, "{}"));

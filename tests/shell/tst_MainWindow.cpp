@@ -1,3 +1,4 @@
+#include "EventCounts.h"
 #include "LoginTestFixture.h"
 #include "SolidPng.h"
 #include "TestTimeScale.h"
@@ -14,6 +15,7 @@
 #include "ufrmMain.h"
 #include "vesk.ksLoadingIndicator.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -411,9 +413,11 @@ private slots:
     }
 
     // A genset's screen opens over the list, which stays shown under it
-    // (not hidden and shown again): the Tab key passes over the list, and
-    // back on it the screen is hidden; any other page hides both.
-    void theListStaysShownUnderAGensetsScreen()
+    // (not hidden and shown again), and back on the list the screen stays
+    // shown under it in turn: the page on top is all that paints under the
+    // window's theme, the Tab key passes over the one under it; any other
+    // page hides both. A screen reader sees the page on top only.
+    void theListAndAGensetsScreenStayShownUnderEachOther()
     {
         SignInLocal(kTechnician);
         std::unique_ptr<TfrmMain> window(Open(RecordingConfig()));
@@ -427,23 +431,47 @@ private slots:
         auto *screenEdit = new QLineEdit(parameterization);
         screenEdit->show();
 
+        TPaintCount listPaints(listEdit);
+        TPaintCount screenPaints(screenEdit);
+        int showsAndHides = 0;
+        TEventCount listShowsAndHides(listPage, {QEvent::Show, QEvent::Hide}, showsAndHides);
+
+        // On the screen, then back on the list, then on the screen again.
+        const auto onTop = [&](QWidget *Page, QLineEdit *Edit, QWidget *Under, QLineEdit *UnderEdit,
+                               const QString &Step) {
+            QVERIFY2(Page->isVisible() && Under->isVisible(), qPrintable(Step));
+            QVERIFY2(!QAccessible::queryAccessibleInterface(Page)->state().invisible, qPrintable(Step));
+            QVERIFY2(QAccessible::queryAccessibleInterface(Under)->state().invisible, qPrintable(Step));
+            Edit->setFocus();
+            QTRY_VERIFY(Edit->hasFocus());
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                for (int tab = 0; tab < 20; ++tab) {
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                    QVERIFY2(!Under->isAncestorOf(QApplication::focusWidget()), qPrintable(Step));
+                }
+            }
+            TPaintCount &edit = Edit == listEdit ? listPaints : screenPaints;
+            TPaintCount &underEdit = Edit == listEdit ? screenPaints : listPaints;
+            edit.Count = underEdit.Count = 0;
+            UnderEdit->update();
+            Edit->update();
+            QTRY_VERIFY2(edit.Count > 0, qPrintable(Step));
+            QCOMPARE(underEdit.Count, 0);
+        };
         gensets->OnGensetConfig(TGensetInfo("12:Gerador Sede:ON-LINE:1"), PID_9);
         QCOMPARE(window->CurrentPage(), TMainPage::Parameterization);
-        QVERIFY(listPage->isVisible() && screenPage->isVisible());
-        screenEdit->setFocus();
-        QTRY_VERIFY(screenEdit->hasFocus());
-        for (int tab = 0; tab < 20; ++tab) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY(!listPage->isAncestorOf(QApplication::focusWidget()));
-        }
-        for (int tab = 0; tab < 20; ++tab) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-            QVERIFY(!listPage->isAncestorOf(QApplication::focusWidget()));
-        }
+        onTop(screenPage, screenEdit, listPage, listEdit, "on the screen");
+        int screenShowsAndHides = 0;
+        TEventCount screenEvents(screenPage, {QEvent::Show, QEvent::Hide}, screenShowsAndHides);
 
         parameterization->OnDelete();
         QCOMPARE(window->CurrentPage(), TMainPage::Gensets);
-        QVERIFY(listPage->isVisible() && !screenPage->isVisible());
+        onTop(listPage, listEdit, screenPage, screenEdit, "back on the list");
+        gensets->OnGensetConfig(TGensetInfo("13:Gerador Obra:ON-LINE:1"), PID_9);
+        QCOMPARE(window->CurrentPage(), TMainPage::Parameterization);
+        onTop(screenPage, screenEdit, listPage, listEdit, "on the next screen");
+        QCOMPARE(showsAndHides, 0);
+        QCOMPARE(screenShowsAndHides, 0);
 
         gensets->OnGensetConfig(TGensetInfo("12:Gerador Sede:ON-LINE:1"), PID_9);
         window->findChild<QToolButton *>("btn02Users")->click();

@@ -1,5 +1,7 @@
+#include "EventCounts.h"
 #include "uPageStack.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,40 +37,6 @@ TPageStack *StackUnderAnEdit(QWidget &Window, const QStringList &Names)
         stack->AddPage(NewPage(name, QSize(50, 20)));
     return stack;
 }
-
-// Counts the paints a widget receives.
-class TPaintCount : public QObject
-{
-public:
-    explicit TPaintCount(QWidget *Widget) { Widget->installEventFilter(this); }
-    int Count = 0;
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
-
-// Counts the events of some types an object receives.
-class TEventCount : public QObject
-{
-public:
-    TEventCount(QObject *Watched, QList<QEvent::Type> Types, int &Count) : FTypes(std::move(Types)), FCount(Count)
-    {
-        Watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (FTypes.contains(Event->type()))
-            ++FCount;
-        return false;
-    }
-
-private:
-    QList<QEvent::Type> FTypes;
-    int &FCount;
-};
 
 } // namespace
 
@@ -159,11 +127,22 @@ private slots:
 
     // A page kept under another stays shown, covered, while that one shows:
     // it is not painted, the Tab key passes over it, and it is neither
-    // hidden nor shown again on the way back; any other page hides it.
+    // hidden nor shown again on the way back; any other page hides it. Also
+    // when a style sheet paints the upper page's background (which turns
+    // its own filling off as the page is polished).
+    void aPageKeptUnderAnotherStaysShownCovered_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("palette") << QString();
+        QTest::newRow("style sheet") << QStringLiteral("#upper { background-color: #1B1E24; }");
+    }
+
     void aPageKeptUnderAnotherStaysShownCovered()
     {
+        QFETCH(QString, sheet);
         QWidget window;
         TPageStack *stack = StackUnderAnEdit(window, {"lower", "upper", "other"});
+        window.setStyleSheet(sheet);
         auto *outside = window.findChild<QLineEdit *>("outside");
         QWidget *lower = window.findChild<QWidget *>("lower");
         QWidget *upper = window.findChild<QWidget *>("upper");
@@ -225,6 +204,121 @@ private slots:
         // the page before it.
         stack->SetCurrentPage(upper);
         QVERIFY(!other->isVisible() && !stack->CoveredPage());
+    }
+
+    // Two pages each kept under the other: back and forth between them
+    // neither is hidden or shown again, the one on top is all that paints
+    // and takes the keyboard; a third page hides both.
+    void twoPagesKeptUnderEachOtherStayShown()
+    {
+        QWidget window;
+        TPageStack *stack = StackUnderAnEdit(window, {"list", "screen", "other"});
+        window.setStyleSheet(QStringLiteral("#list, #screen { background-color: #1B1E24; }"));
+        QWidget *list = window.findChild<QWidget *>("list");
+        QWidget *screen = window.findChild<QWidget *>("screen");
+        QWidget *other = window.findChild<QWidget *>("other");
+        stack->KeepShownUnder(list, screen);
+        stack->KeepShownUnder(screen, list);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *listEdit = list->findChild<QLineEdit *>();
+        auto *screenEdit = screen->findChild<QLineEdit *>();
+        stack->SetCurrentPage(screen);
+        int showsAndHides = 0;
+        TEventCount listShowsAndHides(list, {QEvent::Show, QEvent::Hide}, showsAndHides);
+        TEventCount screenShowsAndHides(screen, {QEvent::Show, QEvent::Hide}, showsAndHides);
+        TPaintCount listPaints(listEdit);
+        TPaintCount screenPaints(screenEdit);
+        const QPoint middle = listEdit->mapTo(&window, listEdit->rect().center());
+
+        for (QWidget *page : {list, screen, list, screen}) {
+            QWidget *under = page == list ? screen : list;
+            auto *pageEdit = page->findChild<QLineEdit *>();
+            auto *underEdit = under->findChild<QLineEdit *>();
+            const QString step = QStringLiteral("on %1").arg(page->objectName());
+            stack->SetCurrentPage(page);
+            QCOMPARE(stack->CurrentPage(), page);
+            QCOMPARE(stack->CoveredPage(), under);
+            QVERIFY2(page->isVisible() && under->isVisible(), qPrintable(step));
+            QVERIFY(stack->IsCovered(underEdit) && !stack->IsCovered(pageEdit));
+            QVERIFY2(page->isAncestorOf(window.childAt(middle)), qPrintable(step));
+            // A screen reader sees the page on top only.
+            QAccessibleInterface *pageSeen = QAccessible::queryAccessibleInterface(page);
+            QAccessibleInterface *underSeen = QAccessible::queryAccessibleInterface(under);
+            QVERIFY(pageSeen && underSeen);
+            QVERIFY2(!pageSeen->state().invisible && pageSeen->childCount() > 0, qPrintable(step));
+            QVERIFY2(underSeen->state().invisible && underSeen->childCount() == 0, qPrintable(step));
+            QCOMPARE(underSeen->child(0), nullptr);
+            pageEdit->setFocus();
+            QTRY_VERIFY(pageEdit->hasFocus());
+            QCOMPARE(stack->TabTarget(true), window.findChild<QLineEdit *>("outside"));
+            listPaints.Count = screenPaints.Count = 0;
+            TPaintCount &onTop = page == list ? listPaints : screenPaints;
+            TPaintCount &covered = page == list ? screenPaints : listPaints;
+            QTRY_VERIFY2(onTop.Count > 0, qPrintable(step));
+            underEdit->update();
+            pageEdit->update();
+            const int shown = onTop.Count;
+            QTRY_VERIFY2(onTop.Count > shown, qPrintable(step));
+            QCOMPARE(covered.Count, 0);
+        }
+        QCOMPARE(showsAndHides, 0);
+
+        stack->SetCurrentPage(other);
+        QVERIFY(!list->isVisible() && !screen->isVisible() && !stack->CoveredPage());
+    }
+
+    // The page over a covered one is painted alone, whatever gives it its
+    // background: nothing of the covered page is painted under it (a style
+    // sheet's background would otherwise leave the page counted as not
+    // opaque), and it shows its own colour.
+    void aCoveringPageIsPaintedAlone_data()
+    {
+        QTest::addColumn<QString>("windowSheet");
+        QTest::addColumn<QString>("pageSheet");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("palette") << QString() << QString() << QColor(0x20, 0x40, 0x60);
+        QTest::newRow("its own sheet") << QString() << QStringLiteral("background-color: #1B1E24;")
+                                       << QColor(0x1B, 0x1E, 0x24);
+        QTest::newRow("the window's sheet, by name")
+            << QStringLiteral("QLineEdit { color: #ECEFF4; } #upper { background-color: #305070; }") << QString()
+            << QColor(0x30, 0x50, 0x70);
+    }
+
+    void aCoveringPageIsPaintedAlone()
+    {
+        QFETCH(QString, windowSheet);
+        QFETCH(QString, pageSheet);
+        QFETCH(QColor, shown);
+        QWidget window;
+        TPageStack *stack = StackUnderAnEdit(window, {"lower", "upper"});
+        QWidget *lower = window.findChild<QWidget *>("lower");
+        QWidget *upper = window.findChild<QWidget *>("upper");
+        QPalette palette = upper->palette();
+        palette.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+        upper->setPalette(palette);
+        upper->setStyleSheet(pageSheet);
+        window.setStyleSheet(windowSheet);
+        stack->KeepShownUnder(lower, upper);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        stack->SetCurrentPage(upper);
+        QCOMPARE(stack->CoveredPage(), lower);
+        auto *lowerEdit = lower->findChild<QLineEdit *>();
+        TPaintCount lowerPagePaints(lower);
+        TPaintCount lowerEditPaints(lowerEdit);
+        TPaintCount upperPaints(upper);
+
+        upper->update();
+        QTRY_VERIFY(upperPaints.Count > 0);
+        QCOMPARE(lowerPagePaints.Count, 0);
+        QCOMPARE(lowerEditPaints.Count, 0);
+        // A corner of the page, outside its edit.
+        const QImage picture = upper->grab().toImage();
+        QCOMPARE(picture.pixelColor(1, picture.height() - 2), shown);
     }
 
     void theFocusFollowsOntoTheNewPage()
