@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <limits>
 
 const char *const kSyncClockQuestion = "Deseja sincronizar o controlador com data e horário de seu computador?";
 
@@ -104,33 +105,39 @@ QJsonObject DeviceDataReplyObject(const QByteArray &Body)
 
 std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QString &Key)
 {
-    if (!Reply.contains(Key))
+    // One look-up of the key, and each element read once: every answer of
+    // every card comes through here.
+    const auto found = Reply.constFind(Key);
+    if (found == Reply.constEnd())
         return std::nullopt;
-    const QJsonValue value = Reply.value(Key);
+    const QJsonValue value = *found;
     if (!value.isArray())
         throw EConvertError(QStringLiteral("'%1' is not an array").arg(Key));
     const QJsonArray array = value.toArray();
-    QVector<quint16> words;
-    words.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (!element.isDouble() || !std::isfinite(element.toDouble()))
+    QVector<quint16> words(array.size());
+    quint16 *word = words.data();
+    // The elements are read in place, without a value made of each.
+    for (auto element = array.constBegin(); element != array.constEnd(); ++element, ++word) {
+        const QJsonValueConstRef ref = *element;
+        const double number = ref.isDouble() ? ref.toDouble() : std::numeric_limits<double>::quiet_NaN();
+        if (!std::isfinite(number))
             throw EConvertError(QStringLiteral("'%1' holds an element that is not a number").arg(Key));
         // Range-checked before the conversion: beyond the integer's range a
         // conversion has no defined result.
-        const double whole = std::trunc(element.toDouble());
+        const double whole = std::trunc(number);
         if (whole < -32768 || whole > 65535)
             throw EConvertError(QStringLiteral("'%1' holds a number outside a word's range").arg(Key));
-        words.append(quint16(qint32(whole) & 0xFFFF));
+        *word = quint16(qint32(whole) & 0xFFFF);
     }
     return words;
 }
 
 bool ReadSinglePhaseFlag(const QJsonObject &Reply)
 {
-    const QString key = QStringLiteral("Is_Genset_Single_Phase");
-    if (!Reply.contains(key))
+    const auto found = Reply.constFind(QLatin1StringView("Is_Genset_Single_Phase"));
+    if (found == Reply.constEnd())
         return false;
-    const QJsonValue value = Reply.value(key);
+    const QJsonValue value = *found;
     if (value.isBool())
         return value.toBool();
     if (value.isString())

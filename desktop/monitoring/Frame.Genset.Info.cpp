@@ -188,6 +188,7 @@ TfraGensetInfo::TfraGensetInfo(QWidget *Parent) : QWidget(Parent), FIntervals(De
     };
     FVeskRestAsyncCommand->OnAfterTerminate = [this](TVeskRestAsync *s) { VeskRestAsyncCommandAfterTerminate(s); };
 
+    ReadEntry();
     SetConnectionLed(CONNECTION_OFFLINE);
     tab_controlChange();
     ApplyCardLook(this);
@@ -315,8 +316,11 @@ void TfraGensetInfo::BuildPages()
     // In the order of TGensetCardPage.
     for (QWidget *page : {first, home, faults, noGenset, offline})
         Ftab_control->addWidget(page);
-    connect(Ftab_control, &QStackedWidget::currentChanged, this,
-            [this] { Guarded::Log("TfraGensetInfo::tab_controlChange", [this] { tab_controlChange(); }); });
+    FShownPage = TGensetCardPage(Ftab_control->currentIndex());
+    connect(Ftab_control, &QStackedWidget::currentChanged, this, [this](int Index) {
+        FShownPage = TGensetCardPage(Index);
+        Guarded::Log("TfraGensetInfo::tab_controlChange", [this] { tab_controlChange(); });
+    });
 }
 
 QWidget *TfraGensetInfo::BuildHomePage()
@@ -532,7 +536,12 @@ void TfraGensetInfo::UpdateInfo(const TGensetInfo &GensetInfo)
 {
     if (FClosed)
         return;
+    // The list hands every card its entry again at each refresh: the same
+    // on-line entry, to a card that polls, changes nothing.
+    if (FIs_Running && GensetInfo == FCalvorInfo && GensetInfo.GetStatus())
+        return;
     FCalvorInfo = GensetInfo;
+    ReadEntry();
     if (!FIs_Running) {
         FIs_Running = true;
         FVeskRestAsyncDeviceData->setIsPeriodic(true);
@@ -580,11 +589,24 @@ QString TfraGensetInfo::GetSerial_Number() const
 void TfraGensetInfo::setIntervals(const TGensetCardIntervals &Intervals)
 {
     FIntervals = Intervals;
+    ReadEntry();
     if (FVeskRestAsyncDeviceData)
-        FVeskRestAsyncDeviceData->setInterval(FHasAnswered ? PollIntervalAfterAnswer(FCalvorInfo, FIntervals)
-                                                           : FIntervals.FirstMs);
+        FVeskRestAsyncDeviceData->setInterval(FHasAnswered ? FAnsweredIntervalMs : FIntervals.FirstMs);
     if (FtmrSnow)
         FtmrSnow->setInterval(Intervals.SnowMs);
+}
+
+void TfraGensetInfo::ReadEntry()
+{
+    FAnsweredIntervalMs = PollIntervalAfterAnswer(FCalvorInfo, FIntervals);
+    std::optional<qint32> id;
+    try {
+        id = FCalvorInfo.GetID();
+    } catch (const EConvertError &) {
+    }
+    if (id != FGensetId || FDeviceDataSuffix.isEmpty())
+        FDeviceDataSuffix = id ? QStringLiteral("DeviceData/%1").arg(*id) : QString();
+    FGensetId = id;
 }
 
 TGensetCardPage TfraGensetInfo::ActivePage() const
@@ -653,10 +675,8 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataParameterization(TVeskRestAsync *, T
 {
     Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataParameterization", [&] {
         // The path changes only with the genset, not from one tick to the next.
-        if (FDeviceDataSuffix.isEmpty() || FDeviceDataSuffixId != FCalvorInfo.GetID()) {
-            FDeviceDataSuffixId = FCalvorInfo.GetID();
-            FDeviceDataSuffix = QStringLiteral("DeviceData/%1").arg(FDeviceDataSuffixId);
-        }
+        if (!FGensetId)
+            FCalvorInfo.GetID(); // not a number: the failure is logged, as for any request
         RestRequest.ResourceSuffix = FDeviceDataSuffix;
     });
 }
@@ -669,7 +689,7 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
         return;
     if (RestResponse.StatusCode == 200) {
         FHasAnswered = true;
-        Sender->setInterval(PollIntervalAfterAnswer(FCalvorInfo, FIntervals));
+        Sender->setInterval(FAnsweredIntervalMs);
         // A reply that cannot be read ends here, without a message.
         Guarded::Log("TfraGensetInfo::VeskRestAsyncDeviceDataCompletion", [&] {
             try {
@@ -692,7 +712,8 @@ void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
             Update(*words, ReadSinglePhaseFlag(reply));
     }
     if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
-        StoreControllerVersion(FCalvorInfo.GetID(), TController_Version(VersionBlockOf(*version)));
+        StoreControllerVersion(FGensetId ? *FGensetId : FCalvorInfo.GetID(),
+                               TController_Version(VersionBlockOf(*version)));
 }
 
 void TfraGensetInfo::VeskRestAsyncCommandParameterization(TVeskRestAsync *Sender, TVeskRestRequest &RestRequest)
@@ -712,6 +733,7 @@ void TfraGensetInfo::tmrSnowTimer()
 {
     FcircleSnow->setVisible(FcircleSnow->isHidden());
     FlblCooling->setVisible(FlblCooling->isHidden());
+    FSnowMayShow = true;
 }
 
 // ---- commands and clock --------------------------------------------------
@@ -755,13 +777,17 @@ bool TfraGensetInfo::IsSettingClock() const
 
 void TfraGensetInfo::SetConnectionLed(TConnectionLedState State)
 {
+    if (State == CONNECTION_ONLINE)
+        FTimeOut_Count = 0;
+    // Every answer sets the LED on line: the picture changes only with the state.
+    if (State == FConnectionLed && FConnectionLedShown)
+        return;
     FConnectionLed = State;
+    FConnectionLedShown = true;
     const TShapeImage *source = State == CONNECTION_ONLINE    ? Fimg_led_online
                                 : State == CONNECTION_OFFLINE ? Fimg_led_offline
                                                               : Fimg_led_unstable;
     Fimg_led_connection_status->setSource(source->Source());
-    if (State == CONNECTION_ONLINE)
-        FTimeOut_Count = 0;
 }
 
 void TfraGensetInfo::NoDataStep()
@@ -792,7 +818,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
                 ShowReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
             }
         }
-        const TGensetCardPage page = ActivePage();
+        const TGensetCardPage page = FShownPage;
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
             FAniIndicator1->StopAnimation();
@@ -847,9 +873,11 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
         else
             FtmrSnow->stop();
     }
-    if (r.SnowHidden) {
+    // Only the blink shows them: most blocks find them hidden already.
+    if (r.SnowHidden && FSnowMayShow) {
         FcircleSnow->hide();
         FlblCooling->hide();
+        FSnowMayShow = false;
     }
 }
 

@@ -160,6 +160,9 @@ private:
     void SetNameOpacity(double Opacity);
     void ShowTestButton();
     TNotifyCommand CommandSender();
+    // Reads FGensetId, FDeviceDataSuffix and FAnsweredIntervalMs from the
+    // entry and the intervals.
+    void ReadEntry();
 
     // Components and their state.
     TVeskRestAsync *FVeskRestAsyncDeviceData = nullptr;
@@ -176,9 +179,15 @@ private:
     bool FHasAnswered = false; // a 200 answer arrived: the poll runs at its link's pace
     bool FThemeChecked = false;
     TConnectionLedState FConnectionLed = CONNECTION_OFFLINE;
-    // The device-data path, made for the genset it names.
+    bool FConnectionLedShown = false; // the LED's picture is FConnectionLed's
+    // What the entry gives every poll, read from its texts when the entry
+    // comes (the list hands the same entry again every refresh): the
+    // genset's number, its device-data path and the pace after an answer.
+    // No number (a malformed entry): each request reads it again and fails
+    // as it would.
+    std::optional<qint32> FGensetId;
     QString FDeviceDataSuffix;
-    qint32 FDeviceDataSuffixId = 0;
+    int FAnsweredIntervalMs = 0;
     TGensetCardIntervals FIntervals;
     // The latest block, kept while the card is out of sight: it is read
     // into readouts only when the card comes into sight.
@@ -191,6 +200,10 @@ private:
         bool BatteryDecimalPoint = false;
     };
     std::optional<THeldBlock> FHeldBlock;
+    // The page shown, as the pages' stack last told (every block asks).
+    TGensetCardPage FShownPage = TGensetCardPage::FirstTime;
+    // The cooling blink may have left its two widgets shown.
+    bool FSnowMayShow = false;
     // What the faults and warnings list shows now.
     QStringList FShownFaults;
     QStringList FShownWarnings;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionToolButton>
@@ -92,9 +93,27 @@ QString CardThemedStyleSheet()
     return sheet;
 }
 
-void TCardBody::paintEvent(QPaintEvent *)
+bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area)
+{
+    // The border's pixel and the antialiased edge next to it, with one more
+    // to spare; the corners' arcs reach the radius in from each side.
+    constexpr int edge = 2;
+    constexpr int corner = CardLook::CornerRadius + edge;
+    const QRect across(edge, corner, BodySize.width() - 2 * edge, BodySize.height() - 2 * corner);
+    const QRect down(corner, edge, BodySize.width() - 2 * corner, BodySize.height() - 2 * edge);
+    return CardLook::Body.alpha() == 255 && (across.contains(Area) || down.contains(Area));
+}
+
+void TCardBody::paintEvent(QPaintEvent *Event)
 {
     QPainter painter(this);
+    // A readout's repaint asks for a piece of the body well inside its
+    // border and corners: there the rounded panel is the body's colour in
+    // every pixel, which a plain fill gives without tracing the outline.
+    if (CardBodyInteriorHolds(size(), Event->rect())) {
+        painter.fillRect(Event->rect(), CardLook::Body);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(CardLook::Line, 1));
     painter.setBrush(CardLook::Body);
@@ -219,7 +238,9 @@ void TCardClockLabel::Fit(const QString &Text, bool Refit)
     const QMargins margins = contentsMargins();
     const int extra = margins.left() + margins.right() + 2 * margin();
     // A pixel to spare each side: the drawn text may reach past its advance.
-    int width = std::max(metrics.horizontalAdvance(WidestClockText(metrics)), metrics.horizontalAdvance(Text)) + extra + 2;
+    if (Refit)
+        FWidestAdvance = metrics.horizontalAdvance(WidestClockText(metrics));
+    int width = std::max(FWidestAdvance, metrics.horizontalAdvance(Text)) + extra + 2;
     const int height = metrics.height() + margins.top() + margins.bottom() + 2 * margin();
     if (!Refit && width <= minimumWidth() && height == minimumHeight())
         return;

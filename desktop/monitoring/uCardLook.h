@@ -71,7 +71,14 @@ private:
     // Fixes the size to hold Text and the widest clock text; it shrinks
     // only when Refit (a new font).
     void Fit(const QString &Text, bool Refit);
+    // The widest clock text's advance in the font, measured at each Refit
+    // (ten digits and a text, for every new text otherwise).
+    int FWidestAdvance = 0;
 };
+
+// Whether Area of a card body of BodySize lies where the panel is its plain
+// colour (inside its border and clear of its rounded corners).
+bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area);
 
 // The card's body: a rounded panel with a thin border.
 class TCardBody : public QWidget

@@ -42,6 +42,8 @@ public:
     // The product the model number maps to; PID_NONE when none.
     TProduct_ID Product_Type() const { return FProduct_Type; }
 
+    bool operator==(const TController_Version &) const = default;
+
 private:
     bool HasWord(int Index) const;
 

@@ -50,6 +50,9 @@ public:
     bool GetCanThisUserView() const;
     bool GetShow_Controller_Panel() const;
 
+    // The same fields.
+    bool operator==(const TGensetInfo &) const = default;
+
 private:
     QString Field(int Position) const;
 

@@ -51,29 +51,37 @@ void TPollScheduler::Schedule(QObject *Owner, int DelayMs, std::function<void()>
     const qint64 now = Now();
     const qint64 grain = GrainFor(DelayMs);
     const qint64 due = (now + std::max(0, DelayMs) + grain - 1) / grain * grain;
-    const TKey key {due, FNextOrder++};
-    // Ticks of one delay come due in the order they are scheduled: the new
-    // one mostly goes last, which the hint makes a step instead of a search
-    // through every card's tick (a wrong hint costs only the search).
-    FWaiting.emplace_hint(FWaiting.end(), key, TEntry {Owner, Owner, std::move(Tick)});
-    FKeyOf.insert(Owner, key);
+    // One delay's ticks come due in the order they are scheduled (the clock
+    // only moves on): the new one goes last in its delay's queue.
+    TQueue &queue = FQueues[DelayMs];
+    const quint64 order = FNextOrder++;
+    queue.push_back(TEntry {due, order, Owner, Owner, std::move(Tick)});
+    FPlaceOf.insert(Owner, TPlace {&queue, order});
     ArmFor(now);
 }
 
 void TPollScheduler::Cancel(const QObject *Owner)
 {
-    const auto found = FKeyOf.constFind(Owner);
-    if (found == FKeyOf.constEnd())
+    const auto found = FPlaceOf.constFind(Owner);
+    if (found == FPlaceOf.constEnd())
         return;
-    FWaiting.erase(found.value());
-    FKeyOf.erase(found);
+    TQueue &queue = *found->Queue;
+    const quint64 order = found->Order;
+    const auto entry = std::lower_bound(queue.begin(), queue.end(), order,
+                                        [](const TEntry &Entry, quint64 Order) { return Entry.Order < Order; });
+    if (entry != queue.end() && entry->Order == order) {
+        entry->Cancelled = true;
+        entry->Owner.clear();
+        entry->Tick = nullptr;
+    }
+    FPlaceOf.erase(found);
     // The timer stays armed for the earliest tick; firing early for a
-    // cancelled one costs one look at the map.
+    // cancelled one costs one look at the queues.
 }
 
 bool TPollScheduler::IsScheduled(const QObject *Owner) const
 {
-    return FKeyOf.contains(Owner);
+    return FPlaceOf.contains(Owner);
 }
 
 void TPollScheduler::RunDue()
@@ -83,14 +91,35 @@ void TPollScheduler::RunDue()
     FJob->Start([this] { return RunNextDue(); }, kSliceBudgetMs, [this] { ArmFor(Now()); });
 }
 
+TPollScheduler::TQueue *TPollScheduler::EarliestQueue()
+{
+    TQueue *earliest = nullptr;
+    for (auto queue = FQueues.begin(); queue != FQueues.end();) {
+        TQueue &entries = queue->second;
+        while (!entries.empty() && entries.front().Cancelled)
+            entries.pop_front();
+        if (entries.empty()) {
+            queue = FQueues.erase(queue); // nothing refers to an empty queue
+            continue;
+        }
+        const TEntry &front = entries.front();
+        if (!earliest || front.Due < earliest->front().Due ||
+            (front.Due == earliest->front().Due && front.Order < earliest->front().Order))
+            earliest = &entries;
+        ++queue;
+    }
+    return earliest;
+}
+
 TSliceStep TPollScheduler::RunNextDue()
 {
-    if (FWaiting.empty() || FWaiting.begin()->first.first > Now())
+    TQueue *queue = EarliestQueue();
+    if (!queue || queue->front().Due > Now())
         return TSliceStep::Done;
-    const auto first = FWaiting.begin();
-    TEntry entry = std::move(first->second);
-    FKeyOf.remove(entry.Key);
-    FWaiting.erase(first);
+    TEntry entry = std::move(queue->front());
+    queue->pop_front();
+    // A tick not cancelled is its owner's waiting one.
+    FPlaceOf.remove(entry.Key);
     // A tick may schedule or cancel any owner, its own included.
     if (entry.Owner && entry.Tick)
         entry.Tick();
@@ -101,11 +130,12 @@ void TPollScheduler::ArmFor(qint64 Now)
 {
     if (FJob->IsRunning())
         return; // armed after the run
-    if (FWaiting.empty()) {
+    const TQueue *queue = EarliestQueue();
+    if (!queue) {
         FTimer->stop();
         return;
     }
-    const qint64 wait = std::max<qint64>(0, FWaiting.begin()->first.first - Now);
+    const qint64 wait = std::max<qint64>(0, queue->front().Due - Now);
     // Re-arm only when the earliest tick moved earlier, or the timer is off.
     if (!FTimer->isActive() || FTimer->remainingTime() > wait)
         FTimer->start(int(wait));

@@ -27,6 +27,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -52,27 +53,43 @@ public:
     // Drops Owner's waiting tick, if any.
     void Cancel(const QObject *Owner);
     bool IsScheduled(const QObject *Owner) const;
-    int WaitingCount() const { return int(FWaiting.size()); }
+    int WaitingCount() const { return int(FPlaceOf.size()); }
 
 private:
-    using TKey = std::pair<qint64, quint64>; // due time (ms), then order of scheduling
     struct TEntry
     {
+        qint64 Due;               // ms on FClock
+        quint64 Order;            // of scheduling
         const QObject *Key;       // the owner's address, also once it is gone
         QPointer<QObject> Owner;
         std::function<void()> Tick;
+        bool Cancelled = false;
+    };
+    // The waiting ticks of one delay come due in the order they were
+    // scheduled: each delay keeps its own queue, which takes a new tick at
+    // its end and gives the next at its front, with no search or
+    // rebalancing through hundreds of cards' ticks. A cancelled tick stays
+    // in its queue, marked, until it reaches the front.
+    using TQueue = std::deque<TEntry>;
+    struct TPlace
+    {
+        TQueue *Queue;
+        quint64 Order;
     };
 
     void RunDue();
     // Runs the earliest tick if it is due; Done when none is.
     TSliceStep RunNextDue();
     void ArmFor(qint64 Now);
+    // The queue whose front tick comes due first, after dropping cancelled
+    // ones and empty queues; null when no tick waits.
+    TQueue *EarliestQueue();
     qint64 Now() const { return FClock.elapsed(); }
 
     QElapsedTimer FClock;
     QTimer *FTimer;
     TSlicedJob *FJob; // the due ticks' run
-    std::map<TKey, TEntry> FWaiting;
-    QHash<const QObject *, TKey> FKeyOf;
+    std::map<int, TQueue> FQueues; // by delay
+    QHash<const QObject *, TPlace> FPlaceOf;
     quint64 FNextOrder = 0;
 };

@@ -10,7 +10,9 @@ const QString &ServerBaseResourceText()
 
 int VendorConnectTimeoutMs(int TimeoutMs)
 {
-    return std::min(HttpRequest().connectTimeoutMs, TimeoutMs);
+    // The transport's own bound, read once: every poll of every card asks.
+    static const int transportBound = HttpRequest().connectTimeoutMs;
+    return std::min(transportBound, TimeoutMs);
 }
 
 HttpRequest VendorHttpRequest(const TVendorRequest &Request)

@@ -4,7 +4,7 @@
 #include "uPollScheduler.h"
 #include "uRestReply.h"
 
-#include <QPointer>
+#include <QThread>
 
 #include <exception>
 
@@ -30,12 +30,16 @@ TVeskRestAsync::TVeskRestAsync(QObject *owner)
 
 TVeskRestAsync::~TVeskRestAsync()
 {
+    if (FDestroyed)
+        *FDestroyed = true;
     CancelTick();
 }
 
 void TVeskRestAsync::ScheduleTick()
 {
-    FScheduler = &TPollScheduler::ForCurrentThread();
+    // The component stays on its thread: its scheduler is looked up once.
+    if (!FScheduler || FScheduler->thread() != QThread::currentThread())
+        FScheduler = &TPollScheduler::ForCurrentThread();
     FScheduler->Schedule(this, FInterval, [this] { Tick(); });
 }
 
@@ -84,7 +88,7 @@ void TVeskRestAsync::Tick()
         TVeskRestRequest request;
         request.ResourceSuffix = FResourceSuffix;
         request.MaxReplyBytes = FMaxReplyBytes;
-        request.AddHeader("Authorization", FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
+        request.AddHeader(QByteArrayLiteral("Authorization"), FTokenHeader.isNull() ? FToken.toUtf8() : FTokenHeader);
         if (OnParameterization)
             OnParameterization(this, request);
 
@@ -112,13 +116,23 @@ void TVeskRestAsync::Tick()
         FInFlight = true;
         // The engine drops the answer should this component be gone by then.
         HttpAsync::instance().submit(http, this, [this](const HttpReply &reply) {
-            const QPointer<TVeskRestAsync> self(this); // the completion handler may delete us
+            // The completion handler may delete us: the destructor says so
+            // here (a guard of the component's own, where a weak pointer
+            // would touch shared bookkeeping for every answer).
+            bool destroyed = false;
+            bool *const outer = FDestroyed;
+            FDestroyed = &destroyed;
             // A reply above the bound is an answer whose body nobody can
             // read: malformed to the owner, as an empty body.
             if (reply.hasAnswer() || reply.overLimit)
                 Complete(TVeskRestResponse {reply.status, reply.body});
-            if (self)
-                RequestEnd();
+            if (destroyed) {
+                if (outer)
+                    *outer = true;
+                return;
+            }
+            FDestroyed = outer;
+            RequestEnd();
         });
     } catch (const std::exception &error) {
         qWarning("TVeskRestAsync: request not started: %s", error.what());

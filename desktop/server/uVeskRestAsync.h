@@ -37,7 +37,7 @@ class TPollScheduler;
 // The request a tick prepares; OnParameterization may change any of it.
 struct TVeskRestRequest
 {
-    QByteArray Method = "GET";
+    QByteArray Method = QByteArrayLiteral("GET"); // made for every request: no copy of its own
     QString Resource = ServerBaseResourceText();
     QString ResourceSuffix;
     QByteArray Body;
@@ -127,6 +127,9 @@ private:
     // Where the next tick waits; null before the first.
     QPointer<TPollScheduler> FScheduler;
     bool FInFlight = false;
+    // Set while an answer is handed over: told when the component is
+    // destroyed meanwhile.
+    bool *FDestroyed = nullptr;
     bool FHasToRepeat = false;
     quint32 FRepetitionCount = 0;
     QString FBaseURL;

@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -780,6 +781,8 @@ private slots:
         QVERIFY(Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_12);
         QCOMPARE(Current_Controller_Version.Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
+        // The genset's own record follows each block it answers.
+        QCOMPARE(ControllerVersionOf(12), Current_Controller_Version);
 
         // An empty array stands for an invalid block without a product.
         deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12), "False", QVector<quint16>{}))});
@@ -788,12 +791,15 @@ private slots:
         QVERIFY(!Current_Controller_Version.Is_Valid());
         QCOMPARE(Current_Controller_Version.Product_Type(), PID_NONE);
         QCOMPARE(Current_Controller_Version.GetRegister(16), quint16(0x3023));
+        QCOMPARE(ControllerVersionOf(12), Current_Controller_Version);
+        QVERIFY(!ControllerVersionOf(12).Is_Valid());
 
         // A reply without controller data still carries the version block.
         Current_Controller_Version = TController_Version();
         deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 1), "False", version))});
         QVERIFY(WaitCompletions(*card, 2));
         QVERIFY(Current_Controller_Version.Is_Valid());
+        QCOMPARE(ControllerVersionOf(12).Serial_Number_As_String(), QStringLiteral("Lumo81000042"));
     }
 
     // ---- poll timing, from the request log ----
@@ -841,6 +847,99 @@ private slots:
                 QVERIFY2(gap(i) < delayMs + intervals.GprsMs, qPrintable(QString::number(gap(i))));
         }
         QCOMPARE(card->VeskRestAsyncDeviceData()->Interval(), laterMs);
+    }
+
+    // The list hands each card its entry again at every refresh; the
+    // genset's number and link are read from it then, so an entry that
+    // names another genset or link moves the very next requests.
+    void entryChangeMovesThePollAndItsPace()
+    {
+        const auto ToGenset = [this](const QString &id) { return client.RequestsFor({QStringLiteral("DeviceData"), id}); };
+        auto card = NewCard();
+        card->UpdateInfo(TGensetInfo(kEntry));
+        QVERIFY(WaitCompletions(*card, 2));
+        QCOMPARE(card->VeskRestAsyncDeviceData()->Interval(), card->Intervals().EthernetMs);
+        QVERIFY(!ToGenset("12").isEmpty());
+
+        const QString other = QStringLiteral("13:Gerador Filial:ON-LINE:0:x:E200000101A:True:True:True");
+        card->UpdateInfo(TGensetInfo(other));
+        QVERIFY(WaitCompletions(*card, 2));
+        QCOMPARE(card->VeskRestAsyncDeviceData()->Interval(), card->Intervals().GprsMs);
+        const int toOther = ToGenset("13").size();
+        QVERIFY(toOther >= 1);
+        const int toFirst = ToGenset("12").size();
+        QVERIFY(WaitCompletions(*card, 2));
+        QCOMPARE(ToGenset("12").size(), toFirst);
+        QVERIFY(ToGenset("13").size() > toOther);
+
+        // New intervals take the entry's link.
+        TGensetCardIntervals intervals = card->Intervals();
+        intervals.GprsMs = 12;
+        card->setIntervals(intervals);
+        QCOMPARE(card->VeskRestAsyncDeviceData()->Interval(), 12);
+    }
+
+    // The connection LED's picture follows its state through every change,
+    // though most answers only repeat "on line".
+    void connectionLedPictureFollowsItsState()
+    {
+        const auto picture = [](TfraGensetInfo &card) {
+            return card.findChild<TShapeImage *>("img_led_connection_status")->Source();
+        };
+        const QString online = QStringLiteral(":/images/card_led_online.svg");
+        const QString unstable = QStringLiteral(":/images/card_led_unstable.svg");
+        const QString offline = QStringLiteral(":/images/card_led_offline.svg");
+        auto card = NewCard();
+        QCOMPARE(picture(*card), offline);
+        card->UpdateInfo(TGensetInfo(kEntry));
+        QVERIFY(WaitCompletions(*card, 3));
+        QCOMPARE(card->ConnectionLed(), CONNECTION_ONLINE);
+        QCOMPARE(picture(*card), online);
+
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(32767, 60)))});
+        QVERIFY(QTest::qWaitFor([&] { return card->TimeOut_Count() >= 12; }, 5000));
+        QCOMPARE(card->ConnectionLed(), CONNECTION_UNSTABLE);
+        QCOMPARE(picture(*card), unstable);
+
+        deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12)))});
+        QVERIFY(QTest::qWaitFor([&] { return card->ConnectionLed() == CONNECTION_ONLINE; }, 5000));
+        QCOMPARE(picture(*card), online);
+        QCOMPARE(card->TimeOut_Count(), quint64(0));
+
+        card->UpdateInfo(TGensetInfo(kOfflineEntry));
+        QCOMPARE(picture(*card), offline);
+        QVERIFY(QTest::qWaitFor([&] { return card->ConnectionLed() == CONNECTION_ONLINE; }, 5000));
+        QCOMPARE(picture(*card), online);
+    }
+
+    // What the window shows of a card in sight after blocks that change a
+    // few readouts at a time (each repainting only those, over the plain
+    // inside of the card's body) is what a whole fresh paint of the card
+    // shows.
+    void repaintedReadoutsShowAsAWholePaint()
+    {
+        const Registers clock {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (30 << 8) | 5}};
+        const Registers later {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (31 << 8) | 5}, {12, 125}, {13, 87}};
+        const Registers again {{25, 0x0C1F}, {26, (10 << 8) | 23}, {27, (32 << 8) | 5}, {12, 131}, {13, 88}, {15, 1500}};
+        auto card = CardShowing(DeviceDataReply(Block(13, 60, clock)));
+        QVERIFY(card);
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        QScreen *screen = card->screen();
+        const auto shown = [&] { return screen->grabWindow(card->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto fresh = [&] { return card->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto same = [&] {
+            const QImage a = shown();
+            const QImage b = fresh();
+            return a.size() == b.size() && a == b;
+        };
+        QVERIFY(QTest::qWaitFor(same, 5000));
+        for (const Registers &values : {later, again}) {
+            deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(13, 60, values)))});
+            QVERIFY(WaitCompletions(*card, 2));
+            QVERIFY(QTest::qWaitFor(same, 5000));
+        }
+        QCOMPARE(Probe(*card, "battery"), QStringLiteral("13.1"));
+        QCOMPARE(Probe(*card, "temperature"), QStringLiteral("88"));
     }
 
     void tokenIsReadForEveryRequest()

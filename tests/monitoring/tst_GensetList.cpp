@@ -518,8 +518,16 @@ private slots:
         } else {
             QCOMPARE(CardPointers(), before);
         }
-        if (change == "offline")
+        if (change == "offline") {
             QCOMPARE(list->Cards().first()->ActivePage(), TGensetCardPage::Offline);
+            Poll(); // and again at the next refresh
+            QCOMPARE(list->Cards().first()->ActivePage(), TGensetCardPage::Offline);
+        }
+        // The card polls at its new link's pace from its next answer on.
+        if (change == "link") {
+            TfraGensetInfo *card = list->Cards().first();
+            QTRY_COMPARE(card->VeskRestAsyncDeviceData()->Interval(), card->Intervals().GprsMs);
+        }
     }
 
     void switchingTheFilterRebuildsOnlyWhenTheKeptEntriesChange()

@@ -8,6 +8,8 @@
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "uMessageNotifier.h"
+#include "uOutOfSight.h"
+#include "uPageStack.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 
@@ -17,6 +19,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,6 +118,9 @@ private slots:
     void imagesAreCompiledIn_data();
     void imagesAreCompiledIn();
 
+    void outOfSight_data();
+    void outOfSight();
+
     void segmentText_data();
     void segmentText();
     void segmentPicturesLookAsDrawnSegments_data();
@@ -176,6 +183,64 @@ void tst_GensetWidgets::imagesAreCompiledIn()
 {
     QFETCH(QString, path);
     QVERIFY2(QFile::exists(path), qPrintable(path));
+}
+
+// Where a widget lies decides whether it is out of sight: in a window on
+// screen, hidden, scrolled out of its view or on a covered page; a widget in
+// no shown window is in sight.
+void tst_GensetWidgets::outOfSight_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("outOfSight");
+    QTest::newRow("in the view") << "top" << false;
+    QTest::newRow("partly in the view") << "edge" << false;
+    QTest::newRow("scrolled out") << "below" << true;
+    QTest::newRow("scrolled past") << "above" << true;
+    QTest::newRow("hidden") << "hidden" << true;
+    QTest::newRow("its page hidden") << "other page" << true;
+    QTest::newRow("on the covered page") << "covered" << true;
+    QTest::newRow("the window itself") << "window" << false;
+    QTest::newRow("in a window not shown") << "unshown" << false;
+    QTest::newRow("hidden in a window not shown") << "unshown hidden" << false;
+}
+
+void tst_GensetWidgets::outOfSight()
+{
+    QFETCH(QString, place);
+    QWidget window;
+    window.resize(300, 200);
+    auto *pages = new TPageStack(&window);
+    pages->setGeometry(0, 0, 300, 200);
+    auto *view = new QScrollArea;
+    auto *content = new QWidget;
+    content->setFixedSize(280, 2000);
+    auto *target = new QWidget(content);
+    target->setGeometry(10, 10, 100, 50);
+    view->setWidget(content);
+    auto *other = new QWidget;
+    pages->AddPage(view);
+    pages->AddPage(other);
+    if (place == "below" || place == "above")
+        target->move(10, 1500);
+    if (place == "hidden" || place == "unshown hidden")
+        target->hide();
+    if (place == "other page")
+        pages->SetCurrentPage(other);
+    if (place == "covered") {
+        pages->KeepShownUnder(view, other);
+        pages->SetCurrentPage(other);
+    }
+    if (!place.startsWith("unshown")) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    if (place == "above")
+        view->verticalScrollBar()->setValue(1800);
+    if (place == "edge") // its top 5 pixels in the view
+        target->move(10, view->viewport()->height() - 5);
+    if (place == "edge" || place == "top")
+        QVERIFY(target->isVisible());
+    QTEST(IsOutOfSight(place == "window" ? &window : target), "outOfSight");
 }
 
 void tst_GensetWidgets::segmentText_data()

@@ -1,9 +1,11 @@
 #include "uPollScheduler.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,71 @@ private slots:
         QVERIFY(firstAt >= 20);
         QCOMPARE(scheduler.WaitingCount(), 0);
         QVERIFY(!scheduler.IsScheduled(&a));
+    }
+
+    // Generated mixes of owners, delays, cancels and schedules again: every
+    // owner's last tick runs once, not before its delay, a cancelled or
+    // replaced one never; ticks of one delay run in the order they were
+    // scheduled, and nothing waits at the end. Seeded, so a failure names
+    // its mix.
+    void generatedSchedulesRunEachLiveTickOnce_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 42u, 1234u, 98765u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void generatedSchedulesRunEachLiveTickOnce()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        TPollScheduler scheduler;
+        constexpr int owners = 60;
+        std::vector<std::unique_ptr<QObject>> objects;
+        for (int i = 0; i < owners; ++i)
+            objects.push_back(std::make_unique<QObject>());
+        const int delays[] = {0, 3, 8, 15, 30};
+        QVector<int> lastTicket(owners, -1); // the ticket of each owner's live tick, -1: none
+        QVector<int> delayOf(owners, 0);
+        QVector<qint64> scheduledAt(owners, 0);
+        QList<QPair<int, int>> ran; // (owner, ticket)
+        QVector<qint64> ranAt;
+        QElapsedTimer clock;
+        clock.start();
+        int ticket = 0;
+        for (int step = 0; step < 300; ++step) {
+            const int owner = int(random.bounded(owners));
+            if (random.bounded(5) == 0) {
+                scheduler.Cancel(objects[owner].get());
+                lastTicket[owner] = -1;
+                continue;
+            }
+            const int delay = delays[random.bounded(int(std::size(delays)))];
+            const int mine = ticket++;
+            lastTicket[owner] = mine;
+            delayOf[owner] = delay;
+            scheduledAt[owner] = clock.elapsed();
+            scheduler.Schedule(objects[owner].get(), delay, [&, owner, mine] {
+                ran << qMakePair(owner, mine);
+                ranAt << clock.elapsed();
+            });
+        }
+        const int live = int(std::count_if(lastTicket.begin(), lastTicket.end(), [](int t) { return t >= 0; }));
+        QCOMPARE(scheduler.WaitingCount(), live);
+        QTRY_COMPARE(ran.size(), live);
+        QTest::qWait(60); // nothing more comes
+        QCOMPARE(ran.size(), live);
+        QCOMPARE(scheduler.WaitingCount(), 0);
+        QHash<int, int> lastOfDelay; // delay -> ticket that ran last
+        for (int i = 0; i < ran.size(); ++i) {
+            const auto [owner, mine] = ran.at(i);
+            QVERIFY2(lastTicket[owner] == mine, qPrintable(QStringLiteral("seed %1: owner %2 ran ticket %3").arg(seed).arg(owner).arg(mine)));
+            QVERIFY2(ranAt[i] - scheduledAt[owner] >= delayOf[owner] - 1,
+                     qPrintable(QStringLiteral("seed %1: owner %2 early").arg(seed).arg(owner)));
+            const int delay = delayOf[owner];
+            QVERIFY2(!lastOfDelay.contains(delay) || lastOfDelay.value(delay) < mine,
+                     qPrintable(QStringLiteral("seed %1: delay %2 out of order").arg(seed).arg(delay)));
+            lastOfDelay.insert(delay, mine);
+        }
     }
 
     void ticksDueTogetherKeepTheOrderTheyWereScheduledIn()

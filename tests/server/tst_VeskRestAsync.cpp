@@ -297,6 +297,49 @@ private slots:
         QCOMPARE(server->requestCount(), 1);
     }
 
+    // An owner may free the component from its completion handler (a card
+    // closed by what its answer showed): nothing of the component runs after
+    // that, no repeat and no after-terminate handler; a component that
+    // survives its handler goes on.
+    void freedByItsCompletionHandler_data()
+    {
+        QTest::addColumn<bool>("periodic");
+        QTest::addColumn<bool>("freed");
+        QTest::newRow("once, freed") << false << true;
+        QTest::newRow("periodic, freed") << true << true;
+        QTest::newRow("periodic, kept") << true << false;
+    }
+    void freedByItsCompletionHandler()
+    {
+        QFETCH(bool, periodic);
+        QFETCH(bool, freed);
+        auto owned = NewComponent();
+        TVeskRestAsync *rest = owned.release();
+        QPointer<TVeskRestAsync> watch(rest);
+        rest->setIsPeriodic(periodic);
+        rest->setInterval(10);
+        int completions = 0;
+        int terminations = 0;
+        rest->OnCompletion = [&](TVeskRestAsync *sender, const TVeskRestResponse &, bool &, quint32) {
+            ++completions;
+            if (freed)
+                delete sender;
+        };
+        rest->OnAfterTerminate = [&](TVeskRestAsync *) { ++terminations; };
+        rest->Start();
+        if (freed) {
+            QVERIFY(QTest::qWaitFor([&] { return watch.isNull(); }, 5000));
+            QTest::qWait(100); // a repeat would have gone out by now
+            QCOMPARE(completions, 1);
+            QCOMPARE(terminations, 0);
+            QCOMPARE(server->requestCount(), 1);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return completions >= 3; }, 5000));
+            QVERIFY(!watch.isNull());
+            delete rest;
+        }
+    }
+
     void pollingReusesOneConnection()
     {
         auto rest = NewComponent();
