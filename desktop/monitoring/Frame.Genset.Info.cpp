@@ -611,7 +611,7 @@ void TfraGensetInfo::ReadEntry()
 
 TGensetCardPage TfraGensetInfo::ActivePage() const
 {
-    return TGensetCardPage(Ftab_control->currentIndex());
+    return FShownPage;
 }
 
 void TfraGensetInfo::ShowPage(TGensetCardPage Page)
@@ -818,7 +818,7 @@ void TfraGensetInfo::Update(const QVector<quint16> &Words, bool Is_Genset_Single
                 ShowReadouts(GensetCardReadoutsOf(TControllerRegisters(Words), Is_Genset_Single_Phase));
             }
         }
-        const TGensetCardPage page = FShownPage;
+        const TGensetCardPage page = ActivePage();
         if (page == TGensetCardPage::FirstTime || page == TGensetCardPage::NoGensetConnected ||
             page == TGensetCardPage::Offline) {
             FAniIndicator1->StopAnimation();

@@ -17,12 +17,9 @@ void StoreControllerVersion(qint32 GensetId, const TController_Version &Version)
     Current_Controller_Version = Version;
     // Every answer of every card brings its genset's block again, mostly
     // the one kept already: that one stays.
-    QHash<qint32, TController_Version> &versions = VersionsByGenset();
-    const auto kept = versions.find(GensetId);
-    if (kept == versions.end())
-        versions.insert(GensetId, Version);
-    else if (!(*kept == Version))
-        *kept = Version;
+    TController_Version &kept = VersionsByGenset()[GensetId];
+    if (!(kept == Version))
+        kept = Version;
 }
 
 TController_Version ControllerVersionOf(qint32 GensetId)

@@ -279,7 +279,8 @@ private:
     Clock::time_point m_timerDue;
     // Sockets that come ready are left until m_quietUntil, m_quiet after
     // an exchange ended close behind two others (see kQuietMs and
-    // noteEnd()); a handshake or an upload is not held.
+    // noteEnd()). A submit is not held: curl's timer sends it at once;
+    // what comes back for it (a handshake's answer too) waits like any.
     const std::chrono::milliseconds m_quiet;
     Clock::time_point m_quietUntil;
     Clock::time_point m_endedBefore[2]; // when the last two exchanges ended, the earlier first
