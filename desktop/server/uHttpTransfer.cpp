@@ -86,8 +86,9 @@ public:
         if (extraCaFile != FExtraCaFile || !FFile) {
             FExtraCaFile = extraCaFile;
             FFile = Write(extraCaFile, systemBundle);
+            FPath = FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
         }
-        return FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
+        return FPath;
     }
 
 private:
@@ -110,6 +111,7 @@ private:
     QMutex FMutex;
     QString FExtraCaFile;
     std::unique_ptr<QTemporaryFile> FFile;
+    QByteArray FPath; // FFile's name, asked for by every request
 };
 
 TTrustBundle &TrustBundle()
@@ -118,13 +120,17 @@ TTrustBundle &TrustBundle()
     return bundle;
 }
 
-// The system bundle curl was built to use.
-QByteArray SystemCaBundle(CURL *curl)
+// The system bundle curl was built to use: the same for every handle, read
+// once (every request asks). Never freed, like AcceptedEncodings().
+const QByteArray &SystemCaBundle(CURL *curl)
 {
-    char *path = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
-        return QByteArray(path);
-    return QByteArray();
+    static const QByteArray *const bundle = [curl] {
+        char *path = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+            return new QByteArray(path);
+        return new QByteArray();
+    }();
+    return *bundle;
 }
 
 // ---- reply collection ---------------------------------------------------------------
@@ -152,7 +158,7 @@ size_t AppendHeader(char *data, size_t size, size_t count, void *user)
     // The lines are kept as they come, one append each; HttpReply splits
     // them only when a header is asked for, which a poll never does.
     if (line.startsWith("HTTP/"))
-        reply->head.clear(); // a new response (after a redirect or 100 Continue)
+        reply->head.resize(0); // a new response (after a redirect or 100 Continue); the room stays
     else if (line.contains(':'))
         reply->head.append(line);
     return size * count;
@@ -218,7 +224,7 @@ void SetTrust(CURL *curl, const QByteArray &trusted)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray systemBundle = SystemCaBundle(curl);
+    const QByteArray &systemBundle = SystemCaBundle(curl);
     if (!trusted.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
     // With a folder of certificates beside the bundle, curl builds the whole
@@ -276,11 +282,27 @@ bool IsPlainGet(const HttpRequest &request)
            && request.basicUser.isEmpty() && request.maxRedirects <= 0;
 }
 
+// The Accept-Encoding line as curl writes it for the encodings it decodes.
+const QByteArray &AcceptEncodingHeader()
+{
+    static const QByteArray *const line = new QByteArray(QByteArrayLiteral("Accept-Encoding: ") + AcceptedEncodings());
+    return *line;
+}
+
 curl_slist *HeaderList(const HttpRequest &request)
 {
     curl_slist *headers = nullptr;
     bool hasContentType = false;
     bool hasUserAgent = false;
+    bool hasAcceptEncoding = false;
+    for (const auto &h : request.headers)
+        hasAcceptEncoding |= h.first.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    // curl writes its own Accept-Encoding line right before the headers it
+    // is given, formatting it anew for every request; at the head of the
+    // list it goes out in the same place, made once. curl still decodes
+    // what it names (CURLOPT_ACCEPT_ENCODING stays set).
+    if (!hasAcceptEncoding && *AcceptedEncodings())
+        headers = curl_slist_append(headers, AcceptEncodingHeader().constData());
     for (const auto &h : request.headers) {
         hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
         hasUserAgent |= h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
@@ -320,9 +342,16 @@ void HttpTransfer::InitGlobals()
     AppSettings();
 }
 
+// Room for a head a few bytes longer than the last (lengths and dates vary
+// from one reply to the next).
+constexpr qsizetype kHeadSlack = 32;
+
 bool HttpTransfer::prepare(const HttpRequest &request)
 {
     m_reply = HttpReply();
+    // Room for a head as long as the last one, which curl hands over a
+    // line at a time: one allocation instead of one per line.
+    m_reply.head.reserve(m_headRoom);
     if (!m_curl) {
         m_reply.error = QStringLiteral("the HTTP layer could not start");
         return false;
@@ -398,6 +427,7 @@ HttpReply HttpTransfer::finish(CURLcode result)
 {
     HttpReply reply = std::move(m_reply);
     m_reply = HttpReply();
+    m_headRoom = reply.head.size() + kHeadSlack;
     m_body = QByteArray();
     if (!reply.error.isEmpty()) // refused by prepare(): nothing went out
         return reply;

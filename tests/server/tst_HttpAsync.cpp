@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
@@ -351,6 +352,35 @@ private slots:
         QCOMPARE(request.header("X-Second"), QByteArray("2"));
         for (const char *header : {"X-First", "Content-Type", "Content-Length", "Authorization"})
             QVERIFY2(!request.hasHeader(header), header);
+    }
+
+    // One handle serves one exchange after another, each answer's head
+    // longer or shorter than the one before (generated, seeded): every
+    // answer carries the head it came with, whole, and nothing of another.
+    void eachAnswerKeepsItsOwnHead()
+    {
+        QRandomGenerator random(3805);
+        for (int round = 0; round < 24; ++round) {
+            FakeResponse response = FakeResponse::json(200, "{}");
+            FakeHeaders expected;
+            for (int i = random.bounded(12); i > 0; --i) {
+                const QByteArray name = "X-Head-" + QByteArray::number(expected.size());
+                const QByteArray value(random.bounded(1, 300), char('a' + random.bounded(26)));
+                response = response.withHeader(name, value);
+                expected.append({name, value});
+            }
+            server->route("GET", "/head", response);
+            const std::optional<HttpReply> got = Await(Request(QStringLiteral("head")));
+            QVERIFY(got);
+            QCOMPARE(got->status, 200);
+            FakeHeaders own;
+            for (const auto &header : got->headers())
+                if (header.first.startsWith("X-Head-"))
+                    own.append(header);
+            QVERIFY2(own == expected, qPrintable(QStringLiteral("round %1: %2 headers, %3 expected")
+                                                     .arg(round).arg(own.size()).arg(expected.size())));
+        }
+        QCOMPARE(server->connectionsAccepted(), 1);
     }
 
     // A poll after a poll keeps most of the handle's set-up; a change of the
