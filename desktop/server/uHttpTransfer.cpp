@@ -3,6 +3,7 @@
 #include "uAppSettings.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QTemporaryFile>
 
@@ -273,6 +274,50 @@ void SetMethodAndBody(CURL *curl, const HttpRequest &request, const QByteArray &
     }
 }
 
+// The addresses a thread's transfers asked for, as curl parses them. curl
+// parses a request's address (and writes it out again whole) before it
+// looks for a connection; a poll asks for the same address every time, so
+// a transfer hands curl the parsed form (CURLOPT_CURLU, which curl takes
+// over the address) beside the address itself (CURLOPT_URL, which curl
+// still reports and retries with). Each is parsed once, the way curl
+// parses CURLOPT_URL for these transfers. A transfer keeps the one it
+// uses, so the table may forget it meanwhile.
+class TParsedUrls
+{
+public:
+    std::shared_ptr<CURLU> Find(const QByteArray &url)
+    {
+        if (const auto found = FParsed.constFind(url); found != FParsed.cend())
+            return found.value();
+        CURLU *parsed = curl_url();
+        if (!parsed || curl_url_set(parsed, CURLUPART_URL, url.constData(), kCurlFlags) != CURLUE_OK) {
+            curl_url_cleanup(parsed);
+            return nullptr; // curl parses the address itself, and says what is wrong with it
+        }
+        if (FParsed.size() >= kMaxKept) // a fleet's polls fit many times over
+            FParsed.clear();
+        const std::shared_ptr<CURLU> kept(parsed, curl_url_cleanup);
+        FParsed.insert(url, kept);
+        return kept;
+    }
+
+private:
+    // What curl 7.88 passes for CURLOPT_URL with CURLOPT_PATH_AS_IS set.
+    static constexpr unsigned int kCurlFlags = CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS;
+    static constexpr qsizetype kMaxKept = 4096;
+    QHash<QByteArray, std::shared_ptr<CURLU>> FParsed;
+};
+
+// The engine's thread's table. A synchronous client, on any thread, lets
+// curl parse: its thread may be the one whose table is gone at exit.
+std::shared_ptr<CURLU> ParsedUrl(HttpConnectionPool pool, const QByteArray &url)
+{
+    if (pool != HttpConnectionPool::Driver)
+        return nullptr;
+    thread_local TParsedUrls table;
+    return table.Find(url);
+}
+
 // A GET with no body, no credentials and no redirects to follow: what a
 // poll sends. Its set-up is the common one with only the address, the
 // time-outs and the headers of its own.
@@ -371,12 +416,16 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     const bool plain = IsPlainGet(request);
     if (plain && m_plainSetUp && trusted == m_trusted) {
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        m_parsedUrl = ParsedUrl(m_pool, url);
+        curl_easy_setopt(curl, CURLOPT_CURLU, m_parsedUrl.get());
         SetTiming(curl, request);
         SetHeaders(request);
         m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
         return true;
     }
     curl_easy_reset(curl);
+    m_parsedUrl = plain ? ParsedUrl(m_pool, url) : nullptr;
+    curl_easy_setopt(curl, CURLOPT_CURLU, m_parsedUrl.get());
     m_plainSetUp = plain;
     m_trusted = trusted;
     curl_easy_setopt(curl, CURLOPT_SHARE,

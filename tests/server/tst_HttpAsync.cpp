@@ -132,6 +132,44 @@ private slots:
         QCOMPARE(got->error, expected.error);
     }
 
+    // What goes out is what the synchronous client sends for the same
+    // request, byte for byte: the first time and on a handle that sent it
+    // before.
+    void sameRequestAsTheSynchronousClient_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("poll") << QByteArray("GET") << QStringList {"7", "Status"} << QByteArray();
+        QTest::newRow("encoded path") << QByteArray("GET") << QStringList {"ção", "a/b", "%2F", "..", "?#"} << QByteArray();
+        QTest::newRow("write") << QByteArray("PUT") << QStringList {"7"} << QByteArray(R"({"v":1})");
+        QTest::newRow("head") << QByteArray("HEAD") << QStringList {"7"} << QByteArray();
+    }
+    void sameRequestAsTheSynchronousClient()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QStringList, segments);
+        QFETCH(QByteArray, body);
+        server->route(method, "/**", FakeResponse::json(200, "{}"));
+        HttpRequest r = Request(QStringLiteral("api/v1"));
+        r.method = method;
+        r.segments = segments;
+        r.query = {{QStringLiteral("de"), QStringLiteral("a b&c")}};
+        r.body = body;
+        r.headers = {{"Authorization", QByteArray(700, 't')}};
+        QCOMPARE(HttpClient().execute(r).status, 200);
+        QCOMPARE(Await(r)->status, 200);
+        QCOMPARE(Await(r)->status, 200);
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 3);
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(sent[i].method, sent[0].method);
+            QCOMPARE(sent[i].target, sent[0].target);
+            QCOMPARE(sent[i].headers, sent[0].headers);
+            QCOMPARE(sent[i].body, sent[0].body);
+        }
+    }
+
     void manyRequestsAtOnceReachTheirCallers()
     {
         // Answers come back out of order: each must still reach its own caller.
@@ -381,6 +419,29 @@ private slots:
                                                      .arg(round).arg(own.size()).arg(expected.size())));
         }
         QCOMPARE(server->connectionsAccepted(), 1);
+    }
+
+    // A poll on a reused connection that the server closes as the request
+    // arrives goes out again on a new one: to its own address, while the
+    // handle sends one address after another.
+    void pollSentAgainGoesToItsOwnAddress()
+    {
+        server->route("GET", "/poll/*", [](const FakeRequest &r) { return FakeResponse::text(200, r.target); });
+        server->setClosingPoints({FakeClosePoint::None, FakeClosePoint::BeforeRequest});
+        QList<QByteArray> targets;
+        for (int i = 0; i < 6; ++i) {
+            const QString resource = QStringLiteral("poll/%1").arg(i % 3);
+            targets << "/" + resource.toUtf8();
+            const std::optional<HttpReply> got = Await(Request(resource));
+            QVERIFY(got);
+            QCOMPARE(got->status, 200);
+            QCOMPARE(got->body, targets.last());
+        }
+        QList<QByteArray> answered;
+        for (const FakeRequest &r : server->requests())
+            answered << r.target;
+        QCOMPARE(answered, targets);
+        QCOMPARE(server->connectionsAccepted(), 6); // every poll but the first was sent again
     }
 
     // A poll after a poll keeps most of the handle's set-up; a change of the
