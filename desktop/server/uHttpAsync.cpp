@@ -103,13 +103,13 @@ public:
             QCoreApplication::postEvent(m_receiver, new QEvent(DeliverEvent()));
     }
 
-    std::vector<Completion> take()
+    // Hands the batch over for into, an empty vector whose room the next
+    // batch then fills: once both have grown, no answer allocates here.
+    void take(std::vector<Completion> &into)
     {
-        std::vector<Completion> batch;
         std::lock_guard lock(m_mutex);
         m_posted = false;
-        batch.swap(m_pending);
-        return batch;
+        into.swap(m_pending);
     }
 
 private:
@@ -133,8 +133,10 @@ public:
     {
         if (event->type() != DeliverEvent())
             return QObject::event(event);
-        for (Completion &completion : m_queue->take())
+        m_queue->take(m_batch);
+        for (Completion &completion : m_batch)
             m_backlog.push_back(std::move(completion));
+        m_batch.clear();
         if (m_backlog.empty()) // an earlier turn ran them
             return true;
         // The usual slice's budget, but not a TSlicedJob: answers run in the
@@ -169,6 +171,7 @@ private:
     }
 
     std::shared_ptr<DeliveryQueue> m_queue;
+    std::vector<Completion> m_batch; // empty between turns (see DeliveryQueue::take())
     std::deque<Completion> m_backlog; // taken from the queue, not yet run
 };
 
@@ -291,14 +294,20 @@ private:
         bool idle = false;
         bool ours = false; // a connection's: opened and closed through the engine
     };
-    std::unordered_map<curl_socket_t, Watched> m_watched;
+    // Indexed by socket number (the few the process has open), so serving
+    // an event does not hash; a number nobody watches holds the defaults.
+    std::vector<Watched> m_watched;
+    Watched &slot(curl_socket_t socket);
     bool m_woken = true; // submit() or the destructor wrote m_wake
     std::mutex m_mutex; // guards m_queued and m_stopping
     std::vector<Job> m_queued;
     bool m_stopping = false;
     // Used by the engine's thread alone.
+    std::vector<Job> m_taken; // taken from m_queued, not yet started or waiting
     std::deque<Job> m_waiting; // for a free place among the exchanges running
-    std::unordered_map<CURL *, Running> m_running;
+    // At most kMaxRunning, in room made once: starting and ending an
+    // exchange allocates nothing here.
+    std::vector<Running> m_running;
     std::vector<std::unique_ptr<HttpTransfer>> m_idle;
     std::vector<std::shared_ptr<DeliveryQueue>> m_toNotify;
     std::thread m_thread;
@@ -329,6 +338,7 @@ HttpAsync::Engine::Engine(std::chrono::milliseconds quiet) : m_quiet(quiet)
     // to four connections per transfer running, closing live connections as
     // the transfers of a burst end.
     curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, HttpTransfer::kMaxCachedConnections);
+    m_running.reserve(size_t(kMaxRunning));
     m_thread = std::thread([this] { run(); });
 }
 
@@ -413,7 +423,7 @@ curl_socket_t HttpAsync::Engine::OnOpen(void *engine, curlsocktype, curl_sockadd
     const int opened = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (opened < 0)
         return CURL_SOCKET_BAD;
-    Watched &watched = static_cast<Engine *>(engine)->m_watched[opened];
+    Watched &watched = static_cast<Engine *>(engine)->slot(opened);
     watched = Watched();
     watched.ours = true;
     return opened;
@@ -423,7 +433,7 @@ int HttpAsync::Engine::OnClose(void *engine, curl_socket_t socket)
 {
     // Closing drops the socket from epoll too; its number may come back
     // for another socket, which must then be added afresh.
-    static_cast<Engine *>(engine)->m_watched.erase(socket);
+    static_cast<Engine *>(engine)->slot(socket) = Watched();
     return close(socket);
 }
 
@@ -436,9 +446,16 @@ int HttpAsync::Engine::OnTimer(CURLM *, long timeoutMs, void *engine)
     return 0;
 }
 
+HttpAsync::Engine::Watched &HttpAsync::Engine::slot(curl_socket_t socket)
+{
+    if (size_t(socket) >= m_watched.size())
+        m_watched.resize(size_t(socket) + 1);
+    return m_watched[size_t(socket)];
+}
+
 void HttpAsync::Engine::watch(curl_socket_t socket, int what)
 {
-    Watched &watched = m_watched[socket];
+    Watched &watched = slot(socket);
     if (what == CURL_POLL_REMOVE) {
         if (watched.ours)
             watched.idle = true; // see serveEvents() for what wakes it
@@ -464,14 +481,12 @@ void HttpAsync::Engine::watch(curl_socket_t socket, int what)
 void HttpAsync::Engine::forget(curl_socket_t socket)
 {
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, socket, nullptr);
-    const auto found = m_watched.find(socket);
-    if (found == m_watched.end())
-        return;
-    if (found->second.ours) { // its close still goes through OnClose
-        found->second.registered = false;
-        found->second.idle = false;
+    Watched &watched = slot(socket);
+    if (watched.ours) { // its close still goes through OnClose
+        watched.registered = false;
+        watched.idle = false;
     } else {
-        m_watched.erase(found);
+        watched = Watched();
     }
 }
 
@@ -533,8 +548,7 @@ void HttpAsync::Engine::serveEvents(const epoll_event *events, int count)
         // An idle connection that wakes the thread was closed by the server
         // or sent what nobody asked for: curl finds out when it next uses
         // it; epoll stops watching it until then.
-        const auto watched = m_watched.find(fd);
-        if (watched != m_watched.end() && watched->second.idle) {
+        if (size_t(fd) < m_watched.size() && m_watched[size_t(fd)].idle) {
             forget(fd);
             continue;
         }
@@ -552,25 +566,32 @@ bool HttpAsync::Engine::takeQueued()
     if (!m_woken)
         return true;
     m_woken = false;
-    std::vector<Job> jobs;
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return false;
-        jobs.swap(m_queued);
+        m_taken.swap(m_queued); // m_queued keeps the room m_taken had
     }
-    for (Job &job : jobs)
-        m_waiting.push_back(std::move(job));
     return true;
 }
 
 void HttpAsync::Engine::startWaiting()
 {
-    while (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning)) {
+    const auto room = [this] { return m_running.size() < size_t(kMaxRunning); };
+    while (!m_waiting.empty() && room()) {
         Job job = std::move(m_waiting.front());
         m_waiting.pop_front();
         start(job);
     }
+    // Then the ones just taken, in their order; those that find no place
+    // wait behind the others.
+    for (Job &job : m_taken) {
+        if (m_waiting.empty() && room())
+            start(job);
+        else
+            m_waiting.push_back(std::move(job));
+    }
+    m_taken.clear();
 }
 
 void HttpAsync::Engine::start(Job &job)
@@ -586,7 +607,7 @@ void HttpAsync::Engine::start(Job &job)
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::OnClose);
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
         if (curl_multi_add_handle(m_multi, easy) == CURLM_OK) {
-            m_running.emplace(easy, Running {std::move(transfer), std::move(job.completion), std::move(job.delivery)});
+            m_running.push_back(Running {std::move(transfer), std::move(job.completion), std::move(job.delivery)});
             return;
         }
         refused = CURLE_FAILED_INIT;
@@ -603,11 +624,14 @@ void HttpAsync::Engine::collectFinished()
         CURL *easy = message->easy_handle;
         const CURLcode result = message->data.result;
         curl_multi_remove_handle(m_multi, easy); // message is gone from here on
-        const auto found = m_running.find(easy);
+        const auto found = std::find_if(m_running.begin(), m_running.end(),
+                                        [easy](const Running &running) { return running.transfer->handle() == easy; });
         if (found == m_running.end())
             continue;
-        Running done = std::move(found->second);
-        m_running.erase(found);
+        Running done = std::move(*found);
+        if (found != m_running.end() - 1)
+            *found = std::move(m_running.back());
+        m_running.pop_back();
         noteEnd();
         end(std::move(done.transfer), std::move(done.completion), done.delivery, result);
     }
@@ -644,8 +668,8 @@ void HttpAsync::Engine::notifyReceivers()
 
 void HttpAsync::Engine::dropAll()
 {
-    for (auto &[easy, running] : m_running)
-        curl_multi_remove_handle(m_multi, easy);
+    for (Running &running : m_running)
+        curl_multi_remove_handle(m_multi, running.transfer->handle());
     m_running.clear();
     m_waiting.clear();
     std::vector<Job> queued;

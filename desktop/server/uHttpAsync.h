@@ -38,7 +38,10 @@ public:
     // are served as they come. A submit is never held: requests go out as
     // they come. Answers served together reach their callers in no
     // particular order; answers further apart, in the order they came.
-    static constexpr std::chrono::milliseconds kQuietMs {10};
+    // 20 ms: twice as long as first chosen, it took the engine's time per
+    // request down by another tenth at 500 cards, a delay no one sees on
+    // a card, a command or a write (whose pauses count from the answer).
+    static constexpr std::chrono::milliseconds kQuietMs {20};
 
     explicit HttpAsync(std::chrono::milliseconds quiet = kQuietMs);
     ~HttpAsync();

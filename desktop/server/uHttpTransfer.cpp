@@ -3,6 +3,7 @@
 #include "uAppSettings.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QTemporaryFile>
 
@@ -86,8 +87,9 @@ public:
         if (extraCaFile != FExtraCaFile || !FFile) {
             FExtraCaFile = extraCaFile;
             FFile = Write(extraCaFile, systemBundle);
+            FPath = FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
         }
-        return FFile ? QFile::encodeName(FFile->fileName()) : QByteArray();
+        return FPath;
     }
 
 private:
@@ -110,6 +112,7 @@ private:
     QMutex FMutex;
     QString FExtraCaFile;
     std::unique_ptr<QTemporaryFile> FFile;
+    QByteArray FPath; // FFile's name, asked for by every request
 };
 
 TTrustBundle &TrustBundle()
@@ -118,13 +121,17 @@ TTrustBundle &TrustBundle()
     return bundle;
 }
 
-// The system bundle curl was built to use.
-QByteArray SystemCaBundle(CURL *curl)
+// The system bundle curl was built to use: the same for every handle, read
+// once (every request asks). Never freed, like AcceptedEncodings().
+const QByteArray &SystemCaBundle(CURL *curl)
 {
-    char *path = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
-        return QByteArray(path);
-    return QByteArray();
+    static const QByteArray *const bundle = [curl] {
+        char *path = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+            return new QByteArray(path);
+        return new QByteArray();
+    }();
+    return *bundle;
 }
 
 // ---- reply collection ---------------------------------------------------------------
@@ -152,7 +159,7 @@ size_t AppendHeader(char *data, size_t size, size_t count, void *user)
     // The lines are kept as they come, one append each; HttpReply splits
     // them only when a header is asked for, which a poll never does.
     if (line.startsWith("HTTP/"))
-        reply->head.clear(); // a new response (after a redirect or 100 Continue)
+        reply->head.resize(0); // a new response (after a redirect or 100 Continue); the room stays
     else if (line.contains(':'))
         reply->head.append(line);
     return size * count;
@@ -218,7 +225,7 @@ void SetTrust(CURL *curl, const QByteArray &trusted)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray systemBundle = SystemCaBundle(curl);
+    const QByteArray &systemBundle = SystemCaBundle(curl);
     if (!trusted.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
     // With a folder of certificates beside the bundle, curl builds the whole
@@ -267,6 +274,50 @@ void SetMethodAndBody(CURL *curl, const HttpRequest &request, const QByteArray &
     }
 }
 
+// The addresses a thread's transfers asked for, as curl parses them. curl
+// parses a request's address (and writes it out again whole) before it
+// looks for a connection; a poll asks for the same address every time, so
+// a transfer hands curl the parsed form (CURLOPT_CURLU, which curl takes
+// over the address) beside the address itself (CURLOPT_URL, which curl
+// still reports and retries with). Each is parsed once, the way curl
+// parses CURLOPT_URL for these transfers. A transfer keeps the one it
+// uses, so the table may forget it meanwhile.
+class TParsedUrls
+{
+public:
+    std::shared_ptr<CURLU> Find(const QByteArray &url)
+    {
+        if (const auto found = FParsed.constFind(url); found != FParsed.cend())
+            return found.value();
+        CURLU *parsed = curl_url();
+        if (!parsed || curl_url_set(parsed, CURLUPART_URL, url.constData(), kCurlFlags) != CURLUE_OK) {
+            curl_url_cleanup(parsed);
+            return nullptr; // curl parses the address itself, and says what is wrong with it
+        }
+        if (FParsed.size() >= kMaxKept) // a fleet's polls fit many times over
+            FParsed.clear();
+        const std::shared_ptr<CURLU> kept(parsed, curl_url_cleanup);
+        FParsed.insert(url, kept);
+        return kept;
+    }
+
+private:
+    // What curl 7.88 passes for CURLOPT_URL with CURLOPT_PATH_AS_IS set.
+    static constexpr unsigned int kCurlFlags = CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS;
+    static constexpr qsizetype kMaxKept = 4096;
+    QHash<QByteArray, std::shared_ptr<CURLU>> FParsed;
+};
+
+// The engine's thread's table. A synchronous client, on any thread, lets
+// curl parse: its thread may be the one whose table is gone at exit.
+std::shared_ptr<CURLU> ParsedUrl(HttpConnectionPool pool, const QByteArray &url)
+{
+    if (pool != HttpConnectionPool::Driver)
+        return nullptr;
+    thread_local TParsedUrls table;
+    return table.Find(url);
+}
+
 // A GET with no body, no credentials and no redirects to follow: what a
 // poll sends. Its set-up is the common one with only the address, the
 // time-outs and the headers of its own.
@@ -276,11 +327,27 @@ bool IsPlainGet(const HttpRequest &request)
            && request.basicUser.isEmpty() && request.maxRedirects <= 0;
 }
 
+// The Accept-Encoding line as curl writes it for the encodings it decodes.
+const QByteArray &AcceptEncodingHeader()
+{
+    static const QByteArray *const line = new QByteArray(QByteArrayLiteral("Accept-Encoding: ") + AcceptedEncodings());
+    return *line;
+}
+
 curl_slist *HeaderList(const HttpRequest &request)
 {
     curl_slist *headers = nullptr;
     bool hasContentType = false;
     bool hasUserAgent = false;
+    bool hasAcceptEncoding = false;
+    for (const auto &h : request.headers)
+        hasAcceptEncoding |= h.first.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    // curl writes its own Accept-Encoding line right before the headers it
+    // is given, formatting it anew for every request; at the head of the
+    // list it goes out in the same place, made once. curl still decodes
+    // what it names (CURLOPT_ACCEPT_ENCODING stays set).
+    if (!hasAcceptEncoding && *AcceptedEncodings())
+        headers = curl_slist_append(headers, AcceptEncodingHeader().constData());
     for (const auto &h : request.headers) {
         hasContentType |= h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
         hasUserAgent |= h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
@@ -320,9 +387,16 @@ void HttpTransfer::InitGlobals()
     AppSettings();
 }
 
+// Room for a head a few bytes longer than the last (lengths and dates vary
+// from one reply to the next).
+constexpr qsizetype kHeadSlack = 32;
+
 bool HttpTransfer::prepare(const HttpRequest &request)
 {
     m_reply = HttpReply();
+    // Room for a head as long as the last one, which curl hands over a
+    // line at a time: one allocation instead of one per line.
+    m_reply.head.reserve(m_headRoom);
     if (!m_curl) {
         m_reply.error = QStringLiteral("the HTTP layer could not start");
         return false;
@@ -342,12 +416,16 @@ bool HttpTransfer::prepare(const HttpRequest &request)
     const bool plain = IsPlainGet(request);
     if (plain && m_plainSetUp && trusted == m_trusted) {
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        m_parsedUrl = ParsedUrl(m_pool, url);
+        curl_easy_setopt(curl, CURLOPT_CURLU, m_parsedUrl.get());
         SetTiming(curl, request);
         SetHeaders(request);
         m_sink = {&m_reply.body, qMax<qint64>(0, request.maxReplyBytes), false};
         return true;
     }
     curl_easy_reset(curl);
+    m_parsedUrl = plain ? ParsedUrl(m_pool, url) : nullptr;
+    curl_easy_setopt(curl, CURLOPT_CURLU, m_parsedUrl.get());
     m_plainSetUp = plain;
     m_trusted = trusted;
     curl_easy_setopt(curl, CURLOPT_SHARE,
@@ -398,6 +476,7 @@ HttpReply HttpTransfer::finish(CURLcode result)
 {
     HttpReply reply = std::move(m_reply);
     m_reply = HttpReply();
+    m_headRoom = reply.head.size() + kHeadSlack;
     m_body = QByteArray();
     if (!reply.error.isEmpty()) // refused by prepare(): nothing went out
         return reply;

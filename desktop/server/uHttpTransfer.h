@@ -16,6 +16,8 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
 // Where a transfer's connections wait between exchanges.
 enum class HttpConnectionPool {
     // Shared by every synchronous client of the process, whatever thread
@@ -60,6 +62,7 @@ private:
     HttpConnectionPool m_pool;
     CURL *m_curl = nullptr;
     HttpReply m_reply;
+    qsizetype m_headRoom = 0; // the last reply head's length
     // Where curl writes the reply body, with the request's limit.
     struct BodySink
     {
@@ -73,6 +76,8 @@ private:
     curl_slist *m_headers = nullptr;
     QList<QPair<QByteArray, QByteArray>> m_headerSource;
     bool m_headersWithBody = false;
+    // The parsed address curl has for the plain GET it runs, if any.
+    std::shared_ptr<CURLU> m_parsedUrl;
     // The handle holds a plain GET's set-up (see prepare()) with this trust.
     bool m_plainSetUp = false;
     QByteArray m_trusted;

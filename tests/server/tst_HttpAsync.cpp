@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
@@ -129,6 +130,44 @@ private slots:
         QCOMPARE(got->body, expected.body);
         QCOMPARE(got->headers(), expected.headers());
         QCOMPARE(got->error, expected.error);
+    }
+
+    // What goes out is what the synchronous client sends for the same
+    // request, byte for byte: the first time and on a handle that sent it
+    // before.
+    void sameRequestAsTheSynchronousClient_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("poll") << QByteArray("GET") << QStringList {"7", "Status"} << QByteArray();
+        QTest::newRow("encoded path") << QByteArray("GET") << QStringList {"ção", "a/b", "%2F", "..", "?#"} << QByteArray();
+        QTest::newRow("write") << QByteArray("PUT") << QStringList {"7"} << QByteArray(R"({"v":1})");
+        QTest::newRow("head") << QByteArray("HEAD") << QStringList {"7"} << QByteArray();
+    }
+    void sameRequestAsTheSynchronousClient()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QStringList, segments);
+        QFETCH(QByteArray, body);
+        server->route(method, "/**", FakeResponse::json(200, "{}"));
+        HttpRequest r = Request(QStringLiteral("api/v1"));
+        r.method = method;
+        r.segments = segments;
+        r.query = {{QStringLiteral("de"), QStringLiteral("a b&c")}};
+        r.body = body;
+        r.headers = {{"Authorization", QByteArray(700, 't')}};
+        QCOMPARE(HttpClient().execute(r).status, 200);
+        QCOMPARE(Await(r)->status, 200);
+        QCOMPARE(Await(r)->status, 200);
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 3);
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(sent[i].method, sent[0].method);
+            QCOMPARE(sent[i].target, sent[0].target);
+            QCOMPARE(sent[i].headers, sent[0].headers);
+            QCOMPARE(sent[i].body, sent[0].body);
+        }
     }
 
     void manyRequestsAtOnceReachTheirCallers()
@@ -351,6 +390,58 @@ private slots:
         QCOMPARE(request.header("X-Second"), QByteArray("2"));
         for (const char *header : {"X-First", "Content-Type", "Content-Length", "Authorization"})
             QVERIFY2(!request.hasHeader(header), header);
+    }
+
+    // One handle serves one exchange after another, each answer's head
+    // longer or shorter than the one before (generated, seeded): every
+    // answer carries the head it came with, whole, and nothing of another.
+    void eachAnswerKeepsItsOwnHead()
+    {
+        QRandomGenerator random(3805);
+        for (int round = 0; round < 24; ++round) {
+            FakeResponse response = FakeResponse::json(200, "{}");
+            FakeHeaders expected;
+            for (int i = random.bounded(12); i > 0; --i) {
+                const QByteArray name = "X-Head-" + QByteArray::number(expected.size());
+                const QByteArray value(random.bounded(1, 300), char('a' + random.bounded(26)));
+                response = response.withHeader(name, value);
+                expected.append({name, value});
+            }
+            server->route("GET", "/head", response);
+            const std::optional<HttpReply> got = Await(Request(QStringLiteral("head")));
+            QVERIFY(got);
+            QCOMPARE(got->status, 200);
+            FakeHeaders own;
+            for (const auto &header : got->headers())
+                if (header.first.startsWith("X-Head-"))
+                    own.append(header);
+            QVERIFY2(own == expected, qPrintable(QStringLiteral("round %1: %2 headers, %3 expected")
+                                                     .arg(round).arg(own.size()).arg(expected.size())));
+        }
+        QCOMPARE(server->connectionsAccepted(), 1);
+    }
+
+    // A poll on a reused connection that the server closes as the request
+    // arrives goes out again on a new one: to its own address, while the
+    // handle sends one address after another.
+    void pollSentAgainGoesToItsOwnAddress()
+    {
+        server->route("GET", "/poll/*", [](const FakeRequest &r) { return FakeResponse::text(200, r.target); });
+        server->setClosingPoints({FakeClosePoint::None, FakeClosePoint::BeforeRequest});
+        QList<QByteArray> targets;
+        for (int i = 0; i < 6; ++i) {
+            const QString resource = QStringLiteral("poll/%1").arg(i % 3);
+            targets << "/" + resource.toUtf8();
+            const std::optional<HttpReply> got = Await(Request(resource));
+            QVERIFY(got);
+            QCOMPARE(got->status, 200);
+            QCOMPARE(got->body, targets.last());
+        }
+        QList<QByteArray> answered;
+        for (const FakeRequest &r : server->requests())
+            answered << r.target;
+        QCOMPARE(answered, targets);
+        QCOMPARE(server->connectionsAccepted(), 6); // every poll but the first was sent again
     }
 
     // A poll after a poll keeps most of the handle's set-up; a change of the

@@ -307,6 +307,82 @@ private slots:
         QCOMPARE(sent[0].header("Accept-Encoding"), sent[1].header("Accept-Encoding"));
     }
 
+    // What a request's head carries, in its order, is what curl itself
+    // writes for the same request when asked to decode every encoding it
+    // knows and given the request's headers and the program's name: on a
+    // new handle and on a reused one.
+    void requestHeadIsCurlsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeHeaders>("headers");
+        const QByteArray token = QByteArray(900, 'k');
+        QTest::newRow("poll") << QByteArray("GET") << QByteArray() << FakeHeaders {{"Authorization", token}};
+        QTest::newRow("head") << QByteArray("HEAD") << QByteArray() << FakeHeaders {{"Authorization", token}};
+        QTest::newRow("write") << QByteArray("PUT") << QByteArray(R"({"v":1})")
+                               << FakeHeaders {{"Authorization", token}, {"Content-Type", "application/json"}};
+        QTest::newRow("body without a type") << QByteArray("POST") << QByteArray("a=1") << FakeHeaders {};
+        QTest::newRow("own encodings") << QByteArray("GET") << QByteArray()
+                                       << FakeHeaders {{"Accept-Encoding", "identity"}, {"X-Other", "1"}};
+        QTest::newRow("own agent") << QByteArray("GET") << QByteArray() << FakeHeaders {{"User-Agent", "outro/1"}};
+    }
+    void requestHeadIsCurlsOwn()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(FakeHeaders, headers);
+        server->route(method, "/**", FakeResponse::json(200, "{}"));
+        HttpRequest r = Request({"head"});
+        r.method = method;
+        r.body = body;
+        r.headers = headers;
+        HttpClient client;
+        QCOMPARE(client.execute(r).status, 200);
+        QCOMPARE(client.execute(r).status, 200);
+
+        curl_slist *list = nullptr;
+        bool typed = false;
+        bool named = false;
+        for (const auto &[name, value] : headers) {
+            typed |= name == "Content-Type";
+            named |= name == "User-Agent";
+            list = curl_slist_append(list, (name + ": " + value).constData());
+        }
+        if (!body.isEmpty() && !typed)
+            list = curl_slist_append(list, "Content-Type:");
+        if (!named)
+            list = curl_slist_append(list, "User-Agent: CalvorDesktop/" CALVOR_VERSION);
+        CURL *plain = curl_easy_init();
+        const QByteArray url = HttpClient::BuildUrl(r);
+        const QByteArray ca = QFile::encodeName(server.Certificates().caFile());
+        curl_easy_setopt(plain, CURLOPT_URL, url.constData());
+        curl_easy_setopt(plain, CURLOPT_CAINFO, ca.constData());
+        curl_easy_setopt(plain, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(plain, CURLOPT_HTTPHEADER, list);
+        if (method == "HEAD")
+            curl_easy_setopt(plain, CURLOPT_NOBODY, 1L);
+        else if (method != "GET")
+            curl_easy_setopt(plain, CURLOPT_CUSTOMREQUEST, method.constData());
+        if (!body.isEmpty()) {
+            curl_easy_setopt(plain, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(plain, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        }
+        curl_easy_setopt(plain, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+        const CURLcode result = curl_easy_perform(plain);
+        curl_easy_cleanup(plain);
+        curl_slist_free_all(list);
+        QCOMPARE(result, CURLE_OK);
+
+        const QList<FakeRequest> sent = server->requests();
+        QCOMPARE(sent.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(sent[i].method, sent[2].method);
+            QCOMPARE(sent[i].target, sent[2].target);
+            QCOMPARE(sent[i].headers, sent[2].headers);
+            QCOMPARE(sent[i].body, sent[2].body);
+        }
+    }
+
     void redirectToPlainHttpIsRefused()
     {
         server->route("GET", "/r", FakeResponse::text(302).withHeader("Location", "http://127.0.0.1:1/x"));
