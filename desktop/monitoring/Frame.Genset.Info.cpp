@@ -21,6 +21,7 @@
 #include "uOutOfSight.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
+#include "uStandWidgets.h"
 #include "uVeskRestAsync.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
@@ -861,6 +862,14 @@ void TfraGensetInfo::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     ShowHeldReadouts();
+}
+
+void TfraGensetInfo::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    // The body fills the card (no margins): on a list's plain backdrop the
+    // stand paints the backdrop only where the panel leaves it showing.
+    setProperty(StandOpaqueArea, CardBodyOpaqueArea(size()));
 }
 
 void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)

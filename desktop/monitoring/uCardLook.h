@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWidget>
@@ -79,6 +80,10 @@ private:
 // Whether Area of a card body of BodySize lies where the panel is its plain
 // colour (inside its border and clear of its rounded corners).
 bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area);
+
+// Where a card body of BodySize paints every pixel opaquely: all but the
+// squares of its rounded corners.
+QRegion CardBodyOpaqueArea(const QSize &BodySize);
 
 // The card's body: a rounded panel with a thin border.
 class TCardBody : public QWidget

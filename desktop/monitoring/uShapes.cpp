@@ -76,6 +76,76 @@ QString ColourKey(const std::optional<QColor> &Color)
     return Color ? QString::number(Color->rgba(), 16) : QStringLiteral("-");
 }
 
+// A rounded fill's picture: the shape within its whole pixels, the
+// radius and the colour.
+struct TRoundedFillKey
+{
+    double X, Y, Width, Height;
+    int Columns, Rows;
+    double Radius;
+    QRgba64 Fill;
+    bool operator==(const TRoundedFillKey &) const = default;
+};
+
+size_t qHash(const TRoundedFillKey &Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.X, Key.Y, Key.Width, Key.Height, Key.Columns, Key.Rows, Key.Radius,
+                      quint64(Key.Fill));
+}
+
+} // namespace
+
+bool PaintsPixelForPixel(const QPainter &Painter)
+{
+    const QTransform device = Painter.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy()) && Painter.opacity() >= 1.0 &&
+           Painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void FillRoundedRect(QPainter &Painter, const QRectF &Shape, double Radius, const QColor &Fill)
+{
+    const auto draw = [&](QPainter &On, const QRectF &Area) {
+        On.save();
+        On.setRenderHint(QPainter::Antialiasing);
+        On.setPen(Qt::NoPen);
+        On.setBrush(Fill);
+        On.drawRoundedRect(Area, Radius, Radius);
+        On.restore();
+    };
+    // A fill of a colour over what lies below gives each pixel the colour
+    // times its coverage over the rest; so does a copy of the fill drawn
+    // alone on nothing, as long as it lands on the same whole pixels.
+    // Qt lays a corner of radius 1 on the pixels by where it lies: that one
+    // is traced in place.
+    const QRect pixels = Shape.toAlignedRect();
+    if (!PaintsPixelForPixel(Painter) || pixels.isEmpty() || !Fill.isValid() || Radius == 1.0) {
+        draw(Painter, Shape);
+        return;
+    }
+    const QRectF within = Shape.translated(-pixels.topLeft());
+    const TRoundedFillKey key {within.x(), within.y(), within.width(), within.height(), pixels.width(),
+                               pixels.height(), Radius, Fill.rgba64()};
+    static QCache<TRoundedFillKey, QImage> pictures(2 * 1024);
+    const QImage *picture = pictures.object(key);
+    if (!picture) {
+        auto *image = new QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image->fill(Qt::transparent);
+        QPainter on(image);
+        draw(on, within);
+        on.end();
+        const qsizetype cost = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
+        if (!pictures.insert(key, image, cost)) { // larger than the whole cache
+            draw(Painter, Shape);
+            return;
+        }
+        picture = pictures.object(key);
+    }
+    Painter.drawImage(pixels.topLeft(), *picture);
+}
+
+namespace {
+
 // The opacity of a widget dimmed without a graphics effect.
 const char *const kOwnOpacity = "shapeOwnOpacity";
 // A dimmed label's own text colour.
@@ -240,10 +310,8 @@ void TShapeRectangle::paintEvent(QPaintEvent *)
 
 void TShapeRectangle::PaintTo(QPainter &painter) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
-    painter.drawRoundedRect(QRectF(rect()), FCornerRadius, FCornerRadius);
+    FillRoundedRect(painter, QRectF(rect()), FCornerRadius,
+                    FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
 }
 
 void TShapeRectangle::mousePressEvent(QMouseEvent *Event)

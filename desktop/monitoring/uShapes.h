@@ -38,6 +38,19 @@ bool IsUnderStyleSheet(const QWidget *Widget);
 // kilobytes and its polish time.
 void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize = 0, bool Bold = false);
 
+// Fills an antialiased rounded rectangle without outline, as
+// QPainter::drawRoundedRect would, pixel for pixel. Where the painter only
+// moves by whole device pixels at full opacity (a list's cards), the shape
+// is copied from a picture shared by every shape of its size, place within
+// its pixels, radius and colour: tracing a small rounded outline costs ten
+// times the copy, and a card shows dozens of them.
+void FillRoundedRect(QPainter &Painter, const QRectF &Shape, double Radius, const QColor &Fill);
+// Whether the painter draws whole device pixels one to one: no scale or
+// turn, a whole-pixel offset, full opacity, plain source-over. What is
+// drawn there from a picture of a single antialiased fill equals drawing
+// the fill itself.
+bool PaintsPixelForPixel(const QPainter &Painter);
+
 class TShapeRectangle : public QWidget
 {
     Q_OBJECT
