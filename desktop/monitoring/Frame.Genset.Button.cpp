@@ -65,7 +65,7 @@ TfraGensetButton::TfraGensetButton(QWidget *Parent)
     : QWidget(Parent),
       FrctnglButton(new TShapeRectangle(this)),
       FrctnglLED(new TShapeRectangle(FrctnglButton)),
-      FlblButton(new QLabel(FrctnglButton))
+      FlblButton(new TPlainLabel(FrctnglButton))
 {
     FrctnglButton->setObjectName(QStringLiteral("rctnglButton"));
     FrctnglButton->setFill(kButtonFill);

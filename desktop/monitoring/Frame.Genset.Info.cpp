@@ -230,7 +230,7 @@ void TfraGensetInfo::BuildHeader()
     Fimg_led_offline = Image(FrctnglHeader, "img_led_offline", kImgLedOffline, false);
     Fimg_led_unstable = Image(FrctnglHeader, "img_led_unstable", kImgLedUnstable, false);
 
-    FlblGensetName = new QLabel(FrctnglHeader);
+    FlblGensetName = new TPlainLabel(FrctnglHeader);
     FlblGensetName->setObjectName(QStringLiteral("lblGensetName"));
     FlblGensetName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FlblGensetName->setMinimumWidth(60);

@@ -272,7 +272,7 @@ void ApplyFaultListLook(QListWidget *List)
     List->setItemDelegate(new TFaultRowDelegate(List));
 }
 
-TCardClockLabel::TCardClockLabel(QWidget *Parent) : QLabel(Parent)
+TCardClockLabel::TCardClockLabel(QWidget *Parent) : TPlainLabel(Parent)
 {
     Fit(QString(), true);
 }
@@ -287,7 +287,7 @@ void TCardClockLabel::ShowText(const QString &Text)
 
 void TCardClockLabel::changeEvent(QEvent *Event)
 {
-    QLabel::changeEvent(Event);
+    TPlainLabel::changeEvent(Event);
     if (Event->type() == QEvent::FontChange)
         Fit(text(), true);
 }

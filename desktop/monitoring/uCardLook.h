@@ -10,6 +10,8 @@
 // sheet of its own, CardThemedStyleSheet(), which the theme cannot
 // override.
 
+#include "uShapes.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +61,7 @@ QString CardThemedStyleSheet();
 // text: every second, on every card in sight. This one keeps a fixed size
 // that fits any clock text of its font (and grows, once, for a text that
 // does not fit), so a new text only repaints it.
-class TCardClockLabel : public QLabel
+class TCardClockLabel : public TPlainLabel
 {
 public:
     explicit TCardClockLabel(QWidget *Parent);

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -270,6 +272,73 @@ void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize, bool Bold)
         font.setBold(Bold);
         Label->setFont(font);
     }
+}
+
+bool TPlainLabel::PaintsAsOneLine() const
+{
+    const QString shown = text();
+    if (shown.isEmpty() || textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)) ||
+        wordWrap() || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0 || hasSelectedText() ||
+        !pixmap().isNull() || shown.isRightToLeft() || font().underline() || font().strikeOut() || font().overline())
+        return false;
+    for (const QChar c : shown)
+        if (c == QLatin1Char('&') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar(0x9c) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    return !(aligned & Qt::AlignRight) && !testAttribute(Qt::WA_StyleSheet) &&
+           style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 &&
+           !style()->inherits("QStyleSheetStyle");
+}
+
+void TPlainLabel::paintEvent(QPaintEvent *Event)
+{
+    if (!PaintsAsOneLine()) {
+        QLabel::paintEvent(Event);
+        return;
+    }
+    QPainter painter(this);
+    // As QLabel hands its text to the style, and the style to QPainter's
+    // text layout: one line, as wide as it gets, placed by the alignment.
+    if (!FLaidOut || FLaidText != text() || FLaidFont != font() || FLaidDirection != painter.layoutDirection()) {
+        FLaidText = text();
+        FLaidFont = font();
+        FLaidDirection = painter.layoutDirection();
+        FLayout.setText(FLaidText);
+        FLayout.setFont(FLaidFont);
+        QTextOption option;
+        option.setTextDirection(FLaidDirection);
+        option.setAlignment(Qt::AlignLeft);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        FLayout.setTextOption(option);
+        FLayout.setCacheEnabled(true);
+        FLayout.beginLayout();
+        QTextLine line = FLayout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        FLayout.endLayout();
+        FLineHeight = line.ascent() + line.descent();
+        FNaturalWidth = line.naturalTextWidth();
+        FAdvance = line.horizontalAdvance();
+        FLaidOut = true;
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    const QRect area = contentsRect();
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    double top = 0;
+    if (aligned & Qt::AlignBottom)
+        top = area.height() - FLineHeight;
+    else if (aligned & Qt::AlignVCenter)
+        top = (area.height() - FLineHeight) / 2;
+    const double boxLeft = aligned & Qt::AlignHCenter ? (area.width() - FNaturalWidth) / 2 : 0;
+    const double left = aligned & Qt::AlignHCenter ? (area.width() - FAdvance) / 2 : 0;
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    // Clipped to the label's box only where the text's box goes past it.
+    const bool clip = !QRectF(area).contains(QRectF(area.x() + boxLeft, area.y() + top, FNaturalWidth, FLineHeight));
+    if (clip)
+        painter.setClipRect(area, Qt::IntersectClip);
+    FLayout.lineAt(0).draw(&painter, QPointF(area.x() + left, area.y() + top));
 }
 
 TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)

@@ -12,8 +12,10 @@
 
 #include <optional>
 
+#include <QLabel>
+#include <QTextLayout>
+
 class QGraphicsOpacityEffect;
-class QLabel;
 class QPainter;
 class QSvgRenderer;
 
@@ -50,6 +52,32 @@ void FillRoundedRect(QPainter &Painter, const QRectF &Shape, double Radius, cons
 // drawn there from a picture of a single antialiased fill equals drawing
 // the fill itself.
 bool PaintsPixelForPixel(const QPainter &Painter);
+
+// A label of one line of plain text that keeps its text laid out: a card
+// shows a score of captions, and a paint of a QLabel lays its text out and
+// shapes it afresh every time. It draws the same pixels as QLabel under the
+// application's Fusion style; other labels (rich text, wrapped, framed, a
+// shortcut, a style sheet, right-aligned or right-to-left) paint as QLabel.
+class TPlainLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    bool PaintsAsOneLine() const;
+
+    QTextLayout FLayout;
+    QString FLaidText;
+    QFont FLaidFont;
+    Qt::LayoutDirection FLaidDirection = Qt::LeftToRight;
+    bool FLaidOut = false;
+    double FLineHeight = 0;
+    double FNaturalWidth = 0;
+    double FAdvance = 0;
+};
 
 class TShapeRectangle : public QWidget
 {

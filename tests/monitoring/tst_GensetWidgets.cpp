@@ -149,6 +149,8 @@ private slots:
     void roundedFillsLookAsTraced();
     void cardPanelLooksAsTraced_data();
     void cardPanelLooksAsTraced();
+    void plainLabelsLookAsLabels_data();
+    void plainLabelsLookAsLabels();
 
     void ledStates_data();
     void ledStates();
@@ -539,6 +541,84 @@ void tst_GensetWidgets::cardPanelLooksAsTraced()
                                                       .arg(part.x()).arg(part.y()).arg(part.width())
                                                       .arg(part.height()) + difference));
     }
+}
+
+void tst_GensetWidgets::plainLabelsLookAsLabels_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    const QList<QPair<const char *, int>> alignments = {
+        {"centre", int(Qt::AlignCenter)},
+        {"left", int(Qt::AlignLeft | Qt::AlignVCenter)},
+        {"top", int(Qt::AlignHCenter | Qt::AlignTop)},
+        {"bottom right", int(Qt::AlignRight | Qt::AlignBottom)},
+    };
+    for (const int pixelSize : {11, 12, 13, 15, 18})
+        for (const bool bold : {false, true})
+            for (const auto &[name, alignment] : alignments)
+                for (const QSize size : {QSize(120, 17), QSize(97, 22), QSize(41, 15), QSize(201, 31)})
+                    QTest::newRow(qPrintable(QStringLiteral("%1px%2 %3 %4x%5")
+                                                 .arg(pixelSize)
+                                                 .arg(bold ? " bold" : "")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(size.width())
+                                                 .arg(size.height())))
+                        << pixelSize << bold << alignment << size << (size.width() != 41);
+}
+
+void tst_GensetWidgets::plainLabelsLookAsLabels()
+{
+    // The card's captions drawn from the kept layout show what QLabel
+    // shows, as the text, the font or the state change.
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(int, alignment);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    QLabel label;
+    TPlainLabel plain;
+    const auto same = [&](const QString &Step) {
+        QImage a(size, QImage::Format_RGB32), b(size, QImage::Format_RGB32);
+        a.fill(CardLook::Body);
+        b.fill(CardLook::Body);
+        label.render(&a, QPoint(), QRegion(), QWidget::DrawChildren);
+        plain.render(&b, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString difference = FirstDifference(b, a);
+        return difference.isEmpty() ? QString() : Step + QStringLiteral(": ") + difference;
+    };
+    for (QLabel *shown : {&label, static_cast<QLabel *>(&plain)}) {
+        QFont font = shown->font();
+        font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        shown->setFont(font);
+        shown->setAlignment(Qt::Alignment(alignment));
+        shown->resize(size);
+        shown->setEnabled(enabled);
+        SetLabelLook(shown, kValueCaptionColor);
+    }
+    const QStringList texts = {QStringLiteral("Temperatura (ºC)"), QStringLiteral("MOTOR"), QStringLiteral(":"),
+                               QStringLiteral("Data e hora: 18/12/26 - 04:36:33"), QStringLiteral("Automático"),
+                               QStringLiteral("Gerador 001 com um nome longo demais"), QString(),
+                               QStringLiteral("Pressão (bar)")};
+    for (const QString &text : texts) {
+        label.setText(text);
+        plain.setText(text);
+        const QString difference = same(QStringLiteral("\"%1\"").arg(text));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    // A new font and a new colour after the text was laid out.
+    for (QLabel *shown : {&label, static_cast<QLabel *>(&plain)}) {
+        QFont font = shown->font();
+        font.setPixelSize(pixelSize + 3);
+        shown->setFont(font);
+        SetLabelLook(shown, Qt::white);
+    }
+    const QString difference = same(QStringLiteral("a new font"));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void tst_GensetWidgets::ledStates_data()
