@@ -75,6 +75,19 @@ template <class T> T *Part(TFrameInfo *info, const char *name)
     return info->Stand()->findChild<T *>(name);
 }
 
+// A list's grid whose stands lie on its own colour, shown.
+void ShowPlainBackdrop(QWidget &Grid, const QColor &Backdrop, const QSize &Size)
+{
+    QPalette palette = Grid.palette();
+    palette.setColor(QPalette::Window, Backdrop);
+    Grid.setPalette(palette);
+    Grid.setAutoFillBackground(true);
+    Grid.setProperty(StandPlainBackdrop, true);
+    new QVBoxLayout(&Grid);
+    Grid.resize(Size);
+    Grid.show();
+}
+
 // A frame that paints a red panel 10 pixels inside its edges, nothing
 // around it.
 class TInsetPanel : public QWidget
@@ -547,14 +560,7 @@ private slots:
         const QColor backdrop(0x1B, 0x1E, 0x24);
         const QColor frameColour(Qt::red);
         QWidget grid;
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Window, backdrop);
-        grid.setPalette(palette);
-        grid.setAutoFillBackground(true);
-        grid.setProperty(StandPlainBackdrop, true);
-        new QVBoxLayout(&grid);
-        grid.resize(900, 400);
-        grid.show();
+        ShowPlainBackdrop(grid, backdrop, QSize(900, 400));
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         auto *frame = new QWidget;
         frame->setMinimumSize(200, 100);
@@ -589,14 +595,7 @@ private slots:
         // same as with the backdrop painted under the whole frame.
         const QColor backdrop(0x1B, 0x1E, 0x24);
         QWidget grid;
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Window, backdrop);
-        grid.setPalette(palette);
-        grid.setAutoFillBackground(true);
-        grid.setProperty(StandPlainBackdrop, true);
-        new QVBoxLayout(&grid);
-        grid.resize(600, 300);
-        grid.show();
+        ShowPlainBackdrop(grid, backdrop, QSize(600, 300));
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         auto *frame = new TInsetPanel;
         frame->setFixedSize(200, 100);
