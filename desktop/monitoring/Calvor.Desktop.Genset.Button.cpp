@@ -77,7 +77,7 @@ TfraGensetDoubleButton::TfraGensetDoubleButton(QWidget *Parent, const QString &A
                                                const QString &DeactivateImage)
     : QWidget(Parent)
 {
-    FlblButton = new QLabel(this);
+    FlblButton = new TPlainLabel(this);
     FlblButton->setObjectName(QStringLiteral("lblButton"));
     SetLabelLook(FlblButton, Qt::white);
 

@@ -32,7 +32,7 @@ TSegmentGauge *CreateGauge(QWidget *Parent, const char *Name, double Max, bool L
 
 QLabel *CreateColon(QWidget *Parent, const char *Name)
 {
-    auto *colon = new QLabel(QStringLiteral(":"), Parent);
+    auto *colon = new TPlainLabel(QStringLiteral(":"), Parent);
     colon->setObjectName(QString::fromLatin1(Name));
     colon->setAlignment(Qt::AlignCenter);
     SetLabelLook(colon, DigitColor, 18, true);

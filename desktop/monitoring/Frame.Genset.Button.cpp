@@ -28,19 +28,14 @@ protected:
         const QRectF lamp = sourceBoundingRect(Qt::LogicalCoordinates);
         const qreal reach = blurRadius() / 2;
         if (reach > 0 && color().alpha() > 0) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
             constexpr int Rings = 6;
             for (int ring = Rings; ring >= 1; --ring) {
                 const qreal grow = reach * ring / Rings;
                 QColor shade = color();
                 shade.setAlphaF(color().alphaF() * 0.35 * (1.0 - qreal(ring - 1) / Rings));
-                painter->setBrush(shade);
                 const QRectF area = lamp.adjusted(-grow, -grow, grow, grow).translated(offset());
-                painter->drawRoundedRect(area, grow + 1, grow + 1);
+                FillRoundedRect(*painter, area, grow + 1, shade);
             }
-            painter->restore();
         }
         drawSource(painter);
     }
@@ -70,7 +65,7 @@ TfraGensetButton::TfraGensetButton(QWidget *Parent)
     : QWidget(Parent),
       FrctnglButton(new TShapeRectangle(this)),
       FrctnglLED(new TShapeRectangle(FrctnglButton)),
-      FlblButton(new QLabel(FrctnglButton))
+      FlblButton(new TPlainLabel(FrctnglButton))
 {
     FrctnglButton->setObjectName(QStringLiteral("rctnglButton"));
     FrctnglButton->setFill(kButtonFill);

@@ -21,6 +21,7 @@
 #include "uOutOfSight.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
+#include "uStandWidgets.h"
 #include "uVeskRestAsync.h"
 #include "uExceptions.h"
 #include "uFaultListItem.h"
@@ -229,7 +230,7 @@ void TfraGensetInfo::BuildHeader()
     Fimg_led_offline = Image(FrctnglHeader, "img_led_offline", kImgLedOffline, false);
     Fimg_led_unstable = Image(FrctnglHeader, "img_led_unstable", kImgLedUnstable, false);
 
-    FlblGensetName = new QLabel(FrctnglHeader);
+    FlblGensetName = new TPlainLabel(FrctnglHeader);
     FlblGensetName->setObjectName(QStringLiteral("lblGensetName"));
     FlblGensetName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FlblGensetName->setMinimumWidth(60);
@@ -861,6 +862,14 @@ void TfraGensetInfo::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     ShowHeldReadouts();
+}
+
+void TfraGensetInfo::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    // The body fills the card (no margins): on a list's plain backdrop the
+    // stand paints the backdrop only where the panel leaves it showing.
+    setProperty(StandOpaqueArea, CardBodyOpaqueArea(size()));
 }
 
 void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)

@@ -139,6 +139,7 @@ public:
 protected:
     bool event(QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     void BuildHeader();

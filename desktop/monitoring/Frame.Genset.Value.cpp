@@ -20,7 +20,7 @@ TValueFormat ValueFormatForScale(float Scale)
 
 QLabel *CreateValueCaption(QWidget *Parent, const QString &Text)
 {
-    auto *label = new QLabel(Text, Parent);
+    auto *label = new TPlainLabel(Text, Parent);
     label->setObjectName(QStringLiteral("lblValueName"));
     label->setAlignment(Qt::AlignCenter);
     SetLabelLook(label, kValueCaptionColor);

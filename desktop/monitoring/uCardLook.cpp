@@ -31,6 +31,53 @@ void FillRoundedTop(QPainter &Painter, const QRectF &Area, double Radius, const 
     Painter.fillPath(path, Fill);
 }
 
+// The card's panel: a rounded rectangle of the body's colour inside a line
+// of one pixel.
+void PaintPanel(QPainter &Painter, const QSize &Size)
+{
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(CardLook::Line, 1));
+    Painter.setBrush(CardLook::Body);
+    Painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(Size)).adjusted(0.5, 0.5, -0.5, -0.5), CardLook::CornerRadius,
+                            CardLook::CornerRadius);
+    Painter.restore();
+}
+
+// A corner of the panel lies within this many pixels of both its sides; the
+// panel drawn in pieces draws it as the corner of a small panel of this
+// side.
+constexpr int kPanelCorner = CardLook::CornerRadius + 2;
+constexpr int kPanelPieceSide = 2 * kPanelCorner + 4;
+
+// The same panel, pixel for pixel where the painter maps whole pixels one
+// to one: its straight line and its inside are plain fills, and only the
+// corners are traced, each as the same corner of a small panel (tracing the
+// antialiased line around a whole card cost most of its paint).
+void PaintPanelInPieces(QPainter &Painter, const QSize &Size)
+{
+    const int w = Size.width();
+    const int h = Size.height();
+    constexpr int c = kPanelCorner;
+    Painter.fillRect(QRect(1, c, w - 2, h - 2 * c), CardLook::Body);
+    Painter.fillRect(QRect(c, 1, w - 2 * c, c - 1), CardLook::Body);
+    Painter.fillRect(QRect(c, h - c, w - 2 * c, c - 1), CardLook::Body);
+    Painter.fillRect(QRect(c, 0, w - 2 * c, 1), CardLook::Line);
+    Painter.fillRect(QRect(c, h - 1, w - 2 * c, 1), CardLook::Line);
+    Painter.fillRect(QRect(0, c, 1, h - 2 * c), CardLook::Line);
+    Painter.fillRect(QRect(w - 1, c, 1, h - 2 * c), CardLook::Line);
+    constexpr int side = kPanelPieceSide;
+    const QPoint pieces[] = {{0, 0}, {w - side, 0}, {0, h - side}, {w - side, h - side}};
+    const QRect corners[] = {{0, 0, c, c}, {w - c, 0, c, c}, {0, h - c, c, c}, {w - c, h - c, c, c}};
+    for (int i = 0; i < 4; ++i) {
+        Painter.save();
+        Painter.setClipRect(corners[i], Qt::IntersectClip);
+        Painter.translate(pieces[i]);
+        PaintPanel(Painter, QSize(side, side));
+        Painter.restore();
+    }
+}
+
 // As wide as a clock text gets: every field of two digits, each the widest
 // digit of the font.
 QString WidestClockText(const QFontMetrics &Metrics)
@@ -104,6 +151,18 @@ bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area)
     return CardLook::Body.alpha() == 255 && (across.contains(Area) || down.contains(Area));
 }
 
+QRegion CardBodyOpaqueArea(const QSize &BodySize)
+{
+    // The line and the inside are of opaque colours; only the corners'
+    // arcs leave pixels partly or wholly uncovered.
+    constexpr int c = kPanelCorner;
+    if (CardLook::Body.alpha() != 255 || CardLook::Line.alpha() != 255 || BodySize.width() <= 2 * c ||
+        BodySize.height() <= 2 * c)
+        return {};
+    return QRegion(0, c, BodySize.width(), BodySize.height() - 2 * c) +
+           QRegion(c, 0, BodySize.width() - 2 * c, BodySize.height());
+}
+
 void TCardBody::paintEvent(QPaintEvent *Event)
 {
     QPainter painter(this);
@@ -114,10 +173,11 @@ void TCardBody::paintEvent(QPaintEvent *Event)
         painter.fillRect(Event->rect(), CardLook::Body);
         return;
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(CardLook::Line, 1));
-    painter.setBrush(CardLook::Body);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CardLook::CornerRadius, CardLook::CornerRadius);
+    if (PaintsPixelForPixel(painter) && width() > 2 * kPanelPieceSide && height() > 2 * kPanelPieceSide) {
+        PaintPanelInPieces(painter, size());
+        return;
+    }
+    PaintPanel(painter, size());
 }
 
 void TCardHeader::paintEvent(QPaintEvent *)
@@ -212,7 +272,7 @@ void ApplyFaultListLook(QListWidget *List)
     List->setItemDelegate(new TFaultRowDelegate(List));
 }
 
-TCardClockLabel::TCardClockLabel(QWidget *Parent) : QLabel(Parent)
+TCardClockLabel::TCardClockLabel(QWidget *Parent) : TPlainLabel(Parent)
 {
     Fit(QString(), true);
 }
@@ -227,7 +287,7 @@ void TCardClockLabel::ShowText(const QString &Text)
 
 void TCardClockLabel::changeEvent(QEvent *Event)
 {
-    QLabel::changeEvent(Event);
+    TPlainLabel::changeEvent(Event);
     if (Event->type() == QEvent::FontChange)
         Fit(text(), true);
 }

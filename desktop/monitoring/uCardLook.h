@@ -10,9 +10,12 @@
 // sheet of its own, CardThemedStyleSheet(), which the theme cannot
 // override.
 
+#include "uShapes.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWidget>
@@ -58,7 +61,7 @@ QString CardThemedStyleSheet();
 // text: every second, on every card in sight. This one keeps a fixed size
 // that fits any clock text of its font (and grows, once, for a text that
 // does not fit), so a new text only repaints it.
-class TCardClockLabel : public QLabel
+class TCardClockLabel : public TPlainLabel
 {
 public:
     explicit TCardClockLabel(QWidget *Parent);
@@ -79,6 +82,10 @@ private:
 // Whether Area of a card body of BodySize lies where the panel is its plain
 // colour (inside its border and clear of its rounded corners).
 bool CardBodyInteriorHolds(const QSize &BodySize, const QRect &Area);
+
+// Where a card body of BodySize paints every pixel opaquely: all but the
+// squares of its rounded corners.
+QRegion CardBodyOpaqueArea(const QSize &BodySize);
 
 // The card's body: a rounded panel with a thin border.
 class TCardBody : public QWidget

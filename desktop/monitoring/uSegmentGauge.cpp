@@ -1,5 +1,7 @@
 #include "uSegmentGauge.h"
 
+#include "uShapes.h"
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -399,11 +401,8 @@ void TSegmentGauge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (FPlateVisible) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(FBackgroundColor);
-        painter.drawRoundedRect(plate, 3, 3);
-    }
+    if (FPlateVisible)
+        FillRoundedRect(painter, plate, 3, FBackgroundColor);
 
     const QVector<TCell> cells = CellsOf(Text());
     const int count = int(cells.size());

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -75,6 +77,76 @@ QString ColourKey(const std::optional<QColor> &Color)
 {
     return Color ? QString::number(Color->rgba(), 16) : QStringLiteral("-");
 }
+
+// A rounded fill's picture: the shape within its whole pixels, the
+// radius and the colour.
+struct TRoundedFillKey
+{
+    double X, Y, Width, Height;
+    int Columns, Rows;
+    double Radius;
+    QRgba64 Fill;
+    bool operator==(const TRoundedFillKey &) const = default;
+};
+
+size_t qHash(const TRoundedFillKey &Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.X, Key.Y, Key.Width, Key.Height, Key.Columns, Key.Rows, Key.Radius,
+                      quint64(Key.Fill));
+}
+
+} // namespace
+
+bool PaintsPixelForPixel(const QPainter &Painter)
+{
+    const QTransform device = Painter.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy()) && Painter.opacity() >= 1.0 &&
+           Painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void FillRoundedRect(QPainter &Painter, const QRectF &Shape, double Radius, const QColor &Fill)
+{
+    const auto draw = [&](QPainter &On, const QRectF &Area) {
+        On.save();
+        On.setRenderHint(QPainter::Antialiasing);
+        On.setPen(Qt::NoPen);
+        On.setBrush(Fill);
+        On.drawRoundedRect(Area, Radius, Radius);
+        On.restore();
+    };
+    // A fill of a colour over what lies below gives each pixel the colour
+    // times its coverage over the rest; so does a copy of the fill drawn
+    // alone on nothing, as long as it lands on the same whole pixels.
+    // Qt lays a corner of radius 1 on the pixels by where it lies: that one
+    // is traced in place.
+    const QRect pixels = Shape.toAlignedRect();
+    if (!PaintsPixelForPixel(Painter) || pixels.isEmpty() || !Fill.isValid() || Radius == 1.0) {
+        draw(Painter, Shape);
+        return;
+    }
+    const QRectF within = Shape.translated(-pixels.topLeft());
+    const TRoundedFillKey key {within.x(), within.y(), within.width(), within.height(), pixels.width(),
+                               pixels.height(), Radius, Fill.rgba64()};
+    static QCache<TRoundedFillKey, QImage> pictures(2 * 1024);
+    const QImage *picture = pictures.object(key);
+    if (!picture) {
+        auto *image = new QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image->fill(Qt::transparent);
+        QPainter on(image);
+        draw(on, within);
+        on.end();
+        const qsizetype cost = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
+        if (!pictures.insert(key, image, cost)) { // larger than the whole cache
+            draw(Painter, Shape);
+            return;
+        }
+        picture = pictures.object(key);
+    }
+    Painter.drawImage(pixels.topLeft(), *picture);
+}
+
+namespace {
 
 // The opacity of a widget dimmed without a graphics effect.
 const char *const kOwnOpacity = "shapeOwnOpacity";
@@ -202,6 +274,73 @@ void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize, bool Bold)
     }
 }
 
+bool TPlainLabel::PaintsAsOneLine() const
+{
+    const QString shown = text();
+    if (shown.isEmpty() || textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)) ||
+        wordWrap() || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0 || hasSelectedText() ||
+        !pixmap().isNull() || shown.isRightToLeft() || font().underline() || font().strikeOut() || font().overline())
+        return false;
+    for (const QChar c : shown)
+        if (c == QLatin1Char('&') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QChar(0x9c) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    return !(aligned & Qt::AlignRight) && !testAttribute(Qt::WA_StyleSheet) &&
+           style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 &&
+           !style()->inherits("QStyleSheetStyle");
+}
+
+void TPlainLabel::paintEvent(QPaintEvent *Event)
+{
+    if (!PaintsAsOneLine()) {
+        QLabel::paintEvent(Event);
+        return;
+    }
+    QPainter painter(this);
+    // As QLabel hands its text to the style, and the style to QPainter's
+    // text layout: one line, as wide as it gets, placed by the alignment.
+    if (!FLaidOut || FLaidText != text() || FLaidFont != font() || FLaidDirection != painter.layoutDirection()) {
+        FLaidText = text();
+        FLaidFont = font();
+        FLaidDirection = painter.layoutDirection();
+        FLayout.setText(FLaidText);
+        FLayout.setFont(FLaidFont);
+        QTextOption option;
+        option.setTextDirection(FLaidDirection);
+        option.setAlignment(Qt::AlignLeft);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        FLayout.setTextOption(option);
+        FLayout.setCacheEnabled(true);
+        FLayout.beginLayout();
+        QTextLine line = FLayout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        FLayout.endLayout();
+        FLineHeight = line.ascent() + line.descent();
+        FNaturalWidth = line.naturalTextWidth();
+        FAdvance = line.horizontalAdvance();
+        FLaidOut = true;
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    const QRect area = contentsRect();
+    const Qt::Alignment aligned = QStyle::visualAlignment(layoutDirection(), alignment());
+    double top = 0;
+    if (aligned & Qt::AlignBottom)
+        top = area.height() - FLineHeight;
+    else if (aligned & Qt::AlignVCenter)
+        top = (area.height() - FLineHeight) / 2;
+    const double boxLeft = aligned & Qt::AlignHCenter ? (area.width() - FNaturalWidth) / 2 : 0;
+    const double left = aligned & Qt::AlignHCenter ? (area.width() - FAdvance) / 2 : 0;
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    // Clipped to the label's box only where the text's box goes past it.
+    const bool clip = !QRectF(area).contains(QRectF(area.x() + boxLeft, area.y() + top, FNaturalWidth, FLineHeight));
+    if (clip)
+        painter.setClipRect(area, Qt::IntersectClip);
+    FLayout.lineAt(0).draw(&painter, QPointF(area.x() + left, area.y() + top));
+}
+
 TShapeRectangle::TShapeRectangle(QWidget *Parent) : QWidget(Parent)
 {
 }
@@ -240,10 +379,8 @@ void TShapeRectangle::paintEvent(QPaintEvent *)
 
 void TShapeRectangle::PaintTo(QPainter &painter) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
-    painter.drawRoundedRect(QRectF(rect()), FCornerRadius, FCornerRadius);
+    FillRoundedRect(painter, QRectF(rect()), FCornerRadius,
+                    FIsMouseOver && FHoverFill.isValid() && isEnabled() ? FHoverFill : FFill);
 }
 
 void TShapeRectangle::mousePressEvent(QMouseEvent *Event)

@@ -12,8 +12,10 @@
 
 #include <optional>
 
+#include <QLabel>
+#include <QTextLayout>
+
 class QGraphicsOpacityEffect;
-class QLabel;
 class QPainter;
 class QSvgRenderer;
 
@@ -37,6 +39,45 @@ bool IsUnderStyleSheet(const QWidget *Widget);
 // carry such labels, and a style sheet costs every widget under it
 // kilobytes and its polish time.
 void SetLabelLook(QLabel *Label, const QColor &Color, int PixelSize = 0, bool Bold = false);
+
+// Fills an antialiased rounded rectangle without outline, as
+// QPainter::drawRoundedRect would, pixel for pixel. Where the painter only
+// moves by whole device pixels at full opacity (a list's cards), the shape
+// is copied from a picture shared by every shape of its size, place within
+// its pixels, radius and colour: tracing a small rounded outline costs ten
+// times the copy, and a card shows dozens of them.
+void FillRoundedRect(QPainter &Painter, const QRectF &Shape, double Radius, const QColor &Fill);
+// Whether the painter draws whole device pixels one to one: no scale or
+// turn, a whole-pixel offset, full opacity, plain source-over. What is
+// drawn there from a picture of a single antialiased fill equals drawing
+// the fill itself.
+bool PaintsPixelForPixel(const QPainter &Painter);
+
+// A label of one line of plain text that keeps its text laid out: a card
+// shows a score of captions, and a paint of a QLabel lays its text out and
+// shapes it afresh every time. It draws the same pixels as QLabel under the
+// application's Fusion style; other labels (rich text, wrapped, framed, a
+// shortcut, a style sheet, right-aligned or right-to-left) paint as QLabel.
+class TPlainLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    bool PaintsAsOneLine() const;
+
+    QTextLayout FLayout;
+    QString FLaidText;
+    QFont FLaidFont;
+    Qt::LayoutDirection FLaidDirection = Qt::LeftToRight;
+    bool FLaidOut = false;
+    double FLineHeight = 0;
+    double FNaturalWidth = 0;
+    double FAdvance = 0;
+};
 
 class TShapeRectangle : public QWidget
 {

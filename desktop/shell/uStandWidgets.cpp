@@ -1,6 +1,7 @@
 #include "uStandWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -54,9 +55,34 @@ void TStandRoot::paintEvent(QPaintEvent *event)
 {
     if (!FPaintsBackdrop || !parentWidget())
         return;
+    const QRegion backdrop = BackdropIn(event->region());
+    if (backdrop.isEmpty())
+        return;
     // The colour a stand's fade cover shows too (TStandFadeCover).
     QPainter painter(this);
-    painter.fillRect(event->rect(), parentWidget()->palette().color(QPalette::Window));
+    const QColor colour = parentWidget()->palette().color(QPalette::Window);
+    for (const QRect &part : backdrop)
+        painter.fillRect(part, colour);
+}
+
+QRegion TStandRoot::BackdropIn(const QRegion &Area) const
+{
+    QRegion backdrop = Area;
+    // A frame's edge lies on whole device pixels only at a whole number of
+    // them to a pixel.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        return backdrop;
+    for (QObject *child : children()) {
+        const auto *frame = qobject_cast<const QWidget *>(child);
+        // A frame seen through an effect (dimmed, say) lets the backdrop show.
+        if (!frame || frame->isHidden() || frame->graphicsEffect())
+            continue;
+        const QVariant covered = frame->property(StandOpaqueArea);
+        if (covered.canConvert<QRegion>())
+            backdrop -= covered.value<QRegion>().translated(frame->pos()) & QRegion(frame->geometry());
+    }
+    return backdrop;
 }
 
 void TStandRoot::SetClickThrough(bool on)

@@ -33,6 +33,9 @@ public:
     // the backdrop nor paints the backdrop under it, which with hundreds of
     // stands side by side took longer than painting them.
     void SetPaintsBackdrop(bool on);
+    // Where the root paints its backdrop when asked for Area: Area less
+    // what its frames cover opaquely themselves (StandOpaqueArea).
+    QRegion BackdropIn(const QRegion &Area) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +52,12 @@ private:
     bool FTrapFocus = false;
     bool FPaintsBackdrop = false;
 };
+
+// The property (a QRegion, in its own coordinates) of a frame placed right
+// on a stand's root that paints those pixels opaquely itself: a root on a
+// plain backdrop paints the backdrop only around them, not a whole card's
+// worth of pixels under the card's own panel.
+inline constexpr char StandOpaqueArea[] = "standOpaqueArea";
 
 // A filled rectangle with rounded corners and no stroke.
 class TStandRectangle : public QWidget

@@ -10,6 +10,7 @@
 #include "uMessageNotifier.h"
 #include "uOutOfSight.h"
 #include "uPageStack.h"
+#include "uCardLook.h"
 #include "uSegmentGauge.h"
 #include "uShapes.h"
 
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -103,6 +105,21 @@ bool Near(double A, double B, double Share)
     return std::abs(A - B) <= Share * std::max({A, B, 255.0});
 }
 
+// Where the two pictures differ: the first pixel and how many, or empty.
+QString FirstDifference(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return QStringLiteral("sizes differ");
+    int count = 0;
+    QString first;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if (A.pixel(x, y) != B.pixel(x, y) && count++ == 0)
+                first = QStringLiteral("at %1,%2: %3 against %4")
+                            .arg(x).arg(y).arg(A.pixel(x, y), 8, 16).arg(B.pixel(x, y), 8, 16);
+    return count ? QStringLiteral("%1 pixels differ, first %2").arg(count).arg(first) : QString();
+}
+
 QString Trimmed(const TSegmentGauge *Gauge)
 {
     return Gauge->Text().trimmed();
@@ -128,6 +145,12 @@ private slots:
     void shapePicturesLookAsDrawnShapes_data();
     void shapePicturesLookAsDrawnShapes();
     void sharedShapePicturesKeepEachLook();
+    void roundedFillsLookAsTraced_data();
+    void roundedFillsLookAsTraced();
+    void cardPanelLooksAsTraced_data();
+    void cardPanelLooksAsTraced();
+    void plainLabelsLookAsLabels_data();
+    void plainLabelsLookAsLabels();
 
     void ledStates_data();
     void ledStates();
@@ -411,6 +434,191 @@ void tst_GensetWidgets::sharedShapePicturesKeepEachLook()
     QVERIFY(tintedLook != DrawnShape(plain, false));
     tinted.setTint(std::nullopt);
     QCOMPARE(DrawnShape(tinted, false), DrawnShape(plain, false));
+}
+
+void tst_GensetWidgets::roundedFillsLookAsTraced_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void tst_GensetWidgets::roundedFillsLookAsTraced()
+{
+    // Rounded fills of every kind the cards draw (whole-pixel boxes, boxes
+    // half a pixel in, opaque and translucent colours, fills on fills,
+    // repeated from the shared picture), at whole-pixel offsets and else,
+    // on both kinds of window surface: a fill copied from its picture
+    // shows the very pixels of the fill traced in place.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const auto colour = [&](bool Translucent) {
+        return QColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256),
+                               Translucent ? 20 + random.bounded(220) : 255);
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage traced(120, 90, format);
+        traced.fill(colour(false));
+        QImage copied = traced;
+        QPainter tracing(&traced);
+        QPainter copying(&copied);
+        QStringList drawn;
+        for (int i = 0; i < 12; ++i) {
+            const QRectF box(random.bounded(60) + (random.bounded(2) ? 0.5 : 0.0), random.bounded(50),
+                             4 + random.bounded(56), 4 + random.bounded(36));
+            const QRectF shape = random.bounded(2) ? box.adjusted(0.5, 0.5, -0.5, -0.5) : box;
+            const double radius = random.bounded(25) * 0.5;
+            const QColor fill = colour(random.bounded(3) == 0);
+            // A whole-pixel shift, or a scale the copy may not take.
+            const QPointF shift(random.bounded(8), random.bounded(8));
+            const double scale = random.bounded(5) == 0 ? 1.25 : 1.0;
+            drawn << QStringLiteral("(%1,%2 %3x%4 r%5 %6 +%7,%8 x%9)")
+                         .arg(shape.x()).arg(shape.y()).arg(shape.width()).arg(shape.height())
+                         .arg(radius).arg(fill.name(QColor::HexArgb)).arg(shift.x()).arg(shift.y()).arg(scale);
+            for (QPainter *painter : {&tracing, &copying}) {
+                painter->save();
+                painter->translate(shift);
+                painter->scale(scale, scale);
+            }
+            tracing.setRenderHint(QPainter::Antialiasing);
+            tracing.setPen(Qt::NoPen);
+            tracing.setBrush(fill);
+            tracing.drawRoundedRect(shape, radius, radius);
+            FillRoundedRect(copying, shape, radius, fill);
+            for (QPainter *painter : {&tracing, &copying})
+                painter->restore();
+        }
+        tracing.end();
+        copying.end();
+        const QString difference = FirstDifference(copied, traced);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral(" after ") + drawn.join(' ')));
+    }
+}
+
+void tst_GensetWidgets::cardPanelLooksAsTraced_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QColor>("backdrop");
+    QTest::newRow("a list's card") << QSize(440, 486) << QPoint(0, 0) << QColor::fromRgb(0x1B1D22);
+    QTest::newRow("moved, on a light backdrop") << QSize(440, 486) << QPoint(7, 3) << QColor(Qt::white);
+    QTest::newRow("odd size") << QSize(301, 157) << QPoint(1, 2) << QColor::fromRgb(0x804020);
+    QTest::newRow("too small to cut") << QSize(30, 25) << QPoint(2, 2) << QColor::fromRgb(0x204080);
+}
+
+void tst_GensetWidgets::cardPanelLooksAsTraced()
+{
+    // The card's body, painted whole and in parts (a readout's repaint, a
+    // strip along a corner), shows what tracing its rounded panel gives.
+    QFETCH(QSize, size);
+    QFETCH(QPoint, offset);
+    QFETCH(QColor, backdrop);
+    QImage traced(size + QSize(12, 12), QImage::Format_RGB32);
+    traced.fill(backdrop);
+    {
+        QPainter painter(&traced);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(CardLook::Line, 1));
+        painter.setBrush(CardLook::Body);
+        painter.drawRoundedRect(QRectF(QRect(offset, size)).adjusted(0.5, 0.5, -0.5, -0.5), CardLook::CornerRadius,
+                                CardLook::CornerRadius);
+    }
+    QWidget holder;
+    auto *body = new TCardBody(&holder);
+    body->setGeometry(QRect(offset, size));
+    const QList<QRect> parts = {QRect(QPoint(0, 0), size), QRect(0, 0, size.width(), 14),
+                                QRect(size.width() / 3, size.height() / 3, 9, 7),
+                                QRect(size.width() - 12, size.height() - 20, 12, 20)};
+    for (const QRect &part : parts) {
+        QImage painted(traced.size(), QImage::Format_RGB32);
+        painted.fill(backdrop);
+        QImage expected = painted;
+        body->render(&painted, offset + part.topLeft(), QRegion(part), QWidget::RenderFlags());
+        QPainter(&expected).drawImage(QRect(offset + part.topLeft(), part.size()), traced,
+                                      QRect(offset + part.topLeft(), part.size()));
+        const QString difference = FirstDifference(painted, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("part %1,%2 %3x%4: ")
+                                                      .arg(part.x()).arg(part.y()).arg(part.width())
+                                                      .arg(part.height()) + difference));
+    }
+}
+
+void tst_GensetWidgets::plainLabelsLookAsLabels_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("enabled");
+    const QList<QPair<const char *, int>> alignments = {
+        {"centre", int(Qt::AlignCenter)},
+        {"left", int(Qt::AlignLeft | Qt::AlignVCenter)},
+        {"top", int(Qt::AlignHCenter | Qt::AlignTop)},
+        {"bottom right", int(Qt::AlignRight | Qt::AlignBottom)},
+    };
+    for (const int pixelSize : {11, 12, 13, 15, 18})
+        for (const bool bold : {false, true})
+            for (const auto &[name, alignment] : alignments)
+                for (const QSize size : {QSize(120, 17), QSize(97, 22), QSize(41, 15), QSize(201, 31)})
+                    QTest::newRow(qPrintable(QStringLiteral("%1px%2 %3 %4x%5")
+                                                 .arg(pixelSize)
+                                                 .arg(bold ? " bold" : "")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(size.width())
+                                                 .arg(size.height())))
+                        << pixelSize << bold << alignment << size << (size.width() != 41);
+}
+
+void tst_GensetWidgets::plainLabelsLookAsLabels()
+{
+    // The card's captions drawn from the kept layout show what QLabel
+    // shows, as the text, the font or the state change.
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(int, alignment);
+    QFETCH(QSize, size);
+    QFETCH(bool, enabled);
+    QLabel label;
+    TPlainLabel plain;
+    const auto same = [&](const QString &Step) {
+        QImage a(size, QImage::Format_RGB32), b(size, QImage::Format_RGB32);
+        a.fill(CardLook::Body);
+        b.fill(CardLook::Body);
+        label.render(&a, QPoint(), QRegion(), QWidget::DrawChildren);
+        plain.render(&b, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QString difference = FirstDifference(b, a);
+        return difference.isEmpty() ? QString() : Step + QStringLiteral(": ") + difference;
+    };
+    for (QLabel *shown : {&label, static_cast<QLabel *>(&plain)}) {
+        QFont font = shown->font();
+        font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        shown->setFont(font);
+        shown->setAlignment(Qt::Alignment(alignment));
+        shown->resize(size);
+        shown->setEnabled(enabled);
+        SetLabelLook(shown, kValueCaptionColor);
+    }
+    const QStringList texts = {QStringLiteral("Temperatura (ºC)"), QStringLiteral("MOTOR"), QStringLiteral(":"),
+                               QStringLiteral("Data e hora: 18/12/26 - 04:36:33"), QStringLiteral("Automático"),
+                               QStringLiteral("Gerador 001 com um nome longo demais"), QString(),
+                               QStringLiteral("Pressão (bar)")};
+    for (const QString &text : texts) {
+        label.setText(text);
+        plain.setText(text);
+        const QString difference = same(QStringLiteral("\"%1\"").arg(text));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    // A new font and a new colour after the text was laid out.
+    for (QLabel *shown : {&label, static_cast<QLabel *>(&plain)}) {
+        QFont font = shown->font();
+        font.setPixelSize(pixelSize + 3);
+        shown->setFont(font);
+        SetLabelLook(shown, Qt::white);
+    }
+    const QString difference = same(QStringLiteral("a new font"));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void tst_GensetWidgets::ledStates_data()

@@ -12,6 +12,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -73,6 +74,30 @@ template <class T> T *Part(TFrameInfo *info, const char *name)
 {
     return info->Stand()->findChild<T *>(name);
 }
+
+// A list's grid whose stands lie on its own colour, shown.
+void ShowPlainBackdrop(QWidget &Grid, const QColor &Backdrop, const QSize &Size)
+{
+    QPalette palette = Grid.palette();
+    palette.setColor(QPalette::Window, Backdrop);
+    Grid.setPalette(palette);
+    Grid.setAutoFillBackground(true);
+    Grid.setProperty(StandPlainBackdrop, true);
+    new QVBoxLayout(&Grid);
+    Grid.resize(Size);
+    Grid.show();
+}
+
+// A frame that paints a red panel 10 pixels inside its edges, nothing
+// around it.
+class TInsetPanel : public QWidget
+{
+public:
+    QRect Panel() const { return rect().adjusted(10, 10, -10, -10); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(Panel(), Qt::red); }
+};
 
 void DeleteDeferred()
 {
@@ -535,14 +560,7 @@ private slots:
         const QColor backdrop(0x1B, 0x1E, 0x24);
         const QColor frameColour(Qt::red);
         QWidget grid;
-        QPalette palette = grid.palette();
-        palette.setColor(QPalette::Window, backdrop);
-        grid.setPalette(palette);
-        grid.setAutoFillBackground(true);
-        grid.setProperty(StandPlainBackdrop, true);
-        new QVBoxLayout(&grid);
-        grid.resize(900, 400);
-        grid.show();
+        ShowPlainBackdrop(grid, backdrop, QSize(900, 400));
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         auto *frame = new QWidget;
         frame->setMinimumSize(200, 100);
@@ -568,6 +586,40 @@ private slots:
         info->Show();
         QVERIFY(cover->isVisible());
         QCOMPARE(info->Stand()->childAt(frame->mapTo(info->Stand(), QPoint(5, 5))), frame);
+    }
+
+    void frameCoveringItselfLeavesTheBackdropAroundIt()
+    {
+        // A frame that says which of its pixels it paints opaquely: the
+        // root paints the backdrop only around them, and what shows is the
+        // same as with the backdrop painted under the whole frame.
+        const QColor backdrop(0x1B, 0x1E, 0x24);
+        QWidget grid;
+        ShowPlainBackdrop(grid, backdrop, QSize(600, 300));
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto *frame = new TInsetPanel;
+        frame->setFixedSize(200, 100);
+        TFrameInfo *info = container->findChild<TFrameStand *>("frmstndGensetsList")->Use(frame, &grid, "stand1");
+        info->Show();
+        auto *root = qobject_cast<TStandRoot *>(info->Stand());
+        QVERIFY(root);
+        QCOMPARE(frame->parentWidget(), root);
+        const QRegion whole(root->rect());
+        const QImage before = grid.grab().toImage();
+        frame->setProperty(StandOpaqueArea, QRegion(frame->Panel()));
+        QCOMPARE(root->BackdropIn(whole), whole - QRegion(frame->Panel().translated(frame->pos())));
+        const QImage after = grid.grab().toImage();
+        QCOMPARE(after, before);
+        const QPoint panel = frame->mapTo(&grid, frame->Panel().center());
+        const QPoint ring = frame->mapTo(&grid, QPoint(2, 2));
+        QCOMPARE(after.pixelColor(panel), QColor(Qt::red));
+        QCOMPARE(after.pixelColor(ring), backdrop);
+        // Seen through an effect, or hidden, the frame covers nothing.
+        frame->setGraphicsEffect(new QGraphicsOpacityEffect);
+        QCOMPARE(root->BackdropIn(whole), whole);
+        frame->setGraphicsEffect(nullptr);
+        frame->hide();
+        QCOMPARE(root->BackdropIn(whole), whole);
     }
 
     void hideRunsTheHideAnimationsFirst()
