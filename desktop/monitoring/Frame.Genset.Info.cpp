@@ -9,6 +9,7 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "Frame.Genset.Button.h"
 #include "Frame.Genset.Display.h"
+#include "Frame.Genset.Info.Reply.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "Status.Panel.Link.h"
@@ -704,14 +705,14 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
 
 void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
 {
-    const QJsonObject reply = DeviceDataReplyObject(Body);
-    if (const auto words = ReadWordArray(reply, QStringLiteral("Device_Data"))) {
+    const TDeviceDataReply reply = TDeviceDataReply::Read(Body);
+    if (const auto words = reply.DeviceData()) {
         if (IsNoControllerData(*words))
             NoDataStep();
         else
-            Update(*words, ReadSinglePhaseFlag(reply));
+            Update(*words, reply.SinglePhase());
     }
-    if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
+    if (const auto version = reply.ControllerVersion())
         StoreControllerVersion(FGensetId ? *FGensetId : FCalvorInfo.GetID(),
                                TController_Version(VersionBlockOf(*version)));
 }

@@ -6,6 +6,7 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
+#include "Frame.Genset.Info.Reply.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "RegisterBlocks.h"
 #include "Frame.Genset.Button.h"
@@ -335,21 +336,25 @@ private slots:
     void replyReading()
     {
         QFETCH(QByteArray, body);
-        QString outcome;
-        try {
-            const auto words = ReadWordArray(DeviceDataReplyObject(body), QStringLiteral("Device_Data"));
-            if (!words) {
-                outcome = QStringLiteral("absent");
-            } else {
-                QStringList texts;
-                for (quint16 w : *words)
-                    texts << QString::number(w);
-                outcome = texts.join(',');
+        // The document's reading and the card's (Frame.Genset.Info.Reply.h).
+        for (const bool card : {false, true}) {
+            QString outcome;
+            try {
+                const auto words = card ? TDeviceDataReply::Read(body).DeviceData()
+                                        : ReadWordArray(DeviceDataReplyObject(body), QStringLiteral("Device_Data"));
+                if (!words) {
+                    outcome = QStringLiteral("absent");
+                } else {
+                    QStringList texts;
+                    for (quint16 w : *words)
+                        texts << QString::number(w);
+                    outcome = texts.join(',');
+                }
+            } catch (const EConvertError &) {
+                outcome = QStringLiteral("error");
             }
-        } catch (const EConvertError &) {
-            outcome = QStringLiteral("error");
+            QTEST(outcome, "outcome");
         }
-        QTEST(outcome, "outcome");
     }
 
     void singlePhaseFlag_data()
@@ -366,13 +371,17 @@ private slots:
     void singlePhaseFlag()
     {
         QFETCH(QByteArray, body);
-        QString outcome;
-        try {
-            outcome = ReadSinglePhaseFlag(DeviceDataReplyObject(body)) ? "true" : "false";
-        } catch (const EConvertError &) {
-            outcome = "error";
+        for (const bool card : {false, true}) {
+            QString outcome;
+            try {
+                const bool flag = card ? TDeviceDataReply::Read(body).SinglePhase()
+                                       : ReadSinglePhaseFlag(DeviceDataReplyObject(body));
+                outcome = flag ? "true" : "false";
+            } catch (const EConvertError &) {
+                outcome = "error";
+            }
+            QTEST(outcome, "outcome");
         }
-        QTEST(outcome, "outcome");
     }
 
     void userRights_data()
