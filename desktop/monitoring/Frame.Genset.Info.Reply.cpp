@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVarLengthArray>
 #include <QUtf8StringView>
 
 #include <rapidjson/memorystream.h>
@@ -91,8 +92,12 @@ private:
     bool Integer(qint64 Number)
     {
         if (FDepth == 2 && FArray) {
-            // An integer's double is the document's number for it.
-            FArray->Append(double(Number));
+            // Gathered here, and handed over whole at the array's end.
+            if (!FArray->Fault) {
+                quint16 word = 0;
+                FArray->Fault = TWordArrayReading::WordOf(Number, word);
+                FWords.append(word);
+            }
             return true;
         }
         return Value(Number);
@@ -106,8 +111,14 @@ private:
         if (FDepth == 1)
             Take(Value_);
         else if (FDepth == 2 && FArray)
-            FArray->Append(std::numeric_limits<double>::quiet_NaN()); // no number
+            NotANumber();
         return true;
+    }
+
+    void NotANumber()
+    {
+        if (!FArray->Fault)
+            FArray->Fault = TWordArrayReading::NotANumber;
     }
 
     bool Open(QJsonValue::Type Type)
@@ -122,7 +133,7 @@ private:
             if (Type == QJsonValue::Array)
                 FArray = ArrayOf(FField);
         } else if (FDepth == 2 && FArray) {
-            FArray->Append(std::numeric_limits<double>::quiet_NaN()); // no number
+            NotANumber();
         }
         ++FDepth;
         return true;
@@ -130,8 +141,11 @@ private:
 
     bool Close()
     {
-        if (--FDepth == 1)
+        if (--FDepth == 1 && FArray) {
+            if (!FArray->Fault)
+                FArray->Words = QVector<quint16>(FWords.cbegin(), FWords.cend());
             FArray = nullptr;
+        }
         return true;
     }
 
@@ -144,10 +158,9 @@ private:
         } else if (TWordArrayReading *array = ArrayOf(FField)) {
             *array = TWordArrayReading {};
             array->Present = true;
-            if (Value_.isArray())
-                array->Words.reserve(64);
-            else
+            if (!Value_.isArray())
                 array->Fault = TWordArrayReading::NotAnArray;
+            FWords.clear();
         }
     }
 
@@ -155,6 +168,7 @@ private:
     int FDepth = 0;
     TField FField = TField::Other;
     TWordArrayReading *FArray = nullptr; // the array whose elements come, at depth 2
+    QVarLengthArray<quint16, 128> FWords; // its words so far
 };
 
 TDeviceDataReply TDeviceDataReply::Read(const QByteArray &Body)
@@ -166,15 +180,18 @@ TDeviceDataReply TDeviceDataReply::Read(const QByteArray &Body)
 
 std::optional<TDeviceDataReply> TDeviceDataReply::ReadStreaming(const QByteArray &Body)
 {
-    // The stream ends at a NUL byte as at the end of the body.
-    if (Body.contains('\0'))
+    // The stream ends at a NUL byte as at the end of the body. Bytes that
+    // are no UTF-8 can only be in texts (anywhere else they break the
+    // syntax): looking at the whole body at once is cheaper than at each
+    // text's bytes.
+    if (Body.contains('\0') || !QUtf8StringView(Body).isValidUtf8())
         return std::nullopt;
     TDeviceDataReply reply;
     TDeviceDataReplyHandler handler(reply);
     // The reader keeps its buffer for keys and texts from one reply to the next.
     thread_local rapidjson::Reader reader;
     rapidjson::MemoryStream stream(Body.constData(), size_t(Body.size()));
-    if (reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, handler).IsError())
+    if (reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError())
         return std::nullopt;
     return reply;
 }

@@ -135,18 +135,31 @@ void TWordArrayReading::Append(double Number)
 {
     if (Fault)
         return;
-    if (!std::isfinite(Number)) {
-        Fault = NotANumber;
-        return;
-    }
+    quint16 word = 0;
+    Fault = WordOf(Number, word);
+    if (!Fault)
+        Words.append(word);
+}
+
+TWordArrayReading::TFault TWordArrayReading::WordOf(double Number, quint16 &Word)
+{
+    if (!std::isfinite(Number))
+        return NotANumber;
     // Range-checked before the conversion: beyond the integer's range a
     // conversion has no defined result.
     const double whole = std::trunc(Number);
-    if (whole < -32768 || whole > 65535) {
-        Fault = OutOfRange;
-        return;
-    }
-    Words.append(quint16(qint32(whole) & 0xFFFF));
+    if (whole < -32768 || whole > 65535)
+        return OutOfRange;
+    Word = quint16(qint32(whole) & 0xFFFF);
+    return NoFault;
+}
+
+TWordArrayReading::TFault TWordArrayReading::WordOf(qint64 Whole, quint16 &Word)
+{
+    if (Whole < -32768 || Whole > 65535)
+        return OutOfRange;
+    Word = quint16(Whole & 0xFFFF);
+    return NoFault;
 }
 
 std::optional<QVector<quint16>> TWordArrayReading::Result(const QString &Key) const

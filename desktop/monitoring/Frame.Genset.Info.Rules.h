@@ -96,6 +96,10 @@ struct TWordArrayReading
     // The next element's number; NaN for an element that is no number.
     // Nothing after the first fault counts.
     void Append(double Number);
+    // The word of a number (a whole number, for the integer's form, which
+    // gives what its double gives); a fault when it holds none.
+    static TFault WordOf(double Number, quint16 &Word);
+    static TFault WordOf(qint64 Whole, quint16 &Word);
     // What ReadWordArray gives for the pair named Key.
     std::optional<QVector<quint16>> Result(const QString &Key) const;
 };
