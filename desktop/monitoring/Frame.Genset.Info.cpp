@@ -14,6 +14,7 @@
 #include "Frame.genset.threephase.h"
 #include "Status.Panel.Link.h"
 #include "uAniIndicator.h"
+#include "uBlinkRest.h"
 #include "uCardLook.h"
 #include "uBusyRequest.h"
 #include "uGuardedCall.h"
@@ -530,6 +531,8 @@ void TfraGensetInfo::Init()
         FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
         FtmrSnow->setInterval(FIntervals.SnowMs);
         connect(FtmrSnow, &QTimer::timeout, this, [this] { Guarded::Log("TfraGensetInfo::tmrSnowTimer", [this] { tmrSnowTimer(); }); });
+        // The indicator blinks on the home tab's button, in the header.
+        FSnowRest = new TBlinkRest(FtmrSnow, FbtnTabHome);
     }
 }
 
@@ -569,8 +572,10 @@ void TfraGensetInfo::CloseAll()
 {
     FClosed = true;
     FAniIndicator1->StopAnimation();
-    if (FtmrSnow)
+    if (FtmrSnow) {
         FtmrSnow->stop();
+        FSnowRest->Cancel();
+    }
     // Freeing the components stops their timers; an answer still on its way
     // is dropped. Pending events need not run first: nothing queued can
     // reach this card any more.
@@ -732,6 +737,9 @@ void TfraGensetInfo::VeskRestAsyncCommandAfterTerminate(TVeskRestAsync *Sender)
 
 void TfraGensetInfo::tmrSnowTimer()
 {
+    // Out of sight the blink rests until the header is painted again.
+    if (FSnowRest->RestIfOutOfSight())
+        return;
     FcircleSnow->setVisible(FcircleSnow->isHidden());
     FlblCooling->setVisible(FlblCooling->isHidden());
     FSnowMayShow = true;
@@ -868,11 +876,13 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
 {
     FProduct_ID = r.Product;
     SetConnectionLed(CONNECTION_ONLINE);
-    if (FtmrSnow && r.SnowRunning != FtmrSnow->isActive()) {
-        if (r.SnowRunning)
+    if (FtmrSnow && r.SnowRunning != (FtmrSnow->isActive() || FSnowRest->IsResting())) {
+        if (r.SnowRunning) {
             FtmrSnow->start();
-        else
+        } else {
             FtmrSnow->stop();
+            FSnowRest->Cancel();
+        }
     }
     // Only the blink shows them: most blocks find them hidden already.
     if (r.SnowHidden && FSnowMayShow) {

@@ -43,6 +43,7 @@ class TfraThreePhase;
 class TfraValue;
 class TShapeCircle;
 class TShapeImage;
+class TBlinkRest;
 class TBusyRequest;
 class TCardClockLabel;
 class TVeskRestAsync;
@@ -169,6 +170,7 @@ private:
     TVeskRestAsync *FVeskRestAsyncCommand = nullptr;
     TBusyRequest *FClockRequest = nullptr; // made at the first clock setting
     QTimer *FtmrSnow = nullptr;
+    TBlinkRest *FSnowRest = nullptr; // made with FtmrSnow
     TProduct_ID FProduct_ID = PID_NONE;
     TGensetInfo FCalvorInfo;
     quint64 FTimeOut_Count = 0;

@@ -708,6 +708,50 @@ private slots:
         QVERIFY(text->isHidden());
     }
 
+    // The cooling blink of a card out of sight: its tick stops the timer,
+    // later blocks that still cool leave it stopped, and the card's next
+    // paint starts it again; a block that ends the cooling meanwhile ends it.
+    void coolingIndicatorRestsOutOfSight_data()
+    {
+        QTest::addColumn<bool>("endsWhileAway");
+        QTest::newRow("still cooling") << false;
+        QTest::newRow("cooling over while away") << true;
+    }
+    void coolingIndicatorRestsOutOfSight()
+    {
+        QFETCH(bool, endsWhileAway);
+        const QByteArray cooling = DeviceDataReply(Block(12, 60, {{16, Bits({8})}, {17, 1 << 15}}));
+        QWidget window;
+        window.resize(500, 560);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        deviceAnswers->set({FakeResponse::json(200, cooling)});
+        auto card = NewCard(false);
+        TGensetCardIntervals intervals = card->Intervals();
+        intervals.SnowMs = 3600000; // ticks by hand only
+        card->setIntervals(intervals);
+        card->setParent(&window); // hidden, like a page not shown
+        card->UpdateInfo(TGensetInfo(kEntry));
+        QVERIFY(WaitCompletions(*card, 1));
+        QVERIFY(card->tmrSnow()->isActive());
+        card->tmrSnowTimer();
+        QVERIFY(!card->tmrSnow()->isActive());
+        if (endsWhileAway)
+            deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({8})}})))});
+        QVERIFY(WaitCompletions(*card, 2));
+        QVERIFY(!card->tmrSnow()->isActive());
+
+        card->show();
+        if (endsWhileAway) {
+            card->repaint(); // painted at once: nothing starts the blink again
+            QVERIFY(!card->tmrSnow()->isActive());
+            QVERIFY(card->findChild<QWidget *>("circleSnow")->isHidden());
+        } else {
+            QTRY_VERIFY(card->tmrSnow()->isActive());
+        }
+        card->setParent(nullptr);
+    }
+
     // ---- pages and the no-data count ----
 
     void noDataCountMovesThePages()
