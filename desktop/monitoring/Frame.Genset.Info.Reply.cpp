@@ -1,5 +1,7 @@
 #include "Frame.Genset.Info.Reply.h"
 
+#include "Calvor.Gensets.ListInfo.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVarLengthArray>
@@ -50,7 +52,10 @@ public:
         const QUtf8StringView text(Text, qsizetype(Length));
         if (!text.isValidUtf8())
             return false;
-        return Value(text.toString());
+        // Kept as a text: a JSON value of one would be made for every reply.
+        Take(QJsonValue::String);
+        FReply.FSinglePhaseText = text.toString();
+        return true;
     }
     bool Key(const char *Text, rapidjson::SizeType Length, bool)
     {
@@ -155,6 +160,7 @@ private:
     {
         if (FField == TField::SinglePhase) {
             FReply.FSinglePhase = Value_;
+            FReply.FSinglePhaseText.reset();
         } else if (TWordArrayReading *array = ArrayOf(FField)) {
             *array = TWordArrayReading {};
             array->Present = true;
@@ -213,6 +219,9 @@ std::optional<QVector<quint16>> TDeviceDataReply::DeviceData() const
 
 bool TDeviceDataReply::SinglePhase() const
 {
+    // A text's flag, as SinglePhaseFlagOf reads a value holding it.
+    if (FSinglePhaseText)
+        return StrToBoolean(*FSinglePhaseText);
     return SinglePhaseFlagOf(FSinglePhase);
 }
 

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QString>
 #include <QVector>
 
 #include <optional>
@@ -54,4 +55,6 @@ private:
     TWordArrayReading FDeviceData;
     TWordArrayReading FControllerVersion;
     QJsonValue FSinglePhase {QJsonValue::Undefined};
+    std::optional<QString> FSinglePhaseText; // the streamed flag, when a text
+
 };

@@ -575,6 +575,7 @@ void TfraGensetInfo::CloseAll()
     if (FtmrSnow) {
         FtmrSnow->stop();
         FSnowRest->Cancel();
+        FSnowBlinking = false;
     }
     // Freeing the components stops their timers; an answer still on its way
     // is dropped. Pending events need not run first: nothing queued can
@@ -876,7 +877,10 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
 {
     FProduct_ID = r.Product;
     SetConnectionLed(CONNECTION_ONLINE);
-    if (FtmrSnow && r.SnowRunning != (FtmrSnow->isActive() || FSnowRest->IsResting())) {
+    // Every block comes here: the card's own flag says whether the blink
+    // runs (or rests), without a look at the timer.
+    if (FtmrSnow && r.SnowRunning != FSnowBlinking) {
+        FSnowBlinking = r.SnowRunning;
         if (r.SnowRunning) {
             FtmrSnow->start();
         } else {

@@ -171,6 +171,7 @@ private:
     TBusyRequest *FClockRequest = nullptr; // made at the first clock setting
     QTimer *FtmrSnow = nullptr;
     TBlinkRest *FSnowRest = nullptr; // made with FtmrSnow
+    bool FSnowBlinking = false;      // FtmrSnow runs or rests
     TProduct_ID FProduct_ID = PID_NONE;
     TGensetInfo FCalvorInfo;
     quint64 FTimeOut_Count = 0;
