@@ -6,40 +6,6 @@
 #include "uExceptions.h"
 
 #include <cstdlib>
-#include <functional>
-
-namespace {
-
-// What a reading gives, or the text of the error it raises.
-template <typename T>
-QString Outcome(const std::function<T()> &Read)
-{
-    try {
-        const T value = Read();
-        if constexpr (std::is_same_v<T, bool>) {
-            return value ? QStringLiteral("true") : QStringLiteral("false");
-        } else {
-            if (!value)
-                return QStringLiteral("absent");
-            QStringList words;
-            for (const quint16 word : *value)
-                words << QString::number(word);
-            return words.join(u',');
-        }
-    } catch (const ECalvorError &error) {
-        return QStringLiteral("error: ") + QString::fromUtf8(error.what());
-    }
-}
-
-QString Outcomes(const TDeviceDataReply &Reply)
-{
-    using TWords = std::optional<QVector<quint16>>;
-    return Outcome<TWords>([&] { return Reply.DeviceData(); }) + u'|' +
-           Outcome<bool>([&] { return Reply.SinglePhase(); }) + u'|' +
-           Outcome<TWords>([&] { return Reply.ControllerVersion(); });
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -47,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<TDeviceDataReply> streamed = TDeviceDataReply::ReadStreaming(body);
     try {
         const TDeviceDataReply reply = TDeviceDataReply::ReadByDocument(body);
-        if (streamed && Outcomes(*streamed) != Outcomes(reply))
+        if (streamed && streamed->Description() != reply.Description())
             std::abort(); // the two readings differ
         if (const auto words = reply.DeviceData(); words && !words->isEmpty())
             (void)IsNoControllerData(*words);

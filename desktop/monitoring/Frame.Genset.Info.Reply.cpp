@@ -1,9 +1,11 @@
 #include "Frame.Genset.Info.Reply.h"
 
 #include "Calvor.Gensets.ListInfo.h"
+#include "uExceptions.h"
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVarLengthArray>
 #include <QUtf8StringView>
 
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -228,4 +231,35 @@ bool TDeviceDataReply::SinglePhase() const
 std::optional<QVector<quint16>> TDeviceDataReply::ControllerVersion() const
 {
     return FControllerVersion.Result(kControllerVersionKey);
+}
+
+namespace {
+
+QString Described(const std::function<std::optional<QVector<quint16>>()> &Read)
+{
+    try {
+        const std::optional<QVector<quint16>> words = Read();
+        if (!words)
+            return QStringLiteral("absent");
+        QStringList texts;
+        for (const quint16 word : *words)
+            texts << QString::number(word);
+        return u'[' + texts.join(u',') + u']';
+    } catch (const EConvertError &error) {
+        return QStringLiteral("error: ") + QString::fromUtf8(error.what());
+    }
+}
+
+} // namespace
+
+QString TDeviceDataReply::Description() const
+{
+    QString flag;
+    try {
+        flag = SinglePhase() ? QStringLiteral("true") : QStringLiteral("false");
+    } catch (const EConvertError &error) {
+        flag = QStringLiteral("error: ") + QString::fromUtf8(error.what());
+    }
+    return Described([this] { return DeviceData(); }) + u'|' + flag + u'|' +
+           Described([this] { return ControllerVersion(); });
 }

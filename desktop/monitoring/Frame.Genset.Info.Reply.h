@@ -49,6 +49,10 @@ public:
     // As ReadWordArray(reply, "Controller_Version").
     std::optional<QVector<quint16>> ControllerVersion() const;
 
+    // The three in one text, each as its words, its flag or the error it
+    // raises ("[12,0,...]|false|absent"): what two readings must agree on.
+    QString Description() const;
+
 private:
     friend class TDeviceDataReplyHandler;
 

@@ -16,34 +16,10 @@
 
 namespace {
 
-// What one reading gives, or the text of the error it raises.
-template <typename T>
-QString Outcome(const std::function<T()> &Read)
-{
-    try {
-        const T value = Read();
-        if constexpr (std::is_same_v<T, bool>) {
-            return value ? QStringLiteral("true") : QStringLiteral("false");
-        } else {
-            if (!value)
-                return QStringLiteral("absent");
-            QStringList words;
-            for (const quint16 word : *value)
-                words << QString::number(word);
-            return QStringLiteral("[") + words.join(u',') + u']';
-        }
-    } catch (const EConvertError &error) {
-        return QStringLiteral("error: ") + QString::fromUtf8(error.what());
-    }
-}
-
 // Everything the card takes from a reading, in the order it asks.
 QString Outcomes(const TDeviceDataReply &Reply)
 {
-    using TWords = std::optional<QVector<quint16>>;
-    return Outcome<TWords>([&] { return Reply.DeviceData(); }) + u'|' +
-           Outcome<bool>([&] { return Reply.SinglePhase(); }) + u'|' +
-           Outcome<TWords>([&] { return Reply.ControllerVersion(); });
+    return Reply.Description();
 }
 
 QString Outcomes(const std::function<TDeviceDataReply()> &Read)
