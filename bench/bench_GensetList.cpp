@@ -15,7 +15,12 @@
 //            opens);
 //   steady   the polling after a settling pause: CPU, stall, requests and
 //            TLS handshakes per minute; the CPU of each thread and the
-//            waits (poll, epoll_wait) each made per request answered;
+//            waits (poll, epoll_wait) each made per request answered. The
+//            10 ms timer that reads the stall wakes the user-interface
+//            thread a hundred times a second, which costs it (some 0.7% of
+//            a core here) more than anything the client does that often:
+//            the CPU is read with it stopped, the stall over as many
+//            seconds more with it running;
 //   rebuild  "Exibir todos" and "Exibir somente online" in turn, each until
 //            the other set of cards is shown (the largest stall and time of
 //            all rebuilds).
@@ -307,11 +312,14 @@ int RunSize(int size, const Options &options)
     keepCards();
     const QMap<QByteArray, double> threadCpuBefore = ClientCpuSecondsByThread();
     const QMap<QByteArray, long> pollsBefore = PollCallsByThread();
-    const Phase steady = measure([] {}, {}, options.MeasureS * 1000);
+    pulse.Stop();
+    Phase steady = measure([] {}, {}, options.MeasureS * 1000);
+    pulse.Start();
     const QMap<QByteArray, long> pollsAfter = PollCallsByThread();
     const QMap<QByteArray, double> threadCpuAfter = ClientCpuSecondsByThread();
     const int connections = server.connectionsAccepted() - connectionsBefore;
     const int requests = server.requestsReceived() - requestsBefore;
+    steady.StallMs = measure([] {}, {}, options.MeasureS * 1000).StallMs;
     server.clearRequests();
     const bool rebuiltWhileSteady =
         std::any_of(before.begin(), before.end(), [](const QPointer<TfraGensetInfo> &card) { return card.isNull(); });

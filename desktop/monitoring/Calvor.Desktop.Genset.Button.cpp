@@ -1,7 +1,7 @@
 #include "Calvor.Desktop.Genset.Button.h"
 
 #include "Frame.Genset.Button.h"
-#include "uOutOfSight.h"
+#include "uBlinkRest.h"
 #include "uShapes.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -134,6 +134,7 @@ void TfraGensetDoubleButton::Init(TButtonType BtnType, const QString &Caption, T
         FTimer->setObjectName(QStringLiteral("FTimer"));
         FTimer->setInterval(LedBlinkInterval);
         connect(FTimer, &QTimer::timeout, this, &TfraGensetDoubleButton::FTimerTimer);
+        FRest = new TBlinkRest(FTimer, FrctnglLED);
     }
 }
 
@@ -143,10 +144,12 @@ void TfraGensetDoubleButton::Update(TControllerLeds Leds, bool Is_Nimbra)
     FActivateEnabled = state.ActivateEnabled;
     FDeactivateEnabled = state.DeactivateEnabled;
     if (FTimer) {
-        if (!state.LedBlinking)
+        if (!state.LedBlinking) {
             FTimer->stop();
-        else if (!FTimer->isActive())
+            FRest->Cancel();
+        } else if (!FTimer->isActive() && !FRest->IsResting()) {
             FTimer->start();
+        }
     }
     PaintLed(state.LedOn);
     ShowHalf(FlytActivate, FimgActivate, state.ActivateEnabled);
@@ -178,8 +181,9 @@ void TfraGensetDoubleButton::rctnglBtnDeactivateClick()
 
 void TfraGensetDoubleButton::FTimerTimer()
 {
-    // A card scrolled out of view need not blink.
-    if (IsOutOfSight(this))
+    // A card scrolled out of view need not blink: the timer rests until the
+    // LED is painted again (uBlinkRest.h).
+    if (FRest && FRest->RestIfOutOfSight())
         return;
     PaintLed(FrctnglLED->Fill() != kButtonLedOn);
 }

@@ -12,6 +12,7 @@
 class QGraphicsDropShadowEffect;
 class QLabel;
 class QTimer;
+class TBlinkRest;
 class TClientLayout;
 class TShapeImage;
 class TShapeRectangle;
@@ -87,6 +88,7 @@ private:
     TShapeImage *FimgActivate;
     TShapeImage *FimgDeactivate;
     QTimer *FTimer = nullptr;
+    TBlinkRest *FRest = nullptr; // made with FTimer
     TButtonType FBtnType = BT_MOTOR;
     TNotifyCommand FBtnLeftClick;
     TNotifyCommand FBtnRightClick;

@@ -105,45 +105,95 @@ QJsonObject DeviceDataReplyObject(const QByteArray &Body)
 
 std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QString &Key)
 {
-    // One look-up of the key, and each element read once: every answer of
-    // every card comes through here.
+    return ReadWordArrayOf(Reply, Key).Result(Key);
+}
+
+TWordArrayReading ReadWordArrayOf(const QJsonObject &Reply, const QString &Key)
+{
+    // One look-up of the key, and each element read once.
+    TWordArrayReading reading;
     const auto found = Reply.constFind(Key);
     if (found == Reply.constEnd())
-        return std::nullopt;
+        return reading;
+    reading.Present = true;
     const QJsonValue value = *found;
-    if (!value.isArray())
-        throw EConvertError(QStringLiteral("'%1' is not an array").arg(Key));
-    const QJsonArray array = value.toArray();
-    QVector<quint16> words(array.size());
-    quint16 *word = words.data();
-    // The elements are read in place, without a value made of each.
-    for (auto element = array.constBegin(); element != array.constEnd(); ++element, ++word) {
-        const QJsonValueConstRef ref = *element;
-        const double number = ref.isDouble() ? ref.toDouble() : std::numeric_limits<double>::quiet_NaN();
-        if (!std::isfinite(number))
-            throw EConvertError(QStringLiteral("'%1' holds an element that is not a number").arg(Key));
-        // Range-checked before the conversion: beyond the integer's range a
-        // conversion has no defined result.
-        const double whole = std::trunc(number);
-        if (whole < -32768 || whole > 65535)
-            throw EConvertError(QStringLiteral("'%1' holds a number outside a word's range").arg(Key));
-        *word = quint16(qint32(whole) & 0xFFFF);
+    if (!value.isArray()) {
+        reading.Fault = TWordArrayReading::NotAnArray;
+        return reading;
     }
-    return words;
+    const QJsonArray array = value.toArray();
+    reading.Words.reserve(array.size());
+    // The elements are read in place, without a value made of each.
+    for (auto element = array.constBegin(); element != array.constEnd() && !reading.Fault; ++element) {
+        const QJsonValueConstRef ref = *element;
+        reading.Append(ref.isDouble() ? ref.toDouble() : std::numeric_limits<double>::quiet_NaN());
+    }
+    return reading;
+}
+
+void TWordArrayReading::Append(double Number)
+{
+    if (Fault)
+        return;
+    quint16 word = 0;
+    Fault = WordOf(Number, word);
+    if (!Fault)
+        Words.append(word);
+}
+
+TWordArrayReading::TFault TWordArrayReading::WordOf(double Number, quint16 &Word)
+{
+    if (!std::isfinite(Number))
+        return NotANumber;
+    // Range-checked before the conversion: beyond the integer's range a
+    // conversion has no defined result.
+    const double whole = std::trunc(Number);
+    if (whole < -32768 || whole > 65535)
+        return OutOfRange;
+    Word = quint16(qint32(whole) & 0xFFFF);
+    return NoFault;
+}
+
+TWordArrayReading::TFault TWordArrayReading::WordOf(qint64 Whole, quint16 &Word)
+{
+    if (Whole < -32768 || Whole > 65535)
+        return OutOfRange;
+    Word = quint16(Whole & 0xFFFF);
+    return NoFault;
+}
+
+std::optional<QVector<quint16>> TWordArrayReading::Result(const QString &Key) const
+{
+    switch (Fault) {
+    case NoFault:
+        break;
+    case NotAnArray:
+        throw EConvertError(QStringLiteral("'%1' is not an array").arg(Key));
+    case NotANumber:
+        throw EConvertError(QStringLiteral("'%1' holds an element that is not a number").arg(Key));
+    case OutOfRange:
+        throw EConvertError(QStringLiteral("'%1' holds a number outside a word's range").arg(Key));
+    }
+    if (!Present)
+        return std::nullopt;
+    return Words;
 }
 
 bool ReadSinglePhaseFlag(const QJsonObject &Reply)
 {
-    const auto found = Reply.constFind(QLatin1StringView("Is_Genset_Single_Phase"));
-    if (found == Reply.constEnd())
+    return SinglePhaseFlagOf(Reply.value(QLatin1StringView("Is_Genset_Single_Phase")));
+}
+
+bool SinglePhaseFlagOf(const QJsonValue &Value)
+{
+    if (Value.isUndefined())
         return false;
-    const QJsonValue value = *found;
-    if (value.isBool())
-        return value.toBool();
-    if (value.isString())
-        return StrToBoolean(value.toString());
-    if (value.isDouble())
-        return value.toDouble() != 0;
+    if (Value.isBool())
+        return Value.toBool();
+    if (Value.isString())
+        return StrToBoolean(Value.toString());
+    if (Value.isDouble())
+        return Value.toDouble() != 0;
     throw EConvertError(QStringLiteral("'Is_Genset_Single_Phase' is not a Boolean text"));
 }
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -69,7 +70,9 @@ int PollIntervalAfterAnswer(const TGensetInfo &Genset, const TGensetCardInterval
 // larger reply is refused by the transport before anything parses it.
 inline constexpr qint64 kDeviceDataReplyMaxBytes = 16 * 1024;
 
-// The reply body as a JSON object; EConvertError when it is not one.
+// The reply body as a JSON object; EConvertError when it is not one. The
+// card and the status panel read their replies through TDeviceDataReply
+// (Frame.Genset.Info.Reply.h), which gives what the readers here give.
 QJsonObject DeviceDataReplyObject(const QByteArray &Body);
 // The array named Key as 16-bit words, or nullopt when the pair is absent;
 // EConvertError when it is not an array of numbers that each fit a word.
@@ -80,6 +83,30 @@ std::optional<QVector<quint16>> ReadWordArray(const QJsonObject &Reply, const QS
 // "Is_Genset_Single_Phase" as a Boolean text; false when absent;
 // EConvertError when unreadable.
 bool ReadSinglePhaseFlag(const QJsonObject &Reply);
+
+// What ReadWordArray finds, kept to be told later: absent, the words, or
+// why the pair holds none (the first element at fault).
+struct TWordArrayReading
+{
+    enum TFault : quint8 { NoFault, NotAnArray, NotANumber, OutOfRange };
+    bool Present = false;
+    TFault Fault = NoFault;
+    QVector<quint16> Words;
+
+    // The next element's number; NaN for an element that is no number.
+    // Nothing after the first fault counts.
+    void Append(double Number);
+    // The word of a number (a whole number, for the integer's form, which
+    // gives what its double gives); a fault when it holds none.
+    static TFault WordOf(double Number, quint16 &Word);
+    static TFault WordOf(qint64 Whole, quint16 &Word);
+    // What ReadWordArray gives for the pair named Key.
+    std::optional<QVector<quint16>> Result(const QString &Key) const;
+};
+TWordArrayReading ReadWordArrayOf(const QJsonObject &Reply, const QString &Key);
+// The single-phase flag from its value (Undefined when the pair is absent),
+// as ReadSinglePhaseFlag reads it.
+bool SinglePhaseFlagOf(const QJsonValue &Value);
 // A word 0 of 32767 or more: the modem answered without controller data.
 // EConvertError for an empty block.
 bool IsNoControllerData(const QVector<quint16> &DeviceData);

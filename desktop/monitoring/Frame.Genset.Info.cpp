@@ -9,10 +9,12 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "Frame.Genset.Button.h"
 #include "Frame.Genset.Display.h"
+#include "Frame.Genset.Info.Reply.h"
 #include "Frame.Genset.Value.h"
 #include "Frame.genset.threephase.h"
 #include "Status.Panel.Link.h"
 #include "uAniIndicator.h"
+#include "uBlinkRest.h"
 #include "uCardLook.h"
 #include "uBusyRequest.h"
 #include "uGuardedCall.h"
@@ -530,6 +532,8 @@ void TfraGensetInfo::Init()
         FtmrSnow->setObjectName(QStringLiteral("tmrSnow"));
         FtmrSnow->setInterval(FIntervals.SnowMs);
         connect(FtmrSnow, &QTimer::timeout, this, [this] { Guarded::Log("TfraGensetInfo::tmrSnowTimer", [this] { tmrSnowTimer(); }); });
+        // The indicator blinks on the home tab's button, in the header.
+        FSnowRest = new TBlinkRest(FtmrSnow, FbtnTabHome);
     }
 }
 
@@ -569,8 +573,11 @@ void TfraGensetInfo::CloseAll()
 {
     FClosed = true;
     FAniIndicator1->StopAnimation();
-    if (FtmrSnow)
+    if (FtmrSnow) {
         FtmrSnow->stop();
+        FSnowRest->Cancel();
+        FSnowBlinking = false;
+    }
     // Freeing the components stops their timers; an answer still on its way
     // is dropped. Pending events need not run first: nothing queued can
     // reach this card any more.
@@ -705,14 +712,14 @@ void TfraGensetInfo::VeskRestAsyncDeviceDataCompletion(TVeskRestAsync *Sender, c
 
 void TfraGensetInfo::ReadDeviceDataReply(const QByteArray &Body)
 {
-    const QJsonObject reply = DeviceDataReplyObject(Body);
-    if (const auto words = ReadWordArray(reply, QStringLiteral("Device_Data"))) {
+    const TDeviceDataReply reply = TDeviceDataReply::Read(Body);
+    if (const auto words = reply.DeviceData()) {
         if (IsNoControllerData(*words))
             NoDataStep();
         else
-            Update(*words, ReadSinglePhaseFlag(reply));
+            Update(*words, reply.SinglePhase());
     }
-    if (const auto version = ReadWordArray(reply, QStringLiteral("Controller_Version")))
+    if (const auto version = reply.ControllerVersion())
         StoreControllerVersion(FGensetId ? *FGensetId : FCalvorInfo.GetID(),
                                TController_Version(VersionBlockOf(*version)));
 }
@@ -732,6 +739,9 @@ void TfraGensetInfo::VeskRestAsyncCommandAfterTerminate(TVeskRestAsync *Sender)
 
 void TfraGensetInfo::tmrSnowTimer()
 {
+    // Out of sight the blink rests until the header is painted again.
+    if (FSnowRest->RestIfOutOfSight())
+        return;
     FcircleSnow->setVisible(FcircleSnow->isHidden());
     FlblCooling->setVisible(FlblCooling->isHidden());
     FSnowMayShow = true;
@@ -876,11 +886,16 @@ void TfraGensetInfo::ApplyReadoutState(const TGensetCardState &r)
 {
     FProduct_ID = r.Product;
     SetConnectionLed(CONNECTION_ONLINE);
-    if (FtmrSnow && r.SnowRunning != FtmrSnow->isActive()) {
-        if (r.SnowRunning)
+    // Every block comes here: the card's own flag says whether the blink
+    // runs (or rests), without a look at the timer.
+    if (FtmrSnow && r.SnowRunning != FSnowBlinking) {
+        FSnowBlinking = r.SnowRunning;
+        if (r.SnowRunning) {
             FtmrSnow->start();
-        else
+        } else {
             FtmrSnow->stop();
+            FSnowRest->Cancel();
+        }
     }
     // Only the blink shows them: most blocks find them hidden already.
     if (r.SnowHidden && FSnowMayShow) {

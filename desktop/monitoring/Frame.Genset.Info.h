@@ -43,6 +43,7 @@ class TfraThreePhase;
 class TfraValue;
 class TShapeCircle;
 class TShapeImage;
+class TBlinkRest;
 class TBusyRequest;
 class TCardClockLabel;
 class TVeskRestAsync;
@@ -170,6 +171,8 @@ private:
     TVeskRestAsync *FVeskRestAsyncCommand = nullptr;
     TBusyRequest *FClockRequest = nullptr; // made at the first clock setting
     QTimer *FtmrSnow = nullptr;
+    TBlinkRest *FSnowRest = nullptr; // made with FtmrSnow
+    bool FSnowBlinking = false;      // FtmrSnow runs or rests
     TProduct_ID FProduct_ID = PID_NONE;
     TGensetInfo FCalvorInfo;
     quint64 FTimeOut_Count = 0;

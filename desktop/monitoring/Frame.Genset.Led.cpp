@@ -1,6 +1,6 @@
 #include "Frame.Genset.Led.h"
 
-#include "uOutOfSight.h"
+#include "uBlinkRest.h"
 #include "uShapes.h"
 
 #include <QTimer>
@@ -35,6 +35,7 @@ void TfraLedVesk::EnsureTimer()
     FTimer->setObjectName(QStringLiteral("FTimer"));
     FTimer->setInterval(int(DefaultBlinkInterval));
     connect(FTimer, &QTimer::timeout, this, &TfraLedVesk::FTimerTimer);
+    FRest = new TBlinkRest(FTimer, CircleLed);
     FHas_To_Show_Problem = false;
 }
 
@@ -61,7 +62,7 @@ void TfraLedVesk::StartBlink()
 {
     EnsureTimer();
     FHas_To_Blink = true;
-    if (!FTimer->isActive())
+    if (!FTimer->isActive() && !FRest->IsResting())
         FTimer->start();
 }
 
@@ -69,13 +70,15 @@ void TfraLedVesk::StopBlink()
 {
     EnsureTimer();
     FHas_To_Blink = false;
+    FRest->Wake(); // for the tick that brings the state's colour back
 }
 
 void TfraLedVesk::FTimerTimer()
 {
     if (FHas_To_Blink) {
-        // A card scrolled out of view need not blink.
-        if (!IsOutOfSight(this))
+        // A card scrolled out of view need not blink: the timer rests until
+        // the lamp is painted again.
+        if (!FRest->RestIfOutOfSight())
             Paint(LedBlinkStep(FLedIsOn));
         return;
     }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QTimer;
+class TBlinkRest;
 class TShapeCircle;
 
 enum TLedState { LED_OFF, LED_ON };
@@ -41,7 +42,8 @@ public:
 
     // From the next tick on the LED alternates dark and lit; StopBlink
     // returns it to its state's colour at the next tick. The timer runs
-    // only while the LED blinks, and for that last tick.
+    // only while the LED blinks where it can be seen (uBlinkRest.h), and for
+    // that last tick.
     void StartBlink();
     void StopBlink();
     bool Has_To_Blink() const { return FHas_To_Blink; }
@@ -68,6 +70,7 @@ private:
     TShapeCircle *CircleBorder;
     TShapeCircle *CircleLed;
     QTimer *FTimer = nullptr;
+    TBlinkRest *FRest = nullptr; // made with FTimer
     bool FHas_To_Blink = false;
     bool FLedIsOn = false;
     TLedState FLedState = LED_OFF;

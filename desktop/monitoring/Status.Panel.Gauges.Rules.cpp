@@ -2,6 +2,7 @@
 
 #include "Calvor.Controller.Models.h"
 #include "Calvor.Desktop.Genset.Button.h"
+#include "Frame.Genset.Info.Reply.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "uExceptions.h"
 #include "uRestReply.h"
@@ -55,12 +56,12 @@ int PanelPollInterval(const TGensetInfo &Genset, const TStatusPanelIntervals &In
 
 TPanelDeviceData ReadPanelDeviceData(const QByteArray &Body)
 {
-    const QJsonObject reply = DeviceDataReplyObject(Body);
+    const TDeviceDataReply reply = TDeviceDataReply::Read(Body);
     TPanelDeviceData data;
-    data.DeviceData = ReadWordArray(reply, QStringLiteral("Device_Data"));
+    data.DeviceData = reply.DeviceData();
     if (data.DeviceData)
         data.NoControllerData = IsNoControllerData(*data.DeviceData); // raises for an empty block
-    data.ControllerVersion = ReadWordArray(reply, QStringLiteral("Controller_Version"));
+    data.ControllerVersion = reply.ControllerVersion();
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include "Calvor.Desktop.Genset.HourMeter.h"
 #include "FakeFleet.h"
 #include "FakeVendorServer.h"
+#include "Frame.Genset.Info.Reply.h"
 #include "Frame.Genset.Info.Rules.h"
 #include "RegisterBlocks.h"
 #include "Frame.Genset.Button.h"
@@ -335,21 +336,25 @@ private slots:
     void replyReading()
     {
         QFETCH(QByteArray, body);
-        QString outcome;
-        try {
-            const auto words = ReadWordArray(DeviceDataReplyObject(body), QStringLiteral("Device_Data"));
-            if (!words) {
-                outcome = QStringLiteral("absent");
-            } else {
-                QStringList texts;
-                for (quint16 w : *words)
-                    texts << QString::number(w);
-                outcome = texts.join(',');
+        // The document's reading and the card's (Frame.Genset.Info.Reply.h).
+        for (const bool card : {false, true}) {
+            QString outcome;
+            try {
+                const auto words = card ? TDeviceDataReply::Read(body).DeviceData()
+                                        : ReadWordArray(DeviceDataReplyObject(body), QStringLiteral("Device_Data"));
+                if (!words) {
+                    outcome = QStringLiteral("absent");
+                } else {
+                    QStringList texts;
+                    for (quint16 w : *words)
+                        texts << QString::number(w);
+                    outcome = texts.join(',');
+                }
+            } catch (const EConvertError &) {
+                outcome = QStringLiteral("error");
             }
-        } catch (const EConvertError &) {
-            outcome = QStringLiteral("error");
+            QTEST(outcome, "outcome");
         }
-        QTEST(outcome, "outcome");
     }
 
     void singlePhaseFlag_data()
@@ -366,13 +371,17 @@ private slots:
     void singlePhaseFlag()
     {
         QFETCH(QByteArray, body);
-        QString outcome;
-        try {
-            outcome = ReadSinglePhaseFlag(DeviceDataReplyObject(body)) ? "true" : "false";
-        } catch (const EConvertError &) {
-            outcome = "error";
+        for (const bool card : {false, true}) {
+            QString outcome;
+            try {
+                const bool flag = card ? TDeviceDataReply::Read(body).SinglePhase()
+                                       : ReadSinglePhaseFlag(DeviceDataReplyObject(body));
+                outcome = flag ? "true" : "false";
+            } catch (const EConvertError &) {
+                outcome = "error";
+            }
+            QTEST(outcome, "outcome");
         }
-        QTEST(outcome, "outcome");
     }
 
     void userRights_data()
@@ -697,6 +706,50 @@ private slots:
         QVERIFY(!card->tmrSnow()->isActive());
         QVERIFY(snow->isHidden());
         QVERIFY(text->isHidden());
+    }
+
+    // The cooling blink of a card out of sight: its tick stops the timer,
+    // later blocks that still cool leave it stopped, and the card's next
+    // paint starts it again; a block that ends the cooling meanwhile ends it.
+    void coolingIndicatorRestsOutOfSight_data()
+    {
+        QTest::addColumn<bool>("endsWhileAway");
+        QTest::newRow("still cooling") << false;
+        QTest::newRow("cooling over while away") << true;
+    }
+    void coolingIndicatorRestsOutOfSight()
+    {
+        QFETCH(bool, endsWhileAway);
+        const QByteArray cooling = DeviceDataReply(Block(12, 60, {{16, Bits({8})}, {17, 1 << 15}}));
+        QWidget window;
+        window.resize(500, 560);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        deviceAnswers->set({FakeResponse::json(200, cooling)});
+        auto card = NewCard(false);
+        TGensetCardIntervals intervals = card->Intervals();
+        intervals.SnowMs = 3600000; // ticks by hand only
+        card->setIntervals(intervals);
+        card->setParent(&window); // hidden, like a page not shown
+        card->UpdateInfo(TGensetInfo(kEntry));
+        QVERIFY(WaitCompletions(*card, 1));
+        QVERIFY(card->tmrSnow()->isActive());
+        card->tmrSnowTimer();
+        QVERIFY(!card->tmrSnow()->isActive());
+        if (endsWhileAway)
+            deviceAnswers->set({FakeResponse::json(200, DeviceDataReply(Block(12, 60, {{16, Bits({8})}})))});
+        QVERIFY(WaitCompletions(*card, 2));
+        QVERIFY(!card->tmrSnow()->isActive());
+
+        card->show();
+        if (endsWhileAway) {
+            card->repaint(); // painted at once: nothing starts the blink again
+            QVERIFY(!card->tmrSnow()->isActive());
+            QVERIFY(card->findChild<QWidget *>("circleSnow")->isHidden());
+        } else {
+            QTRY_VERIFY(card->tmrSnow()->isActive());
+        }
+        card->setParent(nullptr);
     }
 
     // ---- pages and the no-data count ----

@@ -159,6 +159,8 @@ private slots:
     void ledBlinksOnItsOwnTimer();
     void ledTimerStartsWithFirstUse();
     void ledTimerRunsOnlyWhileBlinking();
+    void blinkRestsOutOfSight_data();
+    void blinkRestsOutOfSight();
     void ledLampKeepsTenPercentMargins();
 
     void display_data();
@@ -715,6 +717,81 @@ void tst_GensetWidgets::ledTimerRunsOnlyWhileBlinking()
     led.FTimerTimer();
     QCOMPARE(led.LedColor(), QColor::fromRgba(0xFF00FF00));
     QVERIFY(!led.BlinkTimer()->isActive());
+}
+
+// A blinking LED scrolled out of view: its tick stops the timer, blocks that
+// go on blinking leave it stopped, and the LED's paint once it is scrolled
+// back starts it again. A block that ends the blink meanwhile ends it for
+// good: the round LED still takes its last tick, for its state's colour.
+void tst_GensetWidgets::blinkRestsOutOfSight_data()
+{
+    QTest::addColumn<bool>("roundLed"); // else a double button's LED
+    QTest::addColumn<bool>("endsWhileAway");
+    QTest::newRow("round LED") << true << false;
+    QTest::newRow("round LED, blink ended while away") << true << true;
+    QTest::newRow("double button") << false << false;
+    QTest::newRow("double button, blink ended while away") << false << true;
+}
+
+void tst_GensetWidgets::blinkRestsOutOfSight()
+{
+    QFETCH(bool, roundLed);
+    QFETCH(bool, endsWhileAway);
+    QWidget window;
+    window.resize(300, 200);
+    auto *view = new QScrollArea(&window);
+    view->setGeometry(0, 0, 300, 200);
+    auto *content = new QWidget;
+    content->setFixedSize(280, 2000);
+    view->setWidget(content);
+    auto *led = new TfraLedVesk(content);
+    led->setGeometry(10, 10, 20, 20);
+    auto *button = new TfraGensetDoubleButtonMotor(content);
+    button->setGeometry(40, 10, 150, 74);
+    button->Init(BT_MOTOR, QStringLiteral("MOTOR"), {}, {}, CMD_START_ENGINE, CMD_STOP_ENGINE);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QTimer *timer = roundLed ? led->BlinkTimer() : button->LedTimer();
+    const auto blink = [&](bool On) {
+        if (roundLed)
+            On ? led->StartBlink() : led->StopBlink();
+        else
+            button->Update(On ? Leds({1, 7}) : Leds({1, 8}), false); // starting, or running
+    };
+    const auto tick = [&] { roundLed ? led->FTimerTimer() : button->FTimerTimer(); };
+    const auto colour = [&] { return roundLed ? led->LedColor() : button->rctnglLED()->Fill(); };
+    if (roundLed)
+        led->setLed_State(LED_ON);
+    blink(true);
+    timer = roundLed ? led->BlinkTimer() : button->LedTimer();
+    QVERIFY(timer->isActive());
+    tick();
+    QVERIFY(timer->isActive()); // in sight it blinks on
+
+    view->verticalScrollBar()->setValue(1800);
+    const QColor away = colour();
+    tick();
+    QVERIFY(!timer->isActive());
+    QCOMPARE(colour(), away);
+    blink(true); // the next block still blinks
+    QVERIFY(!timer->isActive());
+
+    if (endsWhileAway) {
+        blink(false);
+        if (roundLed) {
+            QVERIFY(timer->isActive()); // its last tick
+            tick();
+            QCOMPARE(colour(), QColor(kLedColorOn));
+        }
+        QVERIFY(!timer->isActive());
+        view->verticalScrollBar()->setValue(0);
+        content->repaint(); // painted at once: nothing starts the timer again
+        QVERIFY(!timer->isActive());
+    } else {
+        view->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(timer->isActive());
+    }
 }
 
 void tst_GensetWidgets::ledLampKeepsTenPercentMargins()
