@@ -396,12 +396,17 @@ void HttpAsync::Engine::run()
     Platform::LowerCurrentThreadPriority();
     epoll_event events[kEventsPerWait];
     while (takeQueued()) {
+        // curl reads what has come whenever it runs a transfer, for a
+        // submit or its timer, also while the engine is quiet: what ends
+        // then is held with the rest until the quiet time is over.
+        const bool quiet = Clock::now() < m_quietUntil;
         startWaiting(); // a new transfer sets curl's timer to now
         serveDueTimer();
         collectFinished();
         if (!m_waiting.empty() && m_running.size() < size_t(kMaxRunning))
             continue; // places came free: start the next ones at once
-        notifyReceivers();
+        if (!quiet)
+            notifyReceivers();
         const int ready = wait(events);
         if (ready > 0)
             serveEvents(events, ready);
@@ -643,8 +648,10 @@ void HttpAsync::Engine::noteEnd()
     // faster than one per quiet time, so the next one is likely in it.
     // Sparse answers are served as they come: a quiet time in which none
     // came would cost a wake-up of its own.
+    // A quiet time is never drawn out by what ends in it, so nothing
+    // waits longer than one.
     const Clock::time_point now = Clock::now();
-    if (now - m_endedBefore[0] < m_quiet)
+    if (now >= m_quietUntil && now - m_endedBefore[0] < m_quiet)
         m_quietUntil = now + m_quiet;
     m_endedBefore[0] = m_endedBefore[1];
     m_endedBefore[1] = now;

@@ -6,6 +6,7 @@
 #include "uHttpAsync.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -308,6 +309,9 @@ private slots:
         QObject context;
         int first = 0;
         bool second = false;
+        // The quiet time starts as the third exchange ends, after this.
+        QElapsedTimer sinceSubmit;
+        sinceSubmit.start();
         for (int i = 0; i < 3; ++i)
             engine->submit(Request(QStringLiteral("now")), &context, [&](const HttpReply &) {
                 if (++first < 3)
@@ -319,7 +323,11 @@ private slots:
             });
         QTRY_COMPARE_WITH_TIMEOUT(first, 3, ScaledMs(10000));
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(), 4, quietMs / 2);
-        QVERIFY(!second);
+        // On a machine so busy that this thread came here after the quiet
+        // time, the answer may rightly have come already.
+        const bool answered = second;
+        if (sinceSubmit.elapsed() < quietMs)
+            QVERIFY(!answered);
         QTRY_VERIFY_WITH_TIMEOUT(second, ScaledMs(10000));
     }
 
