@@ -6,21 +6,28 @@
 #include "uExceptions.h"
 
 #include <cstdlib>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body = FuzzBytes(data, size);
     const std::optional<TDeviceDataReply> streamed = TDeviceDataReply::ReadStreaming(body);
+    std::optional<TDeviceDataReply> document;
     try {
-        const TDeviceDataReply reply = TDeviceDataReply::ReadByDocument(body);
-        if (streamed && streamed->Description() != reply.Description())
-            std::abort(); // the two readings differ
-        if (const auto words = reply.DeviceData(); words && !words->isEmpty())
-            (void)IsNoControllerData(*words);
+        document = TDeviceDataReply::ReadByDocument(body);
     } catch (const ECalvorError &) {
         // Not an object: the streaming reading must not have taken it.
         if (streamed)
             std::abort();
+        return 0;
+    }
+    if (streamed && streamed->Description() != document->Description())
+        std::abort(); // the two readings differ
+    try {
+        if (const auto words = document->DeviceData(); words && !words->isEmpty())
+            (void)IsNoControllerData(*words);
+    } catch (const EConvertError &) {
+        // A word out of range: the card shows that error.
     }
     return 0;
 }

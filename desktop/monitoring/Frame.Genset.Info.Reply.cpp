@@ -9,13 +9,14 @@
 #include <QVarLengthArray>
 #include <QUtf8StringView>
 
-#include <rapidjson/memorystream.h>
+#include <rapidjson/stream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -197,10 +198,15 @@ std::optional<TDeviceDataReply> TDeviceDataReply::ReadStreaming(const QByteArray
         return std::nullopt;
     TDeviceDataReply reply;
     TDeviceDataReplyHandler handler(reply);
-    // The reader keeps its buffer for keys and texts from one reply to the next.
+    // Keys and texts are decoded in place, in a copy of the body whose room
+    // is kept from one reply to the next. The reader's own buffer for them
+    // would start as a null pointer that it offsets before it first grows
+    // it (undefined behaviour); decoded in place, they never reach it.
+    thread_local std::string text;
+    text.assign(Body.constData(), size_t(Body.size()));
     thread_local rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(Body.constData(), size_t(Body.size()));
-    if (reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError())
+    rapidjson::InsituStringStream stream(text.data());
+    if (reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError())
         return std::nullopt;
     return reply;
 }

@@ -310,6 +310,26 @@ private slots:
         QCOMPARE(read.left(outcome.size()), outcome); // the start of it, where it holds a lone surrogate
     }
 
+    // Bodies both readers take, and what they make of them.
+    void bodiesReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a word beyond 16 bits after an empty version block")
+            << QByteArray(R"({"Controller_Version":[],"Device_Data":[10,0,219425,0],"Is_Genset_Single_Phase":"False"})")
+            << "error: 'Device_Data' holds a number outside a word's range|false|[]";
+    }
+    void bodiesReadAlike()
+    {
+        QFETCH(QByteArray, body);
+        const std::optional<TDeviceDataReply> streamed = TDeviceDataReply::ReadStreaming(body);
+        QVERIFY(streamed);
+        const QString byDocument = Outcomes([&] { return TDeviceDataReply::ReadByDocument(body); });
+        QCOMPARE(Outcomes(*streamed), byDocument);
+        QFETCH(QString, outcome);
+        QCOMPARE(byDocument, outcome);
+    }
+
     void readingsAgreeOnGeneratedBodies_data()
     {
         QTest::addColumn<quint32>("seed");
