@@ -361,11 +361,11 @@ public:
     // Repaints of windows while measuring: how many frames the window drew.
     int WindowRepaints = 0;
 
-    // With --slow: a line between the phases, so each slow event is read
-    // against the phase it stalled.
+    // With --slow or --gaps: a line between the phases, so each slow event
+    // and each stall listed is read against the phase it fell in.
     void Mark(const char *Phase) const
     {
-        if (SlowMs > 0)
+        if (SlowMs > 0 || GapMs > 0)
             std::fprintf(stderr, "--- %s\n", Phase);
         // With BENCH_PERF_CONTROL naming perf's control pipe (perf record
         // --control fifo:PATH -D -1 ...): only the phase BENCH_PERF_PHASE
