@@ -459,13 +459,18 @@ private:
     int FTimedDepth = 0;
     QList<TRecord> FRecords;
 
-    // An unnamed receiver (a timer) by its owner's class.
+    // An unnamed receiver (a timer) by its owner's class: past plain
+    // objects in between (a sliced job's timer by the widget whose job it
+    // is).
     static QString NameOf(const QObject *receiver)
     {
         if (!receiver->objectName().isEmpty() || !receiver->parent())
             return receiver->objectName();
         static QHash<const QMetaObject *, QString> owners;
-        const QMetaObject *owner = receiver->parent()->metaObject();
+        const QObject *named = receiver->parent();
+        while (named->metaObject() == &QObject::staticMetaObject && named->parent())
+            named = named->parent();
+        const QMetaObject *owner = named->metaObject();
         auto it = owners.find(owner);
         if (it == owners.end())
             it = owners.insert(owner, QStringLiteral("of ") + QString::fromLatin1(owner->className()));
