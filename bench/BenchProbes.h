@@ -361,11 +361,11 @@ public:
     // Repaints of windows while measuring: how many frames the window drew.
     int WindowRepaints = 0;
 
-    // With --slow: a line between the phases, so each slow event is read
-    // against the phase it stalled.
+    // With --slow or --gaps: a line between the phases, so each slow event
+    // and each stall listed is read against the phase it fell in.
     void Mark(const char *Phase) const
     {
-        if (SlowMs > 0)
+        if (SlowMs > 0 || GapMs > 0)
             std::fprintf(stderr, "--- %s\n", Phase);
         // With BENCH_PERF_CONTROL naming perf's control pipe (perf record
         // --control fifo:PATH -D -1 ...): only the phase BENCH_PERF_PHASE
@@ -459,13 +459,18 @@ private:
     int FTimedDepth = 0;
     QList<TRecord> FRecords;
 
-    // An unnamed receiver (a timer) by its owner's class.
+    // An unnamed receiver (a timer) by its owner's class: past plain
+    // objects in between (a sliced job's timer by the widget whose job it
+    // is).
     static QString NameOf(const QObject *receiver)
     {
         if (!receiver->objectName().isEmpty() || !receiver->parent())
             return receiver->objectName();
         static QHash<const QMetaObject *, QString> owners;
-        const QMetaObject *owner = receiver->parent()->metaObject();
+        const QObject *named = receiver->parent();
+        while (named->metaObject() == &QObject::staticMetaObject && named->parent())
+            named = named->parent();
+        const QMetaObject *owner = named->metaObject();
         auto it = owners.find(owner);
         if (it == owners.end())
             it = owners.insert(owner, QStringLiteral("of ") + QString::fromLatin1(owner->className()));
