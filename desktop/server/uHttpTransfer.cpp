@@ -394,8 +394,9 @@ constexpr qsizetype kHeadSlack = 32;
 bool HttpTransfer::prepare(const HttpRequest &request)
 {
     m_reply = HttpReply();
-    // Room for a head as long as the last one, which curl hands over a
-    // line at a time: one allocation instead of one per line.
+    // Room for a head a little longer than the last one (kHeadSlack),
+    // which curl hands over a line at a time: one allocation instead of
+    // one per line.
     m_reply.head.reserve(m_headRoom);
     if (!m_curl) {
         m_reply.error = QStringLiteral("the HTTP layer could not start");

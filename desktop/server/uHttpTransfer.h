@@ -62,7 +62,7 @@ private:
     HttpConnectionPool m_pool;
     CURL *m_curl = nullptr;
     HttpReply m_reply;
-    qsizetype m_headRoom = 0; // the last reply head's length
+    qsizetype m_headRoom = 0; // the last reply head's length and a little (see prepare())
     // Where curl writes the reply body, with the request's limit.
     struct BodySink
     {
